@@ -1,0 +1,46 @@
+#include "encoding/encode_frame.h"
+
+#include <vector>
+
+#include "training/block_ops.h"
+#include "training/search/nearest_search.h"
+
+namespace vz {
+
+void PaintCodeword(Workspace& ws, BlockKind kind, int cx, int cy, int i) {
+    const BlockGeometry& g = geometry(kind);
+    const Sample* cw = ws.codebook(kind).data() + g.codewordBase(i);
+    Sample* dst = ws.DestImage.data() + g.cellOffset(cx, cy);
+    for (int y = 0; y < g.height; ++y)
+        for (int x = 0; x < g.width; ++x) dst[y * kFrameWidth + x] = cw[y * g.codebookWidth + x];
+}
+
+namespace {
+
+void zeroUncovered(Workspace& ws, const BlockGeometry& g) {
+    const int coveredWidth = g.gridCols * g.width;
+    const int coveredHeight = g.gridRows * g.height;
+    for (int y = 0; y < kFrameHeight; ++y)
+        for (int x = 0; x < kFrameWidth; ++x)
+            if (x >= coveredWidth || y >= coveredHeight) ws.DestImage[y * kFrameWidth + x] = 0;
+}
+
+}  // namespace
+
+void EncodeFrame(Workspace& ws, BlockKind kind) {
+    const BlockGeometry& g = geometry(kind);
+    std::vector<Sample> blocks(std::size_t(g.cellCount()) * g.samples);
+    extractAllCells(ws, kind, 0, blocks.data());
+    const PackedCodebook cb(kind, ws.codebook(kind));
+    std::vector<int> chosen(g.cellCount());
+    FindNearestMany(blocks.data(), g.cellCount(), cb, ws.settings.CodebookLimit, chosen.data());
+    for (int n = 0; n < g.cellCount(); ++n) {
+        PaintCodeword(ws, kind, g.cellCx(n), g.cellCy(n), chosen[n]);
+        if (kind == BlockKind::Char8x8) ws.ScreenCodes[n] = static_cast<std::uint8_t>(chosen[n]);
+    }
+    // The WorkBlock is left holding the last cell, as a cell-by-cell encode would.
+    std::copy_n(blocks.end() - g.samples, g.samples, ws.workBlock(kind).begin());
+    if (kind != BlockKind::Char8x8) zeroUncovered(ws, g);
+}
+
+}  // namespace vz
