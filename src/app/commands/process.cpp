@@ -1,0 +1,7 @@
+#include "app/commands/process.h"
+
+namespace vz {
+
+Status Process(Application&) { return Status::failure("not available yet"); }
+
+}  // namespace vz

@@ -1,1 +1,0 @@
-// Picture and video readers live here.
