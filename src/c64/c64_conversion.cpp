@@ -1,5 +1,6 @@
 #include "c64/c64_conversion.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace vz {

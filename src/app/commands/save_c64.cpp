@@ -1,8 +1,21 @@
 #include "app/commands/save_c64.h"
 
+#include "c64/charset.h"
+#include "encoding/encode_frame.h"
+#include "workspace/atomic_file.h"
+
 namespace vz {
 
-Status SaveC64VQFrame(Application&, const std::filesystem::path&) { return Status::failure("not available yet"); }
-Status SaveC64Codebook(Application&, const std::filesystem::path&) { return Status::failure("not available yet"); }
+Status SaveC64VQFrame(Application& app, const std::filesystem::path& file) {
+    if (file.empty()) return Status::success();
+    EncodeFrame(app.ws, BlockKind::Char8x8);
+    return WriteFileAtomically(file, app.ws.ScreenCodes);
+}
+
+Status SaveC64Codebook(Application& app, const std::filesystem::path& file) {
+    if (file.empty()) return Status::success();
+    PackCharset(app.ws);
+    return WriteFileAtomically(file, app.ws.CharsetBytes);
+}
 
 }  // namespace vz

@@ -6,7 +6,11 @@
 
 namespace vz {
 
-// The four BMP saves of the views' pictures, each without the selection outline.
+// The four BMP saves of the views' pictures. Each repaints its picture from the
+// buffer first (so the file holds no selection outline), writes it as a 24-bit
+// BMP under exactly the given name, then draws the outline again - also when the
+// write failed, whose reason the result carries. An empty name is a cancelled
+// dialog: nothing is done.
 Status SaveConvertedBitmap(Application& app, const std::filesystem::path& file);
 Status SaveCodebook8x8(Application& app, const std::filesystem::path& file);
 Status SaveCodebook16x16(Application& app, const std::filesystem::path& file);
