@@ -1,0 +1,256 @@
+// Atomic file writes: the old file survives every failure, no temporary file
+// is left behind, and the message names the file and the reason.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "workspace/atomic_file.h"
+
+namespace vz {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void writePlain(const fs::path& p, const Bytes& b) {
+    std::ofstream out(p, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
+
+std::vector<std::string> entries(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+Bytes pattern(std::size_t n, int seed) {
+    Bytes b(n);
+    for (std::size_t i = 0; i < n; ++i) b[i] = std::uint8_t(i * 7 + seed);
+    return b;
+}
+
+// ---- fault injection ---------------------------------------------------------------
+
+int g_failWriteErrno = 0;     // when set, every write fails with it
+int g_failFsyncErrno = 0;     // when set, every fsync of a file fails with it
+bool g_oneByteWrites = false;  // partial writes of one byte each
+int g_interruptsLeft = 0;      // writes that fail with EINTR before the rest succeed
+
+long injectedWrite(int fd, const void* data, std::size_t size) {
+    if (g_failWriteErrno) {
+        errno = g_failWriteErrno;
+        return -1;
+    }
+    if (g_interruptsLeft > 0) {
+        --g_interruptsLeft;
+        errno = EINTR;
+        return -1;
+    }
+    return ::write(fd, data, g_oneByteWrites ? std::min<std::size_t>(size, 1) : size);
+}
+
+int injectedFsync(int fd) {
+    struct stat st {};
+    if (g_failFsyncErrno && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        errno = g_failFsyncErrno;
+        return -1;
+    }
+    return ::fsync(fd);
+}
+
+class AtomicFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::path(::testing::TempDir()) / "vz-atomic-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+        previous_ = SetFileIoCallsForTesting({injectedWrite, injectedFsync});
+        g_failWriteErrno = g_failFsyncErrno = g_interruptsLeft = 0;
+        g_oneByteWrites = false;
+    }
+    void TearDown() override {
+        SetFileIoCallsForTesting(previous_);
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(dir_);
+    }
+    fs::path dir_;
+    FileIoCalls previous_{};
+};
+
+TEST_F(AtomicFile, WritesANewFileUnderExactlyTheGivenName) {
+    const fs::path target = dir_ / "frame";
+    const Bytes data = pattern(1000, 1);
+    const Status s = WriteFileAtomically(target, data);
+    ASSERT_TRUE(s.ok) << s.message;
+    EXPECT_EQ(readAll(target), data);
+    EXPECT_EQ(entries(dir_), std::vector<std::string>{"frame"});
+}
+
+TEST_F(AtomicFile, NewFileGetsTheUsualPermissions) {
+    const mode_t old = ::umask(022);
+    const Status s = WriteFileAtomically(dir_ / "x.vqframe", pattern(10, 0));
+    ::umask(old);
+    ASSERT_TRUE(s.ok) << s.message;
+    struct stat st {};
+    ASSERT_EQ(::stat((dir_ / "x.vqframe").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+TEST_F(AtomicFile, ReplacesAnExistingLongerFile) {
+    const fs::path target = dir_ / "cb.vqcodebook";
+    writePlain(target, pattern(5000, 2));
+    const Bytes data = pattern(2048, 3);
+    ASSERT_TRUE(WriteFileAtomically(target, data).ok);
+    EXPECT_EQ(readAll(target), data);
+    EXPECT_EQ(entries(dir_), std::vector<std::string>{"cb.vqcodebook"});
+}
+
+TEST_F(AtomicFile, EmptyContentMakesAnEmptyFile) {
+    writePlain(dir_ / "e", pattern(10, 0));
+    ASSERT_TRUE(WriteFileAtomically(dir_ / "e", {}).ok);
+    EXPECT_TRUE(readAll(dir_ / "e").empty());
+}
+
+TEST_F(AtomicFile, RelativeNameIsTakenFromTheWorkingDirectory) {
+    const fs::path before = fs::current_path();
+    fs::current_path(dir_);
+    const Status s = WriteFileAtomically("plain", pattern(3, 4));
+    fs::current_path(before);
+    ASSERT_TRUE(s.ok) << s.message;
+    EXPECT_EQ(readAll(dir_ / "plain"), pattern(3, 4));
+    EXPECT_EQ(entries(dir_), std::vector<std::string>{"plain"});
+}
+
+TEST_F(AtomicFile, PartialAndInterruptedWritesStillWriteEverything) {
+    g_oneByteWrites = true;
+    g_interruptsLeft = 3;
+    const Bytes data = pattern(300, 5);
+    ASSERT_TRUE(WriteFileAtomically(dir_ / "slow", data).ok);
+    EXPECT_EQ(readAll(dir_ / "slow"), data);
+}
+
+TEST_F(AtomicFile, MissingDirectory) {
+    const fs::path target = dir_ / "no-such-dir" / "y.vqframe";
+    const Status s = WriteFileAtomically(target, pattern(10, 0));
+    EXPECT_FALSE(s.ok);
+    EXPECT_EQ(s.message, "could not write " + target.string() + ": No such file or directory");
+    EXPECT_TRUE(entries(dir_).empty());
+}
+
+TEST_F(AtomicFile, TargetIsADirectory) {
+    const fs::path target = dir_ / "taken";
+    fs::create_directory(target);
+    const Status s = WriteFileAtomically(target, pattern(10, 0));
+    EXPECT_FALSE(s.ok);
+    EXPECT_EQ(s.message, "could not write " + target.string() + ": Is a directory");
+    EXPECT_TRUE(fs::is_directory(target));
+    EXPECT_EQ(entries(dir_), std::vector<std::string>{"taken"});
+}
+
+TEST_F(AtomicFile, EmptyNameIsRefused) {
+    const Status s = WriteFileAtomically("", pattern(10, 0));
+    EXPECT_FALSE(s.ok);
+    EXPECT_FALSE(s.message.empty());
+}
+
+// Every failure after the temporary file exists: the old file keeps its bytes.
+struct FaultCase {
+    const char* name;
+    int writeErrno, fsyncErrno;
+    const char* reason;
+};
+
+class AtomicFileFault : public AtomicFile, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(AtomicFileFault, OldFileIntactAndNoTemporaryLeft) {
+    const FaultCase& c = GetParam();
+    const fs::path target = dir_ / "old.vqframe";
+    const Bytes old = pattern(1000, 9);
+    writePlain(target, old);
+    g_failWriteErrno = c.writeErrno;
+    g_failFsyncErrno = c.fsyncErrno;
+    const Status s = WriteFileAtomically(target, pattern(1000, 10));
+    EXPECT_FALSE(s.ok);
+    EXPECT_EQ(s.message, "could not write " + target.string() + ": " + c.reason);
+    EXPECT_EQ(readAll(target), old);
+    EXPECT_EQ(entries(dir_), std::vector<std::string>{"old.vqframe"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, AtomicFileFault,
+                         ::testing::Values(FaultCase{"DiskFull", ENOSPC, 0, "No space left on device"},
+                                           FaultCase{"WriteIoError", EIO, 0, "Input/output error"},
+                                           FaultCase{"FsyncIoError", 0, EIO, "Input/output error"},
+                                           FaultCase{"QuotaExceeded", EDQUOT, 0, "Disk quota exceeded"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Runs the write in a child process as the unprivileged user "nobody" (uid and gid
+// 65534), so that directory permissions apply even when the tests run as root.
+Status writeAsNobody(const fs::path& target, const Bytes& data) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return Status::failure("pipe failed");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        std::string report = "setuid failed";
+        if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
+            const Status s = WriteFileAtomically(target, data);
+            report = (s.ok ? "1" : "0") + s.message;
+        }
+        [[maybe_unused]] const auto n = ::write(pipeFds[1], report.data(), report.size());
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    std::string report;
+    char buffer[512];
+    for (long n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, std::size_t(n));
+    ::close(pipeFds[0]);
+    ::waitpid(child, nullptr, 0);
+    if (report.empty() || (report[0] != '0' && report[0] != '1')) return Status::failure("child: " + report);
+    return report[0] == '1' ? Status::success() : Status::failure(report.substr(1));
+}
+
+TEST_F(AtomicFile, ReadOnlyDirectoryKeepsTheOldFile) {
+    const fs::path target = dir_ / "locked.bmp";
+    const Bytes old = pattern(100, 11);
+    writePlain(target, old);
+    using fs::perms;
+    fs::permissions(dir_, perms::owner_read | perms::owner_exec | perms::group_read | perms::group_exec |
+                              perms::others_read | perms::others_exec);
+    fs::permissions(target, perms::owner_read | perms::group_read | perms::others_read);
+    const Status s = ::geteuid() == 0 ? writeAsNobody(target, pattern(100, 12))
+                                      : WriteFileAtomically(target, pattern(100, 12));
+    fs::permissions(dir_, perms::owner_all);
+    ASSERT_EQ(s.message.rfind("child:", 0), std::string::npos) << s.message;
+    EXPECT_FALSE(s.ok);
+    EXPECT_EQ(s.message, "could not write " + target.string() + ": Permission denied");
+    EXPECT_EQ(readAll(target), old);
+    EXPECT_EQ(entries(dir_), std::vector<std::string>{"locked.bmp"});
+}
+
+TEST_F(AtomicFile, PathThroughAPlainFile) {
+    writePlain(dir_ / "plain", pattern(4, 0));
+    const fs::path target = dir_ / "plain" / "x.vqframe";
+    const Status s = WriteFileAtomically(target, pattern(10, 0));
+    EXPECT_FALSE(s.ok);
+    EXPECT_EQ(s.message, "could not write " + target.string() + ": Not a directory");
+    EXPECT_EQ(readAll(dir_ / "plain"), pattern(4, 0));
+}
+
+}  // namespace
+}  // namespace vz
