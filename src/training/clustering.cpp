@@ -1,0 +1,83 @@
+#include "training/clustering.h"
+
+#include <array>
+#include <vector>
+
+#include "training/block_ops.h"
+#include "training/search/nearest_search.h"
+
+namespace vz {
+
+void CentroidUpdate(Workspace& ws, BlockKind kind, int i, const Sample* block) {
+    const BlockGeometry& g = geometry(kind);
+    Sample* cw = ws.codebook(kind).data() + g.codewordBase(i);
+    for (int y = 0; y < g.height; ++y)
+        for (int x = 0; x < g.width; ++x) {
+            Sample& c = cw[y * g.codebookWidth + x];
+            c = static_cast<Sample>((int(c) + int(block[y * g.width + x])) >> 1);
+        }
+}
+
+void CentroidUpdate(Workspace& ws, BlockKind kind, int i) { CentroidUpdate(ws, kind, i, ws.workBlock(kind).data()); }
+
+void DirectCentroidPass(Workspace& ws, BlockKind kind, const TrainingBlocks& blocks) {
+    const BlockGeometry& g = geometry(kind);
+    const int limit = ws.settings.CodebookLimit;
+    PackedCodebook packed(kind, ws.codebook(kind));
+    std::vector<Sample> moved(g.samples);
+    for (int cell = 0; cell < blocks.cellsPerFrame; ++cell)
+        for (int k = 0; k < blocks.frames; ++k) {
+            const Sample* b = blocks.block(k, cell);
+            const int i = FindNearest(b, packed, limit);
+            const Sample* old = packed.codeword(i);
+            for (int s = 0; s < g.samples; ++s) moved[s] = static_cast<Sample>((int(old[s]) + int(b[s])) >> 1);
+            storeBlockInCodebook(ws.codebook(kind), kind, i, moved.data());
+            packed.update(i, moved.data());
+        }
+}
+
+void DirectCentroidPass(Workspace& ws, BlockKind kind) { DirectCentroidPass(ws, kind, TrainingBlocks::extract(ws, kind)); }
+
+void HoardPass(Workspace& ws, BlockKind kind, const TrainingBlocks& blocks) {
+    const BlockGeometry& g = geometry(kind);
+    const int S = g.samples;
+    const int total = blocks.count();
+
+    // Collect: the codebook stays as the pass found it, so the searches are independent.
+    const PackedCodebook packed(kind, ws.codebook(kind));
+    std::vector<int> nearest(total);
+    FindNearestMany(blocks.data.data(), total, packed, ws.settings.CodebookLimit, nearest.data());
+
+    // Membership in pass order: the first 1023 blocks of each codeword count.
+    std::array<int, kCodewordCount> counts{};
+    std::vector<int> members(std::size_t(kCodewordCount) * kHoardCapacity);
+    for (int n = 0; n < total; ++n) {
+        const int i = nearest[n];
+        if (counts[i] < kHoardCapacity) members[std::size_t(i) * kHoardCapacity + counts[i]++] = n;
+    }
+
+    // Merge: running sums per codeword (independent, so spread over threads);
+    // the old codeword counts as one more member.
+    std::vector<Sample>& book = ws.codebook(kind);
+#pragma omp parallel for schedule(dynamic, 4)
+    for (int i = 0; i < kCodewordCount; ++i) {
+        const int n = counts[i];
+        if (n == 0) continue;
+        std::array<int, kMaxBlockSamples> sum{};
+        const int* list = members.data() + std::size_t(i) * kHoardCapacity;
+        for (int m = 0; m < n; ++m) {
+            const Sample* b = blocks.block(list[m]);
+            for (int s = 0; s < S; ++s) sum[s] += b[s];
+        }
+        Sample* cw = book.data() + g.codewordBase(i);
+        for (int y = 0; y < g.height; ++y)
+            for (int x = 0; x < g.width; ++x) {
+                Sample& c = cw[y * g.codebookWidth + x];
+                c = static_cast<Sample>((sum[y * g.width + x] + int(c)) / (n + 1));
+            }
+    }
+}
+
+void HoardPass(Workspace& ws, BlockKind kind) { HoardPass(ws, kind, TrainingBlocks::extract(ws, kind)); }
+
+}  // namespace vz
