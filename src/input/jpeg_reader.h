@@ -8,7 +8,10 @@
 namespace vz {
 
 // Decodes a JPEG to RGB, keeping only the top-left maxWidth x maxHeight (it
-// stops reading after the rows it needs).
+// stops reading after the rows it needs and converts only the columns it
+// needs). Greyscale, YCbCr and RGB JPEGs are read; CMYK/YCCK and 12-bit ones
+// are refused. Data that is truncated or that the library reports as corrupt
+// fails the decode instead of yielding a patched-up picture.
 Status DecodeJpeg(std::span<const std::uint8_t> bytes, int maxWidth, int maxHeight, Picture& out);
 
 }  // namespace vz

@@ -2,6 +2,11 @@
 // Reads picture files (JPEG through libjpeg; BMP, PNG, GIF through Qt's image
 // reader), recognised by their content. Only the top-left maxWidth x maxHeight
 // is decoded into `out`, so a huge picture never needs huge memory.
+//
+// On failure `out` is left as it was and the message gives the reason (without
+// the file name), e.g. "no such file" or "PNG data is truncated (no IEND chunk)".
+// A file that is cut off or damaged fails as a whole, even where a decoder
+// could have guessed part of it.
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -10,6 +15,9 @@
 #include "workspace/status.h"
 
 namespace vz {
+
+// Larger files are refused before they are read.
+inline constexpr std::uintmax_t kMaxPictureFileBytes = 512u * 1024 * 1024;
 
 Status ReadPicture(const std::filesystem::path& file, int maxWidth, int maxHeight, Picture& out);
 Status DecodePicture(std::span<const std::uint8_t> bytes, int maxWidth, int maxHeight, Picture& out);

@@ -1,7 +1,19 @@
 #include "app/commands/open_bitmap.h"
 
+#include "app/commands/load_refresh.h"
+#include "input/grey_capture.h"
+#include "input/picture_load.h"
+
 namespace vz {
 
-Status OpenBitmap(Application&, const std::filesystem::path&) { return Status::failure("not available yet"); }
+Status OpenBitmap(Application& app, const std::filesystem::path& file) {
+    Workspace& ws = app.ws;
+    if (Status s = LoadPictureInto(file, ws.picture(PictureId::Source)); !s) return s;
+    app.views.changed(PictureId::Source);
+    GreyCapture(ws, 0);
+    LoadRefresh(app);
+    ws.settings.SourceLoaded = 1;
+    return Status::success();
+}
 
 }  // namespace vz

@@ -1,8 +1,43 @@
 #include "app/commands/open_codebook.h"
 
+#include "app/commands/load_refresh.h"
+#include "encoding/encode_frame.h"
+#include "input/picture_load.h"
+
 namespace vz {
 
-Status OpenCodebook8x8(Application&, const std::filesystem::path&) { return Status::failure("not available yet"); }
-Status OpenCodebook16x16(Application&, const std::filesystem::path&) { return Status::failure("not available yet"); }
+Status OpenCodebook8x8(Application& app, const std::filesystem::path& file) {
+    Workspace& ws = app.ws;
+    if (Status s = LoadPictureInto(file, ws.picture(PictureId::Codebook8x8), ws.codebook(BlockKind::Char8x8).data()); !s)
+        return s;
+    app.views.changed(PictureId::Codebook8x8);
+    if (ws.settings.BlockMode == BlockKind::Char8x8)
+        LoadRefresh(app);
+    else
+        app.views.ShowCodebook8x8();
+    return Status::success();
+}
+
+Status OpenCodebook16x16(Application& app, const std::filesystem::path& file) {
+    Workspace& ws = app.ws;
+    Views& v = app.views;
+    if (Status s = LoadPictureInto(file, ws.picture(PictureId::Codebook16x16),
+                                   ws.codebook(BlockKind::Block16x16).data());
+        !s)
+        return s;
+    v.changed(PictureId::Codebook16x16);
+    if (ws.settings.BlockMode != BlockKind::Block16x16) {
+        v.ShowCodebook16x16();
+        return Status::success();
+    }
+    EncodeFrame(ws, BlockKind::Block16x16);
+    v.ShowCodebook16x16();
+    v.MarkSelectedCodeword(BlockKind::Block16x16);
+    v.ShowDestImage();
+    v.ConvertPictureToC64();
+    v.RefreshFromSource();
+    v.MarkSelectedCell(BlockKind::Block16x16);  // the 16x16 cell is outlined halved
+    return Status::success();
+}
 
 }  // namespace vz

@@ -1,0 +1,143 @@
+#include "input/bmp_prepare.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+namespace vz {
+namespace {
+
+using Bytes = std::span<const std::uint8_t>;
+
+std::uint32_t le32(Bytes b, std::size_t at) {
+    return std::uint32_t(b[at]) | (std::uint32_t(b[at + 1]) << 8) | (std::uint32_t(b[at + 2]) << 16) |
+           (std::uint32_t(b[at + 3]) << 24);
+}
+unsigned le16(Bytes b, std::size_t at) { return unsigned(b[at]) | (unsigned(b[at + 1]) << 8); }
+void put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+void put16(std::vector<std::uint8_t>& b, std::size_t at, unsigned v) {
+    b[at] = static_cast<std::uint8_t>(v);
+    b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+constexpr std::size_t kFileHeader = 14;
+constexpr std::uint32_t kCoreHeader = 12;  // OS/2 1.x: 16-bit sizes, no compression
+enum Compression : std::uint32_t { Rgb = 0, Rle8 = 1, Rle4 = 2, BitFields = 3, AlphaBitFields = 6 };
+
+struct BmpHeader {
+    std::uint32_t infoSize = 0, pixelOffset = 0, compression = Rgb;
+    std::int64_t width = 0, height = 0;  // height < 0: rows stored top-down
+    unsigned bitsPerPixel = 0;
+    std::int64_t rows() const { return height < 0 ? -height : height; }
+    std::int64_t stride() const { return ((width * bitsPerPixel + 31) / 32) * 4; }
+    bool uncompressed() const { return compression == Rgb || compression == BitFields || compression == AlphaBitFields; }
+};
+
+Status parseHeader(Bytes b, BmpHeader& h) {
+    if (b.size() < kFileHeader + 4) return Status::failure("BMP header is truncated");
+    h.pixelOffset = le32(b, 10);
+    h.infoSize = le32(b, 14);
+    if (h.infoSize < kCoreHeader || h.infoSize > 1024) return Status::failure("BMP header is damaged");
+    if (b.size() < kFileHeader + h.infoSize || (h.infoSize != kCoreHeader && h.infoSize < 40))
+        return Status::failure("BMP header is truncated");
+    if (h.infoSize == kCoreHeader) {
+        h.width = le16(b, 18);
+        h.height = le16(b, 20);
+        h.bitsPerPixel = le16(b, 24);
+    } else {
+        h.width = static_cast<std::int32_t>(le32(b, 18));
+        h.height = static_cast<std::int32_t>(le32(b, 22));
+        h.bitsPerPixel = le16(b, 28);
+        h.compression = le32(b, 30);
+    }
+    if (h.width <= 0 || h.height == 0)
+        return Status::failure("BMP declares an empty picture (" + std::to_string(h.width) + "x" +
+                               std::to_string(h.height) + ")");
+    const unsigned bpp = h.bitsPerPixel;
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
+        return Status::failure("BMP with " + std::to_string(bpp) + " bits per pixel is not supported");
+    if (!h.uncompressed() && h.compression != Rle8 && h.compression != Rle4)
+        return Status::failure("BMP compression type " + std::to_string(h.compression) + " is not supported");
+    if ((h.compression == Rle8 && bpp != 8) || (h.compression == Rle4 && bpp != 4) || (!h.uncompressed() && h.height < 0))
+        return Status::failure("BMP header is damaged (compression does not fit the pixel format)");
+    if (h.pixelOffset < kFileHeader + h.infoSize || h.pixelOffset > b.size())
+        return Status::failure("BMP header is damaged (pixel data offset)");
+    return Status::success();
+}
+
+// Walks the run-length data to its end-of-bitmap code.
+Status checkRleComplete(Bytes b, const BmpHeader& h) {
+    const bool four = h.compression == Rle4;
+    std::size_t at = h.pixelOffset;
+    while (at + 2 <= b.size()) {
+        const std::uint8_t count = b[at], value = b[at + 1];
+        at += 2;
+        if (count != 0) continue;  // a run of `count` pixels
+        if (value == 1) return Status::success();
+        if (value == 0) continue;  // end of line
+        if (value == 2) {          // delta: two more bytes
+            at += 2;
+            continue;
+        }
+        std::size_t literal = four ? (value + 1u) / 2 : value;
+        at += literal + (literal & 1);  // absolute runs are padded to a word
+    }
+    return Status::failure("BMP pixel data is truncated (no end-of-bitmap code)");
+}
+
+// A new BMP with the same header, palette and masks but only the top-left
+// width x rows pixels. The leftmost pixels of a row are its first bytes at
+// every bit depth, so each row is simply cut.
+std::vector<std::uint8_t> cropUncompressed(Bytes b, const BmpHeader& h, std::int64_t width, std::int64_t rows) {
+    BmpHeader c = h;
+    c.width = width;
+    const std::size_t stride = static_cast<std::size_t>(h.stride());
+    const std::size_t newStride = static_cast<std::size_t>(c.stride());
+    const std::size_t pixelBytes = newStride * static_cast<std::size_t>(rows);
+    std::vector<std::uint8_t> out(b.begin(), b.begin() + h.pixelOffset);
+    out.resize(h.pixelOffset + pixelBytes, 0);
+    const bool topDown = h.height < 0;
+    for (std::int64_t y = 0; y < rows; ++y) {  // y counts picture rows from the top
+        const std::int64_t fileRow = topDown ? y : h.rows() - 1 - y;
+        const std::int64_t newRow = topDown ? y : rows - 1 - y;
+        std::copy_n(b.begin() + h.pixelOffset + std::size_t(fileRow) * stride, newStride,
+                    out.begin() + h.pixelOffset + std::size_t(newRow) * newStride);
+    }
+    put32(out, 2, static_cast<std::uint32_t>(out.size()));
+    if (h.infoSize == kCoreHeader) {
+        put16(out, 18, static_cast<unsigned>(width));
+        put16(out, 20, static_cast<unsigned>(rows));
+    } else {
+        put32(out, 18, static_cast<std::uint32_t>(width));
+        put32(out, 22, static_cast<std::uint32_t>(topDown ? -rows : rows));
+        put32(out, 34, static_cast<std::uint32_t>(pixelBytes));
+    }
+    return out;
+}
+
+}  // namespace
+
+Status PrepareBmp(Bytes bytes, int maxWidth, int maxHeight, PreparedBmp& out) {
+    out.cropped.clear();
+    BmpHeader h;
+    if (Status s = parseHeader(bytes, h); !s) return s;
+    if (!h.uncompressed()) {
+        if (h.width * h.rows() > kMaxDecodedPixels)
+            return Status::failure("compressed BMP of " + std::to_string(h.width) + "x" + std::to_string(h.rows()) +
+                                   " pixels is too large to read");
+        return checkRleComplete(bytes, h);
+    }
+    // Every row must be there, also those that are cut away: a short file is damaged.
+    const std::int64_t needed = std::int64_t(h.pixelOffset) + h.stride() * h.rows();
+    if (needed > static_cast<std::int64_t>(bytes.size()))
+        return Status::failure("BMP pixel data is truncated (" + std::to_string(bytes.size()) + " of " +
+                               std::to_string(needed) + " bytes)");
+    const std::int64_t width = std::min<std::int64_t>(h.width, maxWidth);
+    const std::int64_t rows = std::min<std::int64_t>(h.rows(), maxHeight);
+    if (width < h.width || rows < h.rows()) out.cropped = cropUncompressed(bytes, h, width, rows);
+    return Status::success();
+}
+
+}  // namespace vz

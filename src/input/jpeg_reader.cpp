@@ -1,0 +1,136 @@
+#include "input/jpeg_reader.h"
+
+// clang-format off
+#include <cstdio>  // jpeglib.h needs FILE and size_t first
+#include <jpeglib.h>
+#include <jerror.h>
+// clang-format on
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "input/picture_format.h"
+
+namespace vz {
+namespace {
+
+// Most memory libjpeg may take for whole-picture buffers (progressive and
+// multi-scan pictures keep every coefficient); beyond it the decode fails.
+constexpr long kJpegMemoryLimit = 256L * 1024 * 1024;
+
+// Everything the decode touches across a longjmp lives here, on the heap, so
+// no local of the jumping frame needs to survive the jump.
+struct JpegSession;
+struct ErrorBridge {
+    jpeg_error_mgr pub;  // first, so the library's pointer to it is a pointer to the bridge
+    JpegSession* owner;
+};
+
+struct JpegSession {
+    jpeg_decompress_struct cinfo{};
+    ErrorBridge errors{{}, this};
+    std::jmp_buf jump{};
+    bool created = false;
+    bool damaged = false;          // the library warned about corrupt or missing data
+    char message[JMSG_LENGTH_MAX]{};  // the library's own words for the first problem
+    std::string refusal;           // a variant this reader does not take
+
+    ~JpegSession() {
+        if (created) jpeg_destroy_decompress(&cinfo);
+    }
+};
+
+JpegSession& sessionOf(j_common_ptr cinfo) { return *reinterpret_cast<ErrorBridge*>(cinfo->err)->owner; }
+
+[[noreturn]] void onError(j_common_ptr cinfo) {
+    JpegSession& s = sessionOf(cinfo);
+    if (cinfo->err->msg_code == JERR_NO_BACKING_STORE)
+        std::snprintf(s.message, sizeof s.message, "picture too large to decode within %ld MB",
+                      kJpegMemoryLimit / (1024 * 1024));
+    else
+        (*cinfo->err->format_message)(cinfo, s.message);
+    std::longjmp(s.jump, 1);
+}
+
+// Warnings that say nothing about the pixels: odd metadata only.
+bool harmlessWarning(int code) { return code == JWRN_JFIF_MAJOR || code == JWRN_ADOBE_XFORM || code == JWRN_BOGUS_ICC; }
+
+void onMessage(j_common_ptr cinfo, int level) {
+    if (level >= 0) return;  // trace messages
+    JpegSession& s = sessionOf(cinfo);
+    if (harmlessWarning(cinfo->err->msg_code) || s.damaged) return;
+    s.damaged = true;
+    (*cinfo->err->format_message)(cinfo, s.message);
+}
+
+void silent(j_common_ptr) {}
+
+// Runs the library; returns false with the session's message/refusal set.
+// Only trivially destructible locals live in this frame.
+bool decodeRows(JpegSession* s, const std::uint8_t* data, std::size_t size, int maxWidth, int maxHeight, Picture* out) {
+    jpeg_decompress_struct* cinfo = &s->cinfo;
+    cinfo->err = jpeg_std_error(&s->errors.pub);
+    s->errors.pub.error_exit = onError;
+    s->errors.pub.emit_message = onMessage;
+    s->errors.pub.output_message = silent;
+    if (setjmp(s->jump)) return false;
+
+    jpeg_create_decompress(cinfo);
+    s->created = true;
+    cinfo->mem->max_memory_to_use = kJpegMemoryLimit;
+    jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
+    jpeg_read_header(cinfo, TRUE);  // 12-bit data stops here: the library is built for 8 bits
+
+    switch (cinfo->jpeg_color_space) {
+        case JCS_GRAYSCALE:
+        case JCS_YCbCr:
+        case JCS_RGB: break;
+        case JCS_CMYK:
+        case JCS_YCCK: s->refusal = "CMYK JPEG pictures are not supported"; return false;
+        default: s->refusal = "JPEG colour space is not supported"; return false;
+    }
+    cinfo->out_color_space = JCS_RGB;
+    jpeg_start_decompress(cinfo);
+
+    const int width = std::min<int>(static_cast<int>(cinfo->output_width), maxWidth);
+    const int height = std::min<int>(static_cast<int>(cinfo->output_height), maxHeight);
+    if (static_cast<JDIMENSION>(width) < cinfo->output_width) {
+        // Keep one iMCU beyond the wanted columns, so that smoothing at the
+        // crop edge touches only columns that are thrown away.
+        JDIMENSION xoffset = 0;
+        JDIMENSION cropWidth = std::min<JDIMENSION>(cinfo->output_width,
+                                                    JDIMENSION(width) + JDIMENSION(cinfo->max_h_samp_factor) * DCTSIZE);
+        jpeg_crop_scanline(cinfo, &xoffset, &cropWidth);
+    }
+    *out = Picture(width, height);
+    JSAMPARRAY row = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
+                                                 cinfo->output_width * 3, 1);
+    while (cinfo->output_scanline < static_cast<JDIMENSION>(height)) {
+        const int y = static_cast<int>(cinfo->output_scanline);
+        jpeg_read_scanlines(cinfo, row, 1);
+        const JSAMPLE* p = row[0];
+        for (int x = 0; x < width; ++x, p += 3) out->setPixel(x, y, rgbColour(p[0], p[1], p[2]));
+    }
+    jpeg_abort_decompress(cinfo);  // the rows below are not needed
+    return !s->damaged;
+}
+
+}  // namespace
+
+Status DecodeJpeg(std::span<const std::uint8_t> bytes, int maxWidth, int maxHeight, Picture& out) {
+    if (DetectPictureFormat(bytes) != PictureFormat::Jpeg) return Status::failure("not JPEG data");
+    if (Status complete = CheckJpegComplete(bytes); !complete) return complete;
+    auto session = std::make_unique<JpegSession>();
+    Picture picture;
+    if (!decodeRows(session.get(), bytes.data(), bytes.size(), maxWidth, maxHeight, &picture)) {
+        if (!session->refusal.empty()) return Status::failure(session->refusal);
+        return Status::failure(std::string("JPEG data could not be decoded: ") + session->message);
+    }
+    out = std::move(picture);
+    return Status::success();
+}
+
+}  // namespace vz

@@ -1,0 +1,85 @@
+#include "input/picture_reader.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "input/bmp_prepare.h"
+#include "input/jpeg_reader.h"
+#include "input/picture_format.h"
+#include "input/qt_image_reader.h"
+
+namespace vz {
+namespace {
+
+Status checkDeclaredSize(DeclaredSize size, PictureFormat format) {
+    if (size.width <= 0 || size.height <= 0)
+        return Status::failure(std::string(FormatName(format)) + " declares an empty picture");
+    if (size.width * size.height > kMaxDecodedPixels)
+        return Status::failure(std::string(FormatName(format)) + " picture of " + std::to_string(size.width) + "x" +
+                               std::to_string(size.height) + " pixels is too large to read");
+    return Status::success();
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+Status readWholeFile(const std::filesystem::path& file, std::vector<std::uint8_t>& bytes) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (!std::filesystem::exists(status)) return Status::failure("no such file");
+    if (std::filesystem::is_directory(status)) return Status::failure("is a directory");
+    if (!std::filesystem::is_regular_file(status)) return Status::failure("not a regular file");
+    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(file.c_str(), "rb"));
+    if (!f) return Status::failure(std::strerror(errno));
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec) return Status::failure(ec.message());
+    if (size > kMaxPictureFileBytes)
+        return Status::failure("file too large (" + std::to_string(size) + " bytes; at most " +
+                               std::to_string(kMaxPictureFileBytes) + " are read)");
+    bytes.resize(static_cast<std::size_t>(size));
+    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), f.get());
+    if (std::ferror(f.get())) return Status::failure(std::strerror(errno));
+    bytes.resize(got);  // the file may have shrunk since its size was taken
+    return Status::success();
+}
+
+}  // namespace
+
+Status DecodePicture(std::span<const std::uint8_t> bytes, int maxWidth, int maxHeight, Picture& out) {
+    if (maxWidth <= 0 || maxHeight <= 0) return Status::failure("no room to draw the picture");
+    if (bytes.empty()) return Status::failure("file is empty");
+    const PictureFormat format = DetectPictureFormat(bytes);
+    switch (format) {
+        case PictureFormat::Jpeg: return DecodeJpeg(bytes, maxWidth, maxHeight, out);
+        case PictureFormat::Bmp: {
+            PreparedBmp prepared;
+            if (Status s = PrepareBmp(bytes, maxWidth, maxHeight, prepared); !s) return s;
+            const auto data = prepared.cropped.empty() ? bytes : std::span<const std::uint8_t>(prepared.cropped);
+            return DecodeWithQt(data, format, maxWidth, maxHeight, out);
+        }
+        case PictureFormat::Png:
+            if (Status s = CheckPngComplete(bytes); !s) return s;
+            if (Status s = checkDeclaredSize(PngDeclaredSize(bytes), format); !s) return s;
+            return DecodeWithQt(bytes, format, maxWidth, maxHeight, out);
+        case PictureFormat::Gif:
+            if (Status s = CheckGifComplete(bytes); !s) return s;
+            if (Status s = checkDeclaredSize(GifDeclaredSize(bytes), format); !s) return s;
+            return DecodeWithQt(bytes, format, maxWidth, maxHeight, out);
+        case PictureFormat::Unknown: break;
+    }
+    return Status::failure("not a picture file (BMP, JPEG, PNG or GIF expected)");
+}
+
+Status ReadPicture(const std::filesystem::path& file, int maxWidth, int maxHeight, Picture& out) {
+    std::vector<std::uint8_t> bytes;
+    if (Status s = readWholeFile(file, bytes); !s) return s;
+    return DecodePicture(bytes, maxWidth, maxHeight, out);
+}
+
+}  // namespace vz
