@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -260,10 +261,18 @@ TEST_P(WorkspaceConversion, MatchesThePerPixelModel) {
     expectPictureShows(ws.picture(PictureId::C64Codebook16x16), want16);
 }
 
+std::string caseName(const ::testing::TestParamInfo<WorkspaceCase>& info) {
+    const auto [hires, two, additive, strength, blockMode, input] = info.param;
+    return std::string(hires ? "Hires" : "Multicolour") + (two ? "TwoColours" : "") +
+           (additive ? "Additive" : "Subtractive") + "S" + std::to_string(strength) + "BlockMode" +
+           std::to_string(blockMode) + (input == Input::Random ? "Random" : "Gradient");
+}
+
 INSTANTIATE_TEST_SUITE_P(AllModes, WorkspaceConversion,
                          ::testing::Combine(::testing::Values(0, 1), ::testing::Values(0, 1), ::testing::Values(0, 1),
                                             ::testing::Values(0, 1, 2, 3), ::testing::Values(0, 1, 2),
-                                            ::testing::Values(Input::Random, Input::Gradient)));
+                                            ::testing::Values(Input::Random, Input::Gradient)),
+                         caseName);
 
 TEST(WorkspaceConversionOutline, RedrawWipesTheOutline) {
     Workspace ws;
