@@ -1,0 +1,36 @@
+#include "shell/picture_view.h"
+
+#include <bit>
+
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace vz::shell {
+
+// A Colour is 0x00BBGGRR, so in little-endian memory its bytes run R, G, B, 0:
+// exactly QImage's RGBX8888, and the picture can be shown without copying.
+static_assert(std::endian::native == std::endian::little, "pictures are shown as RGBX8888 bytes");
+
+PictureView::PictureView(const Picture& picture, QWidget* parent) : QWidget(parent), picture_(picture) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PictureView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+    if (picture_.empty()) return;
+    const QImage image(reinterpret_cast<const uchar*>(picture_.pixels().data()), picture_.width(),
+                       picture_.height(), picture_.width() * 4, QImage::Format_RGBX8888);
+    painter.drawImage(QPoint(0, 0), image);
+}
+
+void PictureView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    event->accept();
+    emit clicked(pos() + event->position().toPoint());
+}
+
+void PictureView::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
+
+}  // namespace vz::shell

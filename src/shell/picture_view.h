@@ -1,0 +1,29 @@
+#pragma once
+// An image view: shows one picture of the Workspace at its natural size,
+// anchored top-left, and reports left clicks in its parent's coordinates.
+#include <QWidget>
+
+#include "workspace/picture.h"
+
+namespace vz::shell {
+
+class PictureView final : public QWidget {
+    Q_OBJECT
+public:
+    PictureView(const Picture& picture, QWidget* parent);
+
+signals:
+    // A left press at `clientPos`, the position in the parent (the client area).
+    void clicked(QPoint clientPos);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    // A double click is the second of two clicks; its press already reported it.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    const Picture& picture_;
+};
+
+}  // namespace vz::shell

@@ -1,0 +1,23 @@
+#pragma once
+// The real dialogs: QFileDialog opening in the working directory with an
+// empty name, and QMessageBox.
+#include <QWidget>
+
+#include "shell/user_prompts.h"
+
+namespace vz::shell {
+
+class QtUserPrompts final : public UserPrompts {
+public:
+    explicit QtUserPrompts(QWidget* parent = nullptr) : parent_(parent) {}
+    void setParent(QWidget* parent) { parent_ = parent; }
+
+    std::optional<std::filesystem::path> chooseFile(const FileDialogSpec& spec) override;
+    void showError(const QString& file, const QString& reason) override;
+    void showMessage(const QString& title, const QString& text) override;
+
+private:
+    QWidget* parent_;
+};
+
+}  // namespace vz::shell

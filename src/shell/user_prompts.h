@@ -1,0 +1,30 @@
+#pragma once
+// Everything the window asks of the user or tells the user: file dialogs and
+// message boxes. The window talks only to this interface, so tests can answer
+// the dialogs with paths and collect the messages.
+#include <filesystem>
+#include <optional>
+
+#include <QString>
+#include <QStringList>
+
+namespace vz::shell {
+
+struct FileDialogSpec {
+    enum class Mode { Open, Save };
+    Mode mode;
+    QString title;
+    QStringList filters;  // Qt form, "BMP (*.bmp)"; the first one is preselected
+};
+
+class UserPrompts {
+public:
+    virtual ~UserPrompts() = default;
+    // The chosen file, or nothing when the dialog was cancelled.
+    virtual std::optional<std::filesystem::path> chooseFile(const FileDialogSpec& spec) = 0;
+    // A command failed: `file` is the file it worked on, `reason` why it failed.
+    virtual void showError(const QString& file, const QString& reason) = 0;
+    virtual void showMessage(const QString& title, const QString& text) = 0;
+};
+
+}  // namespace vz::shell
