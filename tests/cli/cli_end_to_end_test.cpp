@@ -1,0 +1,259 @@
+// Runs the real vezozu-cli binary on generated pictures and holds every output
+// file byte for byte against the independent reference model.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "reference_model.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using refmodel::Image;
+using refmodel::Model;
+using refmodel::Rgb;
+
+struct CliRun {
+    int exitCode;
+    std::string errors;
+};
+
+CliRun runCli(const std::vector<std::string>& args, const fs::path& dir) {
+    std::string cmd = std::string("'") + VEZOZU_CLI + "'";
+    for (const std::string& a : args) cmd += " '" + a + "'";
+    const fs::path err = dir / "stderr.txt";
+    cmd += " 2>'" + err.string() + "' </dev/null";
+    const int status = std::system(cmd.c_str());
+    std::ifstream in(err);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ss.str()};
+}
+
+// Photo-like: smooth shapes, edges, texture and noise; different per seed.
+Image photoLike(int seed, int w = 320, int h = 200) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> noise(-12, 12);
+    const double fx = 20 + seed * 7 % 23, fy = 13 + seed * 5 % 17;
+    Image img{w, h, std::vector<Rgb>(std::size_t(w) * h)};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            double v = 128 + 80 * std::sin(x / fx + seed) * std::cos(y / fy);
+            if ((x - 100 - seed * 9) * (x - 100 - seed * 9) + (y - 90) * (y - 90) < 1600) v = 230;
+            if (x > 200 && x < 260 && y > 40 + seed && y < 150) v = 30 + (x + y) % 16;
+            auto c = [&](double t) { return std::clamp(int(t) + noise(rng), 0, 255); };
+            img.pixels[y * w + x] = {c(v), c(v * 0.8 + 20), c(255 - v * 0.6)};
+        }
+    return img;
+}
+
+Image greyImage(const refmodel::Samples& s, int w, int h) {
+    Image img{w, h, std::vector<Rgb>(std::size_t(w) * h)};
+    for (int i = 0; i < w * h; ++i) img.pixels[i] = {s[i], s[i], s[i]};
+    return img;
+}
+
+void expectBmpEquals(const fs::path& file, const refmodel::Samples& grey, int w, int h) {
+    const Image img = refmodel::readBmp24(file.string());
+    ASSERT_EQ(img.width, w) << file;
+    ASSERT_EQ(img.height, h) << file;
+    int mismatches = 0;
+    for (int i = 0; i < w * h && mismatches < 5; ++i) {
+        const Rgb& p = img.pixels[i];
+        if (p.r != grey[i] || p.g != grey[i] || p.b != grey[i]) {
+            ADD_FAILURE() << file << " pixel " << i % w << "," << i / w << " is " << p.r << " expected " << grey[i];
+            ++mismatches;
+        }
+    }
+}
+
+void expectFileEquals(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
+    const auto got = refmodel::readFile(file.string());
+    ASSERT_EQ(got.size(), bytes.size()) << file;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (got[i] != bytes[i]) {
+            ADD_FAILURE() << file << " differs first at byte " << i << ": " << int(got[i]) << " vs " << int(bytes[i]);
+            return;
+        }
+}
+
+class CliEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("vezozu-cli-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+struct Case {
+    const char* name;
+    std::vector<std::string> options;  // settings and --process; pictures and outputs are added
+    int pictures = 1;
+    void (*configure)(Model&);  // the same settings on the model
+};
+
+const Case kCases[] = {
+    {"load_only", {}, 1, [](Model&) {}},
+    {"process_defaults", {"--process"}, 1, [](Model&) {}},
+    {"process_16x16_hires_strength3",
+     {"--block-mode", "16x16", "--hires", "--dither-strength", "3", "--process"},
+     1,
+     [](Model& m) { m.blockMode = 1, m.hires = 1, m.strength = 3; }},
+    {"process_24x21_additive_amount100",
+     {"--block-mode", "24x21", "--additive-dither", "--codebook-amount", "100", "--process"},
+     1,
+     [](Model& m) { m.blockMode = 2, m.additive = 1, m.codebookLimit = 99; }},
+    {"step_centroid_two_colours",
+     {"--init", "step", "--clustering", "centroid", "--iterations", "5", "--hires", "--two-colours", "--process"},
+     1,
+     [](Model& m) { m.initMethod = 1, m.clustering = 0, m.iterationCount = 5, m.hires = 1, m.twoColours = 1; }},
+    {"three_frames_from_frame4",
+     {"--source-frame", "4", "--frame-count", "3", "--dither-strength", "0", "--process"},
+     3,
+     [](Model& m) { m.sourceFrame = 4, m.frameCount = 3, m.strength = 0; }},
+    {"selected_codeword_prune",
+     {"--selected-codeword", "10", "--prune-threshold", "20", "--iterations", "3", "--process"},
+     1,
+     [](Model& m) { m.selectedCodeword[0] = 10, m.pruneThreshold = 2000, m.iterationCount = 3; }},
+    {"pair_reduction", {"--init", "ipr", "--iterations", "2", "--process"}, 1,
+     [](Model& m) { m.initMethod = 3, m.iterationCount = 2; }},
+    {"hoard_16x16_many_frames",
+     {"--block-mode", "16x16", "--frame-count", "4", "--codebook-amount", "64", "--iterations", "4", "--process"},
+     4,
+     [](Model& m) { m.blockMode = 1, m.frameCount = 4, m.codebookLimit = 63, m.iterationCount = 4; }},
+};
+
+class CliCases : public CliEndToEnd, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(CliCases, OutputsMatchTheReferenceModel) {
+    const Case& c = GetParam();
+    Model model;
+    c.configure(model);
+    std::vector<std::string> args = c.options;
+    for (int n = 0; n < c.pictures; ++n) {
+        const Image img = photoLike(n + 1);
+        const fs::path file = dir / ("picture" + std::to_string(n) + ".bmp");
+        refmodel::writeBmp24(file.string(), img);
+        args.push_back(file.string());
+        model.loadPicture(img, model.sourceFrame + n);
+    }
+    const bool process = std::find(args.begin(), args.end(), "--process") != args.end();
+    if (process)
+        model.process();
+    else
+        model.encode(model.blockMode);
+    args.insert(args.end(), {"--dest-bmp", (dir / "dest.bmp").string(), "--codebook8x8-bmp",
+                             (dir / "cb8.bmp").string(), "--codebook16x16-bmp", (dir / "cb16.bmp").string(),
+                             "--c64-bmp", (dir / "c64.bmp").string(), "--vqcodebook",
+                             (dir / "chars.vqcodebook").string(), "--vqframe", (dir / "screen.vqframe").string()});
+    const CliRun run = runCli(args, dir);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+
+    expectBmpEquals(dir / "dest.bmp", model.dest, 320, 200);
+    expectBmpEquals(dir / "cb8.bmp", model.codebook[0], 128, 128);
+    expectBmpEquals(dir / "cb16.bmp", model.codebook[1], 512, 128);
+    expectBmpEquals(dir / "c64.bmp", model.c64Picture(), 320, 200);
+    expectFileEquals(dir / "chars.vqcodebook", model.charset());
+    expectFileEquals(dir / "screen.vqframe", model.vqframe());
+}
+
+INSTANTIATE_TEST_SUITE_P(All, CliCases, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliEndToEnd, LoadedCodebookPictureEncodesTheFrame) {
+    // A codebook picture with exact greys, loaded instead of trained.
+    Model model;
+    for (int i = 0; i < 128 * 128; ++i) model.codebook[0][i] = (i * 37 + (i / 128) * 11) % 256;
+    const fs::path cbFile = dir / "codebook.bmp";
+    refmodel::writeBmp24(cbFile.string(), greyImage(model.codebook[0], 128, 128));
+    const Image img = photoLike(7);
+    refmodel::writeBmp24((dir / "p.bmp").string(), img);
+    model.loadPicture(img, 1);
+    model.hires = 1;
+    model.encode(0);
+    const CliRun run = runCli({"--hires", "--load-codebook8x8", cbFile.string(), "--c64-bmp",
+                               (dir / "c64.bmp").string(), "--vqcodebook", (dir / "c.vqcodebook").string(),
+                               "--vqframe", (dir / "s.vqframe").string(), (dir / "p.bmp").string()},
+                              dir);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    expectBmpEquals(dir / "c64.bmp", model.c64Picture(), 320, 200);
+    expectFileEquals(dir / "c.vqcodebook", std::vector<std::uint8_t>(2048, 0));  // hires packs nothing
+    expectFileEquals(dir / "s.vqframe", model.vqframe());
+}
+
+TEST_F(CliEndToEnd, SeededRandomRunsAreReproducible) {
+    refmodel::writeBmp24((dir / "p.bmp").string(), photoLike(3));
+    auto runWithSeed = [&](const std::string& seed, const std::string& out) {
+        const CliRun r = runCli({"--init", "random", "--seed", seed, "--iterations", "2", "--process", "--vqframe",
+                                 (dir / (out + ".vqframe")).string(), "--codebook8x8-bmp",
+                                 (dir / (out + ".bmp")).string(), (dir / "p.bmp").string()},
+                                dir);
+        EXPECT_EQ(r.exitCode, 0) << r.errors;
+        return refmodel::readFile((dir / (out + ".bmp")).string());
+    };
+    const auto a = runWithSeed("42", "a");
+    const auto b = runWithSeed("42", "b");
+    const auto c = runWithSeed("43", "c");
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+}
+
+TEST_F(CliEndToEnd, FailuresGiveExitCodesAndName) {
+    refmodel::writeBmp24((dir / "p.bmp").string(), photoLike(1));
+    {
+        const CliRun r = runCli({(dir / "missing.bmp").string()}, dir);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.errors.find("missing.bmp"), std::string::npos) << r.errors;
+    }
+    {
+        const fs::path target = dir / "no-such-dir" / "out.vqframe";
+        const CliRun r = runCli({"--vqframe", target.string(), (dir / "p.bmp").string()}, dir);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.errors.find("out.vqframe"), std::string::npos) << r.errors;
+    }
+    {
+        // An existing output survives a failed run before it.
+        const fs::path keep = dir / "keep.vqframe";
+        std::ofstream(keep) << "old";
+        const CliRun r = runCli({"--vqframe", keep.string(), (dir / "missing.bmp").string()}, dir);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(refmodel::readFile(keep.string()).size(), 3u);
+    }
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"--source-frame", "0"}, {"--block-mode", "12x12"}, {"--dither-strength", "x"},
+          {"--no-such-option"}, {"--iterations", "64"}}) {
+        const CliRun r = runCli(bad, dir);
+        EXPECT_EQ(r.exitCode, 2) << bad[0];
+        EXPECT_NE(r.errors.find(bad[0]), std::string::npos) << r.errors;
+        EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << r.errors;
+    }
+}
+
+TEST_F(CliEndToEnd, HelpListsTheRunOrderAndEveryOption) {
+    const std::string cmd = std::string("'") + VEZOZU_CLI + "' --help > '" + (dir / "help.txt").string() + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream in(dir / "help.txt");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string help = ss.str();
+    for (const char* opt : {"--source-frame", "--frame-count", "--codebook-amount", "--block-mode", "--hires",
+                            "--two-colours", "--additive-dither", "--dither-strength", "--selected-codeword",
+                            "--load-codebook8x8", "--load-codebook16x16", "--vqframe", "--vqcodebook", "--dest-bmp",
+                            "--c64-bmp", "--codebook8x8-bmp", "--codebook16x16-bmp", "--process", "--init",
+                            "--clustering", "--iterations", "--prune-threshold", "--seed", "--video", "--prg",
+                            "--animation-prg", "--fps"})
+        EXPECT_NE(help.find(opt), std::string::npos) << opt;
+    EXPECT_NE(help.find("in this order"), std::string::npos);
+}
+
+}  // namespace
