@@ -1,5 +1,12 @@
 #include "training/search/nearest_search.h"
 
+#include <omp.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "training/search/simd_impl/search_kernels.h"
+
 namespace vz {
 
 int SquaredDistance(const Sample* block, const PackedCodebook& cb, int i) {
@@ -25,12 +32,49 @@ int FindNearestExhaustive(const Sample* block, const PackedCodebook& cb, int lim
     return best;
 }
 
+namespace {
+
+int clampLimit(int limit) { return std::clamp(limit, 0, kCodewordCount - 1); }
+
+// Each thread should get at least this many sample-codeword pairs (before
+// pruning, which removes most of them): below it, starting threads costs more
+// than they save.
+constexpr std::int64_t kMinPairsPerThread = std::int64_t(1) << 20;
+constexpr int kBlocksPerTask = 8;
+
+int threadsFor(int count, int samples, int limit, int maxThreads) {
+    if (count <= 1 || omp_in_parallel()) return 1;
+    const std::int64_t pairs = std::int64_t(count) * samples * (limit + 1);
+    const std::int64_t worthwhile = std::max<std::int64_t>(1, pairs / kMinPairsPerThread);
+    const int available = maxThreads > 0 ? maxThreads : omp_get_max_threads();
+    return int(std::min<std::int64_t>({worthwhile, available, (count + kBlocksPerTask - 1) / kBlocksPerTask}));
+}
+
+}  // namespace
+
 int FindNearest(const Sample* block, const PackedCodebook& cb, int limit) {
-    return FindNearestExhaustive(block, cb, limit);
+    static const auto findNearest = simd::ActiveSearchKernels().findNearest;
+    return findNearest(block, cb.view(), clampLimit(limit));
+}
+
+void FindNearestManyThreaded(const Sample* blocks, int count, const PackedCodebook& cb, int limit, int* out,
+                             int maxThreads) {
+    const auto findNearest = simd::ActiveSearchKernels().findNearest;
+    const CodebookView view = cb.view();
+    const int lim = clampLimit(limit);
+    const std::size_t step = std::size_t(cb.samples());
+    const int threads = threadsFor(count, cb.samples(), lim, maxThreads);
+    if (threads <= 1) {
+        for (int n = 0; n < count; ++n) out[n] = findNearest(blocks + n * step, view, lim);
+        return;
+    }
+    // Every block's result depends on that block alone, so any schedule gives the same output.
+#pragma omp parallel for num_threads(threads) schedule(dynamic, kBlocksPerTask)
+    for (int n = 0; n < count; ++n) out[n] = findNearest(blocks + n * step, view, lim);
 }
 
 void FindNearestMany(const Sample* blocks, int count, const PackedCodebook& cb, int limit, int* out) {
-    for (int n = 0; n < count; ++n) out[n] = FindNearest(blocks + std::size_t(n) * cb.samples(), cb, limit);
+    FindNearestManyThreaded(blocks, count, cb, limit, out, 0);
 }
 
 }  // namespace vz

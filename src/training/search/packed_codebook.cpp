@@ -1,40 +1,67 @@
 #include "training/search/packed_codebook.h"
 
-#include <numeric>
+#include <algorithm>
 
 namespace vz {
+
+namespace {
+
+bool keyLess(const CodewordKey& a, const CodewordKey& b) {
+    return a.sum != b.sum ? a.sum < b.sum : a.index < b.index;
+}
+
+}  // namespace
 
 PackedCodebook::PackedCodebook(BlockKind kind)
     : kind_(kind),
       samples_(geometry(kind).samples),
       stride_((geometry(kind).samples + 31) / 32 * 32),
       data_(std::size_t(kCodewordCount) * stride_, 0),
-      sums_(kCodewordCount, 0) {}
+      sums_(kCodewordCount, 0),
+      spread_(kCodewordCount, 0),
+      bySum_(kCodewordCount) {
+    for (int i = 0; i < kCodewordCount; ++i) bySum_[i] = CodewordKey{0, i};
+}
+
+void PackedCodebook::refreshStatistics(int i) {
+    const Sample* c = codeword(i);
+    std::int64_t s = 0, q = 0;
+    for (int n = 0; n < samples_; ++n) {
+        s += c[n];
+        q += int(c[n]) * int(c[n]);
+    }
+    sums_[i] = int(s);
+    spread_[i] = samples_ * q - s * s;
+}
 
 void PackedCodebook::pack(const std::vector<Sample>& picture) {
     const BlockGeometry& g = geometry(kind_);
     for (int i = 0; i < kCodewordCount; ++i) {
         Sample* dst = data_.data() + std::size_t(i) * stride_;
         const Sample* src = picture.data() + g.codewordBase(i);
-        int s = 0;
         for (int y = 0; y < g.height; ++y)
-            for (int x = 0; x < g.width; ++x) {
-                const Sample v = src[y * g.codebookWidth + x];
-                dst[y * g.width + x] = v;
-                s += v;
-            }
-        sums_[i] = s;
+            for (int x = 0; x < g.width; ++x) dst[y * g.width + x] = src[y * g.codebookWidth + x];
+        refreshStatistics(i);
+        bySum_[i] = CodewordKey{sums_[i], i};
     }
+    std::sort(bySum_.begin(), bySum_.end(), keyLess);
 }
 
 void PackedCodebook::update(int i, const Sample* block) {
-    Sample* dst = data_.data() + std::size_t(i) * stride_;
-    int s = 0;
-    for (int n = 0; n < samples_; ++n) {
-        dst[n] = block[n];
-        s += block[n];
+    const CodewordKey old{sums_[i], i};
+    std::copy_n(block, samples_, data_.data() + std::size_t(i) * stride_);
+    refreshStatistics(i);
+    const CodewordKey now{sums_[i], i};
+    // Move codeword i's key from its old place to its new one, keeping the order.
+    auto from = std::lower_bound(bySum_.begin(), bySum_.end(), old, keyLess);
+    auto to = std::lower_bound(bySum_.begin(), bySum_.end(), now, keyLess);
+    if (to > from) {
+        std::rotate(from, from + 1, to);  // `to` counted the old key, so it lands one before
+        *(to - 1) = now;
+    } else {
+        std::rotate(to, from, from + 1);
+        *to = now;
     }
-    sums_[i] = s;
 }
 
 }  // namespace vz

@@ -2,8 +2,14 @@
 // The codebook repacked for searching: each codeword's samples contiguous, in
 // WorkBlock order. The codebook picture stays the stored form; this is a cache
 // that callers rebuild (pack) or patch (update) when codewords change.
+//
+// Besides the samples it keeps what the fast search prunes with: each
+// codeword's sample sum, its spread (samples * sum of squares - sum^2) and the
+// codewords ordered by sum. The slot padding after `samples` is always zero,
+// so kernels may run over whole strides.
 #include <vector>
 
+#include "training/search/codebook_view.h"
 #include "workspace/block_geometry.h"
 #include "workspace/workspace.h"
 
@@ -25,12 +31,25 @@ public:
     const Sample* codeword(int i) const { return data_.data() + std::size_t(i) * stride_; }
     int sum(int i) const { return sums_[i]; }  // sample sum of codeword i
 
+    // samples * (sum of squared samples) - sum^2 of codeword i: samples^2 times its variance.
+    std::int64_t spread(int i) const { return spread_[i]; }
+    // All 256 codewords ascending by (sum, index).
+    const std::vector<CodewordKey>& bySum() const { return bySum_; }
+    // The plain-data form the search kernels read; valid until the next pack/update.
+    CodebookView view() const {
+        return CodebookView{data_.data(), samples_, stride_, sums_.data(), spread_.data(), bySum_.data()};
+    }
+
 private:
+    void refreshStatistics(int i);  // sum and spread of codeword i from its samples
+
     BlockKind kind_;
     int samples_;
     int stride_;
     std::vector<Sample> data_;
     std::vector<int> sums_;
+    std::vector<std::int64_t> spread_;
+    std::vector<CodewordKey> bySum_;
 };
 
 }  // namespace vz

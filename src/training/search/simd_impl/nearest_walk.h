@@ -1,0 +1,143 @@
+#pragma once
+// The exact nearest-codeword search shared by every instruction set. Each
+// kernel file includes this and instantiates it with its own block type, which
+// provides the distance arithmetic:
+//
+//   explicit Block(const std::uint8_t* samples, int count);
+//   int distanceBelow(const std::uint8_t* codeword, int threshold) const;
+//       // the exact distance when it is below `threshold`, otherwise any value >= threshold
+//
+// Everything here has internal linkage (unnamed namespace) and uses no standard
+// library code, so the copies compiled for different instruction sets never mix.
+//
+// Why it is exact. A codeword i can replace the best so far (bestD, bestI) only
+// if its distance D satisfies D < t with t = bestD + (i < bestI ? 1 : 0): the
+// lowest index wins ties, whatever order the codewords are visited in. Two lower
+// bounds on D decide most codewords without computing D (both by Cauchy-Schwarz,
+// both compared in exact integers, n = samples, S = sample sum):
+//   n * D >= (Sa - Sb)^2                                   (sums)
+//   n * D >= (Sa - Sb)^2 + (sqrt(Va) - sqrt(Vb))^2,  V = n * sum of squares - S^2
+// The codewords are visited by growing |Sa - Sb| (the list sorted by sum, walked
+// outwards from Sa in both directions), so once (Sa - Sb)^2 > n * bestD no later
+// codeword can win and the walk ends. Distances themselves stop early once the
+// partial sum reaches t.
+#include <cstdint>
+
+#include "training/search/codebook_view.h"
+
+namespace vz::simd {
+namespace {
+
+constexpr int kCodewords = 256;
+constexpr int kUnreached = 1 << 30;  // above any distance (504 * 255^2 = 32,772,600)
+// Below this limit a plain scan in index order beats the walk over all 256 keys.
+constexpr int kScanBelowLimit = 16;
+
+struct BlockStatistics {
+    std::int64_t sum = 0;
+    std::int64_t spread = 0;  // n * sum of squares - sum^2
+};
+
+inline BlockStatistics statisticsOf(const std::uint8_t* block, int n) {
+    std::int64_t s = 0, q = 0;
+    for (int k = 0; k < n; ++k) {
+        s += block[k];
+        q += int(block[k]) * int(block[k]);
+    }
+    return BlockStatistics{s, n * q - s * s};
+}
+
+// True when n * D > slack for certain: the spread bound
+// d2 + (sqrt(va) - sqrt(vb))^2 > slack, rewritten without roots as
+// L = d2 + va + vb - slack > 2 sqrt(va * vb), i.e. L > 0 and L^2 > 4 va vb.
+inline bool spreadExcludes(std::int64_t d2, std::int64_t va, std::int64_t vb, std::int64_t slack) {
+    const std::int64_t l = d2 + va + vb - slack;
+    if (l <= 0) return false;
+    return static_cast<__int128>(l) * l > 4 * (static_cast<__int128>(va) * vb);
+}
+
+// State of one search: the best (distance, index) so far and the test a candidate must pass.
+struct Best {
+    int distance = kUnreached;
+    int index = kCodewords;
+
+    // Distances below this threshold replace the best (tie-break on the index built in).
+    int thresholdFor(int i) const { return distance + (i < index ? 1 : 0); }
+};
+
+// Tries codeword i: prunes it by the bounds or measures it, keeping the best.
+template <class Block, bool kUseSpread>
+inline void tryCodeword(const Block& block, const BlockStatistics& st, const CodebookView& v, int i,
+                        std::int64_t d2, Best& best) {
+    const int t = best.thresholdFor(i);
+    const std::int64_t slack = std::int64_t(v.samples) * (t - 1);  // wins only if n * D <= slack
+    if (d2 > slack) return;
+    if (kUseSpread && spreadExcludes(d2, st.spread, v.spread[i], slack)) return;
+    const int d = block.distanceBelow(v.data + std::int64_t(i) * v.stride, t);
+    if (d < t) {
+        best.distance = d;
+        best.index = i;
+    }
+}
+
+// Codewords 0..limit in index order (small limits).
+template <class Block, bool kUseSpread>
+int scanNearest(const Block& block, const BlockStatistics& st, const CodebookView& v, int limit) {
+    Best best;
+    for (int i = 0; i <= limit; ++i) {
+        const std::int64_t d = st.sum - v.sums[i];
+        tryCodeword<Block, kUseSpread>(block, st, v, i, d * d, best);
+    }
+    return best.index;
+}
+
+// Codewords by growing |sum difference|, skipping those above the limit.
+template <class Block, bool kUseSpread>
+int walkNearest(const Block& block, const BlockStatistics& st, const CodebookView& v, int limit) {
+    const CodewordKey* keys = v.bySum;
+    // First key whose sum is >= the block's sum.
+    int lo = 0, count = kCodewords;
+    while (count > 0) {
+        const int half = count / 2;
+        if (keys[lo + half].sum < st.sum) {
+            lo += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    int up = lo;        // next key upwards
+    int down = lo - 1;  // next key downwards
+    const std::int64_t n = v.samples;
+    Best best;
+    while (down >= 0 || up < kCodewords) {
+        const std::int64_t dDown = down >= 0 ? st.sum - keys[down].sum : INT64_MAX;
+        const std::int64_t dUp = up < kCodewords ? keys[up].sum - st.sum : INT64_MAX;
+        const bool goDown = dDown <= dUp;
+        const std::int64_t d = goDown ? dDown : dUp;
+        const int i = goDown ? keys[down--].index : keys[up++].index;
+        const std::int64_t d2 = d * d;
+        // d is the smaller of the two sides, so every later key is as far at least.
+        if (d2 > n * best.distance) break;
+        if (i > limit) continue;
+        tryCodeword<Block, kUseSpread>(block, st, v, i, d2, best);
+    }
+    return best.index;
+}
+
+template <class Block, bool kUseSpread>
+int searchNearest(const std::uint8_t* samples, const CodebookView& v, int limit) {
+    const Block block(samples, v.samples);
+    const BlockStatistics st = statisticsOf(samples, v.samples);
+    if (limit < kScanBelowLimit) return scanNearest<Block, kUseSpread>(block, st, v, limit);
+    return walkNearest<Block, kUseSpread>(block, st, v, limit);
+}
+
+template <class Block>
+int exactDistance(const std::uint8_t* samples, const CodebookView& v, int i) {
+    const Block block(samples, v.samples);
+    return block.distanceBelow(v.data + std::int64_t(i) * v.stride, kUnreached);
+}
+
+}  // namespace
+}  // namespace vz::simd

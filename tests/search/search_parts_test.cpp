@@ -1,0 +1,211 @@
+// The pieces behind FindNearest: the batch search and its threads, the
+// instruction-set kernels against each other, and the codebook cache that the
+// search prunes with.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "search_fixtures.h"
+#include "training/search/nearest_search.h"
+#include "training/search/packed_codebook.h"
+#include "training/search/simd_impl/search_kernels.h"
+
+namespace vz {
+namespace {
+
+using search_fixtures::Rng;
+using search_fixtures::uniform;
+
+PackedCodebook photoCodebook(BlockKind kind, std::uint32_t seed) {
+    Rng rng(seed);
+    const auto frame = search_fixtures::PhotoLikeFrame(seed);
+    return PackedCodebook(kind, search_fixtures::CodebookPicture(
+                                    kind, search_fixtures::RandomBlocks(frame, kind, kCodewordCount, rng)));
+}
+
+// --- FindNearestMany -----------------------------------------------------------
+
+TEST(FindNearestMany, EqualsOneSearchPerBlockForAnyThreadCount) {
+    for (BlockKind kind : kAllBlockKinds) {
+        const PackedCodebook cb = photoCodebook(kind, 21);
+        Rng rng(22);
+        const auto frame = search_fixtures::PhotoLikeFrame(23, 2, 1);
+        const auto blocks = search_fixtures::RandomBlocks(frame, kind, 1000, rng);
+        for (int limit : {1, 17, 255})
+            for (int count : {0, 1, 5, 64, 1000})
+                for (int threads : {0, 1, 2, 3, 16}) {
+                    std::vector<int> expected(count + 1, -1), got(count + 1, -1);
+                    for (int n = 0; n < count; ++n)
+                        expected[n] = FindNearest(blocks.data() + std::size_t(n) * cb.samples(), cb, limit);
+                    FindNearestManyThreaded(blocks.data(), count, cb, limit, got.data(), threads);
+                    EXPECT_EQ(got, expected) << "limit " << limit << " count " << count << " threads " << threads;
+                }
+    }
+}
+
+TEST(FindNearestMany, DefaultFormMatchesTheExhaustiveLoopOnAFrame) {
+    for (BlockKind kind : kAllBlockKinds) {
+        const PackedCodebook cb = photoCodebook(kind, 31);
+        const auto blocks = search_fixtures::GridBlocks(search_fixtures::PhotoLikeFrame(32), kind);
+        const int count = geometry(kind).cellCount();
+        std::vector<int> got(count);
+        FindNearestMany(blocks.data(), count, cb, 255, got.data());
+        for (int n = 0; n < count; ++n)
+            ASSERT_EQ(got[n], FindNearestExhaustive(blocks.data() + std::size_t(n) * cb.samples(), cb, 255)) << n;
+    }
+}
+
+// --- kernels -------------------------------------------------------------------
+
+TEST(SearchKernels, ActiveSetIsAvx2WhenTheProcessorHasIt) {
+    const auto* avx2 = simd::Avx2SearchKernels();
+    EXPECT_EQ(&simd::ActiveSearchKernels(), avx2 ? avx2 : &simd::GenericSearchKernels());
+}
+
+TEST(SearchKernels, Avx2AgreesWithGeneric) {
+    const simd::SearchKernels* avx2 = simd::Avx2SearchKernels();
+    if (!avx2) GTEST_SKIP() << "no AVX2 on this processor or in this build";
+    const simd::SearchKernels& generic = simd::GenericSearchKernels();
+    for (BlockKind kind : kAllBlockKinds) {
+        Rng rng(41 + index(kind));
+        for (int book = 0; book < 4; ++book) {
+            // Alternate photo-like and noise codebooks, some samples at the extremes.
+            PackedCodebook cb = photoCodebook(kind, 42 + book);
+            if (book % 2) {
+                std::vector<Sample> cw(cb.samples());
+                for (int i = 0; i < kCodewordCount; ++i) {
+                    for (Sample& s : cw) s = Sample(uniform(rng, 0, 3) == 0 ? 255 * uniform(rng, 0, 1) : uniform(rng, 0, 255));
+                    cb.update(i, cw.data());
+                }
+            }
+            const CodebookView view = cb.view();
+            for (int probe = 0; probe < 60; ++probe) {
+                std::vector<Sample> block(cb.samples());
+                if (probe % 3 == 0)
+                    std::copy_n(cb.codeword(uniform(rng, 0, 255)), cb.samples(), block.begin());
+                else
+                    for (Sample& s : block) s = Sample(uniform(rng, 0, 255));
+                for (int i = 0; i < kCodewordCount; i += 17) {
+                    const int plain = SquaredDistance(block.data(), cb, i);
+                    ASSERT_EQ(generic.squaredDistance(block.data(), view, i), plain);
+                    ASSERT_EQ(avx2->squaredDistance(block.data(), view, i), plain);
+                }
+                for (int limit : {1, 2, 17, 128, 254, 255})
+                    ASSERT_EQ(avx2->findNearest(block.data(), view, limit), generic.findNearest(block.data(), view, limit))
+                        << "limit " << limit;
+            }
+        }
+    }
+}
+
+TEST(SearchKernels, GenericAgreesWithExhaustive) {
+    const simd::SearchKernels& generic = simd::GenericSearchKernels();
+    for (BlockKind kind : kAllBlockKinds) {
+        const PackedCodebook cb = photoCodebook(kind, 51);
+        Rng rng(52);
+        const auto blocks = search_fixtures::RandomBlocks(search_fixtures::PhotoLikeFrame(53), kind, 100, rng);
+        for (int limit : {1, 16, 255})
+            for (int n = 0; n < 100; ++n) {
+                const Sample* b = blocks.data() + std::size_t(n) * cb.samples();
+                ASSERT_EQ(generic.findNearest(b, cb.view(), limit), FindNearestExhaustive(b, cb, limit));
+            }
+    }
+}
+
+// A block at the very end of an allocation: kernels may not read past its samples.
+TEST(SearchKernels, ReadOnlyTheBlocksOwnSamples) {
+    for (BlockKind kind : kAllBlockKinds) {
+        const PackedCodebook cb = photoCodebook(kind, 61);
+        std::vector<Sample> exact(cb.codeword(9), cb.codeword(9) + cb.samples());  // sized exactly
+        EXPECT_EQ(FindNearest(exact.data(), cb, 255), FindNearestExhaustive(exact.data(), cb, 255));
+        EXPECT_EQ(simd::GenericSearchKernels().squaredDistance(exact.data(), cb.view(), 9), 0);
+    }
+}
+
+// --- PackedCodebook ------------------------------------------------------------
+
+void expectSameCache(const PackedCodebook& a, const PackedCodebook& b) {
+    for (int i = 0; i < kCodewordCount; ++i) {
+        ASSERT_TRUE(std::equal(a.codeword(i), a.codeword(i) + a.stride(), b.codeword(i))) << i;
+        ASSERT_EQ(a.sum(i), b.sum(i)) << i;
+        ASSERT_EQ(a.spread(i), b.spread(i)) << i;
+    }
+    for (int k = 0; k < kCodewordCount; ++k) {
+        ASSERT_EQ(a.bySum()[k].sum, b.bySum()[k].sum) << k;
+        ASSERT_EQ(a.bySum()[k].index, b.bySum()[k].index) << k;
+    }
+}
+
+TEST(PackedCodebook, StatisticsAndOrderFollowTheSamples) {
+    for (BlockKind kind : kAllBlockKinds) {
+        const PackedCodebook cb = photoCodebook(kind, 71);
+        for (int i = 0; i < kCodewordCount; ++i) {
+            std::int64_t s = 0, q = 0;
+            for (int n = 0; n < cb.samples(); ++n) {
+                s += cb.codeword(i)[n];
+                q += cb.codeword(i)[n] * cb.codeword(i)[n];
+            }
+            ASSERT_EQ(cb.sum(i), s);
+            ASSERT_EQ(cb.spread(i), cb.samples() * q - s * s);
+            for (int n = cb.samples(); n < cb.stride(); ++n) ASSERT_EQ(cb.codeword(i)[n], 0) << "padding";
+        }
+        std::vector<bool> seen(kCodewordCount, false);
+        for (int k = 0; k < kCodewordCount; ++k) {
+            const CodewordKey key = cb.bySum()[k];
+            ASSERT_EQ(key.sum, cb.sum(key.index));
+            seen[key.index] = true;
+            if (k > 0) {
+                const CodewordKey prev = cb.bySum()[k - 1];
+                ASSERT_TRUE(prev.sum < key.sum || (prev.sum == key.sum && prev.index < key.index)) << k;
+            }
+        }
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), true), kCodewordCount);
+    }
+}
+
+TEST(PackedCodebook, UpdatesLeaveTheSameCacheAsAFreshPack) {
+    for (BlockKind kind : kAllBlockKinds) {
+        const BlockGeometry& g = geometry(kind);
+        Rng rng(81 + index(kind));
+        std::vector<Sample> picture(g.codebookSamples());
+        for (Sample& s : picture) s = Sample(uniform(rng, 0, 255));
+        PackedCodebook cb(kind, picture);
+        std::vector<Sample> block(g.samples);
+        for (int step = 0; step < 600; ++step) {
+            const int i = uniform(rng, 0, 255);
+            switch (step % 4) {
+                case 0: std::fill(block.begin(), block.end(), Sample(uniform(rng, 0, 255))); break;  // any sum
+                case 1: std::copy_n(cb.codeword(uniform(rng, 0, 255)), g.samples, block.begin()); break;  // equal sums
+                case 2: std::copy_n(cb.codeword(i), g.samples, block.begin()); break;  // unchanged
+                default: for (Sample& s : block) s = Sample(uniform(rng, 0, 255));
+            }
+            cb.update(i, block.data());
+            for (int r = 0; r < g.height; ++r)
+                for (int c = 0; c < g.width; ++c) picture[g.codewordBase(i) + r * g.codebookWidth + c] = block[r * g.width + c];
+        }
+        expectSameCache(cb, PackedCodebook(kind, picture));
+    }
+}
+
+// The sequential clustering pass: search, then move the chosen codeword, block after block.
+TEST(PackedCodebook, SearchAfterEveryUpdateStaysExact) {
+    for (BlockKind kind : kAllBlockKinds) {
+        PackedCodebook cb = photoCodebook(kind, 91);
+        const auto blocks = search_fixtures::GridBlocks(search_fixtures::PhotoLikeFrame(92, 4, 2), kind);
+        std::vector<Sample> moved(cb.samples());
+        for (int pass = 0; pass < 2; ++pass)
+            for (int n = 0; n < geometry(kind).cellCount(); ++n) {
+                const Sample* b = blocks.data() + std::size_t(n) * cb.samples();
+                const int limit = pass ? 254 : 255;
+                const int i = FindNearest(b, cb, limit);
+                ASSERT_EQ(i, FindNearestExhaustive(b, cb, limit)) << "pass " << pass << " cell " << n;
+                for (int s = 0; s < cb.samples(); ++s) moved[s] = Sample((cb.codeword(i)[s] + b[s]) >> 1);
+                cb.update(i, moved.data());
+            }
+    }
+}
+
+}  // namespace
+}  // namespace vz
