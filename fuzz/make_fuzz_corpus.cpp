@@ -1,0 +1,113 @@
+// Writes the seed corpus of every fuzzer: one folder per fuzzer under the
+// given folder, each with small valid inputs (and a few near-misses) of the
+// kinds the target reads.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "sample_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vz::samples::Bytes;
+
+void write(const fs::path& folder, const std::string& name, const Bytes& bytes) {
+    fs::create_directories(folder);
+    std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!out) throw std::runtime_error("could not write " + (folder / name).string());
+}
+
+// An argument list as the cli_options fuzzer reads it: arguments split by NUL.
+Bytes argv(const std::vector<std::string>& args) {
+    Bytes b;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (i) b.push_back(0);
+        b.insert(b.end(), args[i].begin(), args[i].end());
+    }
+    return b;
+}
+
+void pictureSeeds(const fs::path& folder) {
+    using namespace vz::samples;
+    const vz::Picture small = PatternPicture(24, 16, 0);
+    const vz::Picture odd = PatternPicture(37, 23, 2);
+    write(folder, "bmp24_small.bmp", Bmp24(small));
+    write(folder, "bmp24_odd.bmp", Bmp24(odd));
+    write(folder, "bmp8.bmp", BmpPalette8(20, 12, false));
+    write(folder, "bmp8_rle.bmp", BmpPalette8(20, 12, true));
+    write(folder, "bmp1.bmp", BmpMono(19, 9));
+    write(folder, "bmp32_bitfields.bmp", Bmp32BitFields(9, 7));
+    write(folder, "bmp_claims_huge.bmp", BmpClaiming(100000, 100000));
+    write(folder, "bmp_wide_crop.bmp", Bmp24(PatternPicture(340, 4, 1)));
+    write(folder, "grey.jpg", Jpeg(small, JpegKind::Grey));
+    write(folder, "ycc420.jpg", Jpeg(odd, JpegKind::YCbCr420));
+    write(folder, "ycc444.jpg", Jpeg(small, JpegKind::YCbCr444));
+    write(folder, "progressive.jpg", Jpeg(odd, JpegKind::Progressive));
+    write(folder, "rgb.jpg", Jpeg(small, JpegKind::Rgb));
+    write(folder, "restarts.jpg", Jpeg(odd, JpegKind::Restarts));
+    write(folder, "cmyk.jpg", Jpeg(small, JpegKind::Cmyk));
+    write(folder, "wide_crop.jpg", Jpeg(PatternPicture(352, 8, 3), JpegKind::YCbCr420));
+    write(folder, "twelve_bit.jpg", JpegTwelveBit(Jpeg(small, JpegKind::Grey)));
+    write(folder, "png.png", Png(small));
+    write(folder, "gif.gif", Gif(13, 7));
+}
+
+void codebookSeeds(const fs::path& folder) {
+    using namespace vz::samples;
+    write(folder, "codebook8x8.bmp", Bmp24(PatternPicture(128, 128, 0)));
+    write(folder, "codebook16x16.bmp", Bmp24(PatternPicture(512, 128, 1)));
+    write(folder, "partial.bmp", BmpPalette8(40, 24, true));
+    write(folder, "codebook.jpg", Jpeg(PatternPicture(128, 128, 2), JpegKind::YCbCr420, 60));
+    write(folder, "codebook.png", Png(PatternPicture(64, 32, 3)));
+}
+
+void videoSeeds(const fs::path& folder) {
+    using namespace vz::samples;
+    write(folder, "raw_3_frames.avi", AviUncompressed(16, 12, 3));
+    write(folder, "raw_odd.avi", AviUncompressed(7, 5, 2));
+    write(folder, "mjpeg_2_frames.avi", AviMotionJpeg(16, 16, 2));
+}
+
+void cliSeeds(const fs::path& folder) {
+    write(folder, "empty", {});
+    write(folder, "help", argv({"--help"}));
+    write(folder, "picture", argv({"in.bmp"}));
+    write(folder, "process", argv({"--block-mode", "16x16", "--iterations", "63", "--frame-count", "255", "--init",
+                                   "random", "--clustering", "centroid", "--process", "a.bmp"}));
+    write(folder, "saves", argv({"--vqframe", "f", "--vqcodebook", "c", "--dest-bmp", "d.bmp", "--c64-bmp", "e.bmp",
+                                 "--codebook8x8-bmp", "x", "--codebook16x16-bmp", "y", "--prg", "p",
+                                 "--animation-prg", "q", "--fps", "50"}));
+    write(folder, "settings", argv({"--source-frame=200", "--codebook-amount", "2", "--hires", "--two-colours",
+                                    "--additive-dither", "--dither-strength", "3", "--selected-codeword", "255",
+                                    "--prune-threshold", "2047", "--seed", "18446744073709551615"}));
+    write(folder, "loads", argv({"--video", "v.avi", "--load-codebook8x8", "a", "--load-codebook16x16", "b",
+                                 "--source-frame", "255", "p1", "p2"}));
+    write(folder, "bad", argv({"--iterations", "64", "--block-mode", "9x9", "--unknown"}));
+    write(folder, "demo", argv({"--write-demo-picture", "demo.bmp"}));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+        return 2;
+    }
+    try {
+        const fs::path out = argv[1];
+        pictureSeeds(out / "decode_picture");
+        codebookSeeds(out / "open_codebook");
+        pictureSeeds(out / "open_codebook");
+        videoSeeds(out / "open_video");
+        cliSeeds(out / "cli_options");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "make_fuzz_corpus: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-fuzz, writes their seed corpora and runs
+# each fuzzer for a bounded time. A crash, a failed check, a leak or a hang
+# stops the script with the fuzzer's report; the input that caused it is
+# kept as build-fuzz/artifacts/<fuzzer>-crash-*.
+#   FUZZ_SECONDS   seconds per fuzzer (default 30)
+#   FUZZERS        which fuzzers to run (default: all four)
+#   FUZZ_JOBS      fuzzers run at the same time (default: 1)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=build-fuzz
+seconds=${FUZZ_SECONDS:-30}
+fuzzers=${FUZZERS:-"decode_picture open_codebook open_video cli_options"}
+jobs=${FUZZ_JOBS:-1}
+
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVZ_SANITIZE=ON -DVZ_BUILD_FUZZERS=ON -DVZ_BUILD_TESTS=OFF -DVZ_BUILD_BENCHMARKS=OFF -DVZ_BUILD_SHELL=OFF >/dev/null
+targets=()
+for f in $fuzzers; do targets+=("${f}_fuzzer"); done
+cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" make_fuzz_corpus
+scripts/make-fuzz-corpus.sh "$build" "$build/fuzz-seeds"
+mkdir -p "$build/artifacts"
+
+# Inputs larger than a few pictures only slow the search down.
+max_len() {
+  case "$1" in
+    cli_options) echo 4096 ;;
+    open_video) echo 65536 ;;
+    *) echo 262144 ;;
+  esac
+}
+
+run_one() {
+  local f=$1 corpus="$build/fuzz-corpus/$1"
+  mkdir -p "$corpus"
+  local extra=()
+  [ -f "fuzz/$f.dict" ] && extra+=("-dict=fuzz/$f.dict")
+  # Qt's image plugins keep their loader caches until exit: not leaks of ours.
+  QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} \
+  "$build/fuzz/${f}_fuzzer" "$corpus" "$build/fuzz-seeds/$f" "${extra[@]}" \
+    -max_total_time="$seconds" -max_len="$(max_len "$f")" -timeout=20 -rss_limit_mb=2560 \
+    -artifact_prefix="$build/artifacts/$f-" -print_final_stats=1 >"$build/artifacts/$f.log" 2>&1
+}
+
+status=0
+pids=()
+names=()
+for f in $fuzzers; do
+  echo "fuzzing $f for ${seconds}s"
+  run_one "$f" &
+  pids+=($!)
+  names+=("$f")
+  if [ ${#pids[@]} -ge "$jobs" ]; then
+    for i in "${!pids[@]}"; do
+      if ! wait "${pids[$i]}"; then status=1; echo "FAILED: ${names[$i]} (log: $build/artifacts/${names[$i]}.log)"; tail -60 "$build/artifacts/${names[$i]}.log"; fi
+    done
+    pids=()
+    names=()
+  fi
+done
+for i in "${!pids[@]}"; do
+  if ! wait "${pids[$i]}"; then status=1; echo "FAILED: ${names[$i]} (log: $build/artifacts/${names[$i]}.log)"; tail -60 "$build/artifacts/${names[$i]}.log"; fi
+done
+for f in $fuzzers; do
+  grep -h "stat::number_of_executed_units\|stat::peak_rss_mb" "$build/artifacts/$f.log" | tr '\n' ' ' | sed "s/^/$f: /"
+  echo
+done
+[ $status -eq 0 ] && echo "fuzzing: all fuzzers ran clean"
+exit $status

@@ -1,0 +1,269 @@
+// Hostile inputs for every load command ("Open Bitmap", "Open Codebook 8x8",
+// "Open Codebook 16x16", "Open AVI"): each one is refused with a message that
+// names the file and says why, nothing in the Workspace changes, the input
+// file stays as it was and no file is left behind.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "app/commands/open_bitmap.h"
+#include "app/commands/open_codebook.h"
+#include "app/commands/open_video.h"
+#include "app/controls.h"
+#include "file_helpers.h"
+#include "sample_files.h"
+#include "workspace_snapshot.h"
+
+namespace vz::hardening {
+namespace {
+
+using namespace vz::samples;
+
+enum Command { kOpenBitmap, kOpenCodebook8x8, kOpenCodebook16x16, kOpenVideo };
+constexpr int kCommandCount = 4;
+const char* const kCommandNames[kCommandCount] = {"Open Bitmap", "Open Codebook 8x8", "Open Codebook 16x16",
+                                                  "Open AVI"};
+
+Status runCommand(Command c, Application& app, const fs::path& file) {
+    switch (c) {
+        case kOpenBitmap: return OpenBitmap(app, file);
+        case kOpenCodebook8x8: return OpenCodebook8x8(app, file);
+        case kOpenCodebook16x16: return OpenCodebook16x16(app, file);
+        case kOpenVideo: return OpenVideo(app, file);
+    }
+    return Status::failure("unknown command");
+}
+
+using CommandSet = std::vector<Command>;
+const CommandSet kPictureLoads{kOpenBitmap, kOpenCodebook8x8, kOpenCodebook16x16};
+const CommandSet kAllLoads{kOpenBitmap, kOpenCodebook8x8, kOpenCodebook16x16, kOpenVideo};
+
+// One hostile input: how to make it inside a folder (returns the path that
+// the dialog would have returned), which commands must refuse it, and a word
+// the reason must contain (lower case; empty: any reason).
+struct HostileInput {
+    std::string name;
+    std::function<fs::path(const fs::path& folder)> make;
+    CommandSet commands;
+    std::string reason;
+};
+
+fs::path fileWith(const fs::path& folder, const std::string& name, const Bytes& bytes) {
+    WriteAll(folder / name, bytes);
+    return folder / name;
+}
+
+std::function<fs::path(const fs::path&)> file(std::string name, std::function<Bytes()> bytes) {
+    return [name, bytes](const fs::path& folder) { return fileWith(folder, name, bytes()); };
+}
+
+Bytes goodJpeg() { return Jpeg(PatternPicture(64, 48, 1), JpegKind::YCbCr420); }
+Bytes goodAvi() { return AviUncompressed(32, 24, 3); }
+
+std::vector<HostileInput> hostileInputs() {
+    const Bytes bmp = Bmp24(PatternPicture(64, 40, 2));
+    const Bytes png = Png(PatternPicture(64, 40, 3));
+    return {
+        {"empty file", file("empty.bmp", [] { return Bytes{}; }), kAllLoads, "empty"},
+        {"text file", file("notes.bmp", [] { return Bytes{'h', 'e', 'l', 'l', 'o', '\n'}; }), kAllLoads, ""},
+        {"BMP cut in its header", file("cut-header.bmp", [=] { return Truncated(bmp, 30); }), kPictureLoads,
+         "truncated"},
+        {"BMP cut in its pixels", file("cut-pixels.bmp", [=] { return Truncated(bmp, bmp.size() - 100); }),
+         kPictureLoads, "truncated"},
+        {"RLE BMP without its end", file("cut-rle.bmp", [] {
+             const Bytes rle = BmpPalette8(40, 30, true);
+             return Truncated(rle, rle.size() - 2);
+         }),
+         kPictureLoads, "truncated"},
+        {"JPEG cut before its scan", file("cut-header.jpg", [] { return Truncated(goodJpeg(), 300); }),
+         kPictureLoads, "truncated"},
+        {"JPEG cut in its scan", file("cut-scan.jpg", [] {
+             const Bytes j = goodJpeg();
+             return Truncated(j, j.size() * 3 / 4);
+         }),
+         kPictureLoads, "truncated"},
+        {"progressive JPEG cut in its scans", file("cut-progressive.jpg", [] {
+             const Bytes j = Jpeg(PatternPicture(64, 48, 1), JpegKind::Progressive);
+             return Truncated(j, j.size() / 2);
+         }),
+         kPictureLoads, "truncated"},
+        {"PNG without its end chunk", file("cut-end.png", [=] { return Truncated(png, png.size() - 12); }),
+         kPictureLoads, "truncated"},
+        {"PNG cut in its data", file("cut-data.png", [=] { return Truncated(png, png.size() / 2); }), kPictureLoads,
+         "truncated"},
+        {"GIF without its trailer", file("cut.gif", [] {
+             const Bytes g = Gif(30, 20);
+             return Truncated(g, g.size() - 1);
+         }),
+         kPictureLoads, "truncated"},
+        {"AVI cut in its headers", file("cut-header.avi", [] {
+             const Bytes a = goodAvi();
+             return Truncated(a, RiffChunkOffset(a, "strf"));
+         }),
+         kAllLoads, ""},
+        {"AVI cut before its frames", file("cut-movi.avi", [] {
+             const Bytes a = goodAvi();
+             return Truncated(a, RiffChunkOffset(a, "movi"));
+         }),
+         kAllLoads, ""},
+        {"BMP claiming 100000 x 100000", file("huge.bmp", [] { return BmpClaiming(100000, 100000); }), kAllLoads,
+         ""},
+        {"BMP claiming 100000 x -100000 (top-down)", file("huge-top-down.bmp",
+                                                          [] { return BmpClaiming(100000, -100000); }),
+         kPictureLoads, ""},
+        {"JPEG declaring 65500 x 65500", file("huge.jpg", [] { return JpegDeclaring(goodJpeg(), 65500, 65500); }),
+         kPictureLoads, ""},
+        {"progressive JPEG declaring 65500 x 65500", file("huge-progressive.jpg", [] {
+             return JpegDeclaring(Jpeg(PatternPicture(64, 48, 1), JpegKind::Progressive), 65500, 65500);
+         }),
+         kPictureLoads, ""},
+        {"JPEG declaring 0 x 0", file("zero.jpg", [] { return JpegDeclaring(goodJpeg(), 0, 0); }), kPictureLoads,
+         ""},
+        {"CMYK JPEG", file("cmyk.jpg", [] { return Jpeg(PatternPicture(32, 16, 0), JpegKind::Cmyk); }),
+         kPictureLoads, "cmyk"},
+        {"12-bit JPEG", file("twelve-bit.jpg",
+                             [] { return JpegTwelveBit(Jpeg(PatternPicture(32, 16, 0), JpegKind::Grey)); }),
+         kPictureLoads, "precision"},
+        {"folder", [](const fs::path& folder) {
+             fs::create_directory(folder / "pictures.bmp");
+             return folder / "pictures.bmp";
+         },
+         kAllLoads, "directory"},
+        {"file removed between dialog and read", [](const fs::path& folder) {
+             const fs::path chosen = fileWith(folder, "gone.bmp", Bmp24(PatternPicture(8, 8)));
+             fs::remove(chosen);  // the dialog returned it; then it went away
+             return chosen;
+         },
+         kAllLoads, ""},
+        {"damaged file at a path with spaces and non-ASCII characters", [](const fs::path& folder) {
+             fs::create_directory(folder / "Bilder für Zoë");
+             return fileWith(folder / "Bilder für Zoë", "mein Bild – ½.bmp",
+                             Truncated(Bmp24(PatternPicture(40, 40)), 200));
+         },
+         kAllLoads, ""},
+    };
+}
+
+// A Workspace with something in every part that a load could touch, and
+// with no source loaded yet (a refused "Open Bitmap" must not mark one).
+class HostileInputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app.showFirstDisplay();
+        for (std::size_t i = 0; i < ws.FrameStore.size(); ++i) ws.FrameStore[i] = Sample((i * 31 + i / 4096) & 255);
+        WriteAll(folder / "cb8.bmp", Bmp24(PatternPicture(128, 128, 4)));
+        WriteAll(folder / "cb16.bmp", Bmp24(PatternPicture(512, 128, 5)));
+        ASSERT_TRUE(OpenCodebook8x8(app, folder / "cb8.bmp").ok);
+        ASSERT_TRUE(OpenCodebook16x16(app, folder / "cb16.bmp").ok);
+        fs::remove(folder / "cb8.bmp");
+        fs::remove(folder / "cb16.bmp");
+        SetSourceImageFrame(app, 3);
+        SetAmountOfFrames(app, 4);
+        ws.selectionOf(BlockKind::Char8x8).SelectedCodeword = 17;
+        ASSERT_EQ(ws.settings.SourceLoaded, 0);
+    }
+
+    // Runs one command on one input and checks every promise of a refusal.
+    void expectRefused(Command command, const HostileInput& input, const fs::path& path) {
+        SCOPED_TRACE(std::string(kCommandNames[command]) + " on " + input.name);
+        const bool existed = fs::exists(fs::symlink_status(path));
+        const bool regular = fs::is_regular_file(fs::symlink_status(path));
+        const Bytes bytesBefore = regular ? ReadAll(path) : Bytes{};
+        const auto listingBefore = Listing(folder.path());
+        const auto cwdBefore = Listing(fs::current_path());
+        const WorkspaceSnapshot before(ws);
+
+        const Status s = runCommand(command, app, path);
+
+        EXPECT_FALSE(s.ok) << "accepted; message: " << s.message;
+        EXPECT_NE(s.message.find(path.string()), std::string::npos) << "message does not name the file: " << s.message;
+        const std::size_t reasonAt = s.message.find(path.string() + ": ");
+        ASSERT_NE(reasonAt, std::string::npos) << s.message;
+        const std::string reason = s.message.substr(reasonAt + path.string().size() + 2);
+        EXPECT_GE(reason.size(), 5u) << "no reason given: " << s.message;
+        std::string lower = reason;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        EXPECT_NE(lower.find(input.reason), std::string::npos) << "reason lacks \"" << input.reason << "\": " << reason;
+        EXPECT_EQ(before.differencesFrom(ws), "") << "the Workspace changed";
+        EXPECT_EQ(fs::exists(fs::symlink_status(path)), existed);
+        if (regular) EXPECT_EQ(ReadAll(path), bytesBefore) << "the input file changed";
+        EXPECT_EQ(Listing(folder.path()), listingBefore) << "a file was created or removed beside the input";
+        EXPECT_EQ(Listing(fs::current_path()), cwdBefore) << "a file was left in the working folder";
+    }
+
+    ScratchFolder folder;
+    Workspace ws;
+    NullDisplay display;
+    Application app{ws, display};
+};
+
+TEST_F(HostileInputTest, EveryHostileInputIsRefusedAndChangesNothing) {
+    for (const HostileInput& input : hostileInputs()) {
+        for (Command c : input.commands) {
+            fs::remove_all(folder.path() / "input");
+            fs::create_directory(folder.path() / "input");
+            const fs::path path = input.make(folder.path() / "input");
+            expectRefused(c, input, path);
+        }
+    }
+}
+
+TEST_F(HostileInputTest, FileWithoutReadPermissionIsRefused) {
+    const fs::path path = fileWith(folder.path(), "locked.bmp", Bmp24(PatternPicture(16, 16)));
+    fs::permissions(path, fs::perms::none);
+    const HostileInput input{"file without read permission", nullptr, kAllLoads, "permission"};
+    for (Command c : kAllLoads) {
+        OrdinaryFileAccess ordinary;
+        if (!ordinary.effective()) GTEST_SKIP() << "running as root and file access rights could not be dropped";
+        expectRefused(c, input, path);
+    }
+}
+
+TEST_F(HostileInputTest, FolderWithoutSearchPermissionIsRefused) {
+    fs::create_directory(folder / "closed");
+    const fs::path path = fileWith(folder / "closed", "inside.bmp", Bmp24(PatternPicture(16, 16)));
+    fs::permissions(folder / "closed", fs::perms::none);
+    const HostileInput input{"file in a folder without access", nullptr, kAllLoads, "permission"};
+    for (Command c : kAllLoads) {
+        OrdinaryFileAccess ordinary;
+        if (!ordinary.effective()) GTEST_SKIP() << "running as root and file access rights could not be dropped";
+        expectRefused(c, input, path);
+    }
+}
+
+// The other side of the table: the same kinds of files, whole, load, also
+// from a path with spaces and non-ASCII characters.
+TEST_F(HostileInputTest, WholeFilesAtUnusualPathsLoad) {
+    const fs::path dir = folder / "Bilder für Zoë";
+    fs::create_directory(dir);
+    struct Good {
+        std::string name;
+        Bytes bytes;
+        CommandSet commands;
+    };
+    const std::vector<Good> goods{
+        {"mein Bild – ½.bmp", Bmp24(PatternPicture(64, 40, 2)), kPictureLoads},
+        {"ein Foto (1).jpg", goodJpeg(), kPictureLoads},
+        {"grün.png", Png(PatternPicture(20, 20, 1)), kPictureLoads},
+        {"Film ☺.avi", goodAvi(), {kOpenVideo}},
+    };
+    for (const Good& g : goods) {
+        const fs::path path = fileWith(dir, g.name, g.bytes);
+        for (Command c : g.commands) {
+            SCOPED_TRACE(std::string(kCommandNames[c]) + " on " + g.name);
+            const Status s = runCommand(c, app, path);
+            EXPECT_TRUE(s.ok) << s.message;
+            EXPECT_EQ(ReadAll(path), g.bytes);
+        }
+    }
+    EXPECT_EQ(ws.settings.SourceLoaded, 1);
+}
+
+}  // namespace
+}  // namespace vz::hardening

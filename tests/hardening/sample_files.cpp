@@ -1,0 +1,420 @@
+#include "sample_files.h"
+
+// clang-format off
+#include <cstdio>  // jpeglib.h needs FILE and size_t first
+#include <jpeglib.h>
+// clang-format on
+
+#include <QBuffer>
+#include <QImage>
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#include "workspace/bmp_file.h"
+
+namespace vz::samples {
+namespace {
+
+void put16(Bytes& b, std::size_t at, unsigned v) {
+    b[at] = std::uint8_t(v);
+    b[at + 1] = std::uint8_t(v >> 8);
+}
+void put32(Bytes& b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = std::uint8_t(v >> (8 * i));
+}
+void append16(Bytes& b, unsigned v) {
+    b.push_back(std::uint8_t(v));
+    b.push_back(std::uint8_t(v >> 8));
+}
+void append32(Bytes& b, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(std::uint8_t(v >> (8 * i)));
+}
+void appendFourcc(Bytes& b, const char* f) { b.insert(b.end(), f, f + 4); }
+
+int greyAt(int x, int y, int width, int height) {
+    return (x * 255 / std::max(1, width - 1) + y * 255 / std::max(1, height - 1)) / 2;
+}
+
+// File header and BITMAPINFOHEADER; the caller appends palette/masks and pixels.
+Bytes bmpHeaders(int width, int height, unsigned bitsPerPixel, std::uint32_t compression, std::uint32_t extraHeader,
+                 std::uint32_t pixelBytes) {
+    Bytes b(54, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    const std::uint32_t offset = 54 + extraHeader;
+    put32(b, 2, offset + pixelBytes);
+    put32(b, 10, offset);
+    put32(b, 14, 40);
+    put32(b, 18, std::uint32_t(width));
+    put32(b, 22, std::uint32_t(height));
+    put16(b, 26, 1);
+    put16(b, 28, bitsPerPixel);
+    put32(b, 30, compression);
+    put32(b, 34, pixelBytes);
+    put32(b, 38, 2835);
+    put32(b, 42, 2835);
+    return b;
+}
+
+void appendGreyPalette(Bytes& b, int entries) {
+    for (int i = 0; i < entries; ++i) {
+        const auto g = std::uint8_t(entries == 1 ? 0 : i * 255 / (entries - 1));
+        b.insert(b.end(), {g, g, g, 0});
+    }
+}
+
+// Looks for the frame header (SOF0..SOF2) and returns the offset of its marker.
+std::size_t frameHeaderAt(const Bytes& jpeg) {
+    for (std::size_t i = 2; i + 9 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC1 || jpeg[i + 1] == 0xC2)) return i;
+    throw std::runtime_error("no frame header in the JPEG");
+}
+
+// Writes the RIFF AVI structure around `frames`, each one chunk "00dc"/"00db".
+Bytes avi(int width, int height, const std::vector<Bytes>& frames, const char* handler, std::uint32_t compression,
+          unsigned bitsPerPixel, std::uint32_t imageSize, const char* chunkId) {
+    std::uint32_t largest = 0;
+    for (const Bytes& f : frames) largest = std::max<std::uint32_t>(largest, std::uint32_t(f.size()));
+
+    Bytes strl;
+    appendFourcc(strl, "strh");
+    append32(strl, 56);
+    appendFourcc(strl, "vids");
+    appendFourcc(strl, handler);
+    append32(strl, 0);  // flags
+    append16(strl, 0);  // priority
+    append16(strl, 0);  // language
+    append32(strl, 0);  // initial frames
+    append32(strl, 1);  // scale
+    append32(strl, 25);  // rate: 25 frames per second
+    append32(strl, 0);   // start
+    append32(strl, std::uint32_t(frames.size()));
+    append32(strl, largest);
+    append32(strl, 0xFFFFFFFFu);  // quality
+    append32(strl, 0);            // sample size
+    append16(strl, 0);
+    append16(strl, 0);
+    append16(strl, unsigned(width));
+    append16(strl, unsigned(height));
+    appendFourcc(strl, "strf");
+    append32(strl, 40);
+    append32(strl, 40);
+    append32(strl, std::uint32_t(width));
+    append32(strl, std::uint32_t(height));
+    append16(strl, 1);
+    append16(strl, bitsPerPixel);
+    append32(strl, compression);
+    append32(strl, imageSize);
+    append32(strl, 0);
+    append32(strl, 0);
+    append32(strl, 0);
+    append32(strl, 0);
+
+    Bytes hdrl;
+    appendFourcc(hdrl, "avih");
+    append32(hdrl, 56);
+    append32(hdrl, 40000);          // microseconds per frame
+    append32(hdrl, largest * 25);   // max bytes per second
+    append32(hdrl, 0);              // padding granularity
+    append32(hdrl, 0x10);           // has an index
+    append32(hdrl, std::uint32_t(frames.size()));
+    append32(hdrl, 0);  // initial frames
+    append32(hdrl, 1);  // streams
+    append32(hdrl, largest);
+    append32(hdrl, std::uint32_t(width));
+    append32(hdrl, std::uint32_t(height));
+    for (int i = 0; i < 4; ++i) append32(hdrl, 0);
+    appendFourcc(hdrl, "LIST");
+    append32(hdrl, std::uint32_t(4 + strl.size()));
+    appendFourcc(hdrl, "strl");
+    hdrl.insert(hdrl.end(), strl.begin(), strl.end());
+
+    Bytes movi;
+    Bytes index;
+    appendFourcc(movi, "movi");
+    for (const Bytes& f : frames) {
+        appendFourcc(index, chunkId);
+        append32(index, 0x10);  // key frame
+        append32(index, std::uint32_t(movi.size()));
+        append32(index, std::uint32_t(f.size()));
+        appendFourcc(movi, chunkId);
+        append32(movi, std::uint32_t(f.size()));
+        movi.insert(movi.end(), f.begin(), f.end());
+        if (f.size() & 1) movi.push_back(0);  // chunks are word aligned
+    }
+
+    Bytes out;
+    appendFourcc(out, "RIFF");
+    append32(out, 0);  // patched below
+    appendFourcc(out, "AVI ");
+    appendFourcc(out, "LIST");
+    append32(out, std::uint32_t(4 + hdrl.size()));
+    appendFourcc(out, "hdrl");
+    out.insert(out.end(), hdrl.begin(), hdrl.end());
+    appendFourcc(out, "LIST");
+    append32(out, std::uint32_t(movi.size()));
+    out.insert(out.end(), movi.begin(), movi.end());
+    appendFourcc(out, "idx1");
+    append32(out, std::uint32_t(index.size()));
+    out.insert(out.end(), index.begin(), index.end());
+    put32(out, 4, std::uint32_t(out.size() - 8));
+    return out;
+}
+
+}  // namespace
+
+Picture PatternPicture(int width, int height, int seed) {
+    Picture p(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int g = greyAt(x, y, width, height);
+            const bool edge = ((x / 8) + (y / 8) + seed) % 3 == 0;
+            p.setPixel(x, y, rgbColour((g + seed * 40) & 255, edge ? 255 - g : g, (x * 7 + y * 3 + seed) & 255));
+        }
+    return p;
+}
+
+Bytes Bmp24(const Picture& picture) { return EncodeBmp(picture); }
+
+Bytes BmpPalette8(int width, int height, bool rle) {
+    const std::uint32_t stride = (std::uint32_t(width) + 3) & ~3u;
+    Bytes pixels;
+    for (int row = 0; row < height; ++row) {  // bottom-up
+        const int y = height - 1 - row;
+        if (!rle) {
+            for (int x = 0; x < width; ++x) pixels.push_back(std::uint8_t(greyAt(x, y, width, height)));
+            pixels.resize(std::size_t(row + 1) * stride, 0);
+            continue;
+        }
+        for (int x = 0; x < width;) {  // runs of equal indices
+            const auto v = std::uint8_t(greyAt(x, y, width, height));
+            int n = 1;
+            while (x + n < width && n < 255 && greyAt(x + n, y, width, height) == v) ++n;
+            pixels.insert(pixels.end(), {std::uint8_t(n), v});
+            x += n;
+        }
+        pixels.insert(pixels.end(), {0, 0});  // end of line
+    }
+    if (rle) pixels.insert(pixels.end(), {0, 1});  // end of bitmap
+    Bytes b = bmpHeaders(width, height, 8, rle ? 1 : 0, 1024, std::uint32_t(pixels.size()));
+    appendGreyPalette(b, 256);
+    b.insert(b.end(), pixels.begin(), pixels.end());
+    return b;
+}
+
+Bytes BmpMono(int width, int height) {
+    const std::uint32_t stride = ((std::uint32_t(width) + 31) / 32) * 4;
+    Bytes b = bmpHeaders(width, height, 1, 0, 8, stride * std::uint32_t(height));
+    appendGreyPalette(b, 2);
+    for (int row = 0; row < height; ++row) {
+        const int y = height - 1 - row;
+        Bytes line(stride, 0);
+        for (int x = 0; x < width; ++x)
+            if (((x / 4) + (y / 4)) % 2) line[std::size_t(x / 8)] |= std::uint8_t(0x80 >> (x % 8));
+        b.insert(b.end(), line.begin(), line.end());
+    }
+    return b;
+}
+
+Bytes Bmp32BitFields(int width, int height) {
+    Bytes b = bmpHeaders(width, height, 32, 3, 12, std::uint32_t(width) * std::uint32_t(height) * 4);
+    append32(b, 0x00FF0000u);
+    append32(b, 0x0000FF00u);
+    append32(b, 0x000000FFu);
+    const Picture p = PatternPicture(width, height, 1);
+    for (int row = 0; row < height; ++row) {
+        const int y = height - 1 - row;
+        for (int x = 0; x < width; ++x) {
+            const Colour c = p.pixel(x, y);
+            b.insert(b.end(), {std::uint8_t(blueOf(c)), std::uint8_t(greenOf(c)), std::uint8_t(redOf(c)), 0});
+        }
+    }
+    return b;
+}
+
+Bytes BmpClaiming(std::int32_t width, std::int32_t height, std::size_t pixelBytes) {
+    const std::uint64_t stride = ((std::uint64_t(std::uint32_t(width)) * 24 + 31) / 32) * 4;
+    const std::uint64_t claimed = stride * std::uint64_t(height < 0 ? -std::int64_t(height) : height);
+    Bytes b = bmpHeaders(width, height, 24, 0, 0, std::uint32_t(std::min<std::uint64_t>(claimed, 0xFFFFFFFFu)));
+    b.resize(b.size() + pixelBytes, 0x80);
+    return b;
+}
+
+Bytes Jpeg(const Picture& picture, JpegKind kind, int quality) {
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = JDIMENSION(picture.width());
+    cinfo.image_height = JDIMENSION(picture.height());
+    switch (kind) {
+        case JpegKind::Grey:
+            cinfo.input_components = 1;
+            cinfo.in_color_space = JCS_GRAYSCALE;
+            break;
+        case JpegKind::Cmyk:
+            cinfo.input_components = 4;
+            cinfo.in_color_space = JCS_CMYK;
+            break;
+        default:
+            cinfo.input_components = 3;
+            cinfo.in_color_space = JCS_RGB;
+            break;
+    }
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    if (kind == JpegKind::Rgb) jpeg_set_colorspace(&cinfo, JCS_RGB);
+    if (kind == JpegKind::YCbCr444 || kind == JpegKind::Rgb)
+        for (int c = 0; c < cinfo.num_components; ++c) cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+    if (kind == JpegKind::Progressive) jpeg_simple_progression(&cinfo);
+    if (kind == JpegKind::Restarts) cinfo.restart_in_rows = 1;
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<JSAMPLE> row(std::size_t(picture.width()) * std::size_t(cinfo.input_components));
+    while (cinfo.next_scanline < cinfo.image_height) {
+        const int y = int(cinfo.next_scanline);
+        for (int x = 0; x < picture.width(); ++x) {
+            const Colour c = picture.pixel(x, y);
+            JSAMPLE* p = &row[std::size_t(x) * std::size_t(cinfo.input_components)];
+            if (kind == JpegKind::Grey) {
+                p[0] = JSAMPLE((redOf(c) + greenOf(c) + blueOf(c)) / 3);
+            } else if (kind == JpegKind::Cmyk) {
+                p[0] = JSAMPLE(255 - redOf(c));
+                p[1] = JSAMPLE(255 - greenOf(c));
+                p[2] = JSAMPLE(255 - blueOf(c));
+                p[3] = 0;
+            } else {
+                p[0] = JSAMPLE(redOf(c));
+                p[1] = JSAMPLE(greenOf(c));
+                p[2] = JSAMPLE(blueOf(c));
+            }
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    Bytes out(buffer, buffer + size);
+    jpeg_destroy_compress(&cinfo);
+    std::free(buffer);
+    return out;
+}
+
+Bytes JpegDeclaring(Bytes jpeg, int width, int height) {
+    const std::size_t at = frameHeaderAt(jpeg);
+    // FF Cx, length (2), precision (1), height (2), width (2): big-endian.
+    jpeg[at + 5] = std::uint8_t(height >> 8);
+    jpeg[at + 6] = std::uint8_t(height);
+    jpeg[at + 7] = std::uint8_t(width >> 8);
+    jpeg[at + 8] = std::uint8_t(width);
+    return jpeg;
+}
+
+Bytes JpegTwelveBit(Bytes jpeg) {
+    const std::size_t at = frameHeaderAt(jpeg);
+    jpeg[at + 1] = 0xC1;
+    jpeg[at + 4] = 12;
+    return jpeg;
+}
+
+Bytes Png(const Picture& picture) {
+    QImage image(picture.width(), picture.height(), QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const Colour c = picture.pixel(x, y);
+            image.setPixel(x, y, qRgb(redOf(c), greenOf(c), blueOf(c)));
+        }
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) throw std::runtime_error("Qt could not write a PNG");
+    return Bytes(data.begin(), data.end());
+}
+
+Bytes Gif(int width, int height) {
+    Bytes b = {'G', 'I', 'F', '8', '9', 'a'};
+    append16(b, unsigned(width));
+    append16(b, unsigned(height));
+    b.insert(b.end(), {0x81, 0, 0});  // global table of 4 colours
+    for (int i = 0; i < 4; ++i) b.insert(b.end(), 3, std::uint8_t(i * 85));
+    b.push_back(0x2C);
+    append16(b, 0);
+    append16(b, 0);
+    append16(b, unsigned(width));
+    append16(b, unsigned(height));
+    b.push_back(0);  // no local table, not interlaced
+    b.push_back(2);  // minimum code size: codes are 3 bits wide
+
+    // A clear code before every two pixels keeps the table, and so the code
+    // width, from growing: a valid stream without any compression.
+    Bytes codes;
+    std::uint32_t acc = 0;
+    int bits = 0;
+    auto put = [&](unsigned code) {
+        acc |= code << bits;
+        bits += 3;
+        while (bits >= 8) {
+            codes.push_back(std::uint8_t(acc));
+            acc >>= 8;
+            bits -= 8;
+        }
+    };
+    const int pixels = width * height;
+    for (int i = 0; i < pixels; ++i) {
+        if (i % 2 == 0) put(4);
+        const int x = i % width, y = i / width;
+        put(unsigned(greyAt(x, y, width, height) / 64));
+    }
+    put(5);
+    if (bits > 0) codes.push_back(std::uint8_t(acc));
+    for (std::size_t at = 0; at < codes.size(); at += 255) {
+        const std::size_t n = std::min<std::size_t>(255, codes.size() - at);
+        b.push_back(std::uint8_t(n));
+        b.insert(b.end(), codes.begin() + std::ptrdiff_t(at), codes.begin() + std::ptrdiff_t(at + n));
+    }
+    b.push_back(0);
+    b.push_back(0x3B);
+    return b;
+}
+
+Bytes AviUncompressed(int width, int height, int frames) {
+    const std::uint32_t stride = (std::uint32_t(width) * 3 + 3) & ~3u;
+    std::vector<Bytes> data;
+    for (int f = 0; f < frames; ++f) {
+        const Picture p = PatternPicture(width, height, f);
+        Bytes frame(std::size_t(stride) * std::size_t(height), 0);
+        for (int row = 0; row < height; ++row) {
+            const int y = height - 1 - row;  // bottom-up
+            for (int x = 0; x < width; ++x) {
+                const Colour c = p.pixel(x, y);
+                std::uint8_t* px = &frame[std::size_t(row) * stride + std::size_t(x) * 3];
+                px[0] = std::uint8_t(blueOf(c));
+                px[1] = std::uint8_t(greenOf(c));
+                px[2] = std::uint8_t(redOf(c));
+            }
+        }
+        data.push_back(std::move(frame));
+    }
+    return avi(width, height, data, "DIB ", 0, 24, stride * std::uint32_t(height), "00db");
+}
+
+Bytes AviMotionJpeg(int width, int height, int frames) {
+    std::vector<Bytes> data;
+    for (int f = 0; f < frames; ++f) data.push_back(Jpeg(PatternPicture(width, height, f), JpegKind::YCbCr420));
+    const std::uint32_t mjpg = 'M' | ('J' << 8) | ('P' << 16) | (std::uint32_t('G') << 24);
+    return avi(width, height, data, "MJPG", mjpg, 24, std::uint32_t(width * height * 3), "00dc");
+}
+
+std::size_t RiffChunkOffset(std::span<const std::uint8_t> riff, const std::string& fourcc) {
+    const auto it = std::search(riff.begin(), riff.end(), fourcc.begin(), fourcc.end());
+    return it == riff.end() ? 0 : std::size_t(it - riff.begin()) + 4;
+}
+
+Bytes Truncated(Bytes bytes, std::size_t keep) {
+    bytes.resize(std::min(keep, bytes.size()));
+    return bytes;
+}
+
+}  // namespace vz::samples

@@ -1,0 +1,58 @@
+#include "workspace_snapshot.h"
+
+#include <cstring>
+#include <type_traits>
+
+namespace vz::hardening {
+namespace {
+
+// Settings and Selection are plain ints and int enums: comparing their bytes
+// compares every field, including any added later.
+static_assert(std::has_unique_object_representations_v<Settings>);
+static_assert(std::has_unique_object_representations_v<Selection>);
+
+template <typename T>
+bool sameBytes(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// The first differing frame of the FrameStore, for a readable message.
+std::string frameStoreDifference(const Workspace& a, const Workspace& b) {
+    for (int f = 1; f <= kFrameSlots; ++f)
+        if (std::memcmp(a.frame(f), b.frame(f), kFrameSlotSize) != 0) return "FrameStore frame " + std::to_string(f);
+    return {};
+}
+
+const char* kPictureNames[kPictureCount] = {"SourcePicture",      "DestPicture",        "Codebook8x8Picture",
+                                            "Codebook16x16Picture", "C64Picture",         "BannerPicture",
+                                            "C64Codebook8x8Picture", "C64Codebook16x16Picture", "Codebook24x21Picture"};
+
+}  // namespace
+
+std::string WorkspaceSnapshot::differencesFrom(const Workspace& now) const {
+    std::string out;
+    auto note = [&out](const std::string& what) { out += (out.empty() ? "" : ", ") + what; };
+    const Workspace& then = copy_;
+    if (then.FrameStore.size() != now.FrameStore.size()) note("FrameStore size");
+    else if (std::string f = frameStoreDifference(then, now); !f.empty()) note(f);
+    if (then.DestImage != now.DestImage) note("DestImage");
+    for (BlockKind k : kAllBlockKinds) {
+        const std::string size = std::to_string(geometry(k).width) + "x" + std::to_string(geometry(k).height);
+        if (then.codebook(k) != now.codebook(k)) note("Codebook" + size);
+        if (then.workBlock(k) != now.workBlock(k)) note("WorkBlock" + size);
+        if (!sameBytes(then.selectionOf(k), now.selectionOf(k))) note("selection " + size);
+    }
+    if (then.C64Image != now.C64Image) note("C64Image");
+    if (then.C64Codebook8x8 != now.C64Codebook8x8) note("C64Codebook8x8");
+    if (then.C64Codebook16x16 != now.C64Codebook16x16) note("C64Codebook16x16");
+    if (then.ScreenCodes != now.ScreenCodes) note("ScreenCodes");
+    if (then.CharsetBytes != now.CharsetBytes) note("CharsetBytes");
+    if (then.Dither4x4 != now.Dither4x4 || then.Dither3x4 != now.Dither3x4 || then.Dither8x8 != now.Dither8x8)
+        note("dither matrices");
+    if (!sameBytes(then.settings, now.settings)) note("settings");
+    for (int i = 0; i < kPictureCount; ++i)
+        if (!(then.pictures[i] == now.pictures[i])) note(kPictureNames[i]);
+    return out;
+}
+
+}  // namespace vz::hardening
