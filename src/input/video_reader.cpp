@@ -39,10 +39,15 @@ struct ScalerFreer {
 
 // Exact where it can be: same size, so no scaling happens; full chroma
 // interpolation and accurate rounding for YUV sources; bit-exact code paths so
-// that every machine stores the same samples. RGB and palette sources take
-// swscale's unscaled copy/shuffle paths and come out unchanged.
+// that every machine stores the same samples. RGB, palette and grey sources
+// take swscale's unscaled copy/shuffle paths and come out unchanged.
 constexpr int kScalerFlags =
     SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP | SWS_BITEXACT;
+
+// YUV goes to 16 bits per channel first and is rounded to 8 bits here: the
+// 8-bit full-chroma output of swscale overflows for extreme values (Y and U
+// both near 255 come out with blue 0) and truncates instead of rounding.
+constexpr std::uint8_t roundTo8Bits(std::uint16_t v) { return std::uint8_t((v * 255u + 32767u) / 65535u); }
 
 bool isYuv(AVPixelFormat format) {
     const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(format);
@@ -50,10 +55,10 @@ bool isYuv(AVPixelFormat format) {
 }
 
 void quietLibraries() {
-    // FFmpeg's own warnings (deprecated pixel formats, probing notes) would only
-    // clutter the terminal; real failures come back as our own messages.
+    // FFmpeg's own log lines (each damaged packet, deprecated pixel formats)
+    // would only clutter the terminal; failures come back in our own messages.
     static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
+    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
 }
 
 }  // namespace
@@ -178,10 +183,12 @@ bool VideoReader::convert(int maxWidth, int maxHeight, Picture& out) {
         lastError_ = "frame without picture";
         return false;
     }
+    const bool yuv = isYuv(format);
+    const AVPixelFormat target = yuv ? AV_PIX_FMT_RGB48 : AV_PIX_FMT_RGB24;
     AVFrame* rgb = h_->rgb.get();
-    if (rgb->width != f->width || rgb->height != f->height || !rgb->data[0]) {
+    if (rgb->width != f->width || rgb->height != f->height || rgb->format != target || !rgb->data[0]) {
         av_frame_unref(rgb);
-        rgb->format = AV_PIX_FMT_RGB24;
+        rgb->format = target;
         rgb->width = f->width;
         rgb->height = f->height;
         if (av_frame_get_buffer(rgb, 0) < 0) {
@@ -190,14 +197,14 @@ bool VideoReader::convert(int maxWidth, int maxHeight, Picture& out) {
         }
     }
     SwsContext* sws = sws_getCachedContext(h_->scaler.release(), f->width, f->height, format, f->width, f->height,
-                                           AV_PIX_FMT_RGB24, kScalerFlags, nullptr, nullptr, nullptr);
+                                           target, kScalerFlags, nullptr, nullptr, nullptr);
     h_->scaler.reset(sws);
     if (!sws) {
         const char* name = av_get_pix_fmt_name(format);
         lastError_ = std::string("unsupported pixel format ") + (name ? name : "?");
         return false;
     }
-    if (isYuv(format)) {
+    if (yuv) {
         // The frame's own matrix and range where it states them (BT.601 limited
         // range otherwise; swscale takes the "J" formats as full range by itself).
         int *inv = nullptr, *table = nullptr;
@@ -219,8 +226,15 @@ bool VideoReader::convert(int maxWidth, int maxHeight, Picture& out) {
     const int w = std::min(f->width, maxWidth), h = std::min(f->height, maxHeight);
     out = Picture(w, h);
     for (int y = 0; y < h; ++y) {
-        const std::uint8_t* p = rgb->data[0] + std::size_t(y) * rgb->linesize[0];
-        for (int x = 0; x < w; ++x, p += 3) out.setPixel(x, y, rgbColour(p[0], p[1], p[2]));
+        const std::uint8_t* row = rgb->data[0] + std::size_t(y) * rgb->linesize[0];
+        if (yuv) {
+            const auto* p = reinterpret_cast<const std::uint16_t*>(row);
+            for (int x = 0; x < w; ++x, p += 3)
+                out.setPixel(x, y, rgbColour(roundTo8Bits(p[0]), roundTo8Bits(p[1]), roundTo8Bits(p[2])));
+        } else {
+            const std::uint8_t* p = row;
+            for (int x = 0; x < w; ++x, p += 3) out.setPixel(x, y, rgbColour(p[0], p[1], p[2]));
+        }
     }
     return true;
 }

@@ -1,0 +1,168 @@
+// The reader on its own: stated lengths, display order, exact RGB for
+// true-colour and grey sources, the YUV conversion, and the top-left cut.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "input/video_reader.h"
+#include "video_fixture.h"
+#include "video_test_support.h"
+
+namespace vz::test {
+namespace {
+
+using Step = VideoReader::Step;
+
+struct ExactFormatCase {
+    const char* name;
+    const char* container;
+    const char* codec;
+    AVPixelFormat format;
+    bool grey;  // frames are grey so a grey format can hold them
+};
+
+class ReaderExactFormats : public ::testing::TestWithParam<ExactFormatCase> {};
+
+// Lossless true-colour and grey frames must come back with every channel unchanged.
+TEST_P(ReaderExactFormats, FramesComeBackUnchanged) {
+    const ExactFormatCase& c = GetParam();
+    ScratchDir dir;
+    const auto file = dir / (std::string("clip.") + c.name);
+    std::vector<Picture> frames;
+    for (int i = 0; i < 3; ++i) {
+        Picture p = DetailedFrame(64, 48, i);
+        if (c.grey)
+            for (Colour& px : p.pixels()) px = greyColour(redOf(px));
+        frames.push_back(p);
+    }
+    VideoFixture fx{.container = c.container, .codec = c.codec, .pixelFormat = c.format, .width = 64, .height = 48};
+    WriteVideo(file, fx, frames);
+
+    VideoReader reader;
+    ASSERT_TRUE(reader.open(file)) << reader.lastError();
+    Picture out;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(reader.next(out, 320, 200), Step::Frame) << "frame " << i << ": " << reader.lastError();
+        ASSERT_EQ(out.width(), 64);
+        ASSERT_EQ(out.height(), 48);
+        EXPECT_TRUE(out == frames[i]) << "frame " << i << " differs";
+    }
+    EXPECT_EQ(reader.next(out, 320, 200), Step::End);
+    EXPECT_EQ(reader.next(out, 320, 200), Step::End);  // and stays at the end
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, ReaderExactFormats,
+    ::testing::Values(ExactFormatCase{"avi_bgr24", "avi", "rawvideo", AV_PIX_FMT_BGR24, false},
+                      ExactFormatCase{"nut_rgb24", "nut", "rawvideo", AV_PIX_FMT_RGB24, false},
+                      ExactFormatCase{"nut_bgra", "nut", "rawvideo", AV_PIX_FMT_BGRA, false},
+                      ExactFormatCase{"nut_gray", "nut", "rawvideo", AV_PIX_FMT_GRAY8, true},
+                      ExactFormatCase{"mkv_ffv1_bgr0", "matroska", "ffv1", AV_PIX_FMT_BGR0, false},
+                      ExactFormatCase{"avi_png_rgb24", "avi", "png", AV_PIX_FMT_RGB24, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Reader, StatedLengthWhereTheContainerHasOne) {
+    ScratchDir dir;
+    std::vector<Picture> frames{DetailedFrame(32, 32, 0), DetailedFrame(32, 32, 1), DetailedFrame(32, 32, 2)};
+    WriteVideo(dir / "a.avi", {.width = 32, .height = 32}, frames);
+    WriteVideo(dir / "b.mkv", {.container = "matroska", .codec = "ffv1", .pixelFormat = AV_PIX_FMT_BGR0, .width = 32, .height = 32},
+               frames);
+    VideoReader avi, mkv;
+    ASSERT_TRUE(avi.open(dir / "a.avi"));
+    ASSERT_TRUE(mkv.open(dir / "b.mkv"));
+    EXPECT_EQ(avi.statedLength(), 3);
+    EXPECT_EQ(mkv.statedLength(), std::nullopt);
+}
+
+TEST(Reader, CutsToTheTopLeftOfLargeFrames) {
+    ScratchDir dir;
+    const Picture big = DetailedFrame(400, 260, 1);
+    WriteVideo(dir / "big.avi", {.width = 400, .height = 260}, std::vector<Picture>{big});
+    VideoReader reader;
+    ASSERT_TRUE(reader.open(dir / "big.avi"));
+    Picture out;
+    ASSERT_EQ(reader.next(out, 320, 200), Step::Frame);
+    ASSERT_EQ(out.width(), 320);
+    ASSERT_EQ(out.height(), 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) ASSERT_EQ(out.pixel(x, y), big.pixel(x, y)) << x << "," << y;
+}
+
+// Frames reordered by the encoder (B-frames) still come out in display order.
+TEST(Reader, BFramesComeOutInDisplayOrder) {
+    ScratchDir dir;
+    std::vector<Picture> frames;
+    for (int i = 0; i < 5; ++i) frames.push_back(SmoothFrame(64, 64, i));
+    WriteVideo(dir / "b.mp4",
+               {.container = "mp4", .codec = "mpeg4", .pixelFormat = AV_PIX_FMT_YUV420P, .width = 64, .height = 64, .maxBFrames = 2},
+               frames);
+    VideoReader reader;
+    ASSERT_TRUE(reader.open(dir / "b.mp4"));
+    EXPECT_EQ(reader.statedLength(), 5);
+    Picture out;
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(reader.next(out, 320, 200), Step::Frame);
+        EXPECT_NEAR(greenOf(out.pixel(32, 32)), 30 + 45 * i, 4) << "frame " << i;
+    }
+    EXPECT_EQ(reader.next(out, 320, 200), Step::End);
+}
+
+// Flat YUV colours against the textbook equations: BT.601 limited range for
+// untagged YUV, full range for JPEG-style YUV.
+struct YuvCase {
+    int y, u, v;
+};
+
+std::array<int, 3> Bt601(YuvCase c, bool fullRange) {
+    const double yy = fullRange ? c.y : (c.y - 16) * 255.0 / 219.0;
+    const double k = fullRange ? 1.0 : 255.0 / 224.0;
+    const double u = (c.u - 128) * k, v = (c.v - 128) * k;
+    const auto clamp = [](double d) { return std::clamp(static_cast<int>(std::lround(d)), 0, 255); };
+    return {clamp(yy + 1.402 * v), clamp(yy - 0.344136 * u - 0.714136 * v), clamp(yy + 1.772 * u)};
+}
+
+constexpr YuvCase kYuvCases[] = {{16, 128, 128}, {235, 128, 128}, {126, 128, 128}, {81, 90, 240},
+                                 {145, 54, 34},  {41, 240, 110},  {200, 100, 160}, {0, 0, 0},
+                                 {255, 255, 255}};
+
+void CheckFlatYuv(const VideoFixture& fx, bool fullRange, int tolerance) {
+    ScratchDir dir;
+    const auto file = dir / ("flat." + fx.container);
+    const int count = static_cast<int>(std::size(kYuvCases));
+    WriteVideo(file, fx, count, [](AVFrame& f, int i) {
+        const YuvCase c = kYuvCases[i];
+        const int cw = f.width >> (f.format == AV_PIX_FMT_YUV420P ? 1 : 0);
+        const int ch = f.height >> (f.format == AV_PIX_FMT_YUV420P ? 1 : 0);
+        for (int y = 0; y < f.height; ++y) std::memset(f.data[0] + y * f.linesize[0], c.y, f.width);
+        for (int y = 0; y < ch; ++y) {
+            std::memset(f.data[1] + y * f.linesize[1], c.u, cw);
+            std::memset(f.data[2] + y * f.linesize[2], c.v, cw);
+        }
+    });
+    VideoReader reader;
+    ASSERT_TRUE(reader.open(file));
+    Picture out;
+    for (int i = 0; i < count; ++i) {
+        ASSERT_EQ(reader.next(out, 320, 200), Step::Frame);
+        const auto want = Bt601(kYuvCases[i], fullRange);
+        const Colour got = out.pixel(fx.width / 2, fx.height / 2);
+        EXPECT_NEAR(redOf(got), want[0], tolerance) << "case " << i;
+        EXPECT_NEAR(greenOf(got), want[1], tolerance) << "case " << i;
+        EXPECT_NEAR(blueOf(got), want[2], tolerance) << "case " << i;
+        for (const Colour px : out.pixels()) ASSERT_EQ(px, got) << "flat colour stays flat, case " << i;
+    }
+}
+
+TEST(ReaderYuv, UntaggedYuvIsLimitedRangeBt601) {
+    CheckFlatYuv({.container = "nut", .codec = "rawvideo", .pixelFormat = AV_PIX_FMT_YUV420P, .width = 32, .height = 16},
+                 false, 1);
+}
+
+TEST(ReaderYuv, FullRangeJpegYuv) {
+    CheckFlatYuv({.container = "avi", .codec = "mjpeg", .pixelFormat = AV_PIX_FMT_YUVJ444P, .width = 32, .height = 16},
+                 true, 3);
+}
+
+}  // namespace
+}  // namespace vz::test
