@@ -84,7 +84,12 @@ void MainWindow::buildControls() {
                 w = bar;
                 break;
             }
-            case ControlKind::Frame: w = new QGroupBox(client_); break;
+            case ControlKind::Frame:
+                w = new QGroupBox(client_);
+                // A frame is drawn around controls created before it as well;
+                // clicks must still reach them.
+                w->setAttribute(Qt::WA_TransparentForMouseEvents);
+                break;
             case ControlKind::View: {
                 auto* view = new PictureView(app_.ws.picture(c.picture), client_);
                 display_.attach(c.picture, view);
