@@ -1,8 +1,13 @@
-#include "input/bmp_prepare.h"
+#include "input/bmp_reader.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <array>
+#include <bit>
 #include <string>
+#include <vector>
+
+#include "input/picture_format.h"
+#include "input/qt_image_reader.h"
 
 namespace vz {
 namespace {
@@ -30,6 +35,7 @@ struct BmpHeader {
     std::uint32_t infoSize = 0, pixelOffset = 0, compression = Rgb;
     std::int64_t width = 0, height = 0;  // height < 0: rows stored top-down
     unsigned bitsPerPixel = 0;
+    std::array<std::uint32_t, 4> masks{};  // red, green, blue, alpha (bit-field formats)
     std::int64_t rows() const { return height < 0 ? -height : height; }
     std::int64_t stride() const { return ((width * bitsPerPixel + 31) / 32) * 4; }
     bool uncompressed() const { return compression == Rgb || compression == BitFields || compression == AlphaBitFields; }
@@ -64,6 +70,20 @@ Status parseHeader(Bytes b, BmpHeader& h) {
         return Status::failure("BMP header is damaged (compression does not fit the pixel format)");
     if (h.pixelOffset < kFileHeader + h.infoSize || h.pixelOffset > b.size())
         return Status::failure("BMP header is damaged (pixel data offset)");
+    if (h.compression == BitFields || h.compression == AlphaBitFields) {
+        // Masks follow a 40-byte header, or sit inside the larger ones.
+        const int count = h.compression == AlphaBitFields ? 4 : 3;
+        const bool inside = h.infoSize >= 52;
+        if (!inside && kFileHeader + h.infoSize + count * 4 > h.pixelOffset)
+            return Status::failure("BMP header is truncated (colour masks)");
+        for (int i = 0; i < count; ++i) h.masks[i] = le32(b, kFileHeader + 40 + i * 4);
+        if (inside && h.infoSize >= 56) h.masks[3] = le32(b, kFileHeader + 52);
+    } else if (h.bitsPerPixel == 16) {
+        h.masks = {0x7C00, 0x03E0, 0x001F, 0};  // plain 16-bit is 5-5-5
+    }
+    for (std::uint32_t m : h.masks)
+        if (m != 0 && (std::popcount(m >> std::countr_zero(m)) != std::bit_width(m >> std::countr_zero(m))))
+            return Status::failure("BMP colour mask is not contiguous");
     return Status::success();
 }
 
@@ -117,17 +137,52 @@ std::vector<std::uint8_t> cropUncompressed(Bytes b, const BmpHeader& h, std::int
     return out;
 }
 
+// Channel value widened to 0..255 by rounding v * 255 / (2^bits - 1).
+int channel(std::uint32_t word, std::uint32_t mask) {
+    if (mask == 0) return 0;
+    const int shift = std::countr_zero(mask);
+    const std::uint32_t v = (word & mask) >> shift;
+    const int bits = std::popcount(mask);
+    if (bits >= 8) return static_cast<int>(v >> (bits - 8));
+    const std::uint32_t top = (1u << bits) - 1;
+    return static_cast<int>((v * 255 + top / 2) / top);
+}
+
+// 16-bit and masked 32-bit pixels, straight from the (complete) file.
+Picture decodeBitFields(Bytes b, const BmpHeader& h, int width, int rows) {
+    Picture picture(width, rows);
+    const std::size_t stride = static_cast<std::size_t>(h.stride());
+    const unsigned bytesPerPixel = h.bitsPerPixel / 8;
+    for (int y = 0; y < rows; ++y) {
+        const std::int64_t fileRow = h.height < 0 ? y : h.rows() - 1 - y;
+        const std::uint8_t* p = b.data() + h.pixelOffset + std::size_t(fileRow) * stride;
+        for (int x = 0; x < width; ++x, p += bytesPerPixel) {
+            std::uint32_t word = 0;
+            for (unsigned i = 0; i < bytesPerPixel; ++i) word |= std::uint32_t(p[i]) << (8 * i);
+            int r = channel(word, h.masks[0]), g = channel(word, h.masks[1]), bl = channel(word, h.masks[2]);
+            if (h.masks[3] != 0) {  // transparency: onto black, as for every other format
+                const int a = channel(word, h.masks[3]);
+                r = (r * a + 127) / 255;
+                g = (g * a + 127) / 255;
+                bl = (bl * a + 127) / 255;
+            }
+            picture.setPixel(x, y, rgbColour(r, g, bl));
+        }
+    }
+    return picture;
+}
+
 }  // namespace
 
-Status PrepareBmp(Bytes bytes, int maxWidth, int maxHeight, PreparedBmp& out) {
-    out.cropped.clear();
+Status DecodeBmp(Bytes bytes, int maxWidth, int maxHeight, Picture& out) {
     BmpHeader h;
     if (Status s = parseHeader(bytes, h); !s) return s;
     if (!h.uncompressed()) {
         if (h.width * h.rows() > kMaxDecodedPixels)
             return Status::failure("compressed BMP of " + std::to_string(h.width) + "x" + std::to_string(h.rows()) +
                                    " pixels is too large to read");
-        return checkRleComplete(bytes, h);
+        if (Status s = checkRleComplete(bytes, h); !s) return s;
+        return DecodeWithQt(bytes, PictureFormat::Bmp, maxWidth, maxHeight, out);
     }
     // Every row must be there, also those that are cut away: a short file is damaged.
     const std::int64_t needed = std::int64_t(h.pixelOffset) + h.stride() * h.rows();
@@ -136,8 +191,15 @@ Status PrepareBmp(Bytes bytes, int maxWidth, int maxHeight, PreparedBmp& out) {
                                std::to_string(needed) + " bytes)");
     const std::int64_t width = std::min<std::int64_t>(h.width, maxWidth);
     const std::int64_t rows = std::min<std::int64_t>(h.rows(), maxHeight);
-    if (width < h.width || rows < h.rows()) out.cropped = cropUncompressed(bytes, h, width, rows);
-    return Status::success();
+    if (h.masks[0] | h.masks[1] | h.masks[2]) {
+        if (h.bitsPerPixel != 16 && h.bitsPerPixel != 32)
+            return Status::failure("BMP colour masks with " + std::to_string(h.bitsPerPixel) + " bits per pixel");
+        out = decodeBitFields(bytes, h, static_cast<int>(width), static_cast<int>(rows));
+        return Status::success();
+    }
+    if (width == h.width && rows == h.rows()) return DecodeWithQt(bytes, PictureFormat::Bmp, maxWidth, maxHeight, out);
+    const std::vector<std::uint8_t> cropped = cropUncompressed(bytes, h, width, rows);
+    return DecodeWithQt(cropped, PictureFormat::Bmp, maxWidth, maxHeight, out);
 }
 
 }  // namespace vz

@@ -1,12 +1,15 @@
 #pragma once
-// Checks a BMP file's header and pixel data before the platform reader sees it
-// (that reader fills a cut-off file with whatever memory held), and cuts a
-// large uncompressed BMP down to the top-left region that is wanted, so a
-// huge picture is never decoded as a whole.
+// BMP files. The header and the pixel data are checked before the platform
+// reader sees them (that reader fills a cut-off file with whatever memory
+// held); a large uncompressed BMP is cut down to the wanted top-left region
+// first, so a huge picture is never decoded as a whole. Palette, 24-bit and
+// plain 32-bit BMPs then go through Qt's reader; bit-field formats (16-bit,
+// 32-bit with masks) are unpacked here, so that every channel is widened to
+// the full 0..255 range (a white 5-5-5 pixel stays 255, not 248).
 #include <cstdint>
 #include <span>
-#include <vector>
 
+#include "workspace/picture.h"
 #include "workspace/status.h"
 
 namespace vz {
@@ -15,12 +18,6 @@ namespace vz {
 // allocation limit is 128 MB at 4 bytes per pixel).
 inline constexpr std::int64_t kMaxDecodedPixels = 32 * 1024 * 1024;
 
-struct PreparedBmp {
-    // Empty when the file can be decoded as it is; otherwise a smaller BMP
-    // holding exactly the top-left maxWidth x maxHeight of the file.
-    std::vector<std::uint8_t> cropped;
-};
-
-Status PrepareBmp(std::span<const std::uint8_t> bytes, int maxWidth, int maxHeight, PreparedBmp& out);
+Status DecodeBmp(std::span<const std::uint8_t> bytes, int maxWidth, int maxHeight, Picture& out);
 
 }  // namespace vz

@@ -50,6 +50,9 @@ JpegSession& sessionOf(j_common_ptr cinfo) { return *reinterpret_cast<ErrorBridg
     if (cinfo->err->msg_code == JERR_NO_BACKING_STORE)
         std::snprintf(s.message, sizeof s.message, "picture too large to decode within %ld MB",
                       kJpegMemoryLimit / (1024 * 1024));
+    else if (cinfo->err->msg_code == JERR_BAD_PRECISION)  // the library reads 8-bit samples only
+        std::snprintf(s.message, sizeof s.message, "%d-bit JPEG pictures are not supported",
+                      cinfo->err->msg_parm.i[0]);
     else
         (*cinfo->err->format_message)(cinfo, s.message);
     std::longjmp(s.jump, 1);

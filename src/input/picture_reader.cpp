@@ -8,7 +8,7 @@
 #include <system_error>
 #include <vector>
 
-#include "input/bmp_prepare.h"
+#include "input/bmp_reader.h"
 #include "input/jpeg_reader.h"
 #include "input/picture_format.h"
 #include "input/qt_image_reader.h"
@@ -57,12 +57,7 @@ Status DecodePicture(std::span<const std::uint8_t> bytes, int maxWidth, int maxH
     const PictureFormat format = DetectPictureFormat(bytes);
     switch (format) {
         case PictureFormat::Jpeg: return DecodeJpeg(bytes, maxWidth, maxHeight, out);
-        case PictureFormat::Bmp: {
-            PreparedBmp prepared;
-            if (Status s = PrepareBmp(bytes, maxWidth, maxHeight, prepared); !s) return s;
-            const auto data = prepared.cropped.empty() ? bytes : std::span<const std::uint8_t>(prepared.cropped);
-            return DecodeWithQt(data, format, maxWidth, maxHeight, out);
-        }
+        case PictureFormat::Bmp: return DecodeBmp(bytes, maxWidth, maxHeight, out);
         case PictureFormat::Png:
             if (Status s = CheckPngComplete(bytes); !s) return s;
             if (Status s = checkDeclaredSize(PngDeclaredSize(bytes), format); !s) return s;

@@ -7,6 +7,7 @@
 namespace vz {
 
 Status OpenBitmap(Application& app, const std::filesystem::path& file) {
+    if (file.empty()) return Status::success();  // cancelled dialog: nothing changes
     Workspace& ws = app.ws;
     if (Status s = LoadPictureInto(file, ws.picture(PictureId::Source)); !s) return s;
     app.views.changed(PictureId::Source);

@@ -7,6 +7,7 @@
 namespace vz {
 
 Status OpenCodebook8x8(Application& app, const std::filesystem::path& file) {
+    if (file.empty()) return Status::success();  // cancelled dialog: nothing changes
     Workspace& ws = app.ws;
     if (Status s = LoadPictureInto(file, ws.picture(PictureId::Codebook8x8), ws.codebook(BlockKind::Char8x8).data()); !s)
         return s;
@@ -19,6 +20,7 @@ Status OpenCodebook8x8(Application& app, const std::filesystem::path& file) {
 }
 
 Status OpenCodebook16x16(Application& app, const std::filesystem::path& file) {
+    if (file.empty()) return Status::success();  // cancelled dialog: nothing changes
     Workspace& ws = app.ws;
     Views& v = app.views;
     if (Status s = LoadPictureInto(file, ws.picture(PictureId::Codebook16x16),
