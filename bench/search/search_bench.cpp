@@ -1,0 +1,177 @@
+// Encoding one 320x200 photo-like frame: one nearest-codeword search per grid
+// cell against a trained-looking codebook, for each block size. The plain loop
+// (at -O2 and the library's own exhaustive loop) against the fast exact search
+// on one thread and on all threads, and EncodeFrame itself.
+//
+// The codebook is k-means over three moved, differently noisy frames of the
+// same scene (as in a short video); the encoded frame is a fourth one, so the
+// blocks are near codewords but not equal to them.
+#include <benchmark/benchmark.h>
+#include <omp.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "encoding/encode_frame.h"
+#include "plain_loop_o2.h"
+#include "search_fixtures.h"
+#include "training/search/nearest_search.h"
+#include "training/search/simd_impl/search_kernels.h"
+#include "workspace/workspace.h"
+
+namespace vz {
+namespace {
+
+namespace fx = search_fixtures;
+
+struct Scene {
+    BlockKind kind;
+    std::vector<Sample> frame;
+    std::vector<Sample> codebookPicture;
+    PackedCodebook codebook;
+    std::vector<Sample> blocks;  // the frame's grid cells, back to back
+    int cells;
+};
+
+Scene makeScene(BlockKind kind) {
+    const std::vector<std::vector<Sample>> training{fx::PhotoLikeFrame(2, 3, 1), fx::PhotoLikeFrame(3, 6, 2),
+                                                    fx::PhotoLikeFrame(4, -4, 3)};
+    const auto codewords = fx::KMeansCodewords(training, kind, 6, 1234, [](const Sample* b, int n, const PackedCodebook& cb, int* out) {
+        FindNearestManyThreaded(b, n, cb, 255, out, 1);
+    });
+    Scene s{kind, fx::PhotoLikeFrame(1), fx::CodebookPicture(kind, codewords), PackedCodebook(kind), {}, geometry(kind).cellCount()};
+    s.codebook.pack(s.codebookPicture);
+    s.blocks = fx::GridBlocks(s.frame, kind);
+    // The figures mean nothing unless the fast search is exact here.
+    for (int n = 0; n < s.cells; ++n) {
+        const Sample* b = s.blocks.data() + std::size_t(n) * s.codebook.samples();
+        if (FindNearest(b, s.codebook, 255) != FindNearestExhaustive(b, s.codebook, 255)) {
+            std::fprintf(stderr, "fast search differs from the exhaustive loop at cell %d\n", n);
+            std::abort();
+        }
+    }
+    return s;
+}
+
+const Scene& scene(int kind) {
+    static const Scene scenes[] = {makeScene(BlockKind::Char8x8), makeScene(BlockKind::Block16x16),
+                                   makeScene(BlockKind::Sprite24x21)};
+    return scenes[kind];
+}
+
+const char* kindLabel(int kind) {
+    static const char* labels[] = {"8x8", "16x16", "24x21"};
+    return labels[kind];
+}
+
+template <class Search>
+void runFrames(benchmark::State& state, Search search) {
+    const Scene& s = scene(int(state.range(0)));
+    state.SetLabel(kindLabel(int(state.range(0))));
+    std::vector<int> out(s.cells);
+    for (auto _ : state) {
+        search(s, out.data());
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_PlainLoopO2(benchmark::State& state) {
+    runFrames(state, [](const Scene& s, int* out) {
+        for (int n = 0; n < s.cells; ++n)
+            out[n] = bench::PlainNearestO2(s.blocks.data() + std::size_t(n) * s.codebook.samples(), s.codebook, 255);
+    });
+}
+
+void BM_ExhaustiveLoop(benchmark::State& state) {
+    runFrames(state, [](const Scene& s, int* out) {
+        for (int n = 0; n < s.cells; ++n)
+            out[n] = FindNearestExhaustive(s.blocks.data() + std::size_t(n) * s.codebook.samples(), s.codebook, 255);
+    });
+}
+
+void BM_FastGenericKernel1Thread(benchmark::State& state) {
+    runFrames(state, [](const Scene& s, int* out) {
+        const CodebookView view = s.codebook.view();
+        for (int n = 0; n < s.cells; ++n)
+            out[n] = simd::GenericSearchKernels().findNearest(s.blocks.data() + std::size_t(n) * s.codebook.samples(), view, 255);
+    });
+}
+
+void BM_Fast1Thread(benchmark::State& state) {
+    runFrames(state, [](const Scene& s, int* out) {
+        FindNearestManyThreaded(s.blocks.data(), s.cells, s.codebook, 255, out, 1);
+    });
+}
+
+void BM_FastAllThreads(benchmark::State& state) {
+    runFrames(state, [](const Scene& s, int* out) {
+        FindNearestManyThreaded(s.blocks.data(), s.cells, s.codebook, 255, out, 0);
+    });
+}
+
+void BM_FastThreads(benchmark::State& state) {
+    const int threads = int(state.range(1));
+    runFrames(state, [threads](const Scene& s, int* out) {
+        FindNearestManyThreaded(s.blocks.data(), s.cells, s.codebook, 255, out, threads);
+    });
+}
+
+// The sequential clustering pass: search, then move the chosen codeword halfway
+// to the block, cell after cell (the codebook is restored outside the timing).
+void BM_SearchAndUpdatePass(benchmark::State& state) {
+    const Scene& s = scene(int(state.range(0)));
+    state.SetLabel(kindLabel(int(state.range(0))));
+    PackedCodebook cb = s.codebook;
+    std::vector<Sample> moved(cb.samples());
+    for (auto _ : state) {
+        state.PauseTiming();
+        cb = s.codebook;
+        state.ResumeTiming();
+        for (int n = 0; n < s.cells; ++n) {
+            const Sample* b = s.blocks.data() + std::size_t(n) * cb.samples();
+            const int i = FindNearest(b, cb, 255);
+            for (int k = 0; k < cb.samples(); ++k) moved[k] = Sample((cb.codeword(i)[k] + b[k]) >> 1);
+            cb.update(i, moved.data());
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+// EncodeFrame on a Workspace: extraction, search, painting, zeroing.
+void encodeFrame(benchmark::State& state, int threads) {
+    const Scene& s = scene(int(state.range(0)));
+    state.SetLabel(kindLabel(int(state.range(0))));
+    static Workspace ws;  // 16 MB of frames: build once
+    std::copy(s.frame.begin(), s.frame.end(), ws.frame(1));
+    ws.settings.SourceFrame = 1;
+    ws.settings.CodebookLimit = 255;
+    ws.codebook(s.kind) = s.codebookPicture;
+    const int before = omp_get_max_threads();
+    if (threads > 0) omp_set_num_threads(threads);
+    for (auto _ : state) {
+        EncodeFrame(ws, s.kind);
+        benchmark::DoNotOptimize(ws.DestImage.data());
+    }
+    omp_set_num_threads(before);
+}
+
+void BM_EncodeFrame1Thread(benchmark::State& state) { encodeFrame(state, 1); }
+void BM_EncodeFrameAllThreads(benchmark::State& state) { encodeFrame(state, 0); }
+
+#define VZ_EACH_KIND(bm) BENCHMARK(bm)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)
+VZ_EACH_KIND(BM_PlainLoopO2);
+VZ_EACH_KIND(BM_ExhaustiveLoop);
+VZ_EACH_KIND(BM_FastGenericKernel1Thread);
+VZ_EACH_KIND(BM_Fast1Thread);
+VZ_EACH_KIND(BM_FastAllThreads);
+BENCHMARK(BM_FastThreads)->ArgsProduct({{0, 1, 2}, {2, 3, 4, 6, 8, 15}})->Unit(benchmark::kMicrosecond);
+VZ_EACH_KIND(BM_SearchAndUpdatePass);
+VZ_EACH_KIND(BM_EncodeFrame1Thread);
+VZ_EACH_KIND(BM_EncodeFrameAllThreads);
+
+}  // namespace
+}  // namespace vz
+
+BENCHMARK_MAIN();
