@@ -1,8 +1,75 @@
 #include "app/commands/save_prg.h"
 
+#include <string>
+
+#include "c64/charset.h"
+#include "c64/prg/animation_program.h"
+#include "c64/prg/frame_codes.h"
+#include "c64/prg/hires_charset.h"
+#include "c64/prg/viewer_program.h"
+#include "encoding/encode_frame.h"
+#include "workspace/atomic_file.h"
+
 namespace vz {
 
-Status SaveC64Program(Application&, const std::filesystem::path&) { return Status::failure("not available yet"); }
-Status SaveC64Animation(Application&, const std::filesystem::path&, int) { return Status::failure("not available yet"); }
+namespace {
+
+// The character mode a program shows the current conversion in, or a refusal.
+Status characterMode(const Settings& s, c64::CharacterMode& mode) {
+    if (s.HiresMode == 0) {
+        mode = c64::CharacterMode::Multicolour;
+        return Status::success();
+    }
+    if (s.TwoColours == 1) {
+        mode = c64::CharacterMode::Hires;
+        return Status::success();
+    }
+    return Status::failure(
+        "A C64 character screen cannot show four grey levels in hires. Switch \"Hires C64\" off for multicolour, "
+        "or switch \"2 Colors\" on.");
+}
+
+// Multicolour: CharsetBytes as "Save C64 Codebook" packs it. Hires: one bit per
+// pixel from the same converted codebook; CharsetBytes is left alone.
+std::array<std::uint8_t, 2048> programCharset(Workspace& ws, c64::CharacterMode mode) {
+    if (mode == c64::CharacterMode::Hires) return c64::PackHiresCharset(ws.C64Codebook8x8);
+    PackCharset(ws);
+    return ws.CharsetBytes;
+}
+
+}  // namespace
+
+Status SaveC64Program(Application& app, const std::filesystem::path& file) {
+    if (file.empty()) return Status::success();
+    Workspace& ws = app.ws;
+    c64::CharacterMode mode{};
+    if (Status refused = characterMode(ws.settings, mode); !refused) return refused;
+    // The screen of "Save C64 VQ Frame": an 8x8 encode whatever the block mode,
+    // which rewrites DestImage and ScreenCodes without redrawing anything.
+    EncodeFrame(ws, BlockKind::Char8x8);
+    const auto charset = programCharset(ws, mode);
+    return WriteFileAtomically(file, c64::BuildViewerProgram(charset, ws.ScreenCodes, mode));
+}
+
+Status SaveC64Animation(Application& app, const std::filesystem::path& file, int framesPerSecond) {
+    if (file.empty()) return Status::success();
+    if (framesPerSecond < c64::kMinFramesPerSecond || framesPerSecond > c64::kMaxFramesPerSecond)
+        return Status::failure("The frame rate must be between 1 and 50 pictures per second, not " +
+                               std::to_string(framesPerSecond) + ".");
+    Workspace& ws = app.ws;
+    c64::CharacterMode mode{};
+    if (Status refused = characterMode(ws.settings, mode); !refused) return refused;
+    // Encoded aside: DestImage, ScreenCodes and the views keep what they show.
+    const std::vector<c64::ScreenBytes> screens = c64::EncodeTrainingFrameCodes(ws);
+    const auto charset = programCharset(ws, mode);
+    const c64::AnimationProgram program = c64::BuildAnimationProgram(charset, screens, framesPerSecond, mode);
+    if (program.file.empty())
+        return Status::failure("The " + std::to_string(screens.size()) +
+                               " frames do not fit in the C64's memory even compressed; the first " +
+                               std::to_string(program.framesThatFit) +
+                               " fit. Lower \"Amount of Frames\" to " + std::to_string(program.framesThatFit) +
+                               " or fewer.");
+    return WriteFileAtomically(file, program.file);
+}
 
 }  // namespace vz

@@ -1,0 +1,139 @@
+#include "c64/prg/assembler.h"
+
+#include <map>
+#include <stdexcept>
+#include <utility>
+
+namespace vz::c64 {
+
+namespace {
+
+using Key = std::pair<Op, Mode>;
+
+const std::map<Key, std::uint8_t>& opcodeTable() {
+    using enum Op;
+    using enum Mode;
+    static const std::map<Key, std::uint8_t> table{
+        {{ADC, Immediate}, 0x69}, {{ADC, ZeroPage}, 0x65}, {{ADC, Absolute}, 0x6D}, {{ADC, AbsoluteX}, 0x7D},
+        {{AND, Immediate}, 0x29}, {{AND, ZeroPage}, 0x25}, {{AND, Absolute}, 0x2D},
+        {{ASL, Implied}, 0x0A},
+        {{BCC, Relative}, 0x90}, {{BCS, Relative}, 0xB0}, {{BEQ, Relative}, 0xF0}, {{BMI, Relative}, 0x30},
+        {{BNE, Relative}, 0xD0}, {{BPL, Relative}, 0x10},
+        {{CLC, Implied}, 0x18}, {{SEC, Implied}, 0x38},
+        {{CMP, Immediate}, 0xC9}, {{CMP, ZeroPage}, 0xC5}, {{CMP, Absolute}, 0xCD},
+        {{CPX, Immediate}, 0xE0}, {{CPX, Absolute}, 0xEC}, {{CPY, Immediate}, 0xC0}, {{CPY, Absolute}, 0xCC},
+        {{DEC, ZeroPage}, 0xC6}, {{DEC, Absolute}, 0xCE}, {{INC, ZeroPage}, 0xE6}, {{INC, Absolute}, 0xEE},
+        {{DEX, Implied}, 0xCA}, {{DEY, Implied}, 0x88}, {{INX, Implied}, 0xE8}, {{INY, Implied}, 0xC8},
+        {{EOR, Immediate}, 0x49}, {{EOR, Absolute}, 0x4D},
+        {{JMP, Absolute}, 0x4C}, {{JSR, Absolute}, 0x20}, {{RTS, Implied}, 0x60},
+        {{LDA, Immediate}, 0xA9}, {{LDA, ZeroPage}, 0xA5}, {{LDA, Absolute}, 0xAD}, {{LDA, AbsoluteX}, 0xBD},
+        {{LDA, AbsoluteY}, 0xB9}, {{LDA, IndirectY}, 0xB1},
+        {{LDX, Immediate}, 0xA2}, {{LDX, Absolute}, 0xAE}, {{LDY, Immediate}, 0xA0}, {{LDY, Absolute}, 0xAC},
+        {{LSR, Implied}, 0x4A},
+        {{ORA, Immediate}, 0x09}, {{ORA, Absolute}, 0x0D},
+        {{PHA, Implied}, 0x48}, {{PLA, Implied}, 0x68},
+        {{SBC, Immediate}, 0xE9}, {{SBC, Absolute}, 0xED},
+        {{STA, ZeroPage}, 0x85}, {{STA, Absolute}, 0x8D}, {{STA, AbsoluteX}, 0x9D}, {{STA, AbsoluteY}, 0x99},
+        {{STA, IndirectY}, 0x91},
+        {{STX, ZeroPage}, 0x86}, {{STX, Absolute}, 0x8E}, {{STY, ZeroPage}, 0x84}, {{STY, Absolute}, 0x8C},
+        {{TAX, Implied}, 0xAA}, {{TAY, Implied}, 0xA8}, {{TXA, Implied}, 0x8A}, {{TYA, Implied}, 0x98},
+    };
+    return table;
+}
+
+int operandSize(Mode mode) {
+    switch (mode) {
+        case Mode::Implied: return 0;
+        case Mode::Immediate:
+        case Mode::ZeroPage:
+        case Mode::IndirectY:
+        case Mode::Relative: return 1;
+        default: return 2;
+    }
+}
+
+}  // namespace
+
+std::uint8_t Opcode(Op op, Mode mode) {
+    const auto& table = opcodeTable();
+    const auto it = table.find({op, mode});
+    if (it == table.end()) throw std::invalid_argument("6502: no such instruction form");
+    return it->second;
+}
+
+Label Assembler::newLabel() {
+    bound_.push_back(-1);
+    return Label{static_cast<int>(bound_.size()) - 1};
+}
+
+void Assembler::bind(Label label) { bindAt(label, pc()); }
+
+void Assembler::bindAt(Label label, std::uint16_t address) {
+    if (label.id < 0 || label.id >= static_cast<int>(bound_.size())) throw std::logic_error("6502: unknown label");
+    if (bound_[label.id] >= 0) throw std::logic_error("6502: label bound twice");
+    bound_[label.id] = address;
+}
+
+std::uint16_t Assembler::address(Label label) const {
+    if (label.id < 0 || label.id >= static_cast<int>(bound_.size()) || bound_[label.id] < 0)
+        throw std::logic_error("6502: unbound label");
+    return static_cast<std::uint16_t>(bound_[label.id]);
+}
+
+void Assembler::emit(Op op) { byte(Opcode(op, Mode::Implied)); }
+
+void Assembler::emit(Op op, Mode mode, int value) {
+    if (mode == Mode::Relative) throw std::logic_error("6502: branches take a label");
+    byte(Opcode(op, mode));
+    const int size = operandSize(mode);
+    if (size == 1 && (value < 0 || value > 0xFF)) throw std::logic_error("6502: byte operand out of range");
+    if (size == 2 && (value < 0 || value > 0xFFFF)) throw std::logic_error("6502: address out of range");
+    if (size >= 1) byte(static_cast<std::uint8_t>(value & 0xFF));
+    if (size == 2) byte(static_cast<std::uint8_t>(value >> 8));
+}
+
+void Assembler::emit(Op op, Mode mode, Label target, int addend) {
+    byte(Opcode(op, mode));
+    const Use use = mode == Mode::Relative ? Use::Relative : Use::Absolute;
+    if (use == Use::Absolute && operandSize(mode) != 2) throw std::logic_error("6502: label needs an absolute mode");
+    fixups_.push_back({code_.size(), target, addend, use});
+    byte(0);
+    if (use == Use::Absolute) byte(0);
+}
+
+void Assembler::emitLow(Op op, Label target) {
+    byte(Opcode(op, Mode::Immediate));
+    fixups_.push_back({code_.size(), target, 0, Use::Low});
+    byte(0);
+}
+
+void Assembler::emitHigh(Op op, Label target) {
+    byte(Opcode(op, Mode::Immediate));
+    fixups_.push_back({code_.size(), target, 0, Use::High});
+    byte(0);
+}
+
+std::vector<std::uint8_t> Assembler::finish() const {
+    std::vector<std::uint8_t> out = code_;
+    for (const Fixup& f : fixups_) {
+        const int target = address(f.label) + f.addend;
+        switch (f.use) {
+            case Use::Absolute:
+                out[f.at] = static_cast<std::uint8_t>(target & 0xFF);
+                out[f.at + 1] = static_cast<std::uint8_t>((target >> 8) & 0xFF);
+                break;
+            case Use::Relative: {
+                const int next = origin_ + static_cast<int>(f.at) + 1;
+                const int offset = target - next;
+                if (offset < -128 || offset > 127) throw std::logic_error("6502: branch out of reach");
+                out[f.at] = static_cast<std::uint8_t>(offset & 0xFF);
+                break;
+            }
+            case Use::Low: out[f.at] = static_cast<std::uint8_t>(target & 0xFF); break;
+            case Use::High: out[f.at] = static_cast<std::uint8_t>((target >> 8) & 0xFF); break;
+        }
+    }
+    return out;
+}
+
+}  // namespace vz::c64

@@ -1,0 +1,64 @@
+#pragma once
+// A small 6502 assembler for the programs the tool writes: the few
+// instructions and addressing modes they use, forward and backward labels.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace vz::c64 {
+
+enum class Op {
+    ADC, AND, ASL, BCC, BCS, BEQ, BMI, BNE, BPL, CLC, CMP, CPX, CPY, DEC, DEX, DEY, EOR, INC, INX, INY,
+    JMP, JSR, LDA, LDX, LDY, LSR, ORA, PHA, PLA, RTS, SBC, SEC, STA, STX, STY, TAX, TAY, TXA, TYA,
+};
+
+enum class Mode { Implied, Immediate, ZeroPage, Absolute, AbsoluteX, AbsoluteY, IndirectY, Relative };
+
+// Opcode byte of an instruction in a mode; throws std::invalid_argument when the
+// pair does not exist (or is not in the table).
+std::uint8_t Opcode(Op op, Mode mode);
+
+struct Label {
+    int id = -1;
+};
+
+class Assembler {
+public:
+    explicit Assembler(std::uint16_t origin) : origin_(origin) {}
+
+    std::uint16_t pc() const { return static_cast<std::uint16_t>(origin_ + code_.size()); }
+
+    Label newLabel();
+    void bind(Label label);                    // at the current address
+    void bindAt(Label label, std::uint16_t address);  // a fixed address outside the code
+    std::uint16_t address(Label label) const;  // throws std::logic_error when unbound
+
+    void emit(Op op);                          // implied (LSR is the accumulator form)
+    void emit(Op op, Mode mode, int value);    // numeric operand (byte or address)
+    void emit(Op op, Mode mode, Label target, int addend = 0);  // operand from a label
+    // Immediate low or high byte of a label's address.
+    void emitLow(Op op, Label target);
+    void emitHigh(Op op, Label target);
+
+    void byte(std::uint8_t b) { code_.push_back(b); }
+    void bytes(std::span<const std::uint8_t> b) { code_.insert(code_.end(), b.begin(), b.end()); }
+
+    // Resolves every label use; throws std::logic_error on unbound labels or
+    // branches out of reach.
+    std::vector<std::uint8_t> finish() const;
+
+private:
+    enum class Use { Absolute, Relative, Low, High };
+    struct Fixup {
+        std::size_t at;  // offset of the operand in code_
+        Label label;
+        int addend;
+        Use use;
+    };
+    std::uint16_t origin_;
+    std::vector<std::uint8_t> code_;
+    std::vector<int> bound_;  // address per label id, -1 when unbound
+    std::vector<Fixup> fixups_;
+};
+
+}  // namespace vz::c64

@@ -1,0 +1,37 @@
+#pragma once
+// The start-up and exit code both programs share: switch the VIC to the
+// character screen at $2800 and the set at $2000 with the grey colours, and
+// later give BASIC its text screen back.
+#include <cstdint>
+
+#include "c64/prg/assembler.h"
+
+namespace vz::c64 {
+
+enum class CharacterMode { Multicolour, Hires };
+
+struct DisplayStyle {
+    std::uint8_t d016;           // $D8 multicolour on, $C8 hires (40 columns, no scroll)
+    std::uint8_t background0;    // bit pair 00 / hires background
+    std::uint8_t colourRam;      // per-character colour
+    static DisplayStyle of(CharacterMode mode);
+};
+
+// Bytes where the start-up code keeps the registers it changes. Bound by
+// emitSavedState after the code.
+struct SavedState {
+    Label d011, d016, d018, border, background0, background1, background2;
+};
+
+SavedState newSavedState(Assembler& a);
+// Saves the registers, then sets border black, the backgrounds, colour RAM,
+// VIC bank 0, text mode, $D016 and $D018 = $A8 (screen $2800, set $2000),
+// and empties the keyboard buffer.
+void emitDisplaySetup(Assembler& a, const SavedState& saved, const DisplayStyle& style);
+// Puts the saved registers back and clears the text screen (which also
+// refills colour RAM with the cursor colour).
+void emitDisplayRestore(Assembler& a, const SavedState& saved);
+// One byte of storage per saved register, at the current address.
+void emitSavedState(Assembler& a, const SavedState& saved);
+
+}  // namespace vz::c64

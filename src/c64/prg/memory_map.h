@@ -1,0 +1,54 @@
+#pragma once
+// Where the tool's C64 programs put things. Everything sits in VIC bank 0
+// ($0000-$3FFF), so the character set and screens are seen without copying.
+#include <cstdint>
+
+namespace vz::c64 {
+
+inline constexpr std::uint16_t kBasicStart = 0x0801;  // load address of every program
+inline constexpr std::uint16_t kCharsetAddress = 0x2000;
+inline constexpr std::uint16_t kScreenAddress = 0x2800;       // the viewer's screen, the player's first
+inline constexpr std::uint16_t kSecondScreenAddress = 0x2C00;  // the player's second screen
+inline constexpr std::uint16_t kColourRam = 0xD800;
+inline constexpr int kCharsetSize = 2048;
+inline constexpr int kScreenSize = 1000;
+
+// $D018 values: screen in bits 7-4 (1 KB units), character set in bits 3-1 (2 KB units).
+constexpr std::uint8_t d018For(std::uint16_t screen, std::uint16_t charset) {
+    return static_cast<std::uint8_t>(((screen / 0x400) << 4) | ((charset / 0x800) << 1));
+}
+static_assert(d018For(kScreenAddress, kCharsetAddress) == 0xA8);
+static_assert(d018For(kSecondScreenAddress, kCharsetAddress) == 0xB8);
+
+// The player's compressed pictures: below the character set after the code,
+// and from $3000 to the start of the I/O area (BASIC ROM banked out while playing).
+inline constexpr std::uint16_t kLowDataEnd = kCharsetAddress;
+inline constexpr std::uint16_t kHighDataStart = 0x3000;
+inline constexpr std::uint32_t kHighDataEnd = 0xD000;
+
+// VIC-II and system registers the programs touch.
+inline constexpr std::uint16_t kVicControl1 = 0xD011;  // bit 7: raster bit 8 / compare bit 8
+inline constexpr std::uint16_t kVicRaster = 0xD012;
+inline constexpr std::uint16_t kVicControl2 = 0xD016;  // bit 4: multicolour
+inline constexpr std::uint16_t kVicMemory = 0xD018;
+inline constexpr std::uint16_t kVicIrqLatch = 0xD019;  // bit 0: raster compare reached
+inline constexpr std::uint16_t kBorderColour = 0xD020;
+inline constexpr std::uint16_t kBackground0 = 0xD021;
+inline constexpr std::uint16_t kBackground1 = 0xD022;
+inline constexpr std::uint16_t kBackground2 = 0xD023;
+inline constexpr std::uint16_t kCia2PortA = 0xDD00;  // bits 1-0: VIC bank, inverted
+inline constexpr std::uint16_t kCia2DirectionA = 0xDD02;
+inline constexpr std::uint16_t kProcessorPort = 0x0001;  // bit 0 clear: BASIC ROM out
+inline constexpr std::uint16_t kKeyboardBufferCount = 0x00C6;
+inline constexpr std::uint16_t kKernalGetin = 0xFFE4;
+inline constexpr std::uint16_t kKernalChrout = 0xFFD2;
+
+// C64 colour numbers of the grey levels.
+inline constexpr int kBlack = 0, kWhite = 1, kDarkGrey = 11, kGrey = 12, kLightGrey = 15;
+inline constexpr std::uint8_t kColourRamMulticolourBlack = 8;  // bit 3 = multicolour, colour 0 for "11"
+
+// First raster line of the lower border on PAL: switching $D018 from here on
+// (and through lines 256-311) cannot tear the picture.
+inline constexpr int kVerticalBlankLine = 251;
+
+}  // namespace vz::c64

@@ -1,0 +1,36 @@
+#include "c64/prg/viewer_program.h"
+
+#include "c64/prg/memory_map.h"
+#include "c64/prg/prg_image.h"
+
+namespace vz::c64 {
+
+using enum Op;
+using enum Mode;
+
+std::vector<std::uint8_t> BuildViewerProgram(std::span<const std::uint8_t, 2048> charset,
+                                             std::span<const std::uint8_t, 1000> screen, CharacterMode mode) {
+    const std::uint16_t codeStart = CodeStartAddress();
+    Assembler a(codeStart);
+    const SavedState saved = newSavedState(a);
+    emitDisplaySetup(a, saved, DisplayStyle::of(mode));
+
+    const Label waitKey = a.newLabel();
+    a.bind(waitKey);
+    a.emit(JSR, Absolute, kKernalGetin);
+    a.emit(CMP, Immediate, 0);
+    a.emit(BEQ, Relative, waitKey);
+
+    emitDisplayRestore(a, saved);
+    a.emit(RTS);
+    emitSavedState(a, saved);
+
+    PrgImage image;
+    image.place(kBasicStart, BasicStartLine(codeStart));
+    image.place(codeStart, a.finish());
+    image.place(kCharsetAddress, charset);
+    image.place(kScreenAddress, screen);
+    return image.fileBytes();
+}
+
+}  // namespace vz::c64

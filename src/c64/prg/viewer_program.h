@@ -1,0 +1,18 @@
+#pragma once
+// The picture viewer: shows one character screen until a key is pressed.
+//
+// Memory: BASIC line "10 SYS2061" at $0801, code from $080D, character set at
+// $2000-$27FF, screen at $2800-$2BE7 (VIC bank 0, $D018 = $A8).
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "c64/prg/display_code.h"
+
+namespace vz::c64 {
+
+// The .prg file: load address, then memory from $0801 to $2BE7.
+std::vector<std::uint8_t> BuildViewerProgram(std::span<const std::uint8_t, 2048> charset,
+                                             std::span<const std::uint8_t, 1000> screen, CharacterMode mode);
+
+}  // namespace vz::c64

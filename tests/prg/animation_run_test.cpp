@@ -1,0 +1,169 @@
+// Plays saved animations in the simulated C64: the pictures must appear in
+// order, each switch in the lower border, at the chosen rate.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "app/commands/save_prg.h"
+#include "c64/charset.h"
+#include "encoding/encode_frame.h"
+#include "prg_test_support.h"
+
+namespace vz {
+namespace {
+
+using prgtest::Screen;
+
+std::vector<std::uint8_t> readFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Clip {
+    Workspace ws;
+    NullDisplay display;
+    Application app{ws, display};
+    std::filesystem::path file;
+
+    Clip(int frames, bool noise, int firstFrame = 1) {
+        file = std::filesystem::temp_directory_path() /
+               ("vezozu-anim-" + std::to_string(frames) + (noise ? "n" : "m") + std::to_string(firstFrame) + ".prg");
+        prgtest::FillCodebook(ws, 21);
+        if (noise)
+            prgtest::FillNoiseFrames(ws, firstFrame, frames, 4);
+        else
+            prgtest::FillFrames(ws, firstFrame, frames, 4);
+        ws.settings.SourceFrame = firstFrame;
+        ws.settings.SourceFrameOffset = (firstFrame - 1) * kFrameSlotSize;
+        ws.settings.FrameCount = frames;
+        ws.settings.SourceLoaded = 1;
+        app.views.ShowCodebook8x8();
+        app.views.RefreshFromSource();
+    }
+    ~Clip() { std::filesystem::remove(file); }
+
+    // Each training frame encoded the way the window encodes the selected frame.
+    std::vector<Screen> expectedScreens() {
+        const Settings saved = ws.settings;
+        std::vector<Screen> screens;
+        for (int k = 0; k < saved.trainingFrameCount(); ++k) {
+            ws.settings.SourceFrame = saved.SourceFrame + k;
+            ws.settings.SourceFrameOffset = (ws.settings.SourceFrame - 1) * kFrameSlotSize;
+            EncodeFrame(ws, BlockKind::Char8x8);
+            screens.push_back(ws.ScreenCodes);
+        }
+        ws.settings = saved;
+        return screens;
+    }
+};
+
+// Frames each picture stays, by the accumulator the player keeps: every PAL
+// frame adds the rate, and each 50 gathered shows the next picture.
+std::vector<int> expectedDurations(int fps, int count) {
+    std::vector<int> d;
+    int acc = 0;
+    while (static_cast<int>(d.size()) < count) {
+        int t = 0;
+        do {
+            ++t;
+            acc += fps;
+        } while (acc < 50);
+        acc -= 50;
+        d.push_back(t);
+    }
+    return d;
+}
+
+struct PlayCase {
+    int frames, fps;
+    bool noise;
+};
+
+class AnimationRun : public ::testing::TestWithParam<PlayCase> {};
+
+TEST_P(AnimationRun, ShowsTheFramesInOrderInTheBorderAtTheRate) {
+    const PlayCase c = GetParam();
+    auto clip = std::make_unique<Clip>(c.frames, c.noise);
+    const std::vector<Sample> destBefore = clip->ws.DestImage;
+    const auto codesBefore = clip->ws.ScreenCodes;
+    ASSERT_TRUE(SaveC64Animation(clip->app, clip->file, c.fps).ok);
+    EXPECT_EQ(clip->ws.DestImage, destBefore);
+    EXPECT_EQ(clip->ws.ScreenCodes, codesBefore);
+    const std::vector<Screen> expected = clip->expectedScreens();
+    ASSERT_EQ(static_cast<int>(expected.size()), c.frames);
+
+    sim::C64Machine m;
+    m.keyAfterCalls = ~0ull;
+    const auto prg = readFile(clip->file);
+    m.load(prg);
+    const auto sys = prgtest::SysAddressOfBasicLine(m);
+    ASSERT_TRUE(sys.has_value());
+    ASSERT_FALSE(m.sys(*sys, 0));
+    const std::size_t switches = 2 * c.frames + 3;
+    while (m.d018Writes.size() < switches + 1) ASSERT_FALSE(m.run(50'000));
+
+    // Set-up shows screen 0 with picture 0 at once.
+    ASSERT_GE(m.d018Writes.size(), 1u);
+    EXPECT_EQ(m.d018Writes[0].value, 0xA8);
+    EXPECT_EQ(m.d018Writes[0].shown, expected[0]);
+    EXPECT_EQ(m.peek(0xD016), 0xD8);
+    EXPECT_EQ(m.peek(0xD021), 15);
+    EXPECT_EQ(m.peek(0x0001), 0x36);  // BASIC ROM out while playing
+    for (int n = 0; n < 2048; ++n) ASSERT_EQ(m.peek(static_cast<std::uint16_t>(0x2000 + n)), clip->ws.CharsetBytes[n]);
+
+    const std::vector<int> durations = expectedDurations(c.fps, static_cast<int>(switches) + 1);
+    for (std::size_t k = 1; k <= switches; ++k) {
+        const sim::D018Write& w = m.d018Writes[k];
+        EXPECT_EQ(w.value, k % 2 ? 0xB8 : 0xA8) << k;
+        EXPECT_EQ(w.shown, expected[k % c.frames]) << "switch " << k;
+        // Lower border, or the top border before the first character row is
+        // fetched (line 48 at the earliest): no tearing.
+        EXPECT_TRUE(w.rasterLine >= 251 || w.rasterLine < 48) << k << " at line " << w.rasterLine;
+        if (!c.noise && k >= 2) {
+            EXPECT_EQ(w.frame - m.d018Writes[k - 1].frame, static_cast<std::uint64_t>(durations[k - 1])) << k;
+        }
+    }
+
+    // A key: everything back, BASIC ROM in again.
+    m.keyAfterCalls = m.getinCalls;
+    ASSERT_TRUE(m.run(2'000'000));
+    EXPECT_EQ(m.peek(0x0001), 0x37);
+    EXPECT_EQ(m.peek(0xD018), 0x15);
+    EXPECT_EQ(m.peek(0xD016), 0xC8);
+    EXPECT_EQ(m.peek(0xD020), 14);
+    EXPECT_EQ(m.peek(0xD021), 6);
+    EXPECT_EQ(m.printed, "\x93");
+}
+
+INSTANTIATE_TEST_SUITE_P(Clips, AnimationRun,
+                         ::testing::Values(PlayCase{1, 25, false}, PlayCase{2, 50, false}, PlayCase{5, 25, false},
+                                           PlayCase{6, 30, false}, PlayCase{7, 1, false}, PlayCase{4, 17, false},
+                                           PlayCase{40, 12, true}, PlayCase{12, 50, true}));
+
+TEST(AnimationRun, NoiseClipReachesUnderBasicRom) {
+    // 40 pictures of noise need ~40 KB: the records run past $A000.
+    auto clip = std::make_unique<Clip>(40, true);
+    ASSERT_TRUE(SaveC64Animation(clip->app, clip->file, 25).ok);
+    EXPECT_GT(readFile(clip->file).size(), 0xA000u - 0x0801u + 2u);
+}
+
+TEST(AnimationRun, TrainingFramesStopAtTheLastSlot) {
+    // SourceFrame 254 with 5 frames: only 254..256 exist.
+    auto clip = std::make_unique<Clip>(3, false, 254);
+    clip->ws.settings.FrameCount = 5;
+    ASSERT_TRUE(SaveC64Animation(clip->app, clip->file, 25).ok);
+    EXPECT_EQ(clip->expectedScreens().size(), 3u);
+    sim::C64Machine m;
+    m.keyAfterCalls = ~0ull;
+    m.load(readFile(clip->file));
+    ASSERT_FALSE(m.sys(2061, 0));
+    while (m.d018Writes.size() < 5) ASSERT_FALSE(m.run(50'000));
+    const auto expected = clip->expectedScreens();
+    for (std::size_t k = 0; k < 5; ++k) EXPECT_EQ(m.d018Writes[k].shown, expected[k % 3]) << k;
+}
+
+}  // namespace
+}  // namespace vz

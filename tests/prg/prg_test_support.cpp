@@ -1,0 +1,118 @@
+#include "prg_test_support.h"
+
+#include <random>
+#include <string>
+
+#include "training/block_ops.h"
+
+namespace vz::prgtest {
+
+void FillCodebook(Workspace& ws, std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::vector<Sample> block(64);
+    for (int i = 0; i < kCodewordCount; ++i) {
+        const int kind = i % 4;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                int v = 0;
+                switch (kind) {
+                    case 0: v = i; break;                                   // flat
+                    case 1: v = (x * 32 + i) & 255; break;                  // horizontal ramp
+                    case 2: v = ((y + i) & 1) ? 220 - i / 2 : i / 3; break;  // stripes
+                    default: v = static_cast<int>(rng() % 256); break;       // noise
+                }
+                block[y * 8 + x] = static_cast<Sample>(v);
+            }
+        storeBlockInCodebook(ws.codebook(BlockKind::Char8x8), BlockKind::Char8x8, i, block.data());
+    }
+}
+
+void FillFrames(Workspace& ws, int firstFrame, int frames, std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    for (int f = 0; f < frames; ++f) {
+        Sample* frame = ws.frame(firstFrame + f);
+        for (int y = 0; y < kFrameHeight; ++y)
+            for (int x = 0; x < kFrameWidth; ++x) {
+                int v = (x * 255 / 320 + (y * 255 / 200)) / 2;
+                // A moving bright square, and some noise in the top band.
+                if (x >= 40 + 9 * f && x < 100 + 9 * f && y >= 60 && y < 120) v = 240;
+                if (y < 24) v = (v + static_cast<int>(rng() % 64)) & 255;
+                frame[y * kFrameWidth + x] = static_cast<Sample>(v);
+            }
+    }
+}
+
+void FillNoiseFrames(Workspace& ws, int firstFrame, int frames, std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    for (int f = 0; f < frames; ++f) {
+        Sample* frame = ws.frame(firstFrame + f);
+        for (int n = 0; n < kFrameSamples; ++n) frame[n] = static_cast<Sample>(rng());
+    }
+}
+
+std::optional<std::size_t> ApplyRecord(std::span<const std::uint8_t> record, Screen& screen) {
+    std::size_t at = 0, position = 0;
+    while (true) {
+        if (at + 2 > record.size()) return std::nullopt;
+        const int skip = record[at], count = record[at + 1];
+        at += 2;
+        if (skip == 0 && count == 0) return at;
+        position += skip;
+        if (at + count > record.size() || position + count > screen.size()) return std::nullopt;
+        for (int n = 0; n < count; ++n) screen[position++] = record[at++];
+    }
+}
+
+std::optional<std::uint16_t> SysAddressOfBasicLine(const sim::C64Machine& m) {
+    const std::uint16_t link = static_cast<std::uint16_t>(m.peek(0x0801) | (m.peek(0x0802) << 8));
+    if (m.peek(0x0803) != 10 || m.peek(0x0804) != 0 || m.peek(0x0805) != 0x9E) return std::nullopt;
+    std::string digits;
+    std::uint16_t at = 0x0806;
+    while (m.peek(at) >= '0' && m.peek(at) <= '9') digits.push_back(static_cast<char>(m.peek(at++)));
+    if (digits.empty() || m.peek(at) != 0) return std::nullopt;  // end of line
+    if (link != at + 1 || m.peek(link) != 0 || m.peek(link + 1) != 0) return std::nullopt;  // then end of program
+    return static_cast<std::uint16_t>(std::stoi(digits));
+}
+
+int GreyOfColour(int colour) {
+    switch (colour & 15) {
+        case 0: return 0;
+        case 11: return 68;
+        case 12: return 108;
+        case 15: return 149;
+        case 1: return 255;
+        default: return -1;
+    }
+}
+
+std::vector<std::uint8_t> RenderCharacterScreen(const sim::C64Machine& m) {
+    const int bank = (3 - (m.peek(0xDD00) & 3)) * 0x4000;
+    const int screen = bank + (m.peek(0xD018) >> 4) * 0x400;
+    const int charset = bank + ((m.peek(0xD018) >> 1) & 7) * 0x800;
+    const bool multicolour = (m.peek(0xD016) & 0x10) != 0;
+    std::vector<std::uint8_t> out(kFrameSamples);
+    for (int row = 0; row < 25; ++row)
+        for (int col = 0; col < 40; ++col) {
+            const int code = m.peek(static_cast<std::uint16_t>(screen + row * 40 + col));
+            const int colour = m.peek(static_cast<std::uint16_t>(0xD800 + row * 40 + col)) & 15;
+            for (int r = 0; r < 8; ++r) {
+                const int bits = m.peek(static_cast<std::uint16_t>(charset + code * 8 + r));
+                std::uint8_t* line = out.data() + (row * 8 + r) * kFrameWidth + col * 8;
+                for (int x = 0; x < 8; ++x) {
+                    int c;
+                    if (multicolour && colour >= 8) {
+                        const int pair = (bits >> (6 - 2 * (x / 2))) & 3;
+                        const int sources[4] = {m.peek(0xD021), m.peek(0xD022), m.peek(0xD023), colour & 7};
+                        c = sources[pair];
+                    } else {
+                        c = (bits & (0x80 >> x)) ? colour : m.peek(0xD021);
+                    }
+                    const int grey = GreyOfColour(c);
+                    line[x] = static_cast<std::uint8_t>(grey < 0 ? 1 : grey);  // 1: no grey level
+                }
+            }
+        }
+    return out;
+}
+
+}  // namespace vz::prgtest

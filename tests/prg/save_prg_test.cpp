@@ -1,0 +1,139 @@
+// The two commands on the Workspace: what they write, what they change, and
+// when they refuse.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "app/commands/save_prg.h"
+#include "c64/charset.h"
+#include "encoding/encode_frame.h"
+#include "prg_test_support.h"
+
+namespace vz {
+namespace {
+
+std::vector<std::uint8_t> readFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+constexpr std::size_t fileOffset(std::uint16_t address) { return 2 + (address - 0x0801); }
+
+struct Session {
+    Workspace ws;
+    NullDisplay display;
+    Application app{ws, display};
+    std::filesystem::path dir;
+
+    Session() {
+        dir = std::filesystem::temp_directory_path() /
+              (std::string("vezozu-saveprg-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+        prgtest::FillCodebook(ws, 8);
+        prgtest::FillFrames(ws, 1, 3, 2);
+        ws.settings.SourceLoaded = 1;
+        app.views.ShowCodebook8x8();
+        app.views.RefreshFromSource();
+    }
+    ~Session() { std::filesystem::remove_all(dir); }
+};
+
+TEST(SaveC64Program, WritesTheVqFrameScreenAndTheCodebookCharset) {
+    auto s = std::make_unique<Session>();
+    // In 16x16 mode the program still holds the 8x8 encode, as the VQ frame save does.
+    s->ws.settings.BlockMode = BlockKind::Block16x16;
+    s->app.views.RefreshFromSource();
+    const std::vector<Sample> dest16 = s->ws.DestImage;
+
+    const auto file = s->dir / "pic";  // no extension added
+    ASSERT_TRUE(SaveC64Program(s->app, file).ok);
+    ASSERT_TRUE(std::filesystem::exists(file));
+    const auto prg = readFile(file);
+
+    Workspace& ws = s->ws;
+    const auto programScreen = std::vector<std::uint8_t>(prg.begin() + fileOffset(0x2800), prg.end());
+    const std::vector<Sample> destAfter = ws.DestImage;
+    EXPECT_NE(destAfter, dest16);
+    EncodeFrame(ws, BlockKind::Char8x8);  // the reference: a fresh 8x8 encode
+    EXPECT_EQ(destAfter, ws.DestImage);    // the save left the 8x8 reconstruction
+    EXPECT_EQ(programScreen, std::vector<std::uint8_t>(ws.ScreenCodes.begin(), ws.ScreenCodes.end()));
+    PackCharset(ws);
+    EXPECT_TRUE(std::equal(ws.CharsetBytes.begin(), ws.CharsetBytes.end(), prg.begin() + fileOffset(0x2000)));
+}
+
+TEST(SaveC64Program, CancelChangesNothing) {
+    auto s = std::make_unique<Session>();
+    s->ws.settings.BlockMode = BlockKind::Sprite24x21;
+    s->app.views.RefreshFromSource();
+    const std::vector<Sample> dest = s->ws.DestImage;
+    EXPECT_TRUE(SaveC64Program(s->app, {}).ok);
+    EXPECT_TRUE(SaveC64Animation(s->app, {}, 25).ok);
+    EXPECT_EQ(s->ws.DestImage, dest);
+    EXPECT_TRUE(std::filesystem::is_empty(s->dir));
+}
+
+TEST(SaveC64Program, FourLevelHiresIsRefusedWithAWayOut) {
+    auto s = std::make_unique<Session>();
+    s->ws.settings.HiresMode = 1;
+    s->ws.settings.TwoColours = 0;
+    s->ws.settings.BlockMode = BlockKind::Block16x16;
+    s->app.views.RefreshFromSource();
+    const std::vector<Sample> dest = s->ws.DestImage;
+    const auto file = s->dir / "x.prg";
+    for (const Status& st : {SaveC64Program(s->app, file), SaveC64Animation(s->app, file, 25)}) {
+        EXPECT_FALSE(st.ok);
+        EXPECT_NE(st.message.find("\"Hires C64\""), std::string::npos) << st.message;
+        EXPECT_NE(st.message.find("\"2 Colors\""), std::string::npos) << st.message;
+    }
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(s->ws.DestImage, dest);
+}
+
+TEST(SaveC64Program, ReplacesAnOldFileAndReportsAnUnwritableOne) {
+    auto s = std::make_unique<Session>();
+    const auto file = s->dir / "old.prg";
+    std::ofstream(file) << "old contents that are longer than nothing";
+    ASSERT_TRUE(SaveC64Program(s->app, file).ok);
+    EXPECT_EQ(readFile(file).size(), fileOffset(0x2BE8));
+    const Status st = SaveC64Program(s->app, s->dir / "missing-dir" / "x.prg");
+    EXPECT_FALSE(st.ok);
+    EXPECT_FALSE(st.message.empty());
+}
+
+TEST(SaveC64Animation, RefusesRatesOutside1To50) {
+    auto s = std::make_unique<Session>();
+    for (int fps : {0, 51, 100, -5}) {
+        const Status st = SaveC64Animation(s->app, s->dir / "a.prg", fps);
+        EXPECT_FALSE(st.ok) << fps;
+        EXPECT_NE(st.message.find("1 and 50"), std::string::npos);
+    }
+    EXPECT_FALSE(std::filesystem::exists(s->dir / "a.prg"));
+    EXPECT_TRUE(SaveC64Animation(s->app, s->dir / "a.prg", 50).ok);
+    EXPECT_TRUE(SaveC64Animation(s->app, s->dir / "b.prg", 1).ok);
+}
+
+TEST(SaveC64Animation, TooManyFramesSaysHowManyFit) {
+    auto s = std::make_unique<Session>();
+    prgtest::FillNoiseFrames(s->ws, 1, 70, 3);
+    s->ws.settings.FrameCount = 70;
+    const auto file = s->dir / "long.prg";
+    const Status st = SaveC64Animation(s->app, file, 25);
+    ASSERT_FALSE(st.ok);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    // The number it names is the largest that saves.
+    const auto digitsAt = st.message.find("the first ") + 10;
+    const int fit = std::stoi(st.message.substr(digitsAt));
+    EXPECT_GT(fit, 30);
+    EXPECT_LT(fit, 70);
+    EXPECT_NE(st.message.find("\"Amount of Frames\""), std::string::npos);
+    s->ws.settings.FrameCount = fit;
+    EXPECT_TRUE(SaveC64Animation(s->app, file, 25).ok);
+    s->ws.settings.FrameCount = fit + 1;
+    EXPECT_FALSE(SaveC64Animation(s->app, file, 25).ok);
+}
+
+}  // namespace
+}  // namespace vz

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "c64/prg/screen_delta.h"
+#include "prg_test_support.h"
+
+namespace vz::c64 {
+namespace {
+
+using prgtest::ApplyRecord;
+using prgtest::Screen;
+
+Screen filled(std::uint8_t v) {
+    Screen s;
+    s.fill(v);
+    return s;
+}
+
+TEST(ScreenDelta, ExactRecordsForSmallCases) {
+    struct Case {
+        const char* name;
+        std::vector<int> changed;  // positions set to 7 in the target (source is all 0)
+        std::vector<std::uint8_t> record;
+    };
+    const Case cases[] = {
+        {"no change", {}, {0, 0}},
+        {"first byte", {0}, {0, 1, 7, 0, 0}},
+        {"last byte", {999}, {255, 0, 255, 0, 255, 0, 234, 1, 7, 0, 0}},
+        {"gap of 255 fits one skip", {255}, {255, 1, 7, 0, 0}},
+        {"gap of 2 is merged", {10, 13}, {10, 4, 7, 0, 0, 7, 0, 0}},
+        {"gap of 3 starts a new run", {10, 14}, {10, 1, 7, 3, 1, 7, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        Screen to = filled(0);
+        for (int p : c.changed) to[p] = 7;
+        EXPECT_EQ(EncodeScreenDelta(filled(0), to), c.record) << c.name;
+    }
+}
+
+TEST(ScreenDelta, FullChangeSplitsInto255ByteRuns) {
+    const std::vector<std::uint8_t> record = EncodeScreenDelta(filled(0), filled(1));
+    // (0,255) (0,255) (0,255) (0,235), 1000 literals, (0,0).
+    ASSERT_EQ(record.size(), 4 * 2 + 1000 + 2);
+    EXPECT_EQ(record[0], 0);
+    EXPECT_EQ(record[1], 255);
+    EXPECT_EQ(record[257], 0);
+    EXPECT_EQ(record[258], 255);
+    EXPECT_EQ(record[3 * 257 + 1], 235);
+}
+
+TEST(ScreenDelta, RandomChangesUnpackToTheTarget) {
+    std::mt19937 rng(11);
+    for (int round = 0; round < 300; ++round) {
+        Screen from, to;
+        for (auto& b : from) b = static_cast<std::uint8_t>(rng());
+        to = from;
+        const int density = static_cast<int>(rng() % 1001);  // per mille of bytes changed
+        for (auto& b : to)
+            if (static_cast<int>(rng() % 1000) < density) b = static_cast<std::uint8_t>(b + 1 + rng() % 255);
+        const auto record = EncodeScreenDelta(from, to);
+        Screen unpacked = from;
+        const auto used = ApplyRecord(record, unpacked);
+        ASSERT_TRUE(used.has_value()) << round;
+        EXPECT_EQ(*used, record.size());
+        EXPECT_EQ(unpacked, to) << round;
+        // Never much worse than storing the screen whole.
+        EXPECT_LE(record.size(), 1000u + 2u * 8u + 2u);
+    }
+}
+
+}  // namespace
+}  // namespace vz::c64
