@@ -32,6 +32,8 @@ struct FileCloser {
 Status readWholeFile(const std::filesystem::path& file, std::vector<std::uint8_t>& bytes) {
     std::error_code ec;
     const auto status = std::filesystem::status(file, ec);
+    // A folder on the way that may not be searched is not a missing file.
+    if (ec && status.type() != std::filesystem::file_type::not_found) return Status::failure(ec.message());
     if (!std::filesystem::exists(status)) return Status::failure("no such file");
     if (std::filesystem::is_directory(status)) return Status::failure("is a directory");
     if (!std::filesystem::is_regular_file(status)) return Status::failure("not a regular file");

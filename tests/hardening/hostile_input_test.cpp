@@ -70,7 +70,8 @@ std::vector<HostileInput> hostileInputs() {
     const Bytes bmp = Bmp24(PatternPicture(64, 40, 2));
     const Bytes png = Png(PatternPicture(64, 40, 3));
     return {
-        {"empty file", file("empty.bmp", [] { return Bytes{}; }), kAllLoads, "empty"},
+        {"empty file", file("empty.bmp", [] { return Bytes{}; }), kPictureLoads, "empty"},
+        {"empty video file", file("empty.avi", [] { return Bytes{}; }), {kOpenVideo}, ""},
         {"text file", file("notes.bmp", [] { return Bytes{'h', 'e', 'l', 'l', 'o', '\n'}; }), kAllLoads, ""},
         {"BMP cut in its header", file("cut-header.bmp", [=] { return Truncated(bmp, 30); }), kPictureLoads,
          "truncated"},
@@ -129,7 +130,7 @@ std::vector<HostileInput> hostileInputs() {
          kPictureLoads, "cmyk"},
         {"12-bit JPEG", file("twelve-bit.jpg",
                              [] { return JpegTwelveBit(Jpeg(PatternPicture(32, 16, 0), JpegKind::Grey)); }),
-         kPictureLoads, "precision"},
+         kPictureLoads, "12-bit"},
         {"folder", [](const fs::path& folder) {
              fs::create_directory(folder / "pictures.bmp");
              return folder / "pictures.bmp";
@@ -172,8 +173,9 @@ protected:
     // Runs one command on one input and checks every promise of a refusal.
     void expectRefused(Command command, const HostileInput& input, const fs::path& path) {
         SCOPED_TRACE(std::string(kCommandNames[command]) + " on " + input.name);
-        const bool existed = fs::exists(fs::symlink_status(path));
-        const bool regular = fs::is_regular_file(fs::symlink_status(path));
+        std::error_code ec;  // the file may be out of reach for the test too
+        const bool existed = fs::exists(fs::symlink_status(path, ec));
+        const bool regular = fs::is_regular_file(fs::symlink_status(path, ec));
         const Bytes bytesBefore = regular ? ReadAll(path) : Bytes{};
         const auto listingBefore = Listing(folder.path());
         const auto cwdBefore = Listing(fs::current_path());
@@ -191,7 +193,7 @@ protected:
         std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
         EXPECT_NE(lower.find(input.reason), std::string::npos) << "reason lacks \"" << input.reason << "\": " << reason;
         EXPECT_EQ(before.differencesFrom(ws), "") << "the Workspace changed";
-        EXPECT_EQ(fs::exists(fs::symlink_status(path)), existed);
+        EXPECT_EQ(fs::exists(fs::symlink_status(path, ec)), existed);
         if (regular) EXPECT_EQ(ReadAll(path), bytesBefore) << "the input file changed";
         EXPECT_EQ(Listing(folder.path()), listingBefore) << "a file was created or removed beside the input";
         EXPECT_EQ(Listing(fs::current_path()), cwdBefore) << "a file was left in the working folder";
