@@ -47,6 +47,8 @@ constexpr int kScalerFlags =
 // YUV goes to 16 bits per channel first and is rounded to 8 bits here: the
 // 8-bit full-chroma output of swscale overflows for extreme values (Y and U
 // both near 255 come out with blue 0) and truncates instead of rounding.
+constexpr std::int64_t kMaxFramePixels = 8192 * 8192;
+
 constexpr std::uint8_t roundTo8Bits(std::uint16_t v) { return std::uint8_t((v * 255u + 32767u) / 65535u); }
 
 bool isYuv(AVPixelFormat format) {
@@ -88,6 +90,7 @@ Status VideoReader::open(const std::filesystem::path& file) {
     AVFormatContext* format = nullptr;
     int r = avformat_open_input(&format, url.c_str(), nullptr, &options);
     av_dict_free(&options);
+    if (r == AVERROR_INVALIDDATA) return Status::failure("not a video file FFmpeg knows");
     if (r < 0) return Status::failure(errorText(r));
     h_->format.reset(format);
 
@@ -114,6 +117,9 @@ Status VideoReader::open(const std::filesystem::path& file) {
     r = avcodec_parameters_to_context(h_->decoder.get(), st->codecpar);
     if (r < 0) return Status::failure(errorText(r));
     h_->decoder->pkt_timebase = st->time_base;
+    // Only the top-left 320x200 is kept, but each frame is converted whole;
+    // a file claiming giant frames must not take gigabytes for that.
+    h_->decoder->max_pixels = kMaxFramePixels;
     r = avcodec_open2(h_->decoder.get(), codec, nullptr);
     if (r < 0) return Status::failure(std::string("cannot decode ") + codec->name + ": " + errorText(r));
     return Status::success();

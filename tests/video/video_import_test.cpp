@@ -9,6 +9,7 @@
 
 #include "app/application.h"
 #include "app/commands/open_video.h"
+#include "app/commands/process.h"
 #include "video_fixture.h"
 #include "video_test_support.h"
 
@@ -216,7 +217,7 @@ std::vector<Picture> FourFrames(int w, int h) {
 const FailureCase kFailures[] = {
     {"MissingFile", [](const std::filesystem::path&) {}, "No such file or directory"},
     {"TextFile", [](const std::filesystem::path& p) { std::ofstream(p) << "this is not a video, just some words\n"; },
-     "Invalid data found when processing input"},
+     "not a video file"},
     {"EmptyFile", [](const std::filesystem::path& p) { std::ofstream{p}; }, ""},
     {"WavAudioOnly", [](const std::filesystem::path& p) { WriteAudioOnly(p, "wav"); }, "no video stream"},
     {"AviAudioOnly", [](const std::filesystem::path& p) { WriteAudioOnly(p, "avi"); }, "no video stream"},
@@ -243,6 +244,7 @@ TEST_P(ImportFailures, ReportTheFileAndChangeNothing) {
     Imported run(3, 5);
     const Status s = OpenVideo(run.app, file);
     ASSERT_FALSE(s);
+    RecordProperty("message", s.message);
     const std::string prefix = "could not read " + file.string() + ": ";
     EXPECT_EQ(s.message.rfind(prefix, 0), 0u) << s.message;
     EXPECT_GT(s.message.size(), prefix.size()) << "a reason is given";
@@ -272,6 +274,21 @@ TEST(ImportAgain, FailureAfterSuccessKeepsTheFirstImport) {
     EXPECT_TRUE(run.ws.FrameStore == after);
     EXPECT_TRUE(run.ws.picture(PictureId::Source) == view);
     EXPECT_EQ(run.ws.settings.SourceLoaded, 1);
+}
+
+// Frames imported from a video train one codebook over all of them.
+TEST(ImportThenProcess, TrainsOverTheImportedFrames) {
+    ScratchDir dir;
+    WriteVideo(dir / "a.avi", Avi(320, 200), FourFrames(320, 200));
+    Imported run(1, 4);
+    run.ws.settings.IterationCount = 2;
+    run.ws.settings.InitMethod = int(InitMethod::Random);
+    ASSERT_TRUE(OpenVideo(run.app, dir / "a.avi"));
+    const Status s = Process(run.app);
+    ASSERT_TRUE(s) << s.message;
+    const auto& cb = run.ws.codebook(BlockKind::Char8x8);
+    EXPECT_TRUE(std::any_of(cb.begin(), cb.end(), [](Sample v) { return v != 0; })) << "a codebook was trained";
+    EXPECT_EQ(run.display.progress.back(), 0);
 }
 
 }  // namespace

@@ -43,6 +43,11 @@ Status OpenVideo(Application& app, const std::filesystem::path& file) {
         return Status::failure("could not read " + file.string() + ": " + why);
     };
 
+    // The controls keep the SourceFrame in 1..255; anything else has no slot.
+    const int sourceFrame = app.ws.settings.SourceFrame;
+    if (sourceFrame < 1 || sourceFrame > kFrameSlots)
+        return failed("frame " + std::to_string(sourceFrame) + " does not exist");
+
     int stored = 0;
     std::string why;
     {
@@ -59,7 +64,8 @@ Status OpenVideo(Application& app, const std::filesystem::path& file) {
         why = reader.lastError();
     }  // the file and decoder are released here, before the refresh
 
-    if (stored == 0) return failed(why.empty() ? "no frame in the video stream" : "no frame could be decoded (" + why + ")");
+    if (stored == 0)
+        return failed(why.empty() ? "no frame in the video stream" : "no frame could be decoded (" + why + ")");
 
     LoadRefresh(app);
     app.ws.settings.SourceLoaded = 1;
