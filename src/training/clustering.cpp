@@ -1,12 +1,19 @@
 #include "training/clustering.h"
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "training/block_ops.h"
 #include "training/search/nearest_search.h"
 
 namespace vz {
+namespace {
+
+// Below this many member samples a merge is faster than starting threads.
+constexpr std::int64_t kParallelMergeSamples = std::int64_t(1) << 22;
+
+}  // namespace
 
 void CentroidUpdate(Workspace& ws, BlockKind kind, int i, const Sample* block) {
     const BlockGeometry& g = geometry(kind);
@@ -56,10 +63,11 @@ void HoardPass(Workspace& ws, BlockKind kind, const TrainingBlocks& blocks) {
         if (counts[i] < kHoardCapacity) members[std::size_t(i) * kHoardCapacity + counts[i]++] = n;
     }
 
-    // Merge: running sums per codeword (independent, so spread over threads);
-    // the old codeword counts as one more member.
+    // Merge: running sums per codeword; the old codeword counts as one more member.
+    // The codewords are independent, so a large merge is spread over threads.
     std::vector<Sample>& book = ws.codebook(kind);
-#pragma omp parallel for schedule(dynamic, 4)
+    const bool large = std::int64_t(total) * S >= kParallelMergeSamples;
+#pragma omp parallel for schedule(dynamic, 4) if (large)
     for (int i = 0; i < kCodewordCount; ++i) {
         const int n = counts[i];
         if (n == 0) continue;

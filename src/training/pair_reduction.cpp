@@ -15,6 +15,9 @@ namespace {
 // been taken is the cell compared with every free later cell again.
 constexpr int kCandidates = 8;
 
+// Below this many distance samples the first scan is faster than starting threads.
+constexpr std::int64_t kParallelScanSamples = std::int64_t(1) << 27;
+
 // Heap key ordering pairs by (distance, first, second).
 constexpr int kCellBits = 21;
 constexpr std::uint64_t kCellMask = (std::uint64_t(1) << kCellBits) - 1;
@@ -76,7 +79,8 @@ std::vector<CellPair> PairLevel(const Sample* blocks, int count, int samples) {
 
     NearestLaterCells near(blocks, count, samples);
     const auto all = [](int) { return true; };
-#pragma omp parallel for schedule(dynamic, 8)
+    const bool large = std::int64_t(count) * (count - 1) / 2 * samples >= kParallelScanSamples;
+#pragma omp parallel for schedule(dynamic, 8) if (large)
     for (int p = 0; p < count - 1; ++p) near.fill(p, all);
 
     // Each free cell with a free later cell has one key in the heap: its best
