@@ -1,0 +1,123 @@
+// Training speed: "Process" per initial method and clustering pass, pair
+// reduction, and hoard training over many frames, each beside its plain form.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "app/application.h"
+#include "app/commands/process.h"
+#include "generated_frames.h"
+#include "training/clustering.h"
+#include "training/initial_codebook.h"
+#include "training/pair_reduction.h"
+#include "training/reference_forms.h"
+#include "training/training_blocks.h"
+
+namespace vz {
+namespace {
+
+std::unique_ptr<Workspace> photoWorkspace(int frames) {
+    auto ws = std::make_unique<Workspace>();
+    testing::fillPhotoLikeFrames(*ws, frames);
+    ws->settings.FrameCount = frames;
+    ws->settings.SourceLoaded = 1;
+    return ws;
+}
+
+// "Process" on one 320x200 frame, 16 iterations, 8x8: args are InitMethod, ClusteringMethod.
+void BM_Process(benchmark::State& state) {
+    auto ws = photoWorkspace(1);
+    ws->settings.InitMethod = int(state.range(0));
+    ws->settings.ClusteringMethod = int(state.range(1));
+    const std::vector<Sample> startBook = ws->codebook(BlockKind::Char8x8);
+    NullDisplay display;
+    Application app(*ws, display);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ws->codebook(BlockKind::Char8x8) = startBook;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(Process(app));
+    }
+}
+BENCHMARK(BM_Process)
+    ->ArgNames({"init", "clustering"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// The same run with the plain forms: exhaustive search, stored hoard members.
+void BM_ProcessPlainExtractHoard(benchmark::State& state) {
+    auto ws = photoWorkspace(1);
+    for (auto _ : state) {
+        reference::CreateExtractedCodebook(*ws, BlockKind::Char8x8);
+        for (int i = 0; i < 16; ++i) reference::HoardPass(*ws, BlockKind::Char8x8);
+        benchmark::DoNotOptimize(ws->codebook(BlockKind::Char8x8).data());
+    }
+}
+BENCHMARK(BM_ProcessPlainExtractHoard)->Unit(benchmark::kMillisecond);
+
+void BM_ProcessPlainExtractCentroid(benchmark::State& state) {
+    auto ws = photoWorkspace(1);
+    for (auto _ : state) {
+        reference::CreateExtractedCodebook(*ws, BlockKind::Char8x8);
+        for (int i = 0; i < 16; ++i) reference::DirectCentroidPass(*ws, BlockKind::Char8x8);
+        benchmark::DoNotOptimize(ws->codebook(BlockKind::Char8x8).data());
+    }
+}
+BENCHMARK(BM_ProcessPlainExtractCentroid)->Unit(benchmark::kMillisecond);
+
+// Pair reduction of one 8x8 frame (1000 cells, two levels), and of several frames.
+void BM_PairReduction(benchmark::State& state) {
+    auto ws = photoWorkspace(int(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(RunPairReduction(*ws, BlockKind::Char8x8));
+}
+BENCHMARK(BM_PairReduction)->ArgName("frames")->Arg(1)->Arg(4)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
+
+// Plain pair reduction of one frame with the distance table built once.
+void BM_PairReductionPlainKeptDistances(benchmark::State& state) {
+    auto ws = photoWorkspace(1);
+    const TrainingBlocks cells = TrainingBlocks::extract(*ws, BlockKind::Char8x8);
+    for (auto _ : state) benchmark::DoNotOptimize(reference::ReducePairs(cells.data.data(), 1000, 64, true));
+}
+BENCHMARK(BM_PairReductionPlainKeptDistances)->Unit(benchmark::kMillisecond);
+
+// Plain first level recomputing every distance in every pass, on a cut-down
+// cell count (the cost grows with the cube of the count: 1000 cells take 64x as long as 250).
+void BM_PairLevelPlainRecomputed(benchmark::State& state) {
+    auto ws = photoWorkspace(1);
+    const TrainingBlocks cells = TrainingBlocks::extract(*ws, BlockKind::Char8x8);
+    const int count = int(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(reference::PairLevel(cells.data.data(), count, 64, false));
+}
+BENCHMARK(BM_PairLevelPlainRecomputed)->ArgName("cells")->Arg(250)->Unit(benchmark::kMillisecond);
+
+void BM_PairLevelFast(benchmark::State& state) {
+    auto ws = photoWorkspace(1);
+    const TrainingBlocks cells = TrainingBlocks::extract(*ws, BlockKind::Char8x8);
+    const int count = int(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(PairLevel(cells.data.data(), count, 64));
+}
+BENCHMARK(BM_PairLevelFast)->ArgName("cells")->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Hoard training over many frames: extract-and-prune start, 16 hoard passes.
+void BM_HoardTraining(benchmark::State& state) {
+    auto ws = photoWorkspace(int(state.range(0)));
+    ws->settings.InitMethod = int(InitMethod::Extract);
+    ws->settings.ClusteringMethod = int(ClusteringMethod::HoardAndMerge);
+    NullDisplay display;
+    Application app(*ws, display);
+    for (auto _ : state) benchmark::DoNotOptimize(Process(app));
+}
+BENCHMARK(BM_HoardTraining)->ArgName("frames")->Arg(16)->Arg(255)->Unit(benchmark::kMillisecond);
+
+// One plain hoard pass over the same frames (a plain 16-pass run takes 16 times as long).
+void BM_HoardPassPlain(benchmark::State& state) {
+    auto ws = photoWorkspace(int(state.range(0)));
+    CreateExtractedCodebook(*ws, BlockKind::Char8x8);
+    for (auto _ : state) reference::HoardPass(*ws, BlockKind::Char8x8);
+}
+BENCHMARK(BM_HoardPassPlain)->ArgName("frames")->Arg(255)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vz
+
+BENCHMARK_MAIN();
