@@ -9,6 +9,7 @@
 
 #include "app/commands/save_prg.h"
 #include "c64/charset.h"
+#include "c64/prg/animation_program.h"
 #include "encoding/encode_frame.h"
 #include "prg_test_support.h"
 
@@ -167,3 +168,29 @@ TEST(AnimationRun, TrainingFramesStopAtTheLastSlot) {
 
 }  // namespace
 }  // namespace vz
+
+namespace vz::c64 {
+namespace {
+
+// 256 pictures (the most a frame index byte counts), one byte apart each: the
+// player wraps from the last to the first without a hiccup.
+TEST(AnimationRun, WrapsAfter256Pictures) {
+    std::vector<ScreenBytes> screens(256);
+    for (int f = 0; f < 256; ++f) {
+        screens[f].fill(0);
+        screens[f][f * 3] = static_cast<std::uint8_t>(f + 1);
+    }
+    std::array<std::uint8_t, 2048> charset{};
+    const AnimationProgram p = BuildAnimationProgram(charset, screens, 50, CharacterMode::Multicolour);
+    ASSERT_FALSE(p.file.empty());
+    sim::C64Machine m;
+    m.keyAfterCalls = ~0ull;
+    m.load(p.file);
+    ASSERT_FALSE(m.sys(2061, 0));
+    while (m.d018Writes.size() < 260) ASSERT_FALSE(m.run(100'000));
+    for (std::size_t k = 0; k < 260; ++k) ASSERT_EQ(m.d018Writes[k].shown, screens[k % 256]) << k;
+    for (std::size_t k = 2; k < 260; ++k) EXPECT_EQ(m.d018Writes[k].frame - m.d018Writes[k - 1].frame, 1u) << k;
+}
+
+}  // namespace
+}  // namespace vz::c64

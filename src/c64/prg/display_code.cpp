@@ -30,7 +30,7 @@ void copyBack(Assembler& a, Label from, int to) {
 
 void set(Assembler& a, int address, int value) {
     a.emit(LDA, Immediate, value);
-    a.emit(STA, Absolute, address);
+    a.emit(STA, address < 0x100 ? ZeroPage : Absolute, address);
 }
 
 }  // namespace
