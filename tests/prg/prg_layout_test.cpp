@@ -129,6 +129,16 @@ TEST(PrgLayout, AnimationThatDoesNotFitSaysHowManyDo) {
     EXPECT_TRUE(BuildAnimationProgram(sampleCharset(), oneMore, 10, CharacterMode::Multicolour).file.empty());
 }
 
+TEST(PrgLayout, PlayerCodeSizeIsFixedAsTheMemoryMapStates) {
+    // The README's memory map names $09CB as the table's address.
+    for (int count : {1, 2, 200})
+        for (int fps : {1, 50})
+            for (CharacterMode mode : {CharacterMode::Multicolour, CharacterMode::Hires}) {
+                const std::vector<ScreenBytes> screens(count, sampleScreen(count));
+                EXPECT_EQ(BuildAnimationProgram(sampleCharset(), screens, fps, mode).tableAddress, 0x09CB);
+            }
+}
+
 TEST(PrgLayout, StillPicturesTakeTwoBytesEach) {
     const std::vector<ScreenBytes> screens(255, sampleScreen(3));
     const AnimationProgram p = BuildAnimationProgram(sampleCharset(), screens, 50, CharacterMode::Multicolour);

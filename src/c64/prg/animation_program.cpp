@@ -1,5 +1,6 @@
 #include "c64/prg/animation_program.h"
 
+#include <optional>
 #include <stdexcept>
 
 #include "c64/prg/assembler.h"

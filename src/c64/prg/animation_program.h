@@ -18,7 +18,6 @@
 // Record i holds the change from picture i - 1 to picture i (record 0: from
 // the last picture to picture 0), so the loop closes.
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <vector>
 
