@@ -62,6 +62,52 @@ INSTANTIATE_TEST_SUITE_P(
                       ExactFormatCase{"avi_png_rgb24", "avi", "png", AV_PIX_FMT_RGB24, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Old 8-bit videos: every index comes back as its palette colour.
+TEST(Reader, PaletteFramesComeBackInTheirColours) {
+    for (const char* container : {"avi", "nut"}) {
+        SCOPED_TRACE(container);
+        ScratchDir dir;
+        const auto file = dir / (std::string("pal.") + container);
+        const auto paletteColour = [](int i, int frame) {
+            return rgbColour((i * 3 + frame) & 255, (255 - i) & 255, (i * 7) & 255);
+        };
+        VideoFixture fx{.container = container, .pixelFormat = AV_PIX_FMT_PAL8, .width = 40, .height = 30};
+        WriteVideo(file, fx, 2, [&](AVFrame& f, int frame) {
+            for (int y = 0; y < f.height; ++y)
+                for (int x = 0; x < f.width; ++x) f.data[0][y * f.linesize[0] + x] = std::uint8_t((x * 5 + y * 11) & 255);
+            auto* pal = reinterpret_cast<std::uint32_t*>(f.data[1]);
+            for (int i = 0; i < 256; ++i) {
+                const Colour c = paletteColour(i, frame);
+                pal[i] = 0xFF000000u | std::uint32_t(redOf(c)) << 16 | std::uint32_t(greenOf(c)) << 8 | blueOf(c);
+            }
+        });
+        VideoReader reader;
+        ASSERT_TRUE(reader.open(file));
+        Picture out;
+        for (int frame = 0; frame < 2; ++frame) {
+            ASSERT_EQ(reader.next(out, 320, 200), Step::Frame) << reader.lastError();
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < 40; ++x)
+                    ASSERT_EQ(out.pixel(x, y), paletteColour((x * 5 + y * 11) & 255, frame)) << x << "," << y;
+        }
+    }
+}
+
+// A name that looks like "protocol:rest" is still a file in the current folder.
+TEST(Reader, NamesWithAColonAreFiles) {
+    ScratchDir dir;
+    WriteVideo(dir / "concat:clip.avi", {.width = 16, .height = 16}, std::vector<Picture>{DetailedFrame(16, 16, 0)});
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir / ".");
+    VideoReader reader;
+    const Status s = reader.open("concat:clip.avi");
+    Picture out;
+    const Step step = s ? reader.next(out, 320, 200) : Step::End;
+    std::filesystem::current_path(previous);
+    ASSERT_TRUE(s) << s.message;
+    EXPECT_EQ(step, Step::Frame);
+}
+
 TEST(Reader, StatedLengthWhereTheContainerHasOne) {
     ScratchDir dir;
     std::vector<Picture> frames{DetailedFrame(32, 32, 0), DetailedFrame(32, 32, 1), DetailedFrame(32, 32, 2)};
