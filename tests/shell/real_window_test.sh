@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The real window on an X server (Xvfb): it opens at its place and size, and
+# clicks at real screen positions reach the views they lie over. "Exit" from
+# the menu ends the program with exit code 0. Skipped (77) without Xvfb.
+#   real_window_test.sh <vezozu> <vezozu_screen_tool>
+set -euo pipefail
+app=$(realpath "$1") tool=$(realpath "$2")
+
+if [ -z "${VZ_IN_XVFB:-}" ]; then
+  if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
+    echo "xvfb-run or xdotool not installed: skipped"
+    exit 77
+  fi
+  VZ_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+export QT_QPA_PLATFORM=xcb
+
+fail() { echo "FAIL: $*"; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true' EXIT
+cd "$work"
+
+"$app" & pid=$!
+wid=$(timeout 30 xdotool search --sync --name '^VE Zozu$' | head -1) || fail "window did not open"
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+echo "window at $X,$Y size ${WIDTH}x$HEIGHT"
+[ "$X,$Y" = "169,18" ] || fail "window at $X,$Y, not 169,18"
+[ "$WIDTH" = 1054 ] && [ "$HEIGHT" -ge 873 ] || fail "window size ${WIDTH}x$HEIGHT"
+
+# Wait for the first display: the 8x8 cell outline at client (20, 90).
+origin=""
+for _ in $(seq 50); do
+  origin=$("$tool" locate 2>/dev/null) && break
+  sleep 0.2
+done
+[ -n "$origin" ] || fail "first display not found on screen"
+read -r ox oy <<<"$origin"
+echo "client area at $ox,$oy (menu bar $((oy - Y)) pixels)"
+[ "$ox" = 169 ] || fail "client area left edge at $ox"
+
+click() {  # client x y
+  xdotool mousemove "$((ox + $1))" "$((oy + $2))" click 1
+  sleep 0.4
+}
+outline() {  # client x y w h: a white outline must be there
+  "$tool" outline "$((ox + $1))" "$((oy + $2))" "$3" "$4" 2>/dev/null || fail "no outline at client $1,$2 ($3x$4)"
+}
+no_outline() {
+  ! "$tool" outline "$((ox + $1))" "$((oy + $2))" "$3" "$4" 2>/dev/null || fail "unexpected outline at client $1,$2"
+}
+
+# Source view, cell (5, 3): its outline replaces the start-up one in all three frame views.
+click $((20 + 43)) $((90 + 27))
+outline 60 114 8 8
+outline 410 114 8 8
+outline 760 114 8 8
+no_outline 20 90 8 8
+
+# C64 view, cell (7, 2): the same block position in the source view.
+click $((720 + 58)) $((90 + 18))
+outline 76 106 8 8
+no_outline 60 114 8 8
+
+# 8x8 codebook view, codeword 17: outlined in the codebook and its C64 view.
+click $((20 + 11)) $((330 + 11))
+outline 28 338 8 8
+outline 28 488 8 8
+no_outline 20 330 8 8
+
+# "Exit" is the last item of the "File" menu.
+xdotool mousemove "$((ox + 12))" "$(((Y + oy) / 2))" click 1
+sleep 0.5
+xdotool key Up Return
+for _ in $(seq 50); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.2
+done
+kill -0 "$pid" 2>/dev/null && fail "Exit did not end the program"
+set +e
+wait "$pid"
+rc=$?
+set -e
+pid=""
+[ "$rc" = 0 ] || fail "exit code $rc"
+echo "PASS"
