@@ -364,6 +364,7 @@ Bytes hugeRleBmpHeader() {
 Bytes patchedJpeg(int width, int height, int precision) {
     Bytes j = MakeJpeg(PhotoLike(16, 16, 1));
     const std::size_t sof = FindJpegFrameHeader(j);
+    if (precision != 8) j[sof + 1] = 0xC1;  // extended sequential: the frame type that carries 12 bits
     j[sof + 4] = std::uint8_t(precision);
     j[sof + 5] = std::uint8_t(height >> 8);
     j[sof + 6] = std::uint8_t(height);
