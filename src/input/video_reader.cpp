@@ -159,23 +159,28 @@ VideoReader::Step VideoReader::next(Picture& out, int maxWidth, int maxHeight) {
         if (draining_) return Step::End;
 
         AVPacket* pkt = h_->packet.get();
-        const int r = av_read_frame(h_->format.get(), pkt);
-        if (r < 0) {
-            // End of file, or a read error that ends the file early: take the
-            // frames still held by the decoder, then stop.
-            if (r != AVERROR_EOF) lastError_ = errorText(r);
-            avcodec_send_packet(dec, nullptr);
-            draining_ = true;
-            continue;
-        }
-        // An empty packet would mean "flush" to the decoder; it carries no picture.
-        if (pkt->stream_index != h_->stream || pkt->size == 0) {
-            av_packet_unref(pkt);
-            continue;
+        if (!packetHeld_) {
+            const int r = av_read_frame(h_->format.get(), pkt);
+            if (r < 0) {
+                // End of file, or a read error that ends the file early: take
+                // the frames still held by the decoder, then stop.
+                if (r != AVERROR_EOF) lastError_ = errorText(r);
+                avcodec_send_packet(dec, nullptr);
+                draining_ = true;
+                continue;
+            }
+            // An empty packet would mean "flush" to the decoder; it carries no picture.
+            if (pkt->stream_index != h_->stream || pkt->size == 0) {
+                av_packet_unref(pkt);
+                continue;
+            }
+            packetHeld_ = true;
         }
         const int s = avcodec_send_packet(dec, pkt);
+        if (s == AVERROR(EAGAIN)) continue;  // output first; the packet is sent again then
+        packetHeld_ = false;
         av_packet_unref(pkt);
-        if (s < 0 && s != AVERROR(EAGAIN)) {
+        if (s < 0) {
             lastError_ = errorText(s);
             return Step::Skipped;
         }

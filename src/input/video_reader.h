@@ -49,6 +49,7 @@ private:
     std::unique_ptr<Handles> h_;
     std::string lastError_;
     bool needInput_ = false;
+    bool packetHeld_ = false;  // read but not yet taken by the decoder
     bool draining_ = false;
 };
 
