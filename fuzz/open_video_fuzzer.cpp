@@ -24,6 +24,9 @@ State& state() {
     static const std::unique_ptr<State> s = [] {
         auto st = std::make_unique<State>();
         st->app.showFirstDisplay();
+        // The refresh after a load encodes against two codewords only: the
+        // file's bytes matter to the load, not to the search.
+        st->ws.settings.CodebookLimit = 1;
         return st;
     }();
     return *s;

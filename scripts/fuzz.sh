@@ -36,8 +36,9 @@ run_one() {
   mkdir -p "$corpus"
   local extra=()
   [ -f "fuzz/$f.dict" ] && extra+=("-dict=fuzz/$f.dict")
-  # Qt's image plugins keep their loader caches until exit: not leaks of ours.
-  QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} \
+  # One thread: the fuzzers run one input at a time, and a thread pool only
+  # slows each input down (three times, measured). Leak detection stays on.
+  OMP_NUM_THREADS=1 QT_QPA_PLATFORM=offscreen \
   "$build/fuzz/${f}_fuzzer" "$corpus" "$build/fuzz-seeds/$f" "${extra[@]}" \
     -max_total_time="$seconds" -max_len="$(max_len "$f")" -timeout=20 -rss_limit_mb=2560 \
     -artifact_prefix="$build/artifacts/$f-" -print_final_stats=1 >"$build/artifacts/$f.log" 2>&1

@@ -14,5 +14,5 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build" --target make_fuzz_corpus >/dev/null
 rm -rf "$out"
-ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} "$build/fuzz/make_fuzz_corpus" "$out"
+"$build/fuzz/make_fuzz_corpus" "$out"
 for d in "$out"/*/; do echo "seeds: $(ls "$d" | wc -l) in $d"; done

@@ -1,0 +1,234 @@
+// Every save command against a target it cannot write: a missing folder, a
+// read-only folder, a full disk (an injected write failure, also after part of
+// the file went out), a failing flush, a folder in the file's place. The file
+// that was there is never truncated or damaged, nothing is left beside it, and
+// the message names the file and the reason. A save that can write replaces
+// the old file whole.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "app/commands/open_bitmap.h"
+#include "app/commands/save_c64.h"
+#include "app/commands/save_pictures.h"
+#include "app/commands/save_prg.h"
+#include "file_helpers.h"
+#include "sample_files.h"
+#include "workspace/atomic_file.h"
+
+namespace vz::hardening {
+namespace {
+
+struct SaveCommand {
+    std::string name;
+    std::function<Status(Application&, const fs::path&)> run;
+    std::size_t size;  // bytes of a written file; 0 where it depends on the content
+};
+
+const std::vector<SaveCommand>& saveCommands() {
+    static const std::vector<SaveCommand> commands{
+        {"Save Converted Bitmap", SaveConvertedBitmap, 54 + 320 * 200 * 3},
+        {"Save Codebook 8x8", SaveCodebook8x8, 54 + 128 * 128 * 3},
+        {"Save Codebook 16x16", SaveCodebook16x16, 54 + 512 * 128 * 3},
+        {"Save C64 Bitmap Preview", SaveC64BitmapPreview, 54 + 320 * 200 * 3},
+        {"Save C64 VQ Frame", SaveC64VQFrame, 1000},
+        {"Save C64 Codebook", SaveC64Codebook, 2048},
+        {"Save C64 Program", SaveC64Program, 0},
+        {"Save C64 Animation", [](Application& app, const fs::path& f) { return SaveC64Animation(app, f, 25); }, 0},
+    };
+    return commands;
+}
+
+// ---- injected failures of the disk ---------------------------------------------------
+
+int g_writeErrno = 0;            // every write fails with it
+long g_bytesBeforeFailure = -1;  // >= 0: that many bytes go out, then writes fail
+int g_fsyncErrno = 0;            // every flush of a regular file fails with it
+long g_written = 0;
+
+long injectedWrite(int fd, const void* data, std::size_t size) {
+    if (g_bytesBeforeFailure >= 0) {
+        const long room = g_bytesBeforeFailure - g_written;
+        if (room <= 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        const long n = ::write(fd, data, std::min<std::size_t>(size, std::size_t(room)));
+        if (n > 0) g_written += n;
+        return n;
+    }
+    if (g_writeErrno) {
+        errno = g_writeErrno;
+        return -1;
+    }
+    return ::write(fd, data, size);
+}
+
+int injectedFsync(int fd) {
+    struct stat st {};
+    if (g_fsyncErrno && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        errno = g_fsyncErrno;
+        return -1;
+    }
+    return ::fsync(fd);
+}
+
+class InjectedDisk {
+public:
+    InjectedDisk() : previous_(SetFileIoCallsForTesting({injectedWrite, injectedFsync})) {
+        g_writeErrno = 0;
+        g_bytesBeforeFailure = -1;
+        g_fsyncErrno = 0;
+        g_written = 0;
+    }
+    ~InjectedDisk() { SetFileIoCallsForTesting(previous_); }
+
+private:
+    FileIoCalls previous_;
+};
+
+// ---- the failure modes ----------------------------------------------------------------
+
+// Prepares the target in `folder` (with an old file there unless the mode
+// needs none) and returns it; `reason` is the system's words for the failure.
+struct FailureMode {
+    std::string name;
+    std::function<fs::path(const fs::path& folder)> prepare;
+    std::string reason;
+    bool ordinaryAccess = false;  // run the save without root's file access rights
+};
+
+const Bytes kOldFile = [] {
+    Bytes b(3000);
+    for (std::size_t i = 0; i < b.size(); ++i) b[i] = std::uint8_t(i * 37 + 11);
+    return b;
+}();
+
+fs::path withOldFile(const fs::path& folder) {
+    WriteAll(folder / "old.out", kOldFile);
+    return folder / "old.out";
+}
+
+std::vector<FailureMode> failureModes() {
+    return {
+        {"missing folder", [](const fs::path& folder) { return folder / "not here" / "out.bin"; },
+         std::strerror(ENOENT)},
+        {"read-only folder", [](const fs::path& folder) {
+             const fs::path target = withOldFile(folder);
+             fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                         fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+             return target;
+         },
+         std::strerror(EACCES), true},
+        {"full disk", [](const fs::path& folder) {
+             g_writeErrno = ENOSPC;
+             return withOldFile(folder);
+         },
+         std::strerror(ENOSPC)},
+        {"disk full after 100 bytes", [](const fs::path& folder) {
+             g_bytesBeforeFailure = 100;
+             return withOldFile(folder);
+         },
+         std::strerror(ENOSPC)},
+        {"disk full at the last byte", [](const fs::path& folder) {
+             g_bytesBeforeFailure = 999;  // the smallest save is 1000 bytes
+             return withOldFile(folder);
+         },
+         std::strerror(ENOSPC)},
+        {"flush fails", [](const fs::path& folder) {
+             g_fsyncErrno = EIO;
+             return withOldFile(folder);
+         },
+         std::strerror(EIO)},
+        {"folder in the file's place", [](const fs::path& folder) {
+             fs::create_directory(folder / "taken");
+             WriteAll(folder / "taken" / "keep.txt", kOldFile);
+             return folder / "taken";
+         },
+         ""},
+    };
+}
+
+class SaveFailureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app.showFirstDisplay();
+        WriteAll(folder / "picture.bmp", samples::Bmp24(samples::PatternPicture(320, 200, 3)));
+        ASSERT_TRUE(OpenBitmap(app, folder / "picture.bmp").ok);
+    }
+
+    ScratchFolder folder;
+    Workspace ws;
+    NullDisplay display;
+    Application app{ws, display};
+};
+
+TEST_F(SaveFailureTest, FailedSavesKeepTheOldFileAndSayWhy) {
+    for (const FailureMode& mode : failureModes())
+        for (const SaveCommand& save : saveCommands()) {
+            SCOPED_TRACE(save.name + " with " + mode.name);
+            ScratchFolder target;
+            InjectedDisk disk;
+            const fs::path file = mode.prepare(target.path());
+            const bool hadOld = fs::is_regular_file(file);
+            const auto listing = fs::exists(file.parent_path()) ? Listing(file.parent_path()) : std::vector<std::string>{};
+            const auto inside = fs::is_directory(file) ? Listing(file) : std::vector<std::string>{};
+
+            Status s;
+            {
+                std::optional<OrdinaryFileAccess> ordinary;
+                if (mode.ordinaryAccess) ordinary.emplace();
+                if (ordinary && !ordinary->effective())
+                    GTEST_SKIP() << "running as root and file access rights could not be dropped";
+                s = save.run(app, file);
+            }
+            EXPECT_FALSE(s.ok) << "reported as saved";
+            EXPECT_NE(s.message.find(file.string()), std::string::npos) << "message does not name the file: " << s.message;
+            EXPECT_NE(s.message.find(file.string() + ": " + mode.reason), std::string::npos)
+                << "message does not give the reason \"" << mode.reason << "\": " << s.message;
+            if (hadOld) EXPECT_EQ(ReadAll(file), kOldFile) << "the old file was damaged";
+            if (fs::exists(file.parent_path())) EXPECT_EQ(Listing(file.parent_path()), listing) << "files left behind";
+            if (fs::is_directory(file)) EXPECT_EQ(Listing(file), inside) << "the folder's contents changed";
+        }
+}
+
+TEST_F(SaveFailureTest, SaveOverAnExistingFileReplacesItWhole) {
+    for (const SaveCommand& save : saveCommands()) {
+        SCOPED_TRACE(save.name);
+        ScratchFolder target;
+        const fs::path file = withOldFile(target.path());
+        const Status s = save.run(app, file);
+        ASSERT_TRUE(s.ok) << s.message;
+        const Bytes now = ReadAll(file);
+        if (save.size) EXPECT_EQ(now.size(), save.size);
+        EXPECT_NE(now, kOldFile);
+        EXPECT_EQ(Listing(target.path()), std::vector<std::string>{"old.out"}) << "files left behind";
+        // The same save again gives the same bytes: nothing of the old file survives in it.
+        ASSERT_TRUE(save.run(app, file).ok);
+        EXPECT_EQ(ReadAll(file), now);
+    }
+}
+
+// A save through a path with spaces and non-ASCII characters lands under
+// exactly that name.
+TEST_F(SaveFailureTest, SavesKeepUnusualNames) {
+    const fs::path dir = folder / "Ausgabe für Zoë";
+    fs::create_directory(dir);
+    for (const SaveCommand& save : saveCommands()) {
+        SCOPED_TRACE(save.name);
+        const fs::path file = dir / ("Bild – " + save.name + " ½.out");
+        ASSERT_TRUE(save.run(app, file).ok);
+        EXPECT_TRUE(fs::is_regular_file(file));
+    }
+    EXPECT_EQ(Listing(dir).size(), saveCommands().size());
+}
+
+}  // namespace
+}  // namespace vz::hardening
