@@ -132,7 +132,7 @@ void expectSameCache(const PackedCodebook& a, const PackedCodebook& b) {
         ASSERT_EQ(a.sum(i), b.sum(i)) << i;
         ASSERT_EQ(a.spread(i), b.spread(i)) << i;
     }
-    for (int k = 0; k < kCodewordCount; ++k) {
+    for (int k = -1; k <= kCodewordCount; ++k) {
         ASSERT_EQ(a.bySum()[k].sum, b.bySum()[k].sum) << k;
         ASSERT_EQ(a.bySum()[k].index, b.bySum()[k].index) << k;
     }
@@ -162,6 +162,15 @@ TEST(PackedCodebook, StatisticsAndOrderFollowTheSamples) {
             }
         }
         EXPECT_EQ(std::count(seen.begin(), seen.end(), true), kCodewordCount);
+        // The sentinels lie so far from any block sum (0..255 n) that the walk, which
+        // starts from a best distance of 2^30, stops before stepping past them.
+        const std::int64_t maxSum = std::int64_t(cb.samples()) * 255;
+        const std::int64_t below = 0 - std::int64_t(cb.bySum()[-1].sum);
+        const std::int64_t above = std::int64_t(cb.bySum()[kCodewordCount].sum) - maxSum;
+        EXPECT_GT(below * below, cb.samples() * (std::int64_t(1) << 30));
+        EXPECT_GT(above * above, cb.samples() * (std::int64_t(1) << 30));
+        EXPECT_GT(cb.bySum()[-1].index, 255);
+        EXPECT_GT(cb.bySum()[kCodewordCount].index, 255);
     }
 }
 

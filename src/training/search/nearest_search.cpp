@@ -36,10 +36,11 @@ namespace {
 
 int clampLimit(int limit) { return std::clamp(limit, 0, kCodewordCount - 1); }
 
-// Each thread should get at least this many sample-codeword pairs (before
-// pruning, which removes most of them): below it, starting threads costs more
-// than they save.
-constexpr std::int64_t kMinPairsPerThread = std::int64_t(1) << 20;
+// Each thread should get at least this many sample-codeword pairs (counted
+// before pruning; about 50 us of pruned search on one core, a quarter of an 8x8
+// frame): with less, waking and joining threads costs more than it saves, and
+// on a busy machine one late thread holds up the whole batch.
+constexpr std::int64_t kMinPairsPerThread = std::int64_t(1) << 22;
 constexpr int kBlocksPerTask = 8;
 
 int threadsFor(int count, int samples, int limit, int maxThreads) {

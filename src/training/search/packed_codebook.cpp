@@ -19,8 +19,10 @@ PackedCodebook::PackedCodebook(BlockKind kind)
       data_(std::size_t(kCodewordCount) * stride_, 0),
       sums_(kCodewordCount, 0),
       spread_(kCodewordCount, 0),
-      bySum_(kCodewordCount) {
-    for (int i = 0; i < kCodewordCount; ++i) bySum_[i] = CodewordKey{0, i};
+      keys_(kCodewordCount + 2) {
+    keys_.front() = CodewordKey{-kFarSum, kCodewordCount};
+    keys_.back() = CodewordKey{kFarSum, kCodewordCount};
+    for (int i = 0; i < kCodewordCount; ++i) keys_[i + 1] = CodewordKey{0, i};
 }
 
 void PackedCodebook::refreshStatistics(int i) {
@@ -42,9 +44,9 @@ void PackedCodebook::pack(const std::vector<Sample>& picture) {
         for (int y = 0; y < g.height; ++y)
             for (int x = 0; x < g.width; ++x) dst[y * g.width + x] = src[y * g.codebookWidth + x];
         refreshStatistics(i);
-        bySum_[i] = CodewordKey{sums_[i], i};
+        keys_[i + 1] = CodewordKey{sums_[i], i};
     }
-    std::sort(bySum_.begin(), bySum_.end(), keyLess);
+    std::sort(keys_.begin() + 1, keys_.end() - 1, keyLess);
 }
 
 void PackedCodebook::update(int i, const Sample* block) {
@@ -53,8 +55,9 @@ void PackedCodebook::update(int i, const Sample* block) {
     refreshStatistics(i);
     const CodewordKey now{sums_[i], i};
     // Move codeword i's key from its old place to its new one, keeping the order.
-    auto from = std::lower_bound(bySum_.begin(), bySum_.end(), old, keyLess);
-    auto to = std::lower_bound(bySum_.begin(), bySum_.end(), now, keyLess);
+    const auto first = keys_.begin() + 1, last = keys_.end() - 1;
+    auto from = std::lower_bound(first, last, old, keyLess);
+    auto to = std::lower_bound(first, last, now, keyLess);
     if (to > from) {
         std::rotate(from, from + 1, to);  // `to` counted the old key, so it lands one before
         *(to - 1) = now;

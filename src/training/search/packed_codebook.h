@@ -33,11 +33,12 @@ public:
 
     // samples * (sum of squared samples) - sum^2 of codeword i: samples^2 times its variance.
     std::int64_t spread(int i) const { return spread_[i]; }
-    // All 256 codewords ascending by (sum, index).
-    const std::vector<CodewordKey>& bySum() const { return bySum_; }
+    // All 256 codewords ascending by (sum, index): entries 0..255. Entries -1
+    // and 256 are sentinels whose sums lie far outside any block's sum.
+    const CodewordKey* bySum() const { return keys_.data() + 1; }
     // The plain-data form the search kernels read; valid until the next pack/update.
     CodebookView view() const {
-        return CodebookView{data_.data(), samples_, stride_, sums_.data(), spread_.data(), bySum_.data()};
+        return CodebookView{data_.data(), samples_, stride_, sums_.data(), spread_.data(), bySum()};
     }
 
 private:
@@ -49,7 +50,7 @@ private:
     std::vector<Sample> data_;
     std::vector<int> sums_;
     std::vector<std::int64_t> spread_;
-    std::vector<CodewordKey> bySum_;
+    std::vector<CodewordKey> keys_;  // sentinel, 256 keys by (sum, index), sentinel
 };
 
 }  // namespace vz

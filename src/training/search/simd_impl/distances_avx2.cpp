@@ -16,15 +16,30 @@ inline int horizontalSum(__m256i v) {
 }
 
 // The block is widened to 16 bits once; each codeword is widened as it is read,
-// and vpmaddwd squares and pairs the differences into 32-bit lanes.
-template <int kStride>
+// and vpmaddwd squares the differences and adds them in pairs into 32-bit lanes
+// (2 * 255^2 per lane and step, far from overflowing over 512 samples).
+template <int kSamplesT>
 class Avx2Block {
 public:
-    Avx2Block(const std::uint8_t* samples, int count) {
+    static constexpr int kSamples = kSamplesT;
+    static constexpr int kStride = paddedLength(kSamples);
+
+    explicit Avx2Block(const std::uint8_t* samples) {
         alignas(32) std::uint8_t padded[kStride];
-        for (int k = 0; k < kStride; ++k) padded[k] = k < count ? samples[k] : 0;
+        for (int k = 0; k < kStride; ++k) padded[k] = k < kSamples ? samples[k] : 0;
         for (int r = 0; r < kRegs; ++r)
             wide_[r] = _mm256_cvtepu8_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(padded + 16 * r)));
+    }
+
+    BlockStatistics statistics() const {
+        const __m256i ones = _mm256_set1_epi16(1);
+        __m256i s = _mm256_setzero_si256(), q = _mm256_setzero_si256();
+        for (int r = 0; r < kRegs; ++r) {
+            s = _mm256_add_epi32(s, _mm256_madd_epi16(wide_[r], ones));
+            q = _mm256_add_epi32(q, _mm256_madd_epi16(wide_[r], wide_[r]));  // at most 512 * 255^2: fits
+        }
+        const std::int64_t sum = horizontalSum(s), squares = horizontalSum(q);
+        return BlockStatistics{sum, kSamples * squares - sum * sum};
     }
 
     int distanceBelow(const std::uint8_t* codeword, int threshold) const {
@@ -57,18 +72,18 @@ private:
 };
 
 int avx2FindNearest(const std::uint8_t* block, const CodebookView& v, int limit) {
-    switch (v.stride) {
+    switch (v.samples) {
         case 64: return searchNearest<Avx2Block<64>, false>(block, v, limit);
         case 256: return searchNearest<Avx2Block<256>, true>(block, v, limit);
-        default: return searchNearest<Avx2Block<512>, true>(block, v, limit);
+        default: return searchNearest<Avx2Block<504>, true>(block, v, limit);
     }
 }
 
 int avx2SquaredDistance(const std::uint8_t* block, const CodebookView& v, int i) {
-    switch (v.stride) {
+    switch (v.samples) {
         case 64: return exactDistance<Avx2Block<64>>(block, v, i);
         case 256: return exactDistance<Avx2Block<256>>(block, v, i);
-        default: return exactDistance<Avx2Block<512>>(block, v, i);
+        default: return exactDistance<Avx2Block<504>>(block, v, i);
     }
 }
 

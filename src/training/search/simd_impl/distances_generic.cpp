@@ -6,16 +6,27 @@
 namespace vz::simd {
 namespace {
 
-// Partial sums are checked against the threshold every kCheckEvery samples.
-template <int kStride>
+template <int kSamplesT>
 class GenericBlock {
 public:
-    GenericBlock(const std::uint8_t* samples, int count) {
-        for (int k = 0; k < kStride; ++k) samples_[k] = k < count ? samples[k] : 0;
+    static constexpr int kSamples = kSamplesT;
+    static constexpr int kStride = paddedLength(kSamples);
+
+    explicit GenericBlock(const std::uint8_t* samples) {
+        for (int k = 0; k < kStride; ++k) samples_[k] = k < kSamples ? samples[k] : 0;
+    }
+
+    BlockStatistics statistics() const {
+        std::int64_t s = 0, q = 0;
+        for (int k = 0; k < kSamples; ++k) {
+            s += samples_[k];
+            q += int(samples_[k]) * int(samples_[k]);
+        }
+        return BlockStatistics{s, kSamples * q - s * s};
     }
 
     int distanceBelow(const std::uint8_t* codeword, int threshold) const {
-        constexpr int kCheckEvery = kStride < 128 ? kStride : 128;
+        constexpr int kCheckEvery = kStride < 128 ? kStride : 128;  // samples between threshold checks
         int total = 0;
         for (int start = 0; start < kStride; start += kCheckEvery) {
             int part = 0;
@@ -34,18 +45,18 @@ private:
 };
 
 int genericFindNearest(const std::uint8_t* block, const CodebookView& v, int limit) {
-    switch (v.stride) {
+    switch (v.samples) {
         case 64: return searchNearest<GenericBlock<64>, false>(block, v, limit);
         case 256: return searchNearest<GenericBlock<256>, true>(block, v, limit);
-        default: return searchNearest<GenericBlock<512>, true>(block, v, limit);
+        default: return searchNearest<GenericBlock<504>, true>(block, v, limit);
     }
 }
 
 int genericSquaredDistance(const std::uint8_t* block, const CodebookView& v, int i) {
-    switch (v.stride) {
+    switch (v.samples) {
         case 64: return exactDistance<GenericBlock<64>>(block, v, i);
         case 256: return exactDistance<GenericBlock<256>>(block, v, i);
-        default: return exactDistance<GenericBlock<512>>(block, v, i);
+        default: return exactDistance<GenericBlock<504>>(block, v, i);
     }
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The exact nearest-codeword search shared by every instruction set. Each
 // kernel file includes this and instantiates it with its own block type, which
-// provides the distance arithmetic:
+// provides the arithmetic on one block of kSamples samples:
 //
-//   explicit Block(const std::uint8_t* samples, int count);
+//   explicit Block(const std::uint8_t* samples);   // reads exactly kSamples samples
+//   BlockStatistics statistics() const;            // sample sum and spread
 //   int distanceBelow(const std::uint8_t* codeword, int threshold) const;
 //       // the exact distance when it is below `threshold`, otherwise any value >= threshold
 //
@@ -33,19 +34,12 @@ constexpr int kUnreached = 1 << 30;  // above any distance (504 * 255^2 = 32,772
 // Below this limit a plain scan in index order beats the walk over all 256 keys.
 constexpr int kScanBelowLimit = 16;
 
+constexpr int paddedLength(int samples) { return (samples + 31) / 32 * 32; }
+
 struct BlockStatistics {
     std::int64_t sum = 0;
     std::int64_t spread = 0;  // n * sum of squares - sum^2
 };
-
-inline BlockStatistics statisticsOf(const std::uint8_t* block, int n) {
-    std::int64_t s = 0, q = 0;
-    for (int k = 0; k < n; ++k) {
-        s += block[k];
-        q += int(block[k]) * int(block[k]);
-    }
-    return BlockStatistics{s, n * q - s * s};
-}
 
 // True when n * D > slack for certain: the spread bound
 // d2 + (sqrt(va) - sqrt(vb))^2 > slack, rewritten without roots as
@@ -56,28 +50,35 @@ inline bool spreadExcludes(std::int64_t d2, std::int64_t va, std::int64_t vb, st
     return static_cast<__int128>(l) * l > 4 * (static_cast<__int128>(va) * vb);
 }
 
-// State of one search: the best (distance, index) so far and the test a candidate must pass.
+// mask ? a : b for a mask of all ones or all zeros, written so that it stays branch-free.
+template <class T>
+inline T select(T mask, T a, T b) {
+    return b ^ ((a ^ b) & mask);
+}
+
+// The best (distance, index) so far.
 struct Best {
     int distance = kUnreached;
     int index = kCodewords;
 
-    // Distances below this threshold replace the best (tie-break on the index built in).
+    // Distances below this threshold replace the best (the tie-break on the index built in).
     int thresholdFor(int i) const { return distance + (i < index ? 1 : 0); }
 };
 
-// Tries codeword i: prunes it by the bounds or measures it, keeping the best.
+// Tries codeword i, whose squared sum difference times one is d2: prunes it by
+// the bounds or measures it, keeping the best.
 template <class Block, bool kUseSpread>
 inline void tryCodeword(const Block& block, const BlockStatistics& st, const CodebookView& v, int i,
                         std::int64_t d2, Best& best) {
     const int t = best.thresholdFor(i);
-    const std::int64_t slack = std::int64_t(v.samples) * (t - 1);  // wins only if n * D <= slack
+    const std::int64_t slack = std::int64_t(Block::kSamples) * (t - 1);  // wins only if n * D <= slack
     if (d2 > slack) return;
     if (kUseSpread && spreadExcludes(d2, st.spread, v.spread[i], slack)) return;
-    const int d = block.distanceBelow(v.data + std::int64_t(i) * v.stride, t);
-    if (d < t) {
-        best.distance = d;
-        best.index = i;
-    }
+    const int d = block.distanceBelow(v.data + std::int64_t(i) * Block::kStride, t);
+    // Whether it wins is hard to predict: select by mask rather than branch.
+    const int wins = -int(d < t);
+    best.distance = select(wins, d, best.distance);
+    best.index = select(wins, i, best.index);
 }
 
 // Codewords 0..limit in index order (small limits).
@@ -95,30 +96,27 @@ int scanNearest(const Block& block, const BlockStatistics& st, const CodebookVie
 template <class Block, bool kUseSpread>
 int walkNearest(const Block& block, const BlockStatistics& st, const CodebookView& v, int limit) {
     const CodewordKey* keys = v.bySum;
-    // First key whose sum is >= the block's sum.
-    int lo = 0, count = kCodewords;
-    while (count > 0) {
-        const int half = count / 2;
-        if (keys[lo + half].sum < st.sum) {
-            lo += half + 1;
-            count -= half + 1;
-        } else {
-            count = half;
-        }
-    }
-    int up = lo;        // next key upwards
-    int down = lo - 1;  // next key downwards
-    const std::int64_t n = v.samples;
+    // First key whose sum is >= the block's sum (branch-free lower bound over 256 keys).
+    const CodewordKey* base = keys;
+    for (int len = kCodewords; len > 1; len -= len / 2) base = base[len / 2 - 1].sum < st.sum ? base + len / 2 : base;
+    int up = int(base - keys) + (base->sum < st.sum ? 1 : 0);  // next key upwards
+    int down = up - 1;                                          // next key downwards
+    // keys[-1] and keys[256] are sentinels far away: the walk ends before passing them.
+    constexpr std::int64_t n = Block::kSamples;
     Best best;
-    while (down >= 0 || up < kCodewords) {
-        const std::int64_t dDown = down >= 0 ? st.sum - keys[down].sum : INT64_MAX;
-        const std::int64_t dUp = up < kCodewords ? keys[up].sum - st.sum : INT64_MAX;
-        const bool goDown = dDown <= dUp;
-        const std::int64_t d = goDown ? dDown : dUp;
-        const int i = goDown ? keys[down--].index : keys[up++].index;
+    for (;;) {
+        const std::int64_t dDown = st.sum - keys[down].sum;
+        const std::int64_t dUp = keys[up].sum - st.sum;
+        // Either side is as likely: step by mask rather than branch.
+        const int goDown = -int(dDown <= dUp);
+        const std::int64_t d = select(std::int64_t(goDown), dDown, dUp);
+        const int k = select(goDown, down, up);
+        down += goDown;
+        up += 1 + goDown;
         const std::int64_t d2 = d * d;
         // d is the smaller of the two sides, so every later key is as far at least.
         if (d2 > n * best.distance) break;
+        const int i = keys[k].index;
         if (i > limit) continue;
         tryCodeword<Block, kUseSpread>(block, st, v, i, d2, best);
     }
@@ -127,16 +125,16 @@ int walkNearest(const Block& block, const BlockStatistics& st, const CodebookVie
 
 template <class Block, bool kUseSpread>
 int searchNearest(const std::uint8_t* samples, const CodebookView& v, int limit) {
-    const Block block(samples, v.samples);
-    const BlockStatistics st = statisticsOf(samples, v.samples);
+    const Block block(samples);
+    const BlockStatistics st = block.statistics();
     if (limit < kScanBelowLimit) return scanNearest<Block, kUseSpread>(block, st, v, limit);
     return walkNearest<Block, kUseSpread>(block, st, v, limit);
 }
 
 template <class Block>
 int exactDistance(const std::uint8_t* samples, const CodebookView& v, int i) {
-    const Block block(samples, v.samples);
-    return block.distanceBelow(v.data + std::int64_t(i) * v.stride, kUnreached);
+    const Block block(samples);
+    return block.distanceBelow(v.data + std::int64_t(i) * Block::kStride, kUnreached);
 }
 
 }  // namespace
