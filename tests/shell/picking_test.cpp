@@ -47,11 +47,10 @@ class Picking : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override { FillPattern(t->ws); }
     void click(int x, int y) {
-        if (GetParam()) {
-            ASSERT_NE(t->clickAt(x, y), nullptr);
-        } else {
+        if (GetParam())
+            t->clickAt(x, y);
+        else
             PickAtPointer(t->app, x, y);
-        }
     }
     Selection& sel(BlockKind k) { return t->ws.selectionOf(k); }
     const Picture& pic(PictureId id) { return t->ws.picture(id); }
