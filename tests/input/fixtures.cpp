@@ -43,7 +43,7 @@ Picture PhotoLike(int width, int height, std::uint32_t seed) {
     return p;
 }
 
-Bytes MakeBmp(const BmpSpec& s) {
+Bytes MakeBmp(const BmpLayout& s) {
     const int bpp = s.bitsPerPixel;
     const std::size_t stride = ((std::size_t(s.width) * bpp + 31) / 32) * 4;
     const std::size_t infoSize = s.coreHeader ? 12 : 40;
@@ -128,7 +128,7 @@ Bytes MakeBmp(const BmpSpec& s) {
 }
 
 Bytes MakeBmp24(const Picture& p) {
-    BmpSpec s;
+    BmpLayout s;
     s.width = p.width();
     s.height = p.height();
     s.value = [&p](int x, int y) {
@@ -224,7 +224,7 @@ Bytes MakePngWithAlpha(int width, int height, const std::function<std::uint32_t(
     return toBytes(a);
 }
 
-Bytes MakeJpeg(const Picture& p, const JpegSpec& spec) {
+Bytes MakeJpeg(const Picture& p, const JpegOptions& options) {
     jpeg_compress_struct c{};
     jpeg_error_mgr err{};
     c.err = jpeg_std_error(&err);
@@ -234,22 +234,22 @@ Bytes MakeJpeg(const Picture& p, const JpegSpec& spec) {
     jpeg_mem_dest(&c, &out, &size);
     c.image_width = JDIMENSION(p.width());
     c.image_height = JDIMENSION(p.height());
-    c.input_components = spec.grey ? 1 : 3;
-    c.in_color_space = spec.grey ? JCS_GRAYSCALE : JCS_RGB;
+    c.input_components = options.grey ? 1 : 3;
+    c.in_color_space = options.grey ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, spec.quality, TRUE);
-    if (!spec.grey) {
-        c.comp_info[0].h_samp_factor = spec.hSamp;
-        c.comp_info[0].v_samp_factor = spec.vSamp;
+    jpeg_set_quality(&c, options.quality, TRUE);
+    if (!options.grey) {
+        c.comp_info[0].h_samp_factor = options.hSamp;
+        c.comp_info[0].v_samp_factor = options.vSamp;
     }
-    if (spec.progressive) jpeg_simple_progression(&c);
+    if (options.progressive) jpeg_simple_progression(&c);
     jpeg_start_compress(&c, TRUE);
     std::vector<JSAMPLE> row(std::size_t(p.width()) * 3);
     while (c.next_scanline < c.image_height) {
         const int y = int(c.next_scanline);
         for (int x = 0; x < p.width(); ++x) {
             const Colour col = p.pixel(x, y);
-            if (spec.grey) {
+            if (options.grey) {
                 row[x] = JSAMPLE(greenOf(col));
             } else {
                 row[x * 3] = JSAMPLE(redOf(col));

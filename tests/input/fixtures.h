@@ -18,7 +18,7 @@ using Bytes = std::vector<std::uint8_t>;
 Picture PhotoLike(int width, int height, std::uint32_t seed);
 
 // --- BMP --------------------------------------------------------------------
-struct BmpSpec {
+struct BmpLayout {
     int width = 0, height = 0;
     int bitsPerPixel = 24;             // 1, 4, 8, 16, 24, 32
     bool topDown = false;
@@ -29,7 +29,7 @@ struct BmpSpec {
     // Raw pixel value: palette index, 16/32-bit word, or 0x00RRGGBB for 24 bpp.
     std::function<std::uint32_t(int x, int y)> value;
 };
-Bytes MakeBmp(const BmpSpec& spec);
+Bytes MakeBmp(const BmpLayout& options);
 // 24-bit BMP of a picture.
 Bytes MakeBmp24(const Picture& picture);
 
@@ -42,13 +42,13 @@ Bytes MakePng(const Picture& picture);
 Bytes MakePngWithAlpha(int width, int height, const std::function<std::uint32_t(int x, int y)>& argb);
 
 // --- JPEG ---------------------------------------------------------------------
-struct JpegSpec {
+struct JpegOptions {
     int quality = 90;
     int hSamp = 2, vSamp = 2;  // luma sampling factors: 2x2 = 4:2:0, 2x1 = 4:2:2, 1x1 = 4:4:4
     bool progressive = false;
     bool grey = false;
 };
-Bytes MakeJpeg(const Picture& picture, const JpegSpec& spec = {});
+Bytes MakeJpeg(const Picture& picture, const JpegOptions& options = {});
 Bytes MakeCmykJpeg(int width, int height, bool ycck);
 // Full decode of the whole picture with the library's defaults, RGB out.
 Picture ReferenceJpegDecode(const Bytes& jpeg);

@@ -236,6 +236,23 @@ TEST(OpenCodebook, SavedCodebookLoadsBackIntoTheSameCodewords) {
     }
 }
 
+TEST(OpenCodebook, SmallPictureKeepsTheRestOfTheCodebookIncludingTheOutline) {
+    Rig rig;
+    rig.ws->settings.BlockMode = BlockKind::Block16x16;  // no encode: only the codebook changes
+    const Picture before = rig.ws->picture(PictureId::Codebook8x8);
+    // Codeword 37 is outlined at tile (5, 2): x 40..47, y 16..23, outside the file's 32x16.
+    ASSERT_EQ(before.pixel(40, 16), kWhite);
+    const Picture p = PhotoLike(32, 16, 9);
+    ASSERT_TRUE(OpenCodebook8x8(*rig.app, rig.dir.file("part.bmp", MakeBmp24(p))).ok);
+    const auto& cb = rig.ws->codebook(BlockKind::Char8x8);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const Colour shown = (x < 32 && y < 16) ? p.pixel(x, y) : before.pixel(x, y);
+            ASSERT_EQ(cb[y * 128 + x], greyOf(shown)) << x << "," << y;
+        }
+    EXPECT_EQ(cb[16 * 128 + 40], 255);
+}
+
 TEST(OpenCodebook, LoadsExactGreySamplesFromABmp) {
     // Each grey sample g written as (g, g, g) comes back as g; other colours as their mean.
     Rig rig;
@@ -335,7 +352,7 @@ Bytes truncated(Bytes b, std::size_t cut) {
 
 Bytes hugeBmpHeader() {
     // Claims 100000 x 100000 at 24 bits (30 GB of pixels) with 100 bytes of data.
-    BmpSpec s;
+    BmpLayout s;
     s.width = 2;
     s.height = 2;
     s.value = [](int, int) { return 0u; };
@@ -347,7 +364,7 @@ Bytes hugeBmpHeader() {
 }
 
 Bytes hugeRleBmpHeader() {
-    BmpSpec s;
+    BmpLayout s;
     s.width = 4;
     s.height = 4;
     s.bitsPerPixel = 8;
@@ -375,9 +392,9 @@ Bytes patchedJpeg(int width, int height, int precision) {
 
 Bytes hugeProgressiveJpeg() {
     // Progressive pictures keep all coefficients: 65000 x 65000 would need gigabytes.
-    JpegSpec spec;
-    spec.progressive = true;
-    Bytes j = MakeJpeg(PhotoLike(16, 16, 1), spec);
+    JpegOptions options;
+    options.progressive = true;
+    Bytes j = MakeJpeg(PhotoLike(16, 16, 1), options);
     const std::size_t sof = FindJpegFrameHeader(j);
     for (int at : {5, 7}) {
         j[sof + at] = std::uint8_t(65000 >> 8);
@@ -401,7 +418,7 @@ Bytes corruptedJpeg() {
 }
 
 Bytes smallBmp() {
-    BmpSpec s;
+    BmpLayout s;
     s.width = 4;
     s.height = 4;
     s.value = [](int x, int y) { return std::uint32_t(x * 60 + y); };

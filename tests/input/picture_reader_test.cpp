@@ -102,7 +102,7 @@ int widened(std::uint32_t v, std::uint32_t mask) {
 }
 
 // Expected colour of each raw value, worked out here from the file's own rules.
-Colour expectedBmpColour(const BmpSpec& s, std::uint32_t v) {
+Colour expectedBmpColour(const BmpLayout& s, std::uint32_t v) {
     if (s.bitsPerPixel <= 8) return s.palette[v];
     if (!s.masks.empty()) {
         Colour c = rgbColour(widened(v, s.masks[0]), widened(v, s.masks[1]), widened(v, s.masks[2]));
@@ -137,7 +137,7 @@ TEST(PictureReader, BmpVariantsGiveExactColours) {
     for (const BmpCase& c : cases) {
         for (int width : {13, 400}) {  // smaller and larger than the region (larger ones are cut before decoding)
             SCOPED_TRACE(std::string(c.name) + " width " + std::to_string(width));
-            BmpSpec s;
+            BmpLayout s;
             s.width = width;
             s.height = width == 13 ? 9 : 230;
             s.bitsPerPixel = c.bpp;
@@ -180,7 +180,7 @@ TEST(PictureReader, WhiteStaysWhiteInEveryBmpFormat) {
 
 TEST(PictureReader, BmpBeyondTheDecoderLimitIsCutToTheRegionFirst) {
     // 9000 x 4000 = 36 Mpixels: more than the platform reader takes in one piece.
-    BmpSpec s;
+    BmpLayout s;
     s.width = 9000;
     s.height = 4000;
     s.bitsPerPixel = 8;
@@ -210,7 +210,7 @@ TEST(PictureReader, TransparencyIsCompositedOntoBlack) {
 TEST(JpegReader, TopLeftRegionMatchesAFullDecode) {
     struct Case {
         const char* name;
-        JpegSpec spec;
+        JpegOptions options;
     };
     const Case cases[] = {
         {"4:2:0", {90, 2, 2, false, false}}, {"4:2:2", {85, 2, 1, false, false}},
@@ -223,7 +223,7 @@ TEST(JpegReader, TopLeftRegionMatchesAFullDecode) {
     };
     for (const Case& c : cases)
         for (Size size : {Size{333, 217}, Size{1000, 700}, Size{320, 200}, Size{100, 60}, Size{17, 9}}) {
-            const Bytes jpeg = MakeJpeg(PhotoLike(size.w, size.h, 5), c.spec);
+            const Bytes jpeg = MakeJpeg(PhotoLike(size.w, size.h, 5), c.options);
             const Picture full = ReferenceJpegDecode(jpeg);
             for (int maxW : {320, 1, 17, 100, 321}) {
                 SCOPED_TRACE(std::string(c.name) + " " + std::to_string(size.w) + "x" + std::to_string(size.h) +
@@ -250,14 +250,26 @@ TEST(JpegReader, VeryWideAndVeryTallPicturesDecodeOnlyTheRegion) {
     }
 }
 
-TEST(JpegReader, FailureLeavesTheOutputAlone) {
-    Picture out(3, 3);
-    out.setPixel(1, 1, 0x123456);
-    const Picture before = out;
-    Bytes jpeg = MakeJpeg(PhotoLike(64, 64, 1));
-    jpeg.resize(jpeg.size() / 2);
-    EXPECT_FALSE(DecodeJpeg(jpeg, 320, 200, out).ok);
-    EXPECT_EQ(out, before);
+TEST(PictureReader, FailureLeavesTheOutputAlone) {
+    const Picture p = PhotoLike(64, 48, 1);
+    auto half = [](Bytes b) {
+        b.resize(b.size() / 2);
+        return b;
+    };
+    const std::pair<const char*, Bytes> cases[] = {
+        {"BMP", half(MakeBmp24(p))},
+        {"PNG", half(MakePng(p))},
+        {"GIF", half(MakeGif(64, 48, std::vector<Colour>(256, 0x405060), [](int x, int) { return x; }))},
+        {"JPEG", half(MakeJpeg(p))},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        Picture out(3, 3);
+        out.setPixel(1, 1, 0x123456);
+        const Picture before = out;
+        EXPECT_FALSE(DecodePicture(bytes, 320, 200, out).ok);
+        EXPECT_EQ(out, before);
+    }
 }
 
 }  // namespace
