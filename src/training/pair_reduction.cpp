@@ -1,6 +1,7 @@
 #include "training/pair_reduction.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -28,8 +29,10 @@ std::uint64_t pairKey(int d, int p, int q) {
 class NearestLaterCells {
 public:
     NearestLaterCells(const Sample* blocks, int count, int samples)
-        : blocks_(blocks), count_(count), samples_(samples), d_(std::size_t(count) * kCandidates),
-          q_(std::size_t(count) * kCandidates), begin_(count, 0), end_(count, 0) {}
+        : blocks_(blocks), count_(count), samples_(samples), sums_(count), d_(std::size_t(count) * kCandidates),
+          q_(std::size_t(count) * kCandidates), begin_(count, 0), end_(count, 0) {
+        for (int c = 0; c < count; ++c) sums_[c] = SampleSum(blocks + std::size_t(c) * samples, samples);
+    }
 
     // Candidates of p among the later cells for which `isFree` holds, nearest first,
     // lower cell first among equal distances.
@@ -41,7 +44,12 @@ public:
         const Sample* a = blocks_ + std::size_t(p) * samples_;
         for (int c = p + 1; c < count_; ++c) {
             if (!isFree(c)) continue;
-            if (len == kCandidates && d[len - 1] <= 0) break;  // nothing can beat a full list of zeros
+            if (len == kCandidates) {
+                if (d[len - 1] <= 0) break;  // nothing can beat a full list of zeros
+                // The distance is at least the gap between the sample sums; a later
+                // cell must be strictly nearer than the last listed one to get in.
+                if (std::abs(sums_[p] - sums_[c]) >= d[len - 1]) continue;
+            }
             const int dist = AbsDistance(a, blocks_ + std::size_t(c) * samples_, samples_);
             // c is later than every listed cell, so it goes after all listed at equal distance.
             if (len == kCandidates && dist >= d[len - 1]) continue;
@@ -66,6 +74,7 @@ public:
 private:
     const Sample* blocks_;
     int count_, samples_;
+    std::vector<int> sums_;
     std::vector<int> d_, q_;
     std::vector<int> begin_, end_;
 };
