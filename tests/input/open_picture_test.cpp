@@ -2,6 +2,7 @@
 // workspace: what each load changes, what it leaves, and that a file that
 // cannot be read changes nothing at all.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -350,6 +351,12 @@ Bytes truncated(Bytes b, std::size_t cut) {
     return b;
 }
 
+// `b` with `patch` written at `at`: here a header that claims another size.
+Bytes withBytes(Bytes b, std::size_t at, std::initializer_list<std::uint8_t> patch) {
+    std::copy(patch.begin(), patch.end(), b.begin() + at);
+    return b;
+}
+
 Bytes hugeBmpHeader() {
     // Claims 100000 x 100000 at 24 bits (30 GB of pixels) with 100 bytes of data.
     BmpLayout s;
@@ -469,6 +476,8 @@ std::vector<BadFile> badFiles() {
         {"JPEG header only", file("head.jpg", Bytes(jpeg.begin(), jpeg.begin() + 4)), "truncated"},
         {"huge BMP", file("huge.bmp", hugeBmpHeader()), "truncated"},
         {"huge RLE BMP", file("hugerle.bmp", hugeRleBmpHeader()), "too large"},
+        {"huge PNG", file("huge.png", withBytes(png, 16, {0, 1, 0x86, 0xA0, 0, 1, 0x86, 0xA0})), "too large"},
+        {"huge GIF", file("huge.gif", withBytes(gif, 6, {0xFF, 0xFF, 0xFF, 0xFF})), "too large"},
         {"huge JPEG", file("huge.jpg", patchedJpeg(65000, 65000, 8)), "JPEG data could not be decoded"},
         {"huge progressive JPEG", file("hugep.jpg", hugeProgressiveJpeg()), "too large"},
         {"JPEG beyond the format's limit", file("limit.jpg", patchedJpeg(65535, 65535, 8)), "65500"},
@@ -510,15 +519,31 @@ TEST(OpenCommands, FileThatCannotBeReadChangesNothing) {
 }
 
 TEST(OpenCommands, UnreadableFileChangesNothing) {
-    if (geteuid() == 0) GTEST_SKIP() << "running as root: file permissions do not stop reading";
     Rig rig;
     const auto path = rig.dir.file("locked.bmp", MakeBmp24(PhotoLike(8, 8, 1)));
     std::filesystem::permissions(path, std::filesystem::perms::none);
-    const Snapshot before(*rig.ws);
-    const Status s = OpenBitmap(*rig.app, path);
-    EXPECT_FALSE(s.ok);
-    EXPECT_NE(s.message.find("ermission"), std::string::npos) << s.message;
-    EXPECT_EQ(before.differences(Snapshot(*rig.ws)), "");
+    auto refusedAndUnchanged = [&] {
+        const Snapshot before(*rig.ws);
+        const Status s = OpenBitmap(*rig.app, path);
+        return !s.ok && s.message.find("ermission denied") != std::string::npos &&
+               before.differences(Snapshot(*rig.ws)).empty() && rig.display.changes == 0;
+    };
+    if (geteuid() != 0) {
+        EXPECT_TRUE(refusedAndUnchanged());
+        return;
+    }
+    // Root reads every file: try it as an unprivileged user in a child process
+    // (which only reads files and compares memory, so forking is safe here).
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+        _exit(refusedAndUnchanged() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: accepted or changed something; 2: could not drop privileges";
 }
 
 }  // namespace
