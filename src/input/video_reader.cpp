@@ -44,9 +44,10 @@ struct ScalerFreer {
 constexpr int kScalerFlags =
     SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP | SWS_BITEXACT;
 
-// YUV goes to 16 bits per channel first and is rounded to 8 bits here: the
+// YUV goes to planar 16-bit RGB first and is rounded to 8 bits here: the
 // 8-bit full-chroma output of swscale overflows for extreme values (Y and U
-// both near 255 come out with blue 0) and truncates instead of rounding.
+// both near 255 come out with blue 0) and truncates instead of rounding. The
+// planar 16-bit output is also several times faster than the packed ones.
 constexpr std::int64_t kMaxFramePixels = 8192 * 8192;
 
 constexpr std::uint8_t roundTo8Bits(std::uint16_t v) { return std::uint8_t((v * 255u + 32767u) / 65535u); }
@@ -195,7 +196,7 @@ bool VideoReader::convert(int maxWidth, int maxHeight, Picture& out) {
         return false;
     }
     const bool yuv = isYuv(format);
-    const AVPixelFormat target = yuv ? AV_PIX_FMT_RGB48 : AV_PIX_FMT_RGB24;
+    const AVPixelFormat target = yuv ? AV_PIX_FMT_GBRP16 : AV_PIX_FMT_RGB24;
     AVFrame* rgb = h_->rgb.get();
     if (rgb->width != f->width || rgb->height != f->height || rgb->format != target || !rgb->data[0]) {
         av_frame_unref(rgb);
@@ -237,13 +238,16 @@ bool VideoReader::convert(int maxWidth, int maxHeight, Picture& out) {
     const int w = std::min(f->width, maxWidth), h = std::min(f->height, maxHeight);
     out = Picture(w, h);
     for (int y = 0; y < h; ++y) {
-        const std::uint8_t* row = rgb->data[0] + std::size_t(y) * rgb->linesize[0];
+        const std::size_t row = std::size_t(y);
         if (yuv) {
-            const auto* p = reinterpret_cast<const std::uint16_t*>(row);
-            for (int x = 0; x < w; ++x, p += 3)
-                out.setPixel(x, y, rgbColour(roundTo8Bits(p[0]), roundTo8Bits(p[1]), roundTo8Bits(p[2])));
+            const auto plane = [&](int p) {
+                return reinterpret_cast<const std::uint16_t*>(rgb->data[p] + row * rgb->linesize[p]);
+            };
+            const std::uint16_t *g = plane(0), *b = plane(1), *r = plane(2);
+            for (int x = 0; x < w; ++x)
+                out.setPixel(x, y, rgbColour(roundTo8Bits(r[x]), roundTo8Bits(g[x]), roundTo8Bits(b[x])));
         } else {
-            const std::uint8_t* p = row;
+            const std::uint8_t* p = rgb->data[0] + row * rgb->linesize[0];
             for (int x = 0; x < w; ++x, p += 3) out.setPixel(x, y, rgbColour(p[0], p[1], p[2]));
         }
     }

@@ -1,0 +1,74 @@
+// Time per imported frame: reading, decoding and RGB conversion alone, and the
+// whole command (grey pass, capture, source view) for a full 255-frame import.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "app/application.h"
+#include "app/commands/open_video.h"
+#include "input/video_reader.h"
+#include "video_fixture.h"
+
+namespace vz {
+namespace {
+
+struct Clip {
+    const char* name;
+    test::VideoFixture fixture;
+};
+
+const Clip kClips[] = {
+    {"avi_rawvideo_320x200", {.width = 320, .height = 200}},
+    {"avi_mjpeg_320x200", {.codec = "mjpeg", .pixelFormat = AV_PIX_FMT_YUVJ420P}},
+    {"mp4_mpeg4_640x480", {.container = "mp4", .codec = "mpeg4", .pixelFormat = AV_PIX_FMT_YUV420P, .width = 640, .height = 480}},
+};
+
+std::filesystem::path ClipFile(int index, int frames) {
+    const Clip& c = kClips[index];
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("vz_video_bench_" + std::string(c.name) + "_" + std::to_string(frames) + "." + c.fixture.container);
+    if (!std::filesystem::exists(file)) {
+        test::WriteVideo(file, c.fixture, frames, [](AVFrame& f, int i) {
+            for (int p = 0; p < 4 && f.data[p]; ++p) {
+                const bool halfHeight = p > 0 && (f.format == AV_PIX_FMT_YUV420P || f.format == AV_PIX_FMT_YUVJ420P);
+                const int rows = halfHeight ? f.height / 2 : f.height;
+                for (int y = 0; y < rows; ++y)
+                    for (int x = 0; x < f.linesize[p]; ++x) f.data[p][y * f.linesize[p] + x] = std::uint8_t(x + y + 7 * i);
+            }
+        });
+    }
+    return file;
+}
+
+void BM_ReaderFrames(benchmark::State& state) {
+    const auto file = ClipFile(int(state.range(0)), 64);
+    state.SetLabel(kClips[state.range(0)].name);
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        VideoReader reader;
+        if (!reader.open(file)) state.SkipWithError("open failed");
+        Picture out;
+        while (reader.next(out, kFrameWidth, kFrameHeight) != VideoReader::Step::End) ++frames;
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetItemsProcessed(frames);
+}
+BENCHMARK(BM_ReaderFrames)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_OpenVideo255(benchmark::State& state) {
+    const auto file = ClipFile(int(state.range(0)), 255);
+    state.SetLabel(kClips[state.range(0)].name);
+    Workspace ws;
+    NullDisplay display;
+    Application app(ws, display);
+    ws.settings.FrameCount = 255;
+    for (auto _ : state)
+        if (!OpenVideo(app, file)) state.SkipWithError("import failed");
+    state.SetItemsProcessed(state.iterations() * 255);
+}
+BENCHMARK(BM_OpenVideo255)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vz
+
+BENCHMARK_MAIN();
