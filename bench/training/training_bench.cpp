@@ -81,14 +81,14 @@ void BM_PairReductionPlainKeptDistances(benchmark::State& state) {
 BENCHMARK(BM_PairReductionPlainKeptDistances)->Unit(benchmark::kMillisecond);
 
 // Plain first level recomputing every distance in every pass, on a cut-down
-// cell count (the cost grows with the cube of the count: 1000 cells take 64x as long as 250).
+// cell count as well as on the full 1000 cells of one frame.
 void BM_PairLevelPlainRecomputed(benchmark::State& state) {
     auto ws = photoWorkspace(1);
     const TrainingBlocks cells = TrainingBlocks::extract(*ws, BlockKind::Char8x8);
     const int count = int(state.range(0));
     for (auto _ : state) benchmark::DoNotOptimize(reference::PairLevel(cells.data.data(), count, 64, false));
 }
-BENCHMARK(BM_PairLevelPlainRecomputed)->ArgName("cells")->Arg(250)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PairLevelPlainRecomputed)->ArgName("cells")->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_PairLevelFast(benchmark::State& state) {
     auto ws = photoWorkspace(1);
