@@ -29,6 +29,7 @@ void put16(std::vector<std::uint8_t>& b, std::size_t at, unsigned v) {
 
 constexpr std::size_t kFileHeader = 14;
 constexpr std::uint32_t kCoreHeader = 12;  // OS/2 1.x: 16-bit sizes, no compression
+constexpr std::uint32_t kOs2Header = 64;   // OS/2 2.x: compression codes 3 and 4 mean other things
 enum Compression : std::uint32_t { Rgb = 0, Rle8 = 1, Rle4 = 2, BitFields = 3, AlphaBitFields = 6 };
 
 struct BmpHeader {
@@ -45,9 +46,10 @@ Status parseHeader(Bytes b, BmpHeader& h) {
     if (b.size() < kFileHeader + 4) return Status::failure("BMP header is truncated");
     h.pixelOffset = le32(b, 10);
     h.infoSize = le32(b, 14);
-    if (h.infoSize < kCoreHeader || h.infoSize > 1024) return Status::failure("BMP header is damaged");
-    if (b.size() < kFileHeader + h.infoSize || (h.infoSize != kCoreHeader && h.infoSize < 40))
-        return Status::failure("BMP header is truncated");
+    constexpr std::array<std::uint32_t, 7> kKnownHeaders{12, 40, 52, 56, 64, 108, 124};
+    if (std::find(kKnownHeaders.begin(), kKnownHeaders.end(), h.infoSize) == kKnownHeaders.end())
+        return Status::failure("BMP header of " + std::to_string(h.infoSize) + " bytes is not supported");
+    if (b.size() < kFileHeader + h.infoSize) return Status::failure("BMP header is truncated");
     if (h.infoSize == kCoreHeader) {
         h.width = le16(b, 18);
         h.height = le16(b, 20);
@@ -64,6 +66,8 @@ Status parseHeader(Bytes b, BmpHeader& h) {
     const unsigned bpp = h.bitsPerPixel;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
         return Status::failure("BMP with " + std::to_string(bpp) + " bits per pixel is not supported");
+    if (h.infoSize == kOs2Header && h.compression >= 3)  // OS/2 Huffman and RLE24, not bit fields
+        return Status::failure("OS/2 BMP compression type " + std::to_string(h.compression) + " is not supported");
     if (!h.uncompressed() && h.compression != Rle8 && h.compression != Rle4)
         return Status::failure("BMP compression type " + std::to_string(h.compression) + " is not supported");
     if ((h.compression == Rle8 && bpp != 8) || (h.compression == Rle4 && bpp != 4) || (!h.uncompressed() && h.height < 0))

@@ -488,6 +488,7 @@ std::vector<BadFile> badFiles() {
         {"BMP with PNG compression", file("bipng.bmp", bmpWithCompression(5)), "compression type 5"},
         {"BMP with 2 bits per pixel", file("bpp2.bmp", bmpWithBitsPerPixel(2)), "2 bits per pixel"},
         {"BMP of width 0", file("w0.bmp", bmpWithWidth(0)), "empty picture"},
+        {"BMP with an unknown header", file("hdr.bmp", withBytes(smallBmp(), 14, {41})), "header of 41 bytes"},
         {"oversized file", [](const TempDir& d) {
              const auto p = d.file("sparse.bmp", Bytes{'B', 'M'});
              std::filesystem::resize_file(p, kMaxPictureFileBytes + 1);  // sparse: costs no disk
