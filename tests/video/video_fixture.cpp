@@ -128,6 +128,7 @@ void fillBySwscale(AVFrame& f, const Picture& p) {
 }  // namespace
 
 void WriteVideo(const std::filesystem::path& file, const VideoFixture& fx, int frameCount, const FrameFiller& fill) {
+    av_log_set_level(AV_LOG_QUIET);  // encoder statistics; failures throw with their reason
     const AVCodec* codec = need(avcodec_find_encoder_by_name(fx.codec.c_str()), "find encoder");
     Output out;
     out.begin(file, fx.container, codec);
@@ -144,6 +145,9 @@ void WriteVideo(const std::filesystem::path& file, const VideoFixture& fx, int f
         enc->flags |= AV_CODEC_FLAG_QSCALE;
         enc->global_quality = FF_QP2LAMBDA * 2;
     }
+    if (fx.codec == "libx264" && fx.maxBFrames > 0)  // B-frames even where the content would not need them
+        check(av_opt_set(enc->priv_data, "x264-params", ("b-adapt=0:bframes=" + std::to_string(fx.maxBFrames)).c_str(), 0),
+              "x264 options");
     check(avcodec_open2(enc, codec, nullptr), "open encoder");
     out.open(file);
 
@@ -180,6 +184,7 @@ void WriteVideo(const std::filesystem::path& file, const VideoFixture& fx, const
 }
 
 void WriteAudioOnly(const std::filesystem::path& file, const std::string& container) {
+    av_log_set_level(AV_LOG_QUIET);
     const AVCodec* codec = need(avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE), "find pcm encoder");
     Output out;
     out.begin(file, container, codec);

@@ -129,6 +129,7 @@ VideoFixture Damaged(VideoFixture fx, std::set<int> packets, int cutTo) {
 }
 const VideoFixture kMjpeg{.codec = "mjpeg", .pixelFormat = AV_PIX_FMT_YUVJ420P};
 const VideoFixture kMp4{.container = "mp4", .codec = "mpeg4", .pixelFormat = AV_PIX_FMT_YUV420P, .maxBFrames = 2};
+const VideoFixture kMp4H264{.container = "mp4", .codec = "libx264", .pixelFormat = AV_PIX_FMT_YUV420P, .maxBFrames = 3};
 const VideoFixture kMkvFfv1{.container = "matroska", .codec = "ffv1", .pixelFormat = AV_PIX_FMT_BGR0};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -151,6 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
         ImportCase{"MjpegGarbagePacketIsSkipped", Damaged(kMjpeg, {2}, -1), 4, Content::Smooth, 1, 10, {0, 1, 3}, false},
         ImportCase{"Mp4WithBFrames", kMp4, 4, Content::Smooth, 1, 10, {0, 1, 2, 3}, false},
         ImportCase{"Mp4FirstTwoInDisplayOrder", kMp4, 5, Content::Smooth, 2, 2, {0, 1}, false},
+        ImportCase{"Mp4H264", kMp4H264, 6, Content::Smooth, 1, 10, {0, 1, 2, 3, 4, 5}, false},
+        ImportCase{"Mp4H264FirstThree", kMp4H264, 6, Content::Smooth, 9, 3, {0, 1, 2}, false},
         ImportCase{"MkvWithoutStatedLength", kMkvFfv1, 4, Content::Detailed, 1, 10, {0, 1, 2, 3}},
         ImportCase{"MkvStopsAtFrameCount", kMkvFfv1, 4, Content::Detailed, 1, 2, {0, 1}}),
     [](const auto& info) { return std::string(info.param.name); });
