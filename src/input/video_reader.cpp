@@ -44,12 +44,14 @@ struct ScalerFreer {
 constexpr int kScalerFlags =
     SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP | SWS_BITEXACT;
 
+// Frames are converted whole (only their top-left part is kept), so a file
+// claiming giant frames must not take gigabytes for that.
+constexpr std::int64_t kMaxFramePixels = 8192 * 8192;
+
 // YUV goes to planar 16-bit RGB first and is rounded to 8 bits here: the
 // 8-bit full-chroma output of swscale overflows for extreme values (Y and U
 // both near 255 come out with blue 0) and truncates instead of rounding. The
 // planar 16-bit output is also several times faster than the packed ones.
-constexpr std::int64_t kMaxFramePixels = 8192 * 8192;
-
 constexpr std::uint8_t roundTo8Bits(std::uint16_t v) { return std::uint8_t((v * 255u + 32767u) / 65535u); }
 
 bool isYuv(AVPixelFormat format) {
@@ -91,7 +93,7 @@ Status VideoReader::open(const std::filesystem::path& file) {
     AVFormatContext* format = nullptr;
     int r = avformat_open_input(&format, url.c_str(), nullptr, &options);
     av_dict_free(&options);
-    if (r == AVERROR_INVALIDDATA) return Status::failure("not a video file FFmpeg knows");
+    if (r == AVERROR_INVALIDDATA) return Status::failure("not a recognised video file");
     if (r < 0) return Status::failure(errorText(r));
     h_->format.reset(format);
 
@@ -118,8 +120,6 @@ Status VideoReader::open(const std::filesystem::path& file) {
     r = avcodec_parameters_to_context(h_->decoder.get(), st->codecpar);
     if (r < 0) return Status::failure(errorText(r));
     h_->decoder->pkt_timebase = st->time_base;
-    // Only the top-left 320x200 is kept, but each frame is converted whole;
-    // a file claiming giant frames must not take gigabytes for that.
     h_->decoder->max_pixels = kMaxFramePixels;
     r = avcodec_open2(h_->decoder.get(), codec, nullptr);
     if (r < 0) return Status::failure(std::string("cannot decode ") + codec->name + ": " + errorText(r));

@@ -220,7 +220,7 @@ std::vector<Picture> FourFrames(int w, int h) {
 const FailureCase kFailures[] = {
     {"MissingFile", [](const std::filesystem::path&) {}, "No such file or directory"},
     {"TextFile", [](const std::filesystem::path& p) { std::ofstream(p) << "this is not a video, just some words\n"; },
-     "not a video file"},
+     "not a recognised video file"},
     {"EmptyFile", [](const std::filesystem::path& p) { std::ofstream{p}; }, ""},
     {"WavAudioOnly", [](const std::filesystem::path& p) { WriteAudioOnly(p, "wav"); }, "no video stream"},
     {"AviAudioOnly", [](const std::filesystem::path& p) { WriteAudioOnly(p, "avi"); }, "no video stream"},
