@@ -45,38 +45,28 @@ void DirectCentroidPass(Workspace& ws, BlockKind kind, const TrainingBlocks& blo
 
 void DirectCentroidPass(Workspace& ws, BlockKind kind) { DirectCentroidPass(ws, kind, TrainingBlocks::extract(ws, kind)); }
 
-void HoardPass(Workspace& ws, BlockKind kind, const TrainingBlocks& blocks) {
+void HoardAdd(Hoard& hoard, int i, int block) {
+    int& n = hoard.counts[i];
+    if (n < kHoardCapacity) hoard.members[std::size_t(i) * kHoardCapacity + n++] = block;
+}
+
+void HoardMerge(Workspace& ws, BlockKind kind, const Hoard& hoard, const TrainingBlocks& blocks) {
     const BlockGeometry& g = geometry(kind);
     const int S = g.samples;
-    const int total = blocks.count();
-
-    // Collect: the codebook stays as the pass found it, so the searches are independent.
-    const PackedCodebook packed(kind, ws.codebook(kind));
-    std::vector<int> nearest(total);
-    FindNearestMany(blocks.data.data(), total, packed, ws.settings.CodebookLimit, nearest.data());
-
-    // Membership in pass order: the first 1023 blocks of each codeword count.
-    std::array<int, kCodewordCount> counts{};
-    std::vector<int> members(std::size_t(kCodewordCount) * kHoardCapacity);
-    for (int n = 0; n < total; ++n) {
-        const int i = nearest[n];
-        if (counts[i] < kHoardCapacity) members[std::size_t(i) * kHoardCapacity + counts[i]++] = n;
-    }
-
-    // Merge: running sums per codeword; the old codeword counts as one more member.
-    // The codewords are independent, so a large merge is spread over threads.
     std::vector<Sample>& book = ws.codebook(kind);
-    const bool large = std::int64_t(total) * S >= kParallelMergeSamples;
+    // The codewords are independent, so a large merge is spread over threads.
+    const bool large = std::int64_t(blocks.count()) * S >= kParallelMergeSamples;
 #pragma omp parallel for schedule(dynamic, 4) if (large)
     for (int i = 0; i < kCodewordCount; ++i) {
-        const int n = counts[i];
+        const int n = hoard.counts[i];
         if (n == 0) continue;
         std::array<int, kMaxBlockSamples> sum{};
-        const int* list = members.data() + std::size_t(i) * kHoardCapacity;
+        const int* list = hoard.members.data() + std::size_t(i) * kHoardCapacity;
         for (int m = 0; m < n; ++m) {
             const Sample* b = blocks.block(list[m]);
             for (int s = 0; s < S; ++s) sum[s] += b[s];
         }
+        // The old codeword counts as one more member.
         Sample* cw = book.data() + g.codewordBase(i);
         for (int y = 0; y < g.height; ++y)
             for (int x = 0; x < g.width; ++x) {
@@ -84,6 +74,20 @@ void HoardPass(Workspace& ws, BlockKind kind, const TrainingBlocks& blocks) {
                 c = static_cast<Sample>((sum[y * g.width + x] + int(c)) / (n + 1));
             }
     }
+}
+
+void HoardPass(Workspace& ws, BlockKind kind, const TrainingBlocks& blocks) {
+    const int total = blocks.count();
+
+    // Collect: the codebook stays as the pass found it, so the searches are independent.
+    const PackedCodebook packed(kind, ws.codebook(kind));
+    std::vector<int> nearest(total);
+    FindNearestMany(blocks.data.data(), total, packed, ws.settings.CodebookLimit, nearest.data());
+
+    // Membership in pass order, so that the cap keeps the same first 1023 blocks.
+    Hoard hoard;
+    for (int n = 0; n < total; ++n) HoardAdd(hoard, nearest[n], n);
+    HoardMerge(ws, kind, hoard, blocks);
 }
 
 void HoardPass(Workspace& ws, BlockKind kind) { HoardPass(ws, kind, TrainingBlocks::extract(ws, kind)); }

@@ -3,6 +3,9 @@
 // each block pulls its nearest codeword halfway towards itself at once) and
 // "Cluster Hoard and Merge" (batch: each codeword becomes the integer mean of
 // its first 1023 nearest blocks and its old self).
+#include <array>
+#include <vector>
+
 #include "training/training_blocks.h"
 #include "workspace/workspace.h"
 
@@ -20,10 +23,22 @@ void CentroidUpdate(Workspace& ws, BlockKind kind, int i);
 void DirectCentroidPass(Workspace& ws, BlockKind kind, const TrainingBlocks& blocks);
 void DirectCentroidPass(Workspace& ws, BlockKind kind);
 
+// The members of one hoard pass: per codeword, how many blocks joined and which
+// ones (indices into the training blocks), at most 1023 in order of arrival.
+struct Hoard {
+    std::array<int, kCodewordCount> counts{};
+    std::vector<int> members = std::vector<int>(std::size_t(kCodewordCount) * kHoardCapacity);
+};
+
+// Block `block` joins codeword i unless i already has 1023 members.
+void HoardAdd(Hoard& hoard, int i, int block);
+// Each codeword with n members becomes (sum of members + itself) div (n + 1), sample by sample.
+void HoardMerge(Workspace& ws, BlockKind kind, const Hoard& hoard, const TrainingBlocks& blocks);
+
 // One hoard pass: every block of the training frames (frame, cell row, cell
 // column order) joins its nearest codeword while that one has fewer than 1023
-// members; then each codeword with n members becomes (sum of members + itself)
-// div (n + 1). Running sums stand in for stored members.
+// members; then HoardMerge. Member indices and per-codeword sums stand in for
+// copies of the member blocks.
 void HoardPass(Workspace& ws, BlockKind kind, const TrainingBlocks& blocks);
 void HoardPass(Workspace& ws, BlockKind kind);
 

@@ -79,6 +79,11 @@ private:
     std::vector<int> begin_, end_;
 };
 
+// The merged block of a pair: each sample the mean of the two, rounded down.
+void AverageCells(const Sample* a, const Sample* b, Sample* out, int samples) {
+    for (int s = 0; s < samples; ++s) out[s] = static_cast<Sample>((int(a[s]) + int(b[s])) >> 1);
+}
+
 }  // namespace
 
 std::vector<CellPair> PairLevel(const Sample* blocks, int count, int samples) {
@@ -135,10 +140,8 @@ PairReductionResult ReducePairs(const Sample* blocks, int count, int samples) {
         std::vector<Sample> merged(std::size_t(next) * samples);
         std::vector<char> taken(count, 0);
         for (std::size_t j = 0; j < pairs.size(); ++j) {
-            const Sample* a = current.data() + std::size_t(pairs[j].first) * samples;
-            const Sample* b = current.data() + std::size_t(pairs[j].second) * samples;
-            Sample* out = merged.data() + j * samples;
-            for (int s = 0; s < samples; ++s) out[s] = static_cast<Sample>((int(a[s]) + int(b[s])) >> 1);
+            AverageCells(current.data() + std::size_t(pairs[j].first) * samples,
+                         current.data() + std::size_t(pairs[j].second) * samples, merged.data() + j * samples, samples);
             taken[pairs[j].first] = taken[pairs[j].second] = 1;
         }
         if (next > int(pairs.size())) {  // odd count: the one cell left goes on as it is

@@ -22,6 +22,7 @@ inline constexpr int kPairReductionTarget = 256;  // blocks left when reduction 
 // in the order the passes take them. Pass r takes, among the pairs of two cells
 // not taken yet, the smallest distance, then the smallest first cell, then the
 // smallest second cell. count / 2 passes; with an odd count one cell is left.
+// count stays below 2,097,152 (RunPairReduction keeps far below it).
 std::vector<CellPair> PairLevel(const Sample* blocks, int count, int samples);
 
 struct PairReductionResult {

@@ -236,8 +236,11 @@ TEST(Process, MethodsWithoutAnOwnSizeActOnTheCurrentCodebook) {
         s.IterationCount = 2;
         const Workspace before = *rig.ws;
         ASSERT_TRUE(Process(*rig.app));
-        for (BlockKind other : kAllBlockKinds)
-            if (other != c.kind) EXPECT_EQ(rig.ws->codebook(other), before.codebook(other)) << kindName(other);
+        for (BlockKind other : kAllBlockKinds) {
+            if (other != c.kind) {
+                EXPECT_EQ(rig.ws->codebook(other), before.codebook(other)) << kindName(other);
+            }
+        }
         EXPECT_NE(rig.ws->codebook(c.kind), before.codebook(c.kind)) << kindName(c.kind) << " init " << c.init;
     }
 }

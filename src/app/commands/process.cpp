@@ -27,10 +27,15 @@ void repaintCell(Workspace& ws, const BlockGeometry& g, int n) {
         for (int x = x0; x < x0 + g.width; ++x) source.setPixel(x, y, greyColour(frame[y * kFrameWidth + x]));
 }
 
-void outlineCell(Workspace& ws, const BlockGeometry& g, int n) {
-    int x0 = 0, y0 = 0;
-    cellOrigin(g, n, x0, y0);
-    ws.picture(PictureId::Source).outline(x0, y0, g.width, g.height);
+// White borders of the pair's cells in the source view, for the cells that lie
+// in it (those of training frame 0).
+void OutlineCells(Workspace& ws, const BlockGeometry& g, const CellPair& pair) {
+    for (int c : {pair.first, pair.second}) {
+        if (c >= g.cellCount()) continue;
+        int x0 = 0, y0 = 0;
+        cellOrigin(g, c, x0, y0);
+        ws.picture(PictureId::Source).outline(x0, y0, g.width, g.height);
+    }
 }
 
 // What the passes of pair reduction show: after each first-level pass the source
@@ -53,8 +58,7 @@ void showPairReduction(Application& app, BlockKind kind, const PairReductionResu
                 for (int c : {pairs[r - 1].first, pairs[r - 1].second})
                     if (c < inView) repaintCell(ws, g, c);
             }
-            for (int c : {pairs[r].first, pairs[r].second})
-                if (c < inView) outlineCell(ws, g, c);
+            OutlineCells(ws, g, pairs[r]);
             app.views.changed(PictureId::Source);
         }
     }
