@@ -183,6 +183,43 @@ void WriteVideo(const std::filesystem::path& file, const VideoFixture& fx, const
     });
 }
 
+void WriteMjpegOfSizes(const std::filesystem::path& file, const std::vector<Picture>& frames) {
+    av_log_set_level(AV_LOG_QUIET);
+    const AVCodec* codec = need(avcodec_find_encoder(AV_CODEC_ID_MJPEG), "find mjpeg encoder");
+    Output out;
+    out.begin(file, "avi", codec);
+    // The stream is declared with the first frame's size; every frame gets an encoder of its own size.
+    const auto configure = [&](AVCodecContext* enc, const Picture& p) {
+        enc->width = p.width();
+        enc->height = p.height();
+        enc->pix_fmt = AV_PIX_FMT_YUVJ444P;
+        enc->time_base = {1, 25};
+        enc->flags |= AV_CODEC_FLAG_QSCALE;
+        enc->global_quality = FF_QP2LAMBDA * 2;
+        check(avcodec_open2(enc, codec, nullptr), "open mjpeg encoder");
+    };
+    configure(out.encoder, frames.front());
+    out.open(file);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        AVCodecContext* enc = need(avcodec_alloc_context3(codec), "encoder context");
+        configure(enc, frames[i]);
+        AVFrame* f = out.frame;
+        av_frame_unref(f);
+        f->format = enc->pix_fmt;
+        f->width = enc->width;
+        f->height = enc->height;
+        check(av_frame_get_buffer(f, 0), "frame buffer");
+        fillBySwscale(*f, frames[i]);
+        f->pts = std::int64_t(i);
+        std::swap(out.encoder, enc);  // mux through the shared stream with this frame's encoder
+        out.encode(f, [](AVPacket&, int) {});
+        out.encode(nullptr, [](AVPacket&, int) {});
+        std::swap(out.encoder, enc);
+        avcodec_free_context(&enc);
+    }
+    out.finish();
+}
+
 void WriteAudioOnly(const std::filesystem::path& file, const std::string& container) {
     av_log_set_level(AV_LOG_QUIET);
     const AVCodec* codec = need(avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE), "find pcm encoder");

@@ -43,6 +43,10 @@ void WriteVideo(const std::filesystem::path& file, const VideoFixture& fixture, 
 // and grey are filled byte by byte; other formats go through swscale.
 void WriteVideo(const std::filesystem::path& file, const VideoFixture& fixture, const std::vector<Picture>& frames);
 
+// Motion JPEG in AVI whose frames have the sizes of the given pictures: each
+// packet is a JPEG of its own, so the size may change from frame to frame.
+void WriteMjpegOfSizes(const std::filesystem::path& file, const std::vector<Picture>& frames);
+
 // One second of a 440 Hz tone, pcm_s16le, in `container` (wav or avi).
 void WriteAudioOnly(const std::filesystem::path& file, const std::string& container);
 

@@ -158,6 +158,26 @@ INSTANTIATE_TEST_SUITE_P(
         ImportCase{"MkvStopsAtFrameCount", kMkvFfv1, 4, Content::Detailed, 1, 2, {0, 1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Frames of changing size: each covers its own top-left part; the rest keeps
+// what the frame before left there.
+TEST(ImportSizes, FramesOfChangingSize) {
+    ScratchDir dir;
+    const std::vector<Picture> frames{SmoothFrame(320, 200, 0), SmoothFrame(100, 60, 1), SmoothFrame(400, 250, 2),
+                                      SmoothFrame(200, 150, 3), SmoothFrame(48, 200, 4)};
+    WriteMjpegOfSizes(dir / "sizes.avi", frames);
+    Imported run(10, 10);
+    const Status s = OpenVideo(run.app, dir / "sizes.avi");
+    ASSERT_TRUE(s) << s.message;
+    const auto expected = ExpectedSlots(run.sourceBefore, frames);
+    for (std::size_t j = 0; j < frames.size(); ++j) {
+        const Sample* slot = run.ws.frame(10 + int(j));
+        int worst = 0;
+        for (int i = 0; i < kFrameSamples; ++i) worst = std::max(worst, std::abs(int(slot[i]) - expected[j][i]));
+        EXPECT_LE(worst, 6) << "slot " << 10 + j;
+    }
+    for (int f : {9, 15}) EXPECT_TRUE(run.untouched(f)) << "slot " << f;
+}
+
 TEST(ImportProgress, StepsThroughTheBarThenZero) {
     ScratchDir dir;
     std::vector<Picture> frames;
