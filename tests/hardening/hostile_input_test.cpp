@@ -194,7 +194,7 @@ protected:
         EXPECT_NE(lower.find(input.reason), std::string::npos) << "reason lacks \"" << input.reason << "\": " << reason;
         EXPECT_EQ(before.differencesFrom(ws), "") << "the Workspace changed";
         EXPECT_EQ(fs::exists(fs::symlink_status(path, ec)), existed);
-        if (regular) EXPECT_EQ(ReadAll(path), bytesBefore) << "the input file changed";
+        if (regular) { EXPECT_EQ(ReadAll(path), bytesBefore) << "the input file changed"; }
         EXPECT_EQ(Listing(folder.path()), listingBefore) << "a file was created or removed beside the input";
         EXPECT_EQ(Listing(fs::current_path()), cwdBefore) << "a file was left in the working folder";
     }

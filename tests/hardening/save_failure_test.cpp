@@ -193,9 +193,9 @@ TEST_F(SaveFailureTest, FailedSavesKeepTheOldFileAndSayWhy) {
             EXPECT_NE(s.message.find(file.string()), std::string::npos) << "message does not name the file: " << s.message;
             EXPECT_NE(s.message.find(file.string() + ": " + mode.reason), std::string::npos)
                 << "message does not give the reason \"" << mode.reason << "\": " << s.message;
-            if (hadOld) EXPECT_EQ(ReadAll(file), kOldFile) << "the old file was damaged";
-            if (fs::exists(file.parent_path())) EXPECT_EQ(Listing(file.parent_path()), listing) << "files left behind";
-            if (fs::is_directory(file)) EXPECT_EQ(Listing(file), inside) << "the folder's contents changed";
+            if (hadOld) { EXPECT_EQ(ReadAll(file), kOldFile) << "the old file was damaged"; }
+            if (fs::exists(file.parent_path())) { EXPECT_EQ(Listing(file.parent_path()), listing) << "files left behind"; }
+            if (fs::is_directory(file)) { EXPECT_EQ(Listing(file), inside) << "the folder's contents changed"; }
         }
 }
 
@@ -207,7 +207,7 @@ TEST_F(SaveFailureTest, SaveOverAnExistingFileReplacesItWhole) {
         const Status s = save.run(app, file);
         ASSERT_TRUE(s.ok) << s.message;
         const Bytes now = ReadAll(file);
-        if (save.size) EXPECT_EQ(now.size(), save.size);
+        if (save.size) { EXPECT_EQ(now.size(), save.size); }
         EXPECT_NE(now, kOldFile);
         EXPECT_EQ(Listing(target.path()), std::vector<std::string>{"old.out"}) << "files left behind";
         // The same save again gives the same bytes: nothing of the old file survives in it.
