@@ -124,6 +124,7 @@ bool decodeRows(JpegSession* s, const std::uint8_t* data, std::size_t size, int 
 }  // namespace
 
 Status DecodeJpeg(std::span<const std::uint8_t> bytes, int maxWidth, int maxHeight, Picture& out) {
+    if (maxWidth <= 0 || maxHeight <= 0) return Status::failure("no room to draw the picture");
     if (DetectPictureFormat(bytes) != PictureFormat::Jpeg) return Status::failure("not JPEG data");
     if (Status complete = CheckJpegComplete(bytes); !complete) return complete;
     auto session = std::make_unique<JpegSession>();
