@@ -121,6 +121,9 @@ Status VideoReader::open(const std::filesystem::path& file) {
     if (r < 0) return Status::failure(errorText(r));
     h_->decoder->pkt_timebase = st->time_base;
     h_->decoder->max_pixels = kMaxFramePixels;
+    // A picture whose data is damaged or cut short counts as not decodable,
+    // rather than being half drawn over the previous one.
+    h_->decoder->err_recognition |= AV_EF_EXPLODE;
     r = avcodec_open2(h_->decoder.get(), codec, nullptr);
     if (r < 0) return Status::failure(std::string("cannot decode ") + codec->name + ": " + errorText(r));
     return Status::success();

@@ -150,6 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         ImportCase{"DamagedFirstPacket", Damaged(Avi(160, 120), {0}, 0), 4, Content::Detailed, 4, 10, {1, 2, 3}},
         ImportCase{"MjpegAvi", kMjpeg, 4, Content::Smooth, 1, 10, {0, 1, 2, 3}, false},
         ImportCase{"MjpegGarbagePacketIsSkipped", Damaged(kMjpeg, {2}, -1), 4, Content::Smooth, 1, 10, {0, 1, 3}, false},
+        ImportCase{"MjpegCutPacketIsSkipped", Damaged(kMjpeg, {1}, 400), 4, Content::Smooth, 1, 10, {0, 2, 3}, false},
         ImportCase{"Mp4WithBFrames", kMp4, 4, Content::Smooth, 1, 10, {0, 1, 2, 3}, false},
         ImportCase{"Mp4FirstTwoInDisplayOrder", kMp4, 5, Content::Smooth, 2, 2, {0, 1}, false},
         ImportCase{"Mp4H264", kMp4H264, 6, Content::Smooth, 1, 10, {0, 1, 2, 3, 4, 5}, false},
