@@ -35,6 +35,17 @@ TEST(CentroidUpdate, MeanRoundedDown) {
         }
 }
 
+TEST(HoardAdd, KeepsAtMost1023MembersInArrivalOrder) {
+    Hoard hoard;
+    for (int n = 0; n < 1100; ++n) HoardAdd(hoard, 7, n);
+    HoardAdd(hoard, 8, 5000);
+    EXPECT_EQ(hoard.counts[7], 1023);
+    EXPECT_EQ(hoard.counts[8], 1);
+    EXPECT_EQ(hoard.counts[6], 0);
+    for (int m = 0; m < 1023; ++m) ASSERT_EQ(hoard.members[7 * kHoardCapacity + m], m);
+    EXPECT_EQ(hoard.members[8 * kHoardCapacity], 5000);
+}
+
 TEST(HoardPass, OneMemberAveragesWithTheOldCodewordAndOthersStay) {
     // Frame all 0 except one 8x8 cell of 201; codewords: 0 holds 0, 1 holds 150, 2 holds 255.
     Workspace ws;

@@ -204,6 +204,27 @@ TEST(Process, PairReductionShowsTheLatestPairAfterEveryPass) {
     EXPECT_EQ(rig.display.progressValues, values);
 }
 
+TEST(Process, PairReductionOverSeveralFramesKeepsTheProgressBarInRange) {
+    Rig rig;
+    loadPhotoLike(*rig.ws, 2);
+    rig.ws->settings.InitMethod = int(InitMethod::PairReduction);
+    rig.ws->settings.FrameCount = 2;
+    rig.ws->settings.IterationCount = 0;
+    ASSERT_TRUE(Process(*rig.app));
+    const std::vector<int>& v = rig.display.progressValues;
+    ASSERT_EQ(v.size(), 1000u + 500u + 250u + 1u);
+    EXPECT_EQ(v.front(), -1);
+    EXPECT_EQ(v[999], 248);
+    EXPECT_EQ(v[1000], 0);
+    EXPECT_EQ(v[1499], 249);
+    EXPECT_EQ(v[1749], 249);
+    EXPECT_TRUE(std::is_sorted(v.begin(), v.begin() + 1000));
+    for (int x : v) {
+        EXPECT_GE(x, -1);
+        EXPECT_LE(x, 249);
+    }
+}
+
 TEST(Process, RefusedPairReductionChangesNothing) {
     Rig rig;
     loadPhotoLike(*rig.ws, 2);
