@@ -189,10 +189,12 @@ Status DecodeBmp(Bytes bytes, int maxWidth, int maxHeight, Picture& out) {
         return DecodeWithQt(bytes, PictureFormat::Bmp, maxWidth, maxHeight, out);
     }
     // Every row must be there, also those that are cut away: a short file is damaged.
-    const std::int64_t needed = std::int64_t(h.pixelOffset) + h.stride() * h.rows();
-    if (needed > static_cast<std::int64_t>(bytes.size()))
-        return Status::failure("BMP pixel data is truncated (" + std::to_string(bytes.size()) + " of " +
-                               std::to_string(needed) + " bytes)");
+    // (Compared by division: stride x rows of a hostile header overflows 64 bits.)
+    const std::int64_t available = static_cast<std::int64_t>(bytes.size()) - h.pixelOffset;
+    if (h.stride() > available / h.rows())
+        return Status::failure("BMP pixel data is truncated (" + std::to_string(bytes.size()) + " bytes for " +
+                               std::to_string(h.width) + "x" + std::to_string(h.rows()) + " pixels at " +
+                               std::to_string(h.bitsPerPixel) + " bits)");
     const std::int64_t width = std::min<std::int64_t>(h.width, maxWidth);
     const std::int64_t rows = std::min<std::int64_t>(h.rows(), maxHeight);
     if (h.masks[0] | h.masks[1] | h.masks[2]) {

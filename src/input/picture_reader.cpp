@@ -19,7 +19,8 @@ namespace {
 Status checkDeclaredSize(DeclaredSize size, PictureFormat format) {
     if (size.width <= 0 || size.height <= 0)
         return Status::failure(std::string(FormatName(format)) + " declares an empty picture");
-    if (size.width * size.height > kMaxDecodedPixels)
+    if (size.width > kMaxDecodedPixels || size.height > kMaxDecodedPixels ||
+        size.width * size.height > kMaxDecodedPixels)  // each side first: the product could overflow
         return Status::failure(std::string(FormatName(format)) + " picture of " + std::to_string(size.width) + "x" +
                                std::to_string(size.height) + " pixels is too large to read");
     return Status::success();
