@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -139,6 +140,17 @@ void BM_SearchAndUpdatePass(benchmark::State& state) {
     }
 }
 
+// Rebuilding the search cache from the codebook picture, as every encode does.
+void BM_PackCodebook(benchmark::State& state) {
+    const Scene& s = scene(int(state.range(0)));
+    state.SetLabel(kindLabel(int(state.range(0))));
+    PackedCodebook cb(s.kind);
+    for (auto _ : state) {
+        cb.pack(s.codebookPicture);
+        benchmark::DoNotOptimize(cb.bySum());
+    }
+}
+
 // EncodeFrame on a Workspace: extraction, search, painting, zeroing.
 void encodeFrame(benchmark::State& state, int threads) {
     const Scene& s = scene(int(state.range(0)));
@@ -160,14 +172,23 @@ void encodeFrame(benchmark::State& state, int threads) {
 void BM_EncodeFrame1Thread(benchmark::State& state) { encodeFrame(state, 1); }
 void BM_EncodeFrameAllThreads(benchmark::State& state) { encodeFrame(state, 0); }
 
-#define VZ_EACH_KIND(bm) BENCHMARK(bm)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)
+// Shared machines disturb single runs; with --benchmark_repetitions the "min"
+// row is the figure least disturbed by other load.
+double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+#define VZ_EACH_KIND(bm) \
+    BENCHMARK(bm)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest)
 VZ_EACH_KIND(BM_PlainLoopO2);
 VZ_EACH_KIND(BM_ExhaustiveLoop);
 VZ_EACH_KIND(BM_FastGenericKernel1Thread);
 VZ_EACH_KIND(BM_Fast1Thread);
 VZ_EACH_KIND(BM_FastAllThreads);
-BENCHMARK(BM_FastThreads)->ArgsProduct({{0, 1, 2}, {2, 3, 4, 6, 8, 15}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FastThreads)
+    ->ArgsProduct({{0, 1, 2}, {2, 3, 4, 8, 15}})
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", fastest);
 VZ_EACH_KIND(BM_SearchAndUpdatePass);
+VZ_EACH_KIND(BM_PackCodebook);
 VZ_EACH_KIND(BM_EncodeFrame1Thread);
 VZ_EACH_KIND(BM_EncodeFrameAllThreads);
 

@@ -10,6 +10,40 @@ bool keyLess(const CodewordKey& a, const CodewordKey& b) {
     return a.sum != b.sum ? a.sum < b.sum : a.index < b.index;
 }
 
+// Sample sum and spread (n * sum of squares - sum^2) of n samples. The 32-bit
+// sums vectorise and cannot overflow: 504 * 255^2 = 32,772,600.
+template <int kSamples>
+void statisticsOf(const Sample* c, int& sum, std::int64_t& spread) {
+    std::int32_t s = 0, q = 0;
+    for (int n = 0; n < kSamples; ++n) {
+        s += c[n];
+        q += int(c[n]) * int(c[n]);
+    }
+    sum = s;
+    spread = std::int64_t(kSamples) * q - std::int64_t(s) * s;
+}
+
+// Per-size work with the geometry fixed at compile time, so the row copies and
+// sums are straight-line vector code.
+template <int kWidth, int kHeight>
+struct Layout {
+    static constexpr int kSamples = kWidth * kHeight;
+
+    static void gather(const Sample* src, int codebookWidth, Sample* dst) {
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) dst[y * kWidth + x] = src[y * codebookWidth + x];
+    }
+};
+
+template <class F>
+decltype(auto) withLayout(BlockKind kind, F&& f) {
+    switch (kind) {
+        case BlockKind::Char8x8: return f(Layout<8, 8>{});
+        case BlockKind::Block16x16: return f(Layout<16, 16>{});
+        default: return f(Layout<24, 21>{});
+    }
+}
+
 }  // namespace
 
 PackedCodebook::PackedCodebook(BlockKind kind)
@@ -26,27 +60,29 @@ PackedCodebook::PackedCodebook(BlockKind kind)
 }
 
 void PackedCodebook::refreshStatistics(int i) {
-    const Sample* c = codeword(i);
-    std::int64_t s = 0, q = 0;
-    for (int n = 0; n < samples_; ++n) {
-        s += c[n];
-        q += int(c[n]) * int(c[n]);
-    }
-    sums_[i] = int(s);
-    spread_[i] = samples_ * q - s * s;
+    withLayout(kind_, [&](auto layout) {
+        statisticsOf<decltype(layout)::kSamples>(codeword(i), sums_[i], spread_[i]);
+    });
 }
 
 void PackedCodebook::pack(const std::vector<Sample>& picture) {
     const BlockGeometry& g = geometry(kind_);
-    for (int i = 0; i < kCodewordCount; ++i) {
-        Sample* dst = data_.data() + std::size_t(i) * stride_;
-        const Sample* src = picture.data() + g.codewordBase(i);
-        for (int y = 0; y < g.height; ++y)
-            for (int x = 0; x < g.width; ++x) dst[y * g.width + x] = src[y * g.codebookWidth + x];
-        refreshStatistics(i);
-        keys_[i + 1] = CodewordKey{sums_[i], i};
+    withLayout(kind_, [&](auto layout) {
+        using L = decltype(layout);
+        for (int i = 0; i < kCodewordCount; ++i) {
+            Sample* dst = data_.data() + std::size_t(i) * stride_;
+            L::gather(picture.data() + g.codewordBase(i), g.codebookWidth, dst);
+            statisticsOf<L::kSamples>(dst, sums_[i], spread_[i]);
+        }
+    });
+    // Sort (sum, index) as one 64-bit number: cheaper than comparing pairs.
+    std::int64_t order[kCodewordCount];
+    for (int i = 0; i < kCodewordCount; ++i) order[i] = std::int64_t(sums_[i]) * kCodewordCount + i;
+    std::sort(order, order + kCodewordCount);
+    for (int k = 0; k < kCodewordCount; ++k) {
+        const int i = int(order[k] % kCodewordCount);
+        keys_[k + 1] = CodewordKey{sums_[i], i};
     }
-    std::sort(keys_.begin() + 1, keys_.end() - 1, keyLess);
 }
 
 void PackedCodebook::update(int i, const Sample* block) {

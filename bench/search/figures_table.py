@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+"""Turns search_bench JSON output into the Markdown table of docs/performance-search.md.
+
+    build/bench/search/search_bench --benchmark_repetitions=5 \
+        --benchmark_report_aggregates_only=true --benchmark_format=json > search.json
+    bench/search/figures_table.py search.json
+
+Uses the "min" aggregate of each benchmark (the run least disturbed by other load).
+"""
+import json
+import sys
+
+KINDS = ["8x8", "16x16", "24x21"]
+ROWS = [
+    ("BM_PlainLoopO2", "plain loop, -O2 (baseline)"),
+    ("BM_ExhaustiveLoop", "FindNearestExhaustive (library, -O3)"),
+    ("BM_FastGenericKernel1Thread", "fast search, generic kernel, 1 thread"),
+    ("BM_Fast1Thread", "fast search, AVX2, 1 thread"),
+    ("BM_FastAllThreads", "FindNearestMany, default threads"),
+    ("BM_SearchAndUpdatePass", "search + PackedCodebook::update per cell"),
+    ("BM_EncodeFrame1Thread", "EncodeFrame, 1 thread"),
+    ("BM_EncodeFrameAllThreads", "EncodeFrame, default threads"),
+]
+
+
+def main(path):
+    with open(path) as f:
+        runs = json.load(f)["benchmarks"]
+    times = {}
+    for r in runs:
+        if r.get("aggregate_name") != "min":
+            continue
+        name, kind = r["run_name"].rsplit("/", 1)
+        times[(name, int(kind))] = r["real_time"]  # microseconds
+    base = {k: times.get(("BM_PlainLoopO2", k)) for k in range(3)}
+    print("| per 320x200 frame | " + " | ".join(KINDS) + " |")
+    print("|---|" + "---|" * len(KINDS))
+    for name, label in ROWS:
+        cells = []
+        for k in range(3):
+            t = times.get((name, k))
+            if t is None:
+                cells.append("-")
+            elif name == "BM_PlainLoopO2":
+                cells.append(f"{t / 1000:.2f} ms")
+            else:
+                cells.append(f"{t:.0f} us ({base[k] / t:.0f}x)" if base[k] else f"{t:.0f} us")
+        print(f"| {label} | " + " | ".join(cells) + " |")
+    threads = sorted({int(r["run_name"].split("/")[2]) for r in runs if r["run_name"].startswith("BM_FastThreads/")})
+    if threads:
+        print()
+        print("| threads | " + " | ".join(KINDS) + " |")
+        print("|---|" + "---|" * len(KINDS))
+        one = {k: times.get(("BM_Fast1Thread", k)) for k in range(3)}
+        for t in threads:
+            cells = []
+            for k in range(3):
+                v = next((r["real_time"] for r in runs if r.get("aggregate_name") == "min"
+                          and r["run_name"] == f"BM_FastThreads/{k}/{t}"), None)
+                cells.append("-" if v is None else f"{v:.0f} us ({one[k] / v:.1f}x)")
+            print(f"| {t} | " + " | ".join(cells) + " |")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
