@@ -25,6 +25,29 @@ std::string kindName(BlockKind kind) {
     return std::to_string(g.width) + "x" + std::to_string(g.height);
 }
 
+// Every kernel set this processor can run, so the generic one is covered on
+// machines that dispatch to another.
+std::vector<const simd::SearchKernels*> runnableKernels() {
+    std::vector<const simd::SearchKernels*> sets{&simd::GenericSearchKernels()};
+    if (const auto* avx2 = simd::Avx2SearchKernels()) sets.push_back(avx2);
+    return sets;
+}
+
+// FindNearest and every kernel set against the exhaustive loop; empty when all agree.
+std::string disagreement(const Sample* block, const PackedCodebook& cb, int limit) {
+    const int expected = FindNearestExhaustive(block, cb, limit);
+    std::string out;
+    const int fast = FindNearest(block, cb, limit);
+    if (fast != expected || fast > limit)
+        out += "FindNearest " + std::to_string(fast) + " ";
+    for (const auto* k : runnableKernels()) {
+        const int got = k->findNearest(block, cb.view(), limit);
+        if (got != expected) out += std::string(k->name) + " " + std::to_string(got) + " ";
+    }
+    if (!out.empty()) out += "exhaustive " + std::to_string(expected) + " limit " + std::to_string(limit);
+    return out;
+}
+
 // 256 codewords back to back, WorkBlock order.
 using Codewords = std::vector<Sample>;
 
@@ -151,11 +174,8 @@ TEST(FindNearest, AgreesWithExhaustiveOnEveryCodebookFamily) {
                 for (int limit : kLimits)
                     for (int probe = 0; probe < 100; ++probe) {
                         const auto block = probeBlock(kind, cw, rng);
-                        const int expected = FindNearestExhaustive(block.data(), cb, limit);
-                        const int got = FindNearest(block.data(), cb, limit);
-                        ASSERT_EQ(got, expected) << kindName(kind) << " " << family.name << " book " << book
-                                                 << " limit " << limit << " probe " << probe;
-                        ASSERT_LE(got, limit);
+                        ASSERT_EQ(disagreement(block.data(), cb, limit), "")
+                            << kindName(kind) << " " << family.name << " book " << book << " probe " << probe;
                     }
             }
         }
@@ -176,8 +196,7 @@ TEST(FindNearest, AgreesWithExhaustiveOnTrainedCodebooksAndRealBlocks) {
         for (int limit : kLimits)
             for (int n = 0; n < count; ++n) {
                 const Sample* b = blocks.data() + std::size_t(n) * cb.samples();
-                ASSERT_EQ(FindNearest(b, cb, limit), FindNearestExhaustive(b, cb, limit))
-                    << kindName(kind) << " limit " << limit << " cell " << n;
+                ASSERT_EQ(disagreement(b, cb, limit), "") << kindName(kind) << " cell " << n;
             }
     }
 }
@@ -215,9 +234,7 @@ TEST(FindNearest, EqualDistancesOnTheBoundsKeepTheLowestIndex) {
             const int lowest = *std::min_element(slots.begin(), slots.begin() + 12);
             ASSERT_EQ(SquaredDistance(block.data(), cb, lowest), 25 * samples);
             ASSERT_EQ(FindNearest(block.data(), cb, 255), lowest) << kindName(kind) << " trial " << trial;
-            for (int limit : kLimits)
-                ASSERT_EQ(FindNearest(block.data(), cb, limit), FindNearestExhaustive(block.data(), cb, limit))
-                    << kindName(kind) << " trial " << trial << " limit " << limit;
+            for (int limit : kLimits) ASSERT_EQ(disagreement(block.data(), cb, limit), "") << kindName(kind) << " trial " << trial;
         }
     }
 }
@@ -244,9 +261,7 @@ TEST(FindNearest, EqualSumsAndDistancesKeepTheLowestIndex) {
                 if (std::equal(block.begin(), block.end(), c)) std::swap(c[0], c[1]);
             }
             const PackedCodebook cb = packed(kind, cw);
-            for (int limit : kLimits)
-                ASSERT_EQ(FindNearest(block.data(), cb, limit), FindNearestExhaustive(block.data(), cb, limit))
-                    << kindName(kind) << " trial " << trial << " limit " << limit;
+            for (int limit : kLimits) ASSERT_EQ(disagreement(block.data(), cb, limit), "") << kindName(kind) << " trial " << trial;
         }
     }
 }

@@ -57,6 +57,21 @@ TEST(FindNearestMany, DefaultFormMatchesTheExhaustiveLoopOnAFrame) {
     }
 }
 
+// Callers that are threads themselves (a parallel training pass) share one
+// codebook; each call must still give its own blocks' results.
+TEST(FindNearestMany, CallsFromManyThreadsAtOnceAgree) {
+    const BlockKind kind = BlockKind::Block16x16;
+    const PackedCodebook cb = photoCodebook(kind, 35);
+    const auto blocks = search_fixtures::GridBlocks(search_fixtures::PhotoLikeFrame(36), kind);
+    const int count = geometry(kind).cellCount();
+    std::vector<int> expected(count);
+    for (int n = 0; n < count; ++n) expected[n] = FindNearestExhaustive(blocks.data() + std::size_t(n) * cb.samples(), cb, 255);
+    std::vector<std::vector<int>> got(4, std::vector<int>(count, -1));
+#pragma omp parallel for num_threads(4)
+    for (int t = 0; t < 4; ++t) FindNearestMany(blocks.data(), count, cb, 255, got[t].data());
+    for (int t = 0; t < 4; ++t) EXPECT_EQ(got[t], expected) << "caller " << t;
+}
+
 // --- kernels -------------------------------------------------------------------
 
 TEST(SearchKernels, ActiveSetIsAvx2WhenTheProcessorHasIt) {
