@@ -44,28 +44,33 @@ run_one() {
     -artifact_prefix="$build/artifacts/$f-" -print_final_stats=1 >"$build/artifacts/$f.log" 2>&1
 }
 
-status=0
+failed=0
 pids=()
 names=()
+# Waits for the running fuzzers; a failed one shows the end of its report.
+collect() {
+  for i in "${!pids[@]}"; do
+    if ! wait "${pids[$i]}"; then
+      failed=$((failed + 1))
+      echo "FAILED: ${names[$i]} (log: $build/artifacts/${names[$i]}.log)"
+      tail -60 "$build/artifacts/${names[$i]}.log"
+    fi
+  done
+  pids=()
+  names=()
+}
+count=0
 for f in $fuzzers; do
   echo "fuzzing $f for ${seconds}s"
   run_one "$f" &
   pids+=($!)
   names+=("$f")
-  if [ ${#pids[@]} -ge "$jobs" ]; then
-    for i in "${!pids[@]}"; do
-      if ! wait "${pids[$i]}"; then status=1; echo "FAILED: ${names[$i]} (log: $build/artifacts/${names[$i]}.log)"; tail -60 "$build/artifacts/${names[$i]}.log"; fi
-    done
-    pids=()
-    names=()
-  fi
+  count=$((count + 1))
+  [ ${#pids[@]} -ge "$jobs" ] && collect
 done
-for i in "${!pids[@]}"; do
-  if ! wait "${pids[$i]}"; then status=1; echo "FAILED: ${names[$i]} (log: $build/artifacts/${names[$i]}.log)"; tail -60 "$build/artifacts/${names[$i]}.log"; fi
-done
+collect
 for f in $fuzzers; do
-  grep -h "stat::number_of_executed_units\|stat::peak_rss_mb" "$build/artifacts/$f.log" | tr '\n' ' ' | sed "s/^/$f: /"
-  echo
+  echo "$f: $(grep -h "stat::number_of_executed_units\|stat::peak_rss_mb" "$build/artifacts/$f.log" | tr -s ' \n' ' ')"
 done
-[ $status -eq 0 ] && echo "fuzzing: all fuzzers ran clean"
-exit $status
+echo "fuzzers: $((count - failed)) passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev libjpeg62-turbo-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev libomp-dev
   xvfb xauth xdotool x11-apps cc65
 )
 missing=()

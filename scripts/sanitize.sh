@@ -1,18 +1,25 @@
 #!/usr/bin/env bash
-# Builds the whole program and its tests a second time with AddressSanitizer
-# and UndefinedBehaviorSanitizer (build-asan, no benchmarks) and runs the
-# whole test suite there. Any report fails the run: UBSan aborts on the first
-# finding, ASan on the first memory error.
+# Builds the program and its tests a second time with AddressSanitizer and
+# UndefinedBehaviorSanitizer (build-asan) and runs the whole test suite there.
+# Any finding fails the run: UBSan and ASan abort on the first one, LeakSanitizer
+# reports at exit.
+#
+# Left out to keep the test command short on a small machine: the benchmarks,
+# and the Qt window with its tests (they build for about a minute on two cores
+# and exercise the same application layer that the other tests drive directly).
+# VZ_SANITIZE_SHELL=ON puts them back in.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-asan
 jobs=$(nproc)
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVZ_SANITIZE=ON -DVZ_BUILD_BENCHMARKS=OFF >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+  -DVZ_SANITIZE=ON -DVZ_BUILD_BENCHMARKS=OFF -DVZ_BUILD_SHELL="${VZ_SANITIZE_SHELL:-OFF}" >/dev/null
 cmake --build "$build" -j"$jobs"
 # VZ_SANITIZED tells the long-run tests to take fewer iterations and to skip
 # the checks that cannot hold under ASan (address-space limits, resident size).
 export VZ_SANITIZED=1
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# Only a system library's process-long buffer is suppressed; see the file.
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/hardening/lsan.supp:print_suppressions=0}
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 900
