@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sys/wait.h>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -33,6 +34,10 @@ struct LongRun {
     int blockMode;
     Combination combination;
 };
+
+void PrintTo(const LongRun& run, std::ostream* os) {
+    *os << "block mode " << run.blockMode << ", " << run.combination.name;
+}
 
 std::string PrintName(const ::testing::TestParamInfo<LongRun>& info) {
     static const char* const kModes[] = {"Chars8x8", "Blocks16x16", "Sprites24x21"};
