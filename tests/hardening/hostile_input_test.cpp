@@ -113,6 +113,14 @@ std::vector<HostileInput> hostileInputs() {
              return Truncated(a, RiffChunkOffset(a, "movi"));
          }),
          kAllLoads, ""},
+        {"AVI declaring frames of 100000 x 100000", file("huge.avi", [] {
+             Bytes a = goodAvi();
+             const std::size_t strf = RiffChunkOffset(a, "strf");  // size, then the bitmap header
+             for (std::size_t at : {strf + 8, strf + 12})
+                 for (int i = 0; i < 4; ++i) a[at + i] = std::uint8_t(100000 >> (8 * i));
+             return a;
+         }),
+         kAllLoads, ""},
         {"BMP claiming 100000 x 100000", file("huge.bmp", [] { return BmpClaiming(100000, 100000); }), kAllLoads,
          ""},
         {"BMP claiming 100000 x -100000 (top-down)", file("huge-top-down.bmp",
