@@ -18,6 +18,7 @@ ROWS = [
     ("BM_Fast1Thread", "fast search, AVX2, 1 thread"),
     ("BM_FastAllThreads", "FindNearestMany, default threads"),
     ("BM_SearchAndUpdatePass", "search + PackedCodebook::update per cell"),
+    ("BM_PackCodebook", "PackedCodebook::pack (once per encode)"),
     ("BM_EncodeFrame1Thread", "EncodeFrame, 1 thread"),
     ("BM_EncodeFrameAllThreads", "EncodeFrame, default threads"),
 ]
@@ -43,6 +44,8 @@ def main(path):
                 cells.append("-")
             elif name == "BM_PlainLoopO2":
                 cells.append(f"{t / 1000:.2f} ms")
+            elif name == "BM_PackCodebook":
+                cells.append(f"{t:.0f} us")
             else:
                 cells.append(f"{t:.0f} us ({base[k] / t:.0f}x)" if base[k] else f"{t:.0f} us")
         print(f"| {label} | " + " | ".join(cells) + " |")
