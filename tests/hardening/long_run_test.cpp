@@ -20,7 +20,14 @@ constexpr int kIterations = 63;
 constexpr int kSanitizedIterations = 6;
 constexpr long kResidentBudgetKb = 250 * 1024;
 
-bool sanitized() { return std::getenv("VZ_SANITIZED") != nullptr; }
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kBuiltWithAddressSanitizer = true;
+#else
+constexpr bool kBuiltWithAddressSanitizer = false;
+#endif
+
+// Under the sanitizers: set by scripts/sanitize.sh, or seen in this very build.
+bool sanitized() { return kBuiltWithAddressSanitizer || std::getenv("VZ_SANITIZED") != nullptr; }
 
 struct Combination {
     const char* name;
