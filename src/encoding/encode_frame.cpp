@@ -1,9 +1,11 @@
 #include "encoding/encode_frame.h"
 
+#include <cstring>
 #include <vector>
 
 #include "training/block_ops.h"
 #include "training/search/nearest_search.h"
+#include "workspace/block_copy.h"
 
 namespace vz {
 
@@ -11,8 +13,7 @@ void PaintCodeword(Workspace& ws, BlockKind kind, int cx, int cy, int i) {
     const BlockGeometry& g = geometry(kind);
     const Sample* cw = ws.codebook(kind).data() + g.codewordBase(i);
     Sample* dst = ws.DestImage.data() + g.cellOffset(cx, cy);
-    for (int y = 0; y < g.height; ++y)
-        for (int x = 0; x < g.width; ++x) dst[y * kFrameWidth + x] = cw[y * g.codebookWidth + x];
+    copyBlockRows(kind, dst, kFrameWidth, cw, g.codebookWidth);
 }
 
 namespace {
@@ -20,9 +21,10 @@ namespace {
 void zeroUncovered(Workspace& ws, const BlockGeometry& g) {
     const int coveredWidth = g.gridCols * g.width;
     const int coveredHeight = g.gridRows * g.height;
-    for (int y = 0; y < kFrameHeight; ++y)
-        for (int x = 0; x < kFrameWidth; ++x)
-            if (x >= coveredWidth || y >= coveredHeight) ws.DestImage[y * kFrameWidth + x] = 0;
+    Sample* dest = ws.DestImage.data();
+    for (int y = 0; y < coveredHeight; ++y)
+        std::memset(dest + y * kFrameWidth + coveredWidth, 0, kFrameWidth - coveredWidth);
+    std::memset(dest + coveredHeight * kFrameWidth, 0, std::size_t(kFrameHeight - coveredHeight) * kFrameWidth);
 }
 
 }  // namespace

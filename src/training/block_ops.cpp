@@ -1,7 +1,10 @@
 #include "training/block_ops.h"
 
+#include "workspace/block_copy.h"
+
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "training/search/nearest_search.h"
 
@@ -10,8 +13,7 @@ namespace vz {
 void extractBlockInto(const Workspace& ws, BlockKind kind, int cx, int cy, int k, Sample* out) {
     const BlockGeometry& g = geometry(kind);
     const Sample* src = ws.trainingFrame(k) + g.cellOffset(cx, cy);
-    for (int y = 0; y < g.height; ++y)
-        for (int x = 0; x < g.width; ++x) out[y * g.width + x] = src[y * kFrameWidth + x];
+    copyBlockRows(kind, out, g.width, src, kFrameWidth);
 }
 
 void extractAllCells(const Workspace& ws, BlockKind kind, int k, Sample* out) {
@@ -64,8 +66,7 @@ bool HasExactMatch(const Workspace& ws, BlockKind kind) {
 void storeBlockInCodebook(std::vector<Sample>& codebook, BlockKind kind, int i, const Sample* block) {
     const BlockGeometry& g = geometry(kind);
     Sample* cw = codebook.data() + g.codewordBase(i);
-    for (int y = 0; y < g.height; ++y)
-        for (int x = 0; x < g.width; ++x) cw[y * g.codebookWidth + x] = block[y * g.width + x];
+    copyBlockRows(kind, cw, g.codebookWidth, block, g.width);
 }
 
 void StoreCodeword(Workspace& ws, BlockKind kind, int i) {
