@@ -86,7 +86,7 @@ Status parseHeader(Bytes b, BmpHeader& h) {
         h.masks = {0x7C00, 0x03E0, 0x001F, 0};  // plain 16-bit is 5-5-5
     }
     for (std::uint32_t m : h.masks)
-        if (m != 0 && (std::popcount(m >> std::countr_zero(m)) != std::bit_width(m >> std::countr_zero(m))))
+        if (m != 0 && std::popcount(m >> std::countr_zero(m)) != int(std::bit_width(m >> std::countr_zero(m))))
             return Status::failure("BMP colour mask is not contiguous");
     return Status::success();
 }

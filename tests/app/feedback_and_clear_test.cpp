@@ -30,7 +30,9 @@ TEST_F(Feedback, DestToSourceMakesTheFrameItsReconstruction) {
         EXPECT_EQ(sourceSamples(ws), dest) << "mode " << mode;
         // A reconstruction encodes to itself.
         EXPECT_EQ(ws.DestImage, dest) << "mode " << mode;
-        if (mode == 0) EXPECT_EQ(ws.ScreenCodes, codes);
+        if (mode == 0) {
+            EXPECT_EQ(ws.ScreenCodes, codes);
+        }
         // No outline is drawn afterwards.
         EXPECT_TRUE(showsExactly(ws.picture(PictureId::Source), sourceSamples(ws)));
         EXPECT_TRUE(showsExactly(ws.picture(PictureId::Dest), ws.DestImage));
@@ -89,7 +91,9 @@ TEST_F(Clear, ClearingTheCurrentCodebookGivesABlackReconstruction) {
         SetBlockMode(app, mode);
         ClearCodebookCommand(app, BlockKind(mode));
         EXPECT_TRUE(std::ranges::all_of(ws.DestImage, [](Sample s) { return s == 0; })) << mode;
-        if (mode == 0) EXPECT_TRUE(std::ranges::all_of(ws.ScreenCodes, [](auto c) { return c == 0; }));
+        if (mode == 0) {
+            EXPECT_TRUE(std::ranges::all_of(ws.ScreenCodes, [](auto c) { return c == 0; }));
+        }
     }
 }
 

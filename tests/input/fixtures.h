@@ -24,10 +24,10 @@ struct BmpLayout {
     bool topDown = false;
     bool coreHeader = false;           // 12-byte OS/2 header, 3-byte palette entries
     std::uint32_t compression = 0;     // 0 plain, 1 RLE8 (8 bpp only), 3 bit fields
-    std::vector<Colour> palette;       // for 1..8 bpp
-    std::vector<std::uint32_t> masks;  // red, green, blue (, alpha) for bit fields
+    std::vector<Colour> palette{};     // for 1..8 bpp
+    std::vector<std::uint32_t> masks{};  // red, green, blue (, alpha) for bit fields
     // Raw pixel value: palette index, 16/32-bit word, or 0x00RRGGBB for 24 bpp.
-    std::function<std::uint32_t(int x, int y)> value;
+    std::function<std::uint32_t(int x, int y)> value{};
 };
 Bytes MakeBmp(const BmpLayout& options);
 // 24-bit BMP of a picture.

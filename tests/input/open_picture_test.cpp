@@ -175,7 +175,9 @@ TEST(OpenBitmap, WritesOnlyTheSourceFrame) {
     const auto& after = rig.ws->FrameStore;
     for (std::size_t i = 0; i < after.size(); ++i) {
         const bool inFrame5 = i >= 4u * 65536 && i < 4u * 65536 + kFrameSamples;
-        if (!inFrame5) ASSERT_EQ(after[i], before[i]) << "sample " << i;
+        if (!inFrame5) {
+            ASSERT_EQ(after[i], before[i]) << "sample " << i;
+        }
     }
     const Picture p = PhotoLike(320, 200, 2);
     EXPECT_EQ(frameSample(*rig.ws, 5, 10, 10), greyOf(p.pixel(10, 10)));
