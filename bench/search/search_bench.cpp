@@ -106,6 +106,14 @@ void BM_Fast1Thread(benchmark::State& state) {
     });
 }
 
+// A smaller "Codebook amount": the search skips codewords above the limit.
+void BM_Fast1ThreadLimit(benchmark::State& state) {
+    const int limit = int(state.range(1));
+    runFrames(state, [limit](const Scene& s, int* out) {
+        FindNearestManyThreaded(s.blocks.data(), s.cells, s.codebook, limit, out, 1);
+    });
+}
+
 void BM_FastAllThreads(benchmark::State& state) {
     runFrames(state, [](const Scene& s, int* out) {
         FindNearestManyThreaded(s.blocks.data(), s.cells, s.codebook, 255, out, 0);
@@ -182,6 +190,10 @@ VZ_EACH_KIND(BM_PlainLoopO2);
 VZ_EACH_KIND(BM_ExhaustiveLoop);
 VZ_EACH_KIND(BM_FastGenericKernel1Thread);
 VZ_EACH_KIND(BM_Fast1Thread);
+BENCHMARK(BM_Fast1ThreadLimit)
+    ->ArgsProduct({{0, 1, 2}, {16, 64, 128}})
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", fastest);
 VZ_EACH_KIND(BM_FastAllThreads);
 BENCHMARK(BM_FastThreads)
     ->ArgsProduct({{0, 1, 2}, {2, 3, 4, 8, 15}})

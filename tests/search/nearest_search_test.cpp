@@ -18,7 +18,8 @@ namespace {
 using search_fixtures::Rng;
 using search_fixtures::uniform;
 
-constexpr int kLimits[] = {1, 2, 15, 16, 17, 128, 254, 255};
+// Both sides of every switch in the search: the index-order scan below 80, the walk from 80.
+constexpr int kLimits[] = {1, 2, 17, 79, 80, 128, 254, 255};
 
 std::string kindName(BlockKind kind) {
     const BlockGeometry& g = geometry(kind);

@@ -31,8 +31,10 @@ namespace {
 
 constexpr int kCodewords = 256;
 constexpr int kUnreached = 1 << 30;  // above any distance (504 * 255^2 = 32,772,600)
-// Below this limit a plain scan in index order beats the walk over all 256 keys.
-constexpr int kScanBelowLimit = 16;
+// Below this limit a plain scan in index order beats the walk, which has to
+// step over the keys above the limit (measured: the two meet between limits 64
+// and 96 for all three sizes).
+constexpr int kScanBelowLimit = 80;
 
 constexpr int paddedLength(int samples) { return (samples + 31) / 32 * 32; }
 
@@ -65,8 +67,8 @@ struct Best {
     int thresholdFor(int i) const { return distance + (i < index ? 1 : 0); }
 };
 
-// Tries codeword i, whose squared sum difference times one is d2: prunes it by
-// the bounds or measures it, keeping the best.
+// Tries codeword i, with d2 = (block sum - codeword sum)^2: prunes it by the
+// bounds or measures it, keeping the best.
 template <class Block, bool kUseSpread>
 inline void tryCodeword(const Block& block, const BlockStatistics& st, const CodebookView& v, int i,
                         std::int64_t d2, Best& best) {
