@@ -15,6 +15,7 @@ fuzzers=${FUZZERS:-"decode_picture open_codebook open_video cli_options"}
 jobs=${FUZZ_JOBS:-1}
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
   -DVZ_SANITIZE=ON -DVZ_BUILD_FUZZERS=ON -DVZ_BUILD_TESTS=OFF -DVZ_BUILD_BENCHMARKS=OFF -DVZ_BUILD_SHELL=OFF >/dev/null
 targets=()
 for f in $fuzzers; do targets+=("${f}_fuzzer"); done

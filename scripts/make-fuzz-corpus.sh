@@ -10,6 +10,7 @@ build=${1:-build-fuzz}
 out=${2:-$build/fuzz-seeds}
 if [ ! -f "$build/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
     -DVZ_SANITIZE=ON -DVZ_BUILD_FUZZERS=ON -DVZ_BUILD_TESTS=OFF -DVZ_BUILD_BENCHMARKS=OFF -DVZ_BUILD_SHELL=OFF >/dev/null
 fi
 cmake --build "$build" --target make_fuzz_corpus >/dev/null

@@ -76,9 +76,10 @@ Status parseHeader(Bytes b, BmpHeader& h) {
         return Status::failure("BMP header is damaged (pixel data offset)");
     if (h.compression == BitFields || h.compression == AlphaBitFields) {
         // Masks follow a 40-byte header, or sit inside the larger ones.
+        // A 52-byte header holds three masks: a fourth (alpha) one follows it.
         const int count = h.compression == AlphaBitFields ? 4 : 3;
-        const bool inside = h.infoSize >= 52;
-        if (!inside && kFileHeader + h.infoSize + count * 4 > h.pixelOffset)
+        const bool inside = h.infoSize >= 40u + count * 4u;
+        if (!inside && kFileHeader + 40 + count * 4 > h.pixelOffset)
             return Status::failure("BMP header is truncated (colour masks)");
         for (int i = 0; i < count; ++i) h.masks[i] = le32(b, kFileHeader + 40 + i * 4);
         if (inside && h.infoSize >= 56) h.masks[3] = le32(b, kFileHeader + 52);

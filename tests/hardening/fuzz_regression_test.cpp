@@ -32,8 +32,29 @@ struct EdgeInput {
     std::function<Bytes()> make;
 };
 
+// Found by the decode_picture fuzzer: a 52-byte info header (room for three
+// colour masks) with alpha bit fields (four masks), cut right after the
+// header. The fourth mask was read past the end of the data.
+const Bytes kAlphaMaskPastShortHeader{
+    0x42, 0x4d, 0x3e, 0x01, 0x00, 0xbe, 0x00, 0x00, 0x00, 0x00, 0x42, 0x00, 0x00, 0x00, 0x34, 0x00, 0x00,
+    0x00, 0x01, 0x00, 0x00, 0x00, 0xf9, 0xff, 0xff, 0xef, 0xff, 0x05, 0x20, 0x00, 0x06, 0x00, 0x00, 0x00,
+    0xfc, 0x00, 0x58, 0xf7, 0xe4, 0x1f, 0x00, 0x13, 0x0b, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0a, 0x8a,
+    0xa7, 0x00, 0x7f, 0x8a, 0xb2, 0xdc, 0x8a, 0xb2, 0xe3, 0x8b, 0xb3, 0xea, 0xb4, 0x06, 0x8d, 0xb5};
+
 std::vector<EdgeInput> edgeInputs() {
     return {
+        {"alpha bit fields after a 52-byte header, cut at the header (fuzzer crash)",
+         [] { return kAlphaMaskPastShortHeader; }},
+        {"alpha bit fields after a 52-byte header, whole", [] {
+             Bytes b = Bmp32BitFields(4, 4);  // 40-byte header and three masks
+             b[14] = 52;                      // the masks now belong to the header
+             b[30] = 6;                       // alpha bit fields: a fourth mask follows
+             const Bytes alpha{0, 0, 0, 0xFF};
+             b.insert(b.begin() + 66, alpha.begin(), alpha.end());
+             put32(b, 10, 70);
+             put32(b, 2, std::uint32_t(b.size()));
+             return b;
+         }},
         {"JPEG start marker only", [] { return Bytes{0xFF, 0xD8, 0xFF}; }},
         {"JPEG start and end, no frame", [] { return Bytes{0xFF, 0xD8, 0xFF, 0xD9}; }},
         {"JPEG segment length 0", [] { return Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x00, 0xFF, 0xD9}; }},
