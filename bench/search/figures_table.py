@@ -49,10 +49,22 @@ def main(path):
             else:
                 cells.append(f"{t:.0f} us ({base[k] / t:.0f}x)" if base[k] else f"{t:.0f} us")
         print(f"| {label} | " + " | ".join(cells) + " |")
+    limits = sorted({int(r["run_name"].split("/")[2]) for r in runs if r["run_name"].startswith("BM_Fast1ThreadLimit/")})
+    if limits:
+        print()
+        print("| CodebookLimit, 1 thread | " + " | ".join(KINDS) + " |")
+        print("|---|" + "---|" * len(KINDS))
+        for lim in limits + [255]:
+            cells = []
+            for k in range(3):
+                name = f"BM_Fast1ThreadLimit/{k}/{lim}" if lim != 255 else f"BM_Fast1Thread/{k}"
+                v = next((r["real_time"] for r in runs if r.get("aggregate_name") == "min" and r["run_name"] == name), None)
+                cells.append("-" if v is None else f"{v:.0f} us")
+            print(f"| {lim} | " + " | ".join(cells) + " |")
     threads = sorted({int(r["run_name"].split("/")[2]) for r in runs if r["run_name"].startswith("BM_FastThreads/")})
     if threads:
         print()
-        print("| threads | " + " | ".join(KINDS) + " |")
+        print("| forced threads | " + " | ".join(KINDS) + " |")
         print("|---|" + "---|" * len(KINDS))
         one = {k: times.get(("BM_Fast1Thread", k)) for k in range(3)}
         for t in threads:
@@ -60,7 +72,12 @@ def main(path):
             for k in range(3):
                 v = next((r["real_time"] for r in runs if r.get("aggregate_name") == "min"
                           and r["run_name"] == f"BM_FastThreads/{k}/{t}"), None)
-                cells.append("-" if v is None else f"{v:.0f} us ({one[k] / v:.1f}x)")
+                if v is None:
+                    cells.append("-")
+                elif v > 1000:
+                    cells.append(f"{v / 1000:.1f} ms")
+                else:
+                    cells.append(f"{v:.0f} us" + (f" ({one[k] / v:.1f}x)" if one[k] else ""))
             print(f"| {t} | " + " | ".join(cells) + " |")
 
 

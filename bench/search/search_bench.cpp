@@ -120,10 +120,15 @@ void BM_FastAllThreads(benchmark::State& state) {
     });
 }
 
+// A forced thread count (FindNearestMany itself picks fewer for one frame):
+// the scaling that the thread policy chooses from.
 void BM_FastThreads(benchmark::State& state) {
     const int threads = int(state.range(1));
     runFrames(state, [threads](const Scene& s, int* out) {
-        FindNearestManyThreaded(s.blocks.data(), s.cells, s.codebook, 255, out, threads);
+        const Sample* blocks = s.blocks.data();
+        const int samples = s.codebook.samples();
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 8)
+        for (int n = 0; n < s.cells; ++n) out[n] = FindNearest(blocks + std::size_t(n) * samples, s.codebook, 255);
     });
 }
 
