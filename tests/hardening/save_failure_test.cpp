@@ -230,5 +230,36 @@ TEST_F(SaveFailureTest, SavesKeepUnusualNames) {
     EXPECT_EQ(Listing(dir).size(), saveCommands().size());
 }
 
+// The same on a file system that is really full: a 64 KB tmpfs, mounted by a
+// helper in a mount namespace of its own (needs root; skipped otherwise).
+TEST_F(SaveFailureTest, SavesOntoAReallyFullFileSystemKeepTheOldFile) {
+    ScratchFolder mountPoint;
+    const std::string command = std::string(FULL_DISK_PROBE) + " '" + mountPoint.path().string() + "' '" +
+                                (folder / "picture.bmp").string() + "' 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::vector<std::string> lines;
+    char buf[1024];
+    while (std::fgets(buf, sizeof buf, pipe)) lines.emplace_back(buf);
+    ASSERT_EQ(::pclose(pipe), 0) << (lines.empty() ? "" : lines.back());
+    ASSERT_FALSE(lines.empty());
+    if (lines[0].rfind("skip ", 0) == 0) GTEST_SKIP() << lines[0];
+    ASSERT_EQ(lines.size(), saveCommands().size());
+    const std::string target = (mountPoint / "old.out").string();
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        std::vector<std::string> fields;
+        std::size_t from = 0;
+        for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
+            fields.push_back(line.substr(from, tab - from));
+        fields.push_back(line.substr(from));
+        ASSERT_EQ(fields.size(), 5u);
+        EXPECT_EQ(fields[1], "0") << "reported as saved";
+        EXPECT_EQ(fields[2], "1") << "the old file was damaged";
+        EXPECT_EQ(fields[3], "2") << "files left behind (only the old file and the filler belong there)";
+        EXPECT_NE(fields[4].find(target + ": " + std::strerror(ENOSPC)), std::string::npos);
+    }
+}
+
 }  // namespace
 }  // namespace vz::hardening
