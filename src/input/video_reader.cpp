@@ -84,6 +84,12 @@ VideoReader::~VideoReader() = default;
 
 Status VideoReader::open(const std::filesystem::path& file) {
     if (!h_->packet || !h_->frame || !h_->rgb) return Status::failure("out of memory");
+    // Only regular files: opening a named pipe would wait for a writer forever.
+    std::error_code ec;
+    const auto kind = std::filesystem::status(file, ec).type();
+    if (kind == std::filesystem::file_type::directory) return Status::failure("is a directory");
+    if (kind != std::filesystem::file_type::regular && kind != std::filesystem::file_type::not_found && !ec)
+        return Status::failure("not a regular file");
 
     // "file:" and the whitelist keep a name with a colon from being taken as a
     // protocol, and keep playlists inside the file from reaching anything else.

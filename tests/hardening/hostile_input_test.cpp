@@ -3,7 +3,13 @@
 // names the file and says why, nothing in the Workspace changes, the input
 // file stays as it was and no file is left behind.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <algorithm>
 #include <cctype>
@@ -245,6 +251,35 @@ TEST_F(HostileInputTest, FolderWithoutSearchPermissionIsRefused) {
         if (!ordinary.effective()) GTEST_SKIP() << "running as root and file access rights could not be dropped";
         expectRefused(c, input, path);
     }
+}
+
+// A named pipe chosen in the dialog: refused at once, never waited on. Should
+// a command open it and wait for a writer, a watchdog plays the writer after
+// a while so that the test ends and reports the wait.
+TEST_F(HostileInputTest, NamedPipeIsRefusedWithoutWaiting) {
+    const fs::path pipe = folder / "pipe.avi";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    const HostileInput input{"named pipe", nullptr, kAllLoads, "regular"};
+    for (Command c : kAllLoads) {
+        std::atomic<bool> done{false}, waited{false};
+        std::thread watchdog([&] {
+            for (int i = 0; i < 100 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (done) return;
+            waited = true;
+            const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+        });
+        expectRefused(c, input, pipe);
+        done = true;
+        watchdog.join();
+        EXPECT_FALSE(waited) << kCommandNames[c] << " waited for a writer on a named pipe";
+    }
+}
+
+// A device: refused, not read without end.
+TEST_F(HostileInputTest, DeviceIsRefused) {
+    const HostileInput input{"device", nullptr, kAllLoads, "regular"};
+    for (Command c : kAllLoads) expectRefused(c, input, "/dev/zero");
 }
 
 // The other side of the table: the same kinds of files, whole, load, also
