@@ -150,6 +150,11 @@ std::vector<HostileInput> hostileInputs() {
              return folder / "pictures.bmp";
          },
          kAllLoads, "directory"},
+        {"link that points to itself", [](const fs::path& folder) {
+             fs::create_symlink(folder / "loop.bmp", folder / "loop.bmp");
+             return folder / "loop.bmp";
+         },
+         kAllLoads, "symbolic links"},
         {"file removed between dialog and read", [](const fs::path& folder) {
              const fs::path chosen = fileWith(folder, "gone.bmp", Bmp24(PatternPicture(8, 8)));
              fs::remove(chosen);  // the dialog returned it; then it went away
