@@ -13,6 +13,8 @@
 #include <ostream>
 #include <string>
 
+#include "training/pair_reduction.h"
+
 namespace {
 
 constexpr int kFrames = 255;
@@ -53,31 +55,66 @@ std::string PrintName(const ::testing::TestParamInfo<LongRun>& info) {
 
 class LongRunTest : public ::testing::TestWithParam<LongRun> {};
 
+struct ProbeResult {
+    int exitCode = -1;
+    std::string output;
+    long peakKb = -1;
+};
+
+ProbeResult runProbe(int blockMode, int init, int clustering, int iterations, int frames) {
+    const std::string command = std::string(LONG_RUN_PROBE) + " " + std::to_string(blockMode) + " " +
+                                std::to_string(init) + " " + std::to_string(clustering) + " " +
+                                std::to_string(iterations) + " " + std::to_string(frames) + " 2>&1";
+    ProbeResult r;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return r;
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, pipe)) r.output += buf;
+    const int status = ::pclose(pipe);
+    if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
+    if (const std::size_t at = r.output.find("vmhwm_kb "); at != std::string::npos)
+        r.peakKb = std::strtol(r.output.c_str() + at + 9, nullptr, 10);
+    return r;
+}
+
+void expectWithinBudget(const ProbeResult& r) {
+    ASSERT_GT(r.peakKb, 0) << r.output;
+    ::testing::Test::RecordProperty("peak_resident_kb", std::to_string(r.peakKb));
+    if (!sanitized()) {
+        EXPECT_LT(r.peakKb, kResidentBudgetKb) << "peak resident size " << r.peakKb / 1024 << " MB";
+    }
+}
+
 TEST_P(LongRunTest, FinishesWithinTheMemoryBudget) {
     const LongRun& run = GetParam();
     const int iterations = sanitized() ? kSanitizedIterations : kIterations;
-    const std::string command = std::string(LONG_RUN_PROBE) + " " + std::to_string(run.blockMode) + " " +
-                                std::to_string(run.combination.init) + " " +
-                                std::to_string(run.combination.clustering) + " " + std::to_string(iterations) + " " +
-                                std::to_string(kFrames) + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, pipe)) output += buf;
-    const int status = ::pclose(pipe);
+    const ProbeResult r =
+        runProbe(run.blockMode, run.combination.init, run.combination.clustering, iterations, kFrames);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("status ok"), std::string::npos) << r.output;
+    expectWithinBudget(r);
+}
 
-    ASSERT_TRUE(WIFEXITED(status)) << "the run was killed; output:\n" << output;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
-    EXPECT_NE(output.find("status ok"), std::string::npos) << output;
-    const std::size_t at = output.find("vmhwm_kb ");
-    ASSERT_NE(at, std::string::npos) << output;
-    const long peakKb = std::strtol(output.c_str() + at + 9, nullptr, 10);
-    ASSERT_GT(peakKb, 0) << output;
-    RecordProperty("peak_resident_kb", std::to_string(peakKb));
-    if (!sanitized()) {
-        EXPECT_LT(peakKb, kResidentBudgetKb) << "peak resident size " << peakKb / 1024 << " MB";
-    }
+// Pair reduction holds pair distances for all training cells: at the largest
+// frame count it takes it finishes within the budget, and above it it refuses
+// with a reason at once instead of running out of memory or time.
+constexpr int kPairReduction = 3;
+
+TEST(LongRunPairReduction, LargestAcceptedFrameCountFinishesWithinTheBudget) {
+    const int iterations = sanitized() ? kSanitizedIterations : kIterations;
+    const ProbeResult r = runProbe(0, kPairReduction, 1, iterations, vz::MaxPairReductionFrames(vz::BlockKind::Char8x8));
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("status ok"), std::string::npos) << r.output;
+    expectWithinBudget(r);
+}
+
+TEST(LongRunPairReduction, TooManyFramesAreRefusedWithAReason) {
+    ASSERT_LT(vz::MaxPairReductionFrames(vz::BlockKind::Char8x8), kFrames);
+    const ProbeResult r = runProbe(0, kPairReduction, 1, 1, kFrames);
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("status failed: "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Amount of Frames"), std::string::npos) << r.output;
+    expectWithinBudget(r);
 }
 
 INSTANTIATE_TEST_SUITE_P(LargestSettings, LongRunTest,
