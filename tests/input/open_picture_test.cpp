@@ -511,19 +511,21 @@ TEST(OpenCommands, FileThatCannotBeReadChangesNothing) {
     };
     const Command commands[] = {
         {"Open Bitmap", OpenBitmap}, {"Open Codebook 8x8", OpenCodebook8x8}, {"Open Codebook 16x16", OpenCodebook16x16}};
-    for (const BadFile& bad : badFiles())
-        for (const Command& command : commands) {
+    // One workspace per command: every refused file must leave it as it was.
+    for (const Command& command : commands) {
+        Rig rig;
+        rig.ws->settings.BlockMode = command.run == OpenCodebook16x16 ? BlockKind::Block16x16 : BlockKind::Char8x8;
+        const Snapshot before(*rig.ws);
+        for (const BadFile& bad : badFiles()) {
             SCOPED_TRACE(std::string(bad.name) + " / " + command.name);
-            Rig rig;
-            rig.ws->settings.BlockMode = command.run == OpenCodebook16x16 ? BlockKind::Block16x16 : BlockKind::Char8x8;
             const auto path = bad.make(rig.dir);
-            const Snapshot before(*rig.ws);
             const Status s = command.run(*rig.app, path);
             EXPECT_EQ(s.message.rfind("could not read " + path.string() + ": ", 0), 0u) << s.message;
             EXPECT_NE(s.message.find(bad.reason), std::string::npos) << s.message;
             EXPECT_EQ(before.differences(Snapshot(*rig.ws)), "");
             EXPECT_EQ(rig.display.changes, 0);
         }
+    }
 }
 
 TEST(OpenCommands, UnreadableFileChangesNothing) {
