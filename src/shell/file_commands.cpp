@@ -13,7 +13,7 @@ namespace vz::shell {
 
 namespace {
 
-using Mode = FileDialogSpec::Mode;
+using Mode = FileDialogRequest::Mode;
 
 const QStringList kBitmapOpenFilters{QStringLiteral("BMP (*.bmp)"), QStringLiteral("JPEG (*.jpg)"),
                                      QStringLiteral("All files (*.*)")};

@@ -14,7 +14,7 @@ namespace vz::shell {
 
 struct FileCommand {
     MenuItem item;
-    FileDialogSpec dialog;
+    FileDialogRequest dialog;
     std::function<Status(Application&, const std::filesystem::path&)> run;
     bool long_running;  // keeps the window blocked with live progress while it runs
 };

@@ -7,14 +7,14 @@
 
 namespace vz::shell {
 
-std::optional<std::filesystem::path> QtUserPrompts::chooseFile(const FileDialogSpec& spec) {
-    const QString filter = spec.filters.join(QStringLiteral(";;"));
-    QString selected = spec.filters.value(0);
+std::optional<std::filesystem::path> QtUserPrompts::chooseFile(const FileDialogRequest& request) {
+    const QString filter = request.filters.join(QStringLiteral(";;"));
+    QString selected = request.filters.value(0);
     // The working directory with no name typed in: the directory alone.
     const QString start = QDir::currentPath();
-    const QString name = spec.mode == FileDialogSpec::Mode::Open
-                             ? QFileDialog::getOpenFileName(parent_, spec.title, start, filter, &selected)
-                             : QFileDialog::getSaveFileName(parent_, spec.title, start, filter, &selected);
+    const QString name = request.mode == FileDialogRequest::Mode::Open
+                             ? QFileDialog::getOpenFileName(parent_, request.title, start, filter, &selected)
+                             : QFileDialog::getSaveFileName(parent_, request.title, start, filter, &selected);
     if (name.isEmpty()) return std::nullopt;
     return std::filesystem::path(QFile::encodeName(name).toStdString());
 }

@@ -12,7 +12,7 @@ public:
     explicit QtUserPrompts(QWidget* parent = nullptr) : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
 
-    std::optional<std::filesystem::path> chooseFile(const FileDialogSpec& spec) override;
+    std::optional<std::filesystem::path> chooseFile(const FileDialogRequest& request) override;
     void showError(const QString& file, const QString& reason) override;
     void showMessage(const QString& title, const QString& text) override;
 

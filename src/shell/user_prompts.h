@@ -10,7 +10,7 @@
 
 namespace vz::shell {
 
-struct FileDialogSpec {
+struct FileDialogRequest {
     enum class Mode { Open, Save };
     Mode mode;
     QString title;
@@ -21,7 +21,7 @@ class UserPrompts {
 public:
     virtual ~UserPrompts() = default;
     // The chosen file, or nothing when the dialog was cancelled.
-    virtual std::optional<std::filesystem::path> chooseFile(const FileDialogSpec& spec) = 0;
+    virtual std::optional<std::filesystem::path> chooseFile(const FileDialogRequest& request) = 0;
     // A command failed: `file` is the file it worked on, `reason` why it failed.
     virtual void showError(const QString& file, const QString& reason) = 0;
     virtual void showMessage(const QString& title, const QString& text) = 0;

@@ -264,7 +264,7 @@ TEST_F(Window, HiresOutlinesBothCellSizesInEveryMode) {
 }
 
 TEST_F(Window, FileDialogsHaveTheirTitlesAndFiltersAndCancelChangesNothing) {
-    using Mode = FileDialogSpec::Mode;
+    using Mode = FileDialogRequest::Mode;
     const QStringList bmpAll{"BMP (*.bmp)", "all files (*.*)"};
     const struct {
         MenuItem item;

@@ -21,12 +21,12 @@ namespace vz::shell::testing {
 class ScriptedPrompts final : public UserPrompts {
 public:
     std::deque<std::optional<std::filesystem::path>> answers;  // nothing left: cancel
-    std::vector<FileDialogSpec> dialogs;
+    std::vector<FileDialogRequest> dialogs;
     std::vector<std::pair<QString, QString>> errors;    // (file, reason)
     std::vector<std::pair<QString, QString>> messages;  // (title, text)
 
-    std::optional<std::filesystem::path> chooseFile(const FileDialogSpec& spec) override {
-        dialogs.push_back(spec);
+    std::optional<std::filesystem::path> chooseFile(const FileDialogRequest& request) override {
+        dialogs.push_back(request);
         if (answers.empty()) return std::nullopt;
         auto a = answers.front();
         answers.pop_front();
