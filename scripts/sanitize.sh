@@ -4,16 +4,14 @@
 # Any finding fails the run: UBSan and ASan abort on the first one, LeakSanitizer
 # reports at exit.
 #
-# Left out to keep the test command short on a small machine: the benchmarks,
-# and the Qt window with its tests (they build for about a minute on two cores
-# and exercise the same application layer that the other tests drive directly).
-# VZ_SANITIZE_SHELL=ON puts them back in.
+# The benchmarks are left out; VZ_SANITIZE_SHELL=OFF also leaves out the Qt
+# window and its tests (about a minute less on two cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-asan
 jobs=$(nproc)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
-  -DVZ_SANITIZE=ON -DVZ_BUILD_BENCHMARKS=OFF -DVZ_BUILD_SHELL="${VZ_SANITIZE_SHELL:-OFF}" >/dev/null
+  -DVZ_SANITIZE=ON -DVZ_BUILD_BENCHMARKS=OFF -DVZ_BUILD_SHELL="${VZ_SANITIZE_SHELL:-ON}" >/dev/null
 cmake --build "$build" -j"$jobs"
 # VZ_SANITIZED tells the long-run tests to take fewer iterations and to skip
 # the checks that cannot hold under ASan (address-space limits, resident size).
