@@ -10,27 +10,12 @@
 
 #include "app/application.h"
 #include "app/commands/open_codebook.h"
+#include "fuzz_app_state.h"
 #include "fuzz_support.h"
 
 namespace {
 
-struct State {
-    vz::Workspace ws;
-    vz::NullDisplay display;
-    vz::Application app{ws, display};
-};
-
-State& state() {
-    static const std::unique_ptr<State> s = [] {
-        auto st = std::make_unique<State>();
-        st->app.showFirstDisplay();
-        // The refresh after a load encodes against two codewords only: the
-        // file's bytes matter to the load, not to the search.
-        st->ws.settings.CodebookLimit = 1;
-        return st;
-    }();
-    return *s;
-}
+using State = vz::fuzz::AppState;
 
 // The same starting point for every input, so a crash replays alone.
 void reset(vz::Workspace& ws, vz::BlockKind mode) {
@@ -60,7 +45,7 @@ const std::array<Load, 2> kLoads{{
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    State& s = state();
+    State& s = vz::fuzz::SharedAppState();
     const auto file = vz::fuzz::WriteInput("codebook.bmp", data, size);
     for (const Load& load : kLoads)
         for (vz::BlockKind mode : {vz::BlockKind::Char8x8, vz::BlockKind::Block16x16}) {

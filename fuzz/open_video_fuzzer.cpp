@@ -7,6 +7,7 @@
 
 #include "app/application.h"
 #include "app/commands/open_video.h"
+#include "fuzz_app_state.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -14,23 +15,7 @@ namespace {
 constexpr int kFirstFrame = 2;
 constexpr int kFrames = 4;
 
-struct State {
-    vz::Workspace ws;
-    vz::NullDisplay display;
-    vz::Application app{ws, display};
-};
-
-State& state() {
-    static const std::unique_ptr<State> s = [] {
-        auto st = std::make_unique<State>();
-        st->app.showFirstDisplay();
-        // The refresh after a load encodes against two codewords only: the
-        // file's bytes matter to the load, not to the search.
-        st->ws.settings.CodebookLimit = 1;
-        return st;
-    }();
-    return *s;
-}
+using State = vz::fuzz::AppState;
 
 std::uint64_t framesFingerprint(const vz::Workspace& ws, int first, int count) {
     return vz::fuzz::Fingerprint(std::span(ws.frame(first), std::size_t(count) * vz::kFrameSlotSize));
@@ -44,7 +29,7 @@ std::uint64_t outsideFingerprint(const vz::Workspace& ws) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    State& s = state();
+    State& s = vz::fuzz::SharedAppState();
     vz::Workspace& ws = s.ws;
     ws.settings.SourceFrame = kFirstFrame;
     ws.settings.SourceFrameOffset = (kFirstFrame - 1) * vz::kFrameSlotSize;

@@ -5,32 +5,24 @@
 #include <jpeglib.h>
 // clang-format on
 
-#include <QBuffer>
-#include <QImage>
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
+#include "picture_writers.h"
 #include "workspace/bmp_file.h"
 
 namespace vz::samples {
 namespace {
 
-void put16(Bytes& b, std::size_t at, unsigned v) {
-    b[at] = std::uint8_t(v);
-    b[at + 1] = std::uint8_t(v >> 8);
+using test::Append16;
+using test::Append32;
+using test::Put16;
+using test::Put32;
+
+void appendFourcc(Bytes& b, const char* f) {
+    for (int i = 0; i < 4; ++i) b.push_back(std::uint8_t(f[i]));
 }
-void put32(Bytes& b, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = std::uint8_t(v >> (8 * i));
-}
-void append16(Bytes& b, unsigned v) {
-    b.push_back(std::uint8_t(v));
-    b.push_back(std::uint8_t(v >> 8));
-}
-void append32(Bytes& b, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(std::uint8_t(v >> (8 * i)));
-}
-void appendFourcc(Bytes& b, const char* f) { b.insert(b.end(), f, f + 4); }
 
 int greyAt(int x, int y, int width, int height) {
     return (x * 255 / std::max(1, width - 1) + y * 255 / std::max(1, height - 1)) / 2;
@@ -43,17 +35,17 @@ Bytes bmpHeaders(int width, int height, unsigned bitsPerPixel, std::uint32_t com
     b[0] = 'B';
     b[1] = 'M';
     const std::uint32_t offset = 54 + extraHeader;
-    put32(b, 2, offset + pixelBytes);
-    put32(b, 10, offset);
-    put32(b, 14, 40);
-    put32(b, 18, std::uint32_t(width));
-    put32(b, 22, std::uint32_t(height));
-    put16(b, 26, 1);
-    put16(b, 28, bitsPerPixel);
-    put32(b, 30, compression);
-    put32(b, 34, pixelBytes);
-    put32(b, 38, 2835);
-    put32(b, 42, 2835);
+    Put32(b, 2, offset + pixelBytes);
+    Put32(b, 10, offset);
+    Put32(b, 14, 40);
+    Put32(b, 18, std::uint32_t(width));
+    Put32(b, 22, std::uint32_t(height));
+    Put16(b, 26, 1);
+    Put16(b, 28, bitsPerPixel);
+    Put32(b, 30, compression);
+    Put32(b, 34, pixelBytes);
+    Put32(b, 38, 2835);
+    Put32(b, 42, 2835);
     return b;
 }
 
@@ -64,11 +56,11 @@ void appendGreyPalette(Bytes& b, int entries) {
     }
 }
 
-// Looks for the frame header (SOF0..SOF2) and returns the offset of its marker.
+// The frame header's marker (SOF0..SOF2), with its size fields inside the file.
 std::size_t frameHeaderAt(const Bytes& jpeg) {
-    for (std::size_t i = 2; i + 9 < jpeg.size(); ++i)
-        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC1 || jpeg[i + 1] == 0xC2)) return i;
-    throw std::runtime_error("no frame header in the JPEG");
+    const std::size_t at = test::FindJpegFrameHeader(jpeg);
+    if (at == std::string::npos || at + 9 >= jpeg.size()) throw std::runtime_error("no frame header in the JPEG");
+    return at;
 }
 
 // Writes the RIFF AVI structure around `frames`, each one chunk "00dc"/"00db".
@@ -79,54 +71,54 @@ Bytes avi(int width, int height, const std::vector<Bytes>& frames, const char* h
 
     Bytes strl;
     appendFourcc(strl, "strh");
-    append32(strl, 56);
+    Append32(strl, 56);
     appendFourcc(strl, "vids");
     appendFourcc(strl, handler);
-    append32(strl, 0);  // flags
-    append16(strl, 0);  // priority
-    append16(strl, 0);  // language
-    append32(strl, 0);  // initial frames
-    append32(strl, 1);  // scale
-    append32(strl, 25);  // rate: 25 frames per second
-    append32(strl, 0);   // start
-    append32(strl, std::uint32_t(frames.size()));
-    append32(strl, largest);
-    append32(strl, 0xFFFFFFFFu);  // quality
-    append32(strl, 0);            // sample size
-    append16(strl, 0);
-    append16(strl, 0);
-    append16(strl, unsigned(width));
-    append16(strl, unsigned(height));
+    Append32(strl, 0);  // flags
+    Append16(strl, 0);  // priority
+    Append16(strl, 0);  // language
+    Append32(strl, 0);  // initial frames
+    Append32(strl, 1);  // scale
+    Append32(strl, 25);  // rate: 25 frames per second
+    Append32(strl, 0);   // start
+    Append32(strl, std::uint32_t(frames.size()));
+    Append32(strl, largest);
+    Append32(strl, 0xFFFFFFFFu);  // quality
+    Append32(strl, 0);            // sample size
+    Append16(strl, 0);
+    Append16(strl, 0);
+    Append16(strl, unsigned(width));
+    Append16(strl, unsigned(height));
     appendFourcc(strl, "strf");
-    append32(strl, 40);
-    append32(strl, 40);
-    append32(strl, std::uint32_t(width));
-    append32(strl, std::uint32_t(height));
-    append16(strl, 1);
-    append16(strl, bitsPerPixel);
-    append32(strl, compression);
-    append32(strl, imageSize);
-    append32(strl, 0);
-    append32(strl, 0);
-    append32(strl, 0);
-    append32(strl, 0);
+    Append32(strl, 40);
+    Append32(strl, 40);
+    Append32(strl, std::uint32_t(width));
+    Append32(strl, std::uint32_t(height));
+    Append16(strl, 1);
+    Append16(strl, bitsPerPixel);
+    Append32(strl, compression);
+    Append32(strl, imageSize);
+    Append32(strl, 0);
+    Append32(strl, 0);
+    Append32(strl, 0);
+    Append32(strl, 0);
 
     Bytes hdrl;
     appendFourcc(hdrl, "avih");
-    append32(hdrl, 56);
-    append32(hdrl, 40000);          // microseconds per frame
-    append32(hdrl, largest * 25);   // max bytes per second
-    append32(hdrl, 0);              // padding granularity
-    append32(hdrl, 0x10);           // has an index
-    append32(hdrl, std::uint32_t(frames.size()));
-    append32(hdrl, 0);  // initial frames
-    append32(hdrl, 1);  // streams
-    append32(hdrl, largest);
-    append32(hdrl, std::uint32_t(width));
-    append32(hdrl, std::uint32_t(height));
-    for (int i = 0; i < 4; ++i) append32(hdrl, 0);
+    Append32(hdrl, 56);
+    Append32(hdrl, 40000);          // microseconds per frame
+    Append32(hdrl, largest * 25);   // max bytes per second
+    Append32(hdrl, 0);              // padding granularity
+    Append32(hdrl, 0x10);           // has an index
+    Append32(hdrl, std::uint32_t(frames.size()));
+    Append32(hdrl, 0);  // initial frames
+    Append32(hdrl, 1);  // streams
+    Append32(hdrl, largest);
+    Append32(hdrl, std::uint32_t(width));
+    Append32(hdrl, std::uint32_t(height));
+    for (int i = 0; i < 4; ++i) Append32(hdrl, 0);
     appendFourcc(hdrl, "LIST");
-    append32(hdrl, std::uint32_t(4 + strl.size()));
+    Append32(hdrl, std::uint32_t(4 + strl.size()));
     appendFourcc(hdrl, "strl");
     hdrl.insert(hdrl.end(), strl.begin(), strl.end());
 
@@ -135,30 +127,30 @@ Bytes avi(int width, int height, const std::vector<Bytes>& frames, const char* h
     appendFourcc(movi, "movi");
     for (const Bytes& f : frames) {
         appendFourcc(index, chunkId);
-        append32(index, 0x10);  // key frame
-        append32(index, std::uint32_t(movi.size()));
-        append32(index, std::uint32_t(f.size()));
+        Append32(index, 0x10);  // key frame
+        Append32(index, std::uint32_t(movi.size()));
+        Append32(index, std::uint32_t(f.size()));
         appendFourcc(movi, chunkId);
-        append32(movi, std::uint32_t(f.size()));
+        Append32(movi, std::uint32_t(f.size()));
         movi.insert(movi.end(), f.begin(), f.end());
         if (f.size() & 1) movi.push_back(0);  // chunks are word aligned
     }
 
     Bytes out;
     appendFourcc(out, "RIFF");
-    append32(out, 0);  // patched below
+    Append32(out, 0);  // patched below
     appendFourcc(out, "AVI ");
     appendFourcc(out, "LIST");
-    append32(out, std::uint32_t(4 + hdrl.size()));
+    Append32(out, std::uint32_t(4 + hdrl.size()));
     appendFourcc(out, "hdrl");
     out.insert(out.end(), hdrl.begin(), hdrl.end());
     appendFourcc(out, "LIST");
-    append32(out, std::uint32_t(movi.size()));
+    Append32(out, std::uint32_t(movi.size()));
     out.insert(out.end(), movi.begin(), movi.end());
     appendFourcc(out, "idx1");
-    append32(out, std::uint32_t(index.size()));
+    Append32(out, std::uint32_t(index.size()));
     out.insert(out.end(), index.begin(), index.end());
-    put32(out, 4, std::uint32_t(out.size() - 8));
+    Put32(out, 4, std::uint32_t(out.size() - 8));
     return out;
 }
 
@@ -219,9 +211,9 @@ Bytes BmpMono(int width, int height) {
 
 Bytes Bmp32BitFields(int width, int height) {
     Bytes b = bmpHeaders(width, height, 32, 3, 12, std::uint32_t(width) * std::uint32_t(height) * 4);
-    append32(b, 0x00FF0000u);
-    append32(b, 0x0000FF00u);
-    append32(b, 0x000000FFu);
+    Append32(b, 0x00FF0000u);
+    Append32(b, 0x0000FF00u);
+    Append32(b, 0x000000FFu);
     const Picture p = PatternPicture(width, height, 1);
     for (int row = 0; row < height; ++row) {
         const int y = height - 1 - row;
@@ -242,64 +234,51 @@ Bytes BmpClaiming(std::int32_t width, std::int32_t height, std::size_t pixelByte
 }
 
 Bytes Jpeg(const Picture& picture, JpegKind kind, int quality) {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr errors{};
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = JDIMENSION(picture.width());
-    cinfo.image_height = JDIMENSION(picture.height());
+    test::JpegCompression job;
+    job.width = picture.width();
+    job.height = picture.height();
     switch (kind) {
         case JpegKind::Grey:
-            cinfo.input_components = 1;
-            cinfo.in_color_space = JCS_GRAYSCALE;
+            job.components = 1;
+            job.colourSpace = JCS_GRAYSCALE;
             break;
         case JpegKind::Cmyk:
-            cinfo.input_components = 4;
-            cinfo.in_color_space = JCS_CMYK;
+            job.components = 4;
+            job.colourSpace = JCS_CMYK;
             break;
         default:
-            cinfo.input_components = 3;
-            cinfo.in_color_space = JCS_RGB;
+            job.components = 3;
+            job.colourSpace = JCS_RGB;
             break;
     }
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, quality, TRUE);
-    if (kind == JpegKind::Rgb) jpeg_set_colorspace(&cinfo, JCS_RGB);
-    if (kind == JpegKind::YCbCr444 || kind == JpegKind::Rgb)
-        for (int c = 0; c < cinfo.num_components; ++c) cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
-    if (kind == JpegKind::Progressive) jpeg_simple_progression(&cinfo);
-    if (kind == JpegKind::Restarts) cinfo.restart_in_rows = 1;
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<JSAMPLE> row(std::size_t(picture.width()) * std::size_t(cinfo.input_components));
-    while (cinfo.next_scanline < cinfo.image_height) {
-        const int y = int(cinfo.next_scanline);
+    job.configure = [kind, quality](jpeg_compress_struct& cinfo) {
+        jpeg_set_quality(&cinfo, quality, TRUE);
+        if (kind == JpegKind::Rgb) jpeg_set_colorspace(&cinfo, JCS_RGB);
+        if (kind == JpegKind::YCbCr444 || kind == JpegKind::Rgb)
+            for (int c = 0; c < cinfo.num_components; ++c)
+                cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+        if (kind == JpegKind::Progressive) jpeg_simple_progression(&cinfo);
+        if (kind == JpegKind::Restarts) cinfo.restart_in_rows = 1;
+    };
+    job.scanline = [&picture, kind, components = std::size_t(job.components)](int y, std::uint8_t* row) {
         for (int x = 0; x < picture.width(); ++x) {
             const Colour c = picture.pixel(x, y);
-            JSAMPLE* p = &row[std::size_t(x) * std::size_t(cinfo.input_components)];
+            std::uint8_t* p = &row[std::size_t(x) * components];
             if (kind == JpegKind::Grey) {
-                p[0] = JSAMPLE((redOf(c) + greenOf(c) + blueOf(c)) / 3);
+                p[0] = std::uint8_t((redOf(c) + greenOf(c) + blueOf(c)) / 3);
             } else if (kind == JpegKind::Cmyk) {
-                p[0] = JSAMPLE(255 - redOf(c));
-                p[1] = JSAMPLE(255 - greenOf(c));
-                p[2] = JSAMPLE(255 - blueOf(c));
+                p[0] = std::uint8_t(255 - redOf(c));
+                p[1] = std::uint8_t(255 - greenOf(c));
+                p[2] = std::uint8_t(255 - blueOf(c));
                 p[3] = 0;
             } else {
-                p[0] = JSAMPLE(redOf(c));
-                p[1] = JSAMPLE(greenOf(c));
-                p[2] = JSAMPLE(blueOf(c));
+                p[0] = std::uint8_t(redOf(c));
+                p[1] = std::uint8_t(greenOf(c));
+                p[2] = std::uint8_t(blueOf(c));
             }
         }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    Bytes out(buffer, buffer + size);
-    jpeg_destroy_compress(&cinfo);
-    std::free(buffer);
-    return out;
+    };
+    return test::CompressJpeg(job);
 }
 
 Bytes JpegDeclaring(Bytes jpeg, int width, int height) {
@@ -319,64 +298,14 @@ Bytes JpegTwelveBit(Bytes jpeg) {
     return jpeg;
 }
 
-Bytes Png(const Picture& picture) {
-    QImage image(picture.width(), picture.height(), QImage::Format_RGB32);
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) {
-            const Colour c = picture.pixel(x, y);
-            image.setPixel(x, y, qRgb(redOf(c), greenOf(c), blueOf(c)));
-        }
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) throw std::runtime_error("Qt could not write a PNG");
-    return Bytes(data.begin(), data.end());
-}
+Bytes Png(const Picture& picture) { return test::MakePng(picture); }
 
 Bytes Gif(int width, int height) {
-    Bytes b = {'G', 'I', 'F', '8', '9', 'a'};
-    append16(b, unsigned(width));
-    append16(b, unsigned(height));
-    b.insert(b.end(), {0x81, 0, 0});  // global table of 4 colours
-    for (int i = 0; i < 4; ++i) b.insert(b.end(), 3, std::uint8_t(i * 85));
-    b.push_back(0x2C);
-    append16(b, 0);
-    append16(b, 0);
-    append16(b, unsigned(width));
-    append16(b, unsigned(height));
-    b.push_back(0);  // no local table, not interlaced
-    b.push_back(2);  // minimum code size: codes are 3 bits wide
-
-    // A clear code before every two pixels keeps the table, and so the code
-    // width, from growing: a valid stream without any compression.
-    Bytes codes;
-    std::uint32_t acc = 0;
-    int bits = 0;
-    auto put = [&](unsigned code) {
-        acc |= code << bits;
-        bits += 3;
-        while (bits >= 8) {
-            codes.push_back(std::uint8_t(acc));
-            acc >>= 8;
-            bits -= 8;
-        }
-    };
-    const int pixels = width * height;
-    for (int i = 0; i < pixels; ++i) {
-        if (i % 2 == 0) put(4);
-        const int x = i % width, y = i / width;
-        put(unsigned(greyAt(x, y, width, height) / 64));
-    }
-    put(5);
-    if (bits > 0) codes.push_back(std::uint8_t(acc));
-    for (std::size_t at = 0; at < codes.size(); at += 255) {
-        const std::size_t n = std::min<std::size_t>(255, codes.size() - at);
-        b.push_back(std::uint8_t(n));
-        b.insert(b.end(), codes.begin() + std::ptrdiff_t(at), codes.begin() + std::ptrdiff_t(at + n));
-    }
-    b.push_back(0);
-    b.push_back(0x3B);
-    return b;
+    // 3-bit codes: a clear before every two pixels keeps the code width fixed.
+    const std::vector<Colour> greys{rgbColour(0, 0, 0), rgbColour(85, 85, 85), rgbColour(170, 170, 170),
+                                    rgbColour(255, 255, 255)};
+    return test::MakeGif(
+        test::GifLayout{width, height, 2, greys, [=](int x, int y) { return greyAt(x, y, width, height) / 64; }, 2});
 }
 
 Bytes AviUncompressed(int width, int height, int frames) {
