@@ -7,7 +7,7 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   clang libclang-rt-14-dev libomp-dev
-  xvfb xauth xdotool x11-apps cc65
+  xvfb xauth xdotool
 )
 missing=()
 for p in "${packages[@]}"; do
