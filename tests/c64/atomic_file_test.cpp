@@ -16,21 +16,13 @@
 
 #include "workspace/atomic_file.h"
 
+#include "file_bytes.h"
+
 namespace vz {
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void writePlain(const fs::path& p, const Bytes& b) {
-    std::ofstream out(p, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-}
 
 std::vector<std::string> entries(const fs::path& dir) {
     std::vector<std::string> names;
@@ -98,7 +90,7 @@ TEST_F(AtomicFile, WritesANewFileUnderExactlyTheGivenName) {
     const Bytes data = pattern(1000, 1);
     const Status s = WriteFileAtomically(target, data);
     ASSERT_TRUE(s.ok) << s.message;
-    EXPECT_EQ(readAll(target), data);
+    EXPECT_EQ(test::ReadFileBytes(target), data);
     EXPECT_EQ(entries(dir_), std::vector<std::string>{"frame"});
 }
 
@@ -114,17 +106,17 @@ TEST_F(AtomicFile, NewFileGetsTheUsualPermissions) {
 
 TEST_F(AtomicFile, ReplacesAnExistingLongerFile) {
     const fs::path target = dir_ / "cb.vqcodebook";
-    writePlain(target, pattern(5000, 2));
+    test::WriteFileBytes(target, pattern(5000, 2));
     const Bytes data = pattern(2048, 3);
     ASSERT_TRUE(WriteFileAtomically(target, data).ok);
-    EXPECT_EQ(readAll(target), data);
+    EXPECT_EQ(test::ReadFileBytes(target), data);
     EXPECT_EQ(entries(dir_), std::vector<std::string>{"cb.vqcodebook"});
 }
 
 TEST_F(AtomicFile, EmptyContentMakesAnEmptyFile) {
-    writePlain(dir_ / "e", pattern(10, 0));
+    test::WriteFileBytes(dir_ / "e", pattern(10, 0));
     ASSERT_TRUE(WriteFileAtomically(dir_ / "e", {}).ok);
-    EXPECT_TRUE(readAll(dir_ / "e").empty());
+    EXPECT_TRUE(test::ReadFileBytes(dir_ / "e").empty());
 }
 
 TEST_F(AtomicFile, RelativeNameIsTakenFromTheWorkingDirectory) {
@@ -133,7 +125,7 @@ TEST_F(AtomicFile, RelativeNameIsTakenFromTheWorkingDirectory) {
     const Status s = WriteFileAtomically("plain", pattern(3, 4));
     fs::current_path(before);
     ASSERT_TRUE(s.ok) << s.message;
-    EXPECT_EQ(readAll(dir_ / "plain"), pattern(3, 4));
+    EXPECT_EQ(test::ReadFileBytes(dir_ / "plain"), pattern(3, 4));
     EXPECT_EQ(entries(dir_), std::vector<std::string>{"plain"});
 }
 
@@ -142,7 +134,7 @@ TEST_F(AtomicFile, PartialAndInterruptedWritesStillWriteEverything) {
     g_interruptsLeft = 3;
     const Bytes data = pattern(300, 5);
     ASSERT_TRUE(WriteFileAtomically(dir_ / "slow", data).ok);
-    EXPECT_EQ(readAll(dir_ / "slow"), data);
+    EXPECT_EQ(test::ReadFileBytes(dir_ / "slow"), data);
 }
 
 TEST_F(AtomicFile, MissingDirectory) {
@@ -182,13 +174,13 @@ TEST_P(AtomicFileFault, OldFileIntactAndNoTemporaryLeft) {
     const FaultCase& c = GetParam();
     const fs::path target = dir_ / "old.vqframe";
     const Bytes old = pattern(1000, 9);
-    writePlain(target, old);
+    test::WriteFileBytes(target, old);
     g_failWriteErrno = c.writeErrno;
     g_failFsyncErrno = c.fsyncErrno;
     const Status s = WriteFileAtomically(target, pattern(1000, 10));
     EXPECT_FALSE(s.ok);
     EXPECT_EQ(s.message, "could not write " + target.string() + ": " + c.reason);
-    EXPECT_EQ(readAll(target), old);
+    EXPECT_EQ(test::ReadFileBytes(target), old);
     EXPECT_EQ(entries(dir_), std::vector<std::string>{"old.vqframe"});
 }
 
@@ -228,7 +220,7 @@ Status writeAsNobody(const fs::path& target, const Bytes& data) {
 TEST_F(AtomicFile, ReadOnlyDirectoryKeepsTheOldFile) {
     const fs::path target = dir_ / "locked.bmp";
     const Bytes old = pattern(100, 11);
-    writePlain(target, old);
+    test::WriteFileBytes(target, old);
     using fs::perms;
     fs::permissions(dir_, perms::owner_read | perms::owner_exec | perms::group_read | perms::group_exec |
                               perms::others_read | perms::others_exec);
@@ -239,17 +231,17 @@ TEST_F(AtomicFile, ReadOnlyDirectoryKeepsTheOldFile) {
     ASSERT_EQ(s.message.rfind("child:", 0), std::string::npos) << s.message;
     EXPECT_FALSE(s.ok);
     EXPECT_EQ(s.message, "could not write " + target.string() + ": Permission denied");
-    EXPECT_EQ(readAll(target), old);
+    EXPECT_EQ(test::ReadFileBytes(target), old);
     EXPECT_EQ(entries(dir_), std::vector<std::string>{"locked.bmp"});
 }
 
 TEST_F(AtomicFile, PathThroughAPlainFile) {
-    writePlain(dir_ / "plain", pattern(4, 0));
+    test::WriteFileBytes(dir_ / "plain", pattern(4, 0));
     const fs::path target = dir_ / "plain" / "x.vqframe";
     const Status s = WriteFileAtomically(target, pattern(10, 0));
     EXPECT_FALSE(s.ok);
     EXPECT_EQ(s.message, "could not write " + target.string() + ": Not a directory");
-    EXPECT_EQ(readAll(dir_ / "plain"), pattern(4, 0));
+    EXPECT_EQ(test::ReadFileBytes(dir_ / "plain"), pattern(4, 0));
 }
 
 }  // namespace

@@ -14,16 +14,13 @@
 #include "app/display.h"
 #include "c64/c64_conversion.h"
 
+#include "file_bytes.h"
+
 namespace vz {
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 std::vector<std::string> entries(const fs::path& dir) {
     std::vector<std::string> names;
@@ -167,7 +164,7 @@ TEST_F(SaveCommands, VQFrameIsTheScreenCodesOfAn8x8Encode) {
         const fs::path file = dir_ / ("frame" + std::to_string(limit));  // no extension
         const Status s = SaveC64VQFrame(app(), file);
         ASSERT_TRUE(s.ok) << s.message;
-        const Bytes written = readAll(file);
+        const Bytes written = test::ReadFileBytes(file);
         ASSERT_EQ(written.size(), 1000u);
         EXPECT_EQ(written, modelScreenCodes(ws(), nullptr)) << "limit " << limit;
         EXPECT_EQ(written, Bytes(ws().ScreenCodes.begin(), ws().ScreenCodes.end()));
@@ -190,7 +187,7 @@ TEST_F(SaveCommands, VQFrameEncodes8x8WhateverTheBlockModeAndRedrawsNothing) {
 
         std::vector<Sample> reconstruction(64000, 0);
         const Bytes codes = modelScreenCodes(ws(), &reconstruction);
-        EXPECT_EQ(readAll(file), codes);
+        EXPECT_EQ(test::ReadFileBytes(file), codes);
         EXPECT_EQ(ws().DestImage, reconstruction) << "DestImage holds the 8x8 reconstruction";
         EXPECT_TRUE(ws().pictures == picturesBefore) << "no view is redrawn";
         EXPECT_EQ(ws().C64Image, c64Before) << "no conversion runs";
@@ -215,7 +212,7 @@ TEST_F(SaveCommands, VQFrameReplacesAnExistingFile) {
     const fs::path file = dir_ / "old.vqframe";
     std::ofstream(file) << std::string(5000, 'x');
     ASSERT_TRUE(SaveC64VQFrame(app(), file).ok);
-    EXPECT_EQ(readAll(file), modelScreenCodes(ws(), nullptr));
+    EXPECT_EQ(test::ReadFileBytes(file), modelScreenCodes(ws(), nullptr));
 }
 
 // ---- "Save C64 Codebook" --------------------------------------------------------------
@@ -229,7 +226,7 @@ TEST_F(SaveCommands, CodebookPacksTheCurrentConversionWithoutConvertingFirst) {
         for (Sample& v : ws().codebook(BlockKind::Char8x8)) v = Sample(255 - v);
         const fs::path file = dir_ / "cb";
         ASSERT_TRUE(SaveC64Codebook(app(), file).ok);
-        const Bytes written = readAll(file);
+        const Bytes written = test::ReadFileBytes(file);
         ASSERT_EQ(written.size(), 2048u);
         EXPECT_EQ(written, modelCharset(converted, 0)) << "s " << s;
         EXPECT_EQ(ws().C64Codebook8x8, converted);
@@ -242,7 +239,7 @@ TEST_F(SaveCommands, HiresCodebookIs2048ZeroBytes) {
     showEverything();
     const fs::path file = dir_ / "hires.vqcodebook";
     ASSERT_TRUE(SaveC64Codebook(app(), file).ok);
-    EXPECT_EQ(readAll(file), Bytes(2048, 0));
+    EXPECT_EQ(test::ReadFileBytes(file), Bytes(2048, 0));
 }
 
 TEST_F(SaveCommands, CodebookFailureIsReported) {
@@ -315,7 +312,7 @@ TEST_F(SaveCommands, ConvertedBitmapHoldsDestImageAndTheOutlineReturns) {
         const Status s = SaveConvertedBitmap(app(), file);
         ASSERT_TRUE(s.ok) << s.message;
         EXPECT_TRUE(readBmp(file) == greyPicture(ws().DestImage, 320, 200)) << "mode " << index(c.mode);
-        EXPECT_EQ(readAll(file).size(), 54u + 960u * 200u);
+        EXPECT_EQ(test::ReadFileBytes(file).size(), 54u + 960u * 200u);
         expectFramePicturesOutlined(ws(), c.outline, ws().DestImage);
     }
 }
@@ -365,7 +362,7 @@ TEST_P(CodebookSave, HoldsTheGreyCodebookAndTheOutlineReturns) {
     ASSERT_TRUE(s.ok) << s.message;
     const Picture plain = greyPicture(ws().codebook(c.kind), c.width, c.height);
     EXPECT_TRUE(readBmp(file) == plain);
-    EXPECT_EQ(readAll(file).size(), 54u + std::size_t(c.width) * 3 * c.height);
+    EXPECT_EQ(test::ReadFileBytes(file).size(), 54u + std::size_t(c.width) * 3 * c.height);
     const Outline& o = c.outline;
     EXPECT_TRUE(ws().picture(c.grey) == withOutline(plain, o.x0, o.y0, o.w, o.h));
     // The converted codebook was recomputed from the new samples, and outlined too.
