@@ -3,12 +3,22 @@
 // them. Every menu command and control handler runs on this; the window, the
 // command-line tool and the tests all drive the same object.
 #include <cstdint>
+#include <string>
 
 #include "app/display.h"
 #include "app/views.h"
 #include "workspace/workspace.h"
 
 namespace vz {
+
+// How a refusal tells the user which setting to change: the window names its
+// controls, the command-line tool its options.
+struct SettingNames {
+    std::string pairReduction = "IPR-Iterative Pair Reduction";
+    std::string lowerFrameCount = "lower \"Amount of Frames\"";
+    std::string hiresOff = "switch \"Hires C64\" off";
+    std::string twoColoursOn = "switch \"2 Colors\" on";
+};
 
 class Application {
 public:
@@ -22,6 +32,10 @@ public:
     Display& display;
     Views views;
     std::uint64_t randomSeed = 1;  // seeds "Random from Image(s)"; the window reseeds per run
+    SettingNames names;
+    // A codebook picture was loaded at least once (never cleared, like SourceLoaded).
+    bool codebook8x8Loaded = false;
+    bool codebook16x16Loaded = false;
 };
 
 }  // namespace vz

@@ -1,8 +1,13 @@
 #include "cli/cli_options.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
+
+#include "app/controls.h"
 
 namespace vz::cli {
 
@@ -22,7 +27,10 @@ constexpr const char* kDescription =
     "  6. the saves: --dest-bmp, --codebook8x8-bmp, --codebook16x16-bmp, --c64-bmp,\n"
     "     --vqcodebook, --vqframe, --prg, --animation-prg.\n"
     "\n"
-    "Exit codes: 0 success, 1 unreadable input or unwritable output, 2 bad options.";
+    "Exit codes: 0 success, 1 unreadable input or unwritable output, 2 bad options or\n"
+    "a refused workload (nothing loaded to process or save, more training frames than\n"
+    "--init ipr takes, hires with four levels for a C64 program, an animation that does\n"
+    "not fit in the C64's memory).";
 
 // A choice among names, taking the name's index; the error lists the names.
 CLI::Validator choice(std::vector<std::string> names) {
@@ -38,6 +46,60 @@ CLI::Validator choice(std::vector<std::string> names) {
             return value + " is not one of " + list;
         },
         "", "choice");
+}
+
+constexpr const char* kSeedRange = "a whole number from 0 to 18446744073709551615";
+
+// Decimal digits only: no sign, no base prefix, nothing that would wrap or saturate.
+std::optional<unsigned long long> parseSeed(const std::string& text) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    unsigned long long value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc{} || stop != end) return std::nullopt;
+    return value;
+}
+
+// An option given with an empty value ("--vqframe ''", or an unset shell
+// variable) names no file; taking it as "not given" would let a run that
+// writes nothing succeed.
+std::string emptyFileName(const CLI::App& app, const Options& o) {
+    const std::pair<const char*, const std::string*> files[] = {
+        {"--video", &o.video},
+        {"--load-codebook8x8", &o.loadCodebook8x8},
+        {"--load-codebook16x16", &o.loadCodebook16x16},
+        {"--dest-bmp", &o.destBmp},
+        {"--codebook8x8-bmp", &o.codebook8x8Bmp},
+        {"--codebook16x16-bmp", &o.codebook16x16Bmp},
+        {"--c64-bmp", &o.c64Bmp},
+        {"--vqcodebook", &o.vqcodebook},
+        {"--vqframe", &o.vqframe},
+        {"--prg", &o.prg},
+        {"--animation-prg", &o.animationPrg},
+        {"--write-demo-picture", &o.writeDemoPicture},
+    };
+    for (const auto& [name, value] : files)
+        if (app.count(name) > 0 && value->empty()) return std::string(name) + ": the file name is empty";
+    for (const std::string& picture : o.pictures)
+        if (picture.empty()) return "PICTURE: the file name is empty";
+    return {};
+}
+
+// Checks of the whole command line once every option is read; the first
+// problem found, or nothing.
+std::string refusal(const CLI::App& app, Options& o, const std::string& seedText) {
+    if (std::string why = emptyFileName(app, o); !why.empty()) return why;
+    if (app.count("--seed") > 0) {
+        o.seed = parseSeed(seedText);
+        if (!o.seed) return "--seed: '" + seedText + "' is not " + kSeedRange;
+    }
+    // "Open Bitmap" reaches the frames the "Source Image frame" field can select.
+    const int lastFrame = o.sourceFrame + int(o.pictures.size()) - 1;
+    if (!o.pictures.empty() && lastFrame > kSourceFrameRange.max)
+        return "PICTURE: " + std::to_string(o.pictures.size()) + " pictures from --source-frame " +
+               std::to_string(o.sourceFrame) + " would need frame " + std::to_string(lastFrame) +
+               "; pictures go into frames 1 to " + std::to_string(kSourceFrameRange.max);
+    return {};
 }
 
 }  // namespace
@@ -73,7 +135,9 @@ ParseResult parseOptions(int argc, const char* const* argv) {
         ->check(CLI::Range(0, 63))->option_text("N");
     app.add_option("--prune-threshold", o.pruneThreshold, "\"Prune Threshold\" in hundreds (0..2047, default 8)")
         ->check(CLI::Range(0, 2047))->option_text("N");
-    app.add_option("--seed", o.seed, "seed of \"Random from Image(s)\" (reproducible runs)")->option_text("N");
+    std::string seedText;
+    app.add_option("--seed", seedText, "seed of \"Random from Image(s)\" (reproducible runs), 0 to 2^64-1")
+        ->option_text("N");
 
     app.add_option("--video", o.video, "video file whose first frames go into the frames from --source-frame")->option_text("FILE");
     app.add_option("--load-codebook8x8", o.loadCodebook8x8, "\"Open Codebook 8x8\" from FILE")->option_text("FILE");
@@ -106,10 +170,9 @@ ParseResult parseOptions(int argc, const char* const* argv) {
         result.text = e.what();
         return result;
     }
-    if (!o.pictures.empty() && o.sourceFrame + int(o.pictures.size()) - 1 > 256) {
+    if (std::string why = refusal(app, o, seedText); !why.empty()) {
         result.outcome = ParseOutcome::Error;
-        result.text = "PICTURE: " + std::to_string(o.pictures.size()) + " pictures from frame " +
-                      std::to_string(o.sourceFrame) + " would pass the last frame (256)";
+        result.text = why;
     }
     return result;
 }

@@ -1,6 +1,9 @@
 #include "cli/cli_run.h"
 
 #include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "app/application.h"
 #include "app/commands/open_bitmap.h"
@@ -11,6 +14,7 @@
 #include "app/commands/save_pictures.h"
 #include "app/commands/save_prg.h"
 #include "app/controls.h"
+#include "app/input_needs.h"
 #include "cli/demo_picture.h"
 #include "cli/terminal_progress.h"
 #include "workspace/bmp_file.h"
@@ -55,6 +59,56 @@ Status loadPictures(Application& app, const Options& o) {
 
 using Step = std::function<Status()>;
 
+// "Process" and the saves on nothing loaded would train on, or write, a black
+// frame or codebook: the first such step in the run order is named.
+std::string nothingLoaded(const Options& o, const Loaded& loaded) {
+    if (o.process && !Satisfies(loaded, Needs::Frame))
+        return "--process: no PICTURE or --video FILE is given, so there is nothing to train on";
+    const std::tuple<const char*, const std::string*, Needs> saves[] = {
+        {"--dest-bmp", &o.destBmp, Needs::Frame},
+        {"--codebook8x8-bmp", &o.codebook8x8Bmp, Needs::Codebook8x8},
+        {"--codebook16x16-bmp", &o.codebook16x16Bmp, Needs::Codebook16x16},
+        {"--c64-bmp", &o.c64Bmp, Needs::Frame},
+        {"--vqcodebook", &o.vqcodebook, Needs::Codebook8x8},
+        {"--vqframe", &o.vqframe, Needs::Frame},
+        {"--prg", &o.prg, Needs::Frame},
+        {"--animation-prg", &o.animationPrg, Needs::Frame},
+    };
+    for (const auto& [name, file, needs] : saves) {
+        if (file->empty() || Satisfies(loaded, needs)) continue;
+        const std::string option = name;
+        switch (needs) {
+            case Needs::Nothing: break;
+            case Needs::Frame: return option + ": no PICTURE or --video FILE is given, so the frame is black";
+            case Needs::Codebook8x8:
+                return option + ": no PICTURE, --video FILE or --load-codebook8x8 FILE is given, so the 8x8 codebook is black";
+            case Needs::Codebook16x16:
+                return option +
+                       ": no PICTURE, --video FILE or --load-codebook16x16 FILE is given, so the 16x16 codebook is black";
+        }
+    }
+    return {};
+}
+
+// Refusals name the options that change them, as the window names its controls.
+SettingNames optionNames() {
+    SettingNames n;
+    n.pairReduction = "--init ipr";
+    n.lowerFrameCount = "lower --frame-count";
+    n.hiresOff = "leave out --hires";
+    n.twoColoursOn = "add --two-colours";
+    return n;
+}
+
+// A refused workload or setting is a usage error (2); a file that cannot be
+// read or written is 1.
+RunResult failed(const Status& st) { return {st.refused ? 2 : 1, st.message}; }
+
+// A save's refusal names its option and file.
+RunResult refusedSave(const char* option, const std::string& file, const Status& st) {
+    return {2, std::string(option) + " " + file + ": " + st.message};
+}
+
 }  // namespace
 
 RunResult run(const Options& o) {
@@ -66,10 +120,19 @@ RunResult run(const Options& o) {
     Workspace ws;
     TerminalProgress progress;
     Application app(ws, progress);
+    app.names = optionNames();
     app.randomSeed = o.seed.value_or(1);
     app.showFirstDisplay();
 
     applySettings(app, o);
+
+    // What the settings alone refuse is refused before any load, training or save.
+    if (o.process)
+        if (Status st = ProcessRefusal(app); !st) return failed(st);
+    if (!o.prg.empty())
+        if (Status st = ProgramRefusal(app); !st) return refusedSave("--prg", o.prg, st);
+    if (!o.animationPrg.empty())
+        if (Status st = ProgramRefusal(app); !st) return refusedSave("--animation-prg", o.animationPrg, st);
 
     std::vector<Step> steps;
     steps.push_back([&] { return loadPictures(app, o); });
@@ -79,7 +142,19 @@ RunResult run(const Options& o) {
     withFile(o.video, OpenVideo);
     withFile(o.loadCodebook8x8, OpenCodebook8x8);
     withFile(o.loadCodebook16x16, OpenCodebook16x16);
-    if (o.process) steps.push_back([&] { return Process(app); });
+    for (const Step& step : steps)
+        if (Status st = step(); !st) return failed(st);
+
+    if (std::string why = nothingLoaded(o, LoadedIn(app)); !why.empty()) return {2, why};
+    if (o.process)
+        if (Status st = Process(app); !st) return failed(st);
+
+    // Whether the frames fit in the C64's memory is known once they are trained;
+    // a refusal then still comes before any file is written.
+    if (!o.animationPrg.empty())
+        if (Status st = AnimationRefusal(app, o.fps); !st) return refusedSave("--animation-prg", o.animationPrg, st);
+
+    steps.clear();
     withFile(o.destBmp, SaveConvertedBitmap);
     withFile(o.codebook8x8Bmp, SaveCodebook8x8);
     withFile(o.codebook16x16Bmp, SaveCodebook16x16);
@@ -89,9 +164,8 @@ RunResult run(const Options& o) {
     withFile(o.prg, SaveC64Program);
     if (!o.animationPrg.empty())
         steps.push_back([&] { return SaveC64Animation(app, o.animationPrg, o.fps); });
-
     for (const Step& step : steps)
-        if (Status st = step(); !st) return {1, st.message};
+        if (Status st = step(); !st) return failed(st);
     return {};
 }
 

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "app/application.h"
+#include "app/input_needs.h"
 #include "shell/control_layout.h"
 #include "shell/user_prompts.h"
 #include "workspace/status.h"
@@ -17,6 +18,7 @@ struct FileCommand {
     FileDialogRequest dialog;
     std::function<Status(Application&, const std::filesystem::path&)> run;
     bool long_running;  // keeps the window blocked with live progress while it runs
+    Needs needs = Needs::Nothing;  // what must be loaded before the dialog is shown
 };
 
 std::span<const FileCommand> FileCommands();

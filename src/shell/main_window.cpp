@@ -17,6 +17,7 @@
 #include "app/controls.h"
 #include "app/picking.h"
 #include "shell/file_commands.h"
+#include "shell/load_first_message.h"
 #include "shell/picture_view.h"
 
 namespace vz::shell {
@@ -26,6 +27,12 @@ namespace {
 QString text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 QString fileText(const std::filesystem::path& file) { return QString::fromStdString(file.string()); }
+
+QString menuLabel(MenuItem item) {
+    for (const MenuSpec& m : MenuTable())
+        if (m.item == item) return text(m.label);
+    return {};
+}
 
 }  // namespace
 
@@ -186,7 +193,11 @@ void MainWindow::onPick(QPoint clientPos) {
 }
 
 void MainWindow::onProcess() {
-    if (app_.ws.settings.SourceLoaded != 1) return;
+    if (busy_) return;
+    if (!Satisfies(LoadedIn(app_), Needs::Frame)) {
+        prompts_.showMessage(QStringLiteral("Process"), LoadFirstMessage(Needs::Frame));
+        return;
+    }
     runCommand(true, [this] {
         // Training takes the frame count from its field as it starts.
         SetAmountOfFrames(app_, spin(id::AmountOfFrames)->value());
@@ -206,6 +217,10 @@ void MainWindow::onMenu(MenuItem item) {
     }
     const FileCommand* command = FindFileCommand(item);
     if (!command) return;
+    if (!Satisfies(LoadedIn(app_), command->needs)) {  // asked before a file is chosen
+        prompts_.showMessage(menuLabel(item), LoadFirstMessage(command->needs));
+        return;
+    }
     const std::optional<std::filesystem::path> file = prompts_.chooseFile(command->dialog);
     if (!file || file->empty()) return;  // cancelled: nothing changes
     runCommand(command->long_running, [&] {

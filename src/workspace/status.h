@@ -1,5 +1,6 @@
 #pragma once
-// Result of a command that can fail for reasons outside the program (files, input).
+// Result of a command that can fail for reasons outside the program (files,
+// input), or that refuses a workload or a combination of settings.
 #include <string>
 #include <utility>
 
@@ -8,9 +9,11 @@ namespace vz {
 struct Status {
     bool ok = true;
     std::string message;  // human-readable reason when !ok
+    bool refused = false;  // the settings or the workload were refused, no file was at fault
 
     static Status success() { return {}; }
     static Status failure(std::string why) { return {false, std::move(why)}; }
+    static Status refusal(std::string why) { return {false, std::move(why), true}; }
     explicit operator bool() const { return ok; }
 };
 

@@ -67,11 +67,22 @@ TEST(CliOptions, OutOfRangeValuesAreErrorsNamingTheOption) {
     }
 }
 
+// Pictures go into the frames "Source Image frame" reaches (1..255); a picture
+// for frame 256 would land on frame 255 and overwrite the one before.
 TEST(CliOptions, TooManyPicturesForTheFrameStoreAreRefused) {
-    std::vector<std::string> args = {"--source-frame", "255", "a.bmp", "b.bmp"};
+    std::vector<std::string> args = {"--source-frame", "254", "a.bmp", "b.bmp"};
     EXPECT_EQ(parse(args).outcome, ParseOutcome::Run);
     args.push_back("c.bmp");
     EXPECT_EQ(parse(args).outcome, ParseOutcome::Error);
+    std::vector<std::string> many = {"--source-frame", "2"};
+    many.insert(many.end(), 255, "p.bmp");
+    for (const std::vector<std::string>& refused : {std::vector<std::string>{"--source-frame", "255", "a.bmp", "b.bmp"}, many}) {
+        const ParseResult r = parse(refused);
+        EXPECT_EQ(r.outcome, ParseOutcome::Error);
+        EXPECT_NE(r.text.find("PICTURE"), std::string::npos) << r.text;
+        EXPECT_NE(r.text.find("--source-frame"), std::string::npos) << r.text;
+    }
+    EXPECT_EQ(parse({"--source-frame", "255", "a.bmp"}).outcome, ParseOutcome::Run);
 }
 
 TEST(CliOptions, HelpIsNotAnError) {

@@ -131,19 +131,21 @@ TEST(OpenBitmap, LargePictureFillsTheFrameWithItsTopLeftPart) {
     }
 }
 
-TEST(OpenBitmap, SmallPictureKeepsTheRestOfTheViewIncludingTheOutline) {
+// The outline is drawn into the view only: the rest of the frame keeps the
+// frame's own samples, the outlined cell included.
+TEST(OpenBitmap, SmallPictureKeepsTheRestOfTheFrameWithoutTheOutline) {
     Rig rig;
-    const Picture before = rig.ws->picture(PictureId::Source);
+    const std::vector<Sample> before(rig.ws->frame(1), rig.ws->frame(1) + kFrameSamples);
     // The 8x8 cell (30, 20) was outlined at x 240..247, y 160..167: outside the file's 100x60.
-    ASSERT_EQ(before.pixel(240, 160), kWhite);
+    ASSERT_EQ(rig.ws->picture(PictureId::Source).pixel(240, 160), kWhite);
+    ASSERT_NE(before[160 * 320 + 240], 255);
     const Picture p = PhotoLike(100, 60, 4);
     ASSERT_TRUE(OpenBitmap(*rig.app, rig.dir.file("small.png", MakePng(p))).ok);
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) {
-            const Colour shown = (x < 100 && y < 60) ? p.pixel(x, y) : before.pixel(x, y);
-            ASSERT_EQ(frameSample(*rig.ws, 1, x, y), greyOf(shown)) << x << "," << y;
+            const int expected = (x < 100 && y < 60) ? greyOf(p.pixel(x, y)) : before[y * 320 + x];
+            ASSERT_EQ(frameSample(*rig.ws, 1, x, y), expected) << x << "," << y;
         }
-    EXPECT_EQ(frameSample(*rig.ws, 1, 240, 160), 255);
 }
 
 TEST(OpenBitmap, RefreshesTheViewsLikeTheLoadRefresh) {
@@ -239,21 +241,21 @@ TEST(OpenCodebook, SavedCodebookLoadsBackIntoTheSameCodewords) {
     }
 }
 
-TEST(OpenCodebook, SmallPictureKeepsTheRestOfTheCodebookIncludingTheOutline) {
+TEST(OpenCodebook, SmallPictureKeepsTheRestOfTheCodebookWithoutTheOutline) {
     Rig rig;
     rig.ws->settings.BlockMode = BlockKind::Block16x16;  // no encode: only the codebook changes
-    const Picture before = rig.ws->picture(PictureId::Codebook8x8);
+    const std::vector<Sample> before = rig.ws->codebook(BlockKind::Char8x8);
     // Codeword 37 is outlined at tile (5, 2): x 40..47, y 16..23, outside the file's 32x16.
-    ASSERT_EQ(before.pixel(40, 16), kWhite);
+    ASSERT_EQ(rig.ws->picture(PictureId::Codebook8x8).pixel(40, 16), kWhite);
+    ASSERT_NE(before[16 * 128 + 40], 255);
     const Picture p = PhotoLike(32, 16, 9);
     ASSERT_TRUE(OpenCodebook8x8(*rig.app, rig.dir.file("part.bmp", MakeBmp24(p))).ok);
     const auto& cb = rig.ws->codebook(BlockKind::Char8x8);
     for (int y = 0; y < 128; ++y)
         for (int x = 0; x < 128; ++x) {
-            const Colour shown = (x < 32 && y < 16) ? p.pixel(x, y) : before.pixel(x, y);
-            ASSERT_EQ(cb[y * 128 + x], greyOf(shown)) << x << "," << y;
+            const int expected = (x < 32 && y < 16) ? greyOf(p.pixel(x, y)) : before[y * 128 + x];
+            ASSERT_EQ(cb[y * 128 + x], expected) << x << "," << y;
         }
-    EXPECT_EQ(cb[16 * 128 + 40], 255);
 }
 
 TEST(OpenCodebook, LoadsExactGreySamplesFromABmp) {

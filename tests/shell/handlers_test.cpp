@@ -288,6 +288,7 @@ TEST_F(Window, FileDialogsHaveTheirTitlesAndFiltersAndCancelChangesNothing) {
     Prepare(*t);
     auto untouched = std::make_unique<WindowUnderTest>();
     Prepare(*untouched);
+    for (WindowUnderTest* w : {t.get(), untouched.get()}) w->ws.settings.SourceLoaded = 1;  // the saves ask for a file
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
         t->prompts.dialogs.clear();
@@ -305,6 +306,7 @@ TEST_F(Window, FailedCommandsShowTheFileAndTheReason) {
     const std::filesystem::path missing = std::filesystem::temp_directory_path() / "vezozu-no-such-picture.bmp";
     std::filesystem::remove(missing);
     t->choose(MenuItem::OpenBitmap, missing);
+    t->ws.settings.SourceLoaded = 1;  // as after an earlier load, so that the save goes ahead
     const std::filesystem::path unwritable = "/nonexistent-dir/out.vqframe";
     t->choose(MenuItem::SaveC64VQFrame, unwritable);
     ASSERT_EQ(t->prompts.errors.size(), 2u);

@@ -1,5 +1,7 @@
 #include "app/commands/process.h"
 
+#include <string>
+
 #include "encoding/encode_frame.h"
 #include "training/clustering.h"
 #include "training/initial_codebook.h"
@@ -97,14 +99,26 @@ Status createInitialCodebook(Application& app, BlockKind kind) {
 
 }  // namespace
 
+Status ProcessRefusal(const Application& app) {
+    const Settings& s = app.ws.settings;
+    if (s.InitMethod != int(InitMethod::PairReduction)) return Status::success();
+    const int frames = s.trainingFrameCount();
+    const int most = MaxPairReductionFrames(s.BlockMode);
+    if (frames <= most) return Status::success();
+    return Status::refusal(app.names.pairReduction + " takes at most " + std::to_string(most) +
+                           " training frames in this block mode; " + app.names.lowerFrameCount + " (now " +
+                           std::to_string(frames) + ")");
+}
+
 Status Process(Application& app) {
     Workspace& ws = app.ws;
     const Settings& s = ws.settings;
     if (s.SourceLoaded != 1) return Status::success();
     const BlockKind kind = s.BlockMode;
 
-    // Pair reduction may refuse an oversized set of frames; it does so before
-    // anything has changed.
+    // An oversized set of frames for pair reduction is refused before anything
+    // has changed.
+    if (Status st = ProcessRefusal(app); !st) return st;
     if (Status st = createInitialCodebook(app, kind); !st) return st;
     app.views.MarkSelectedCodeword(kind);
 

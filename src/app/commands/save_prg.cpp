@@ -15,7 +15,8 @@ namespace vz {
 namespace {
 
 // The character mode a program shows the current conversion in, or a refusal.
-Status characterMode(const Settings& s, c64::CharacterMode& mode) {
+Status characterMode(const Application& app, c64::CharacterMode& mode) {
+    const Settings& s = app.ws.settings;
     if (s.HiresMode == 0) {
         mode = c64::CharacterMode::Multicolour;
         return Status::success();
@@ -24,9 +25,8 @@ Status characterMode(const Settings& s, c64::CharacterMode& mode) {
         mode = c64::CharacterMode::Hires;
         return Status::success();
     }
-    return Status::failure(
-        "A C64 character screen cannot show four grey levels in hires. Switch \"Hires C64\" off for multicolour, "
-        "or switch \"2 Colors\" on.");
+    return Status::refusal("A C64 character screen cannot show four grey levels in hires: " + app.names.hiresOff +
+                           " for multicolour, or " + app.names.twoColoursOn + ".");
 }
 
 // Multicolour: CharsetBytes as "Save C64 Codebook" packs it. Hires: one bit per
@@ -39,11 +39,16 @@ std::array<std::uint8_t, 2048> programCharset(Workspace& ws, c64::CharacterMode 
 
 }  // namespace
 
+Status ProgramRefusal(const Application& app) {
+    c64::CharacterMode mode{};
+    return characterMode(app, mode);
+}
+
 Status SaveC64Program(Application& app, const std::filesystem::path& file) {
     if (file.empty()) return Status::success();
     Workspace& ws = app.ws;
     c64::CharacterMode mode{};
-    if (Status refused = characterMode(ws.settings, mode); !refused) return refused;
+    if (Status refused = characterMode(app, mode); !refused) return refused;
     // The screen of "Save C64 VQ Frame": an 8x8 encode whatever the block mode,
     // which rewrites DestImage and ScreenCodes without redrawing anything.
     EncodeFrame(ws, BlockKind::Char8x8);
@@ -51,24 +56,39 @@ Status SaveC64Program(Application& app, const std::filesystem::path& file) {
     return WriteFileAtomically(file, c64::BuildViewerProgram(charset, ws.ScreenCodes, mode));
 }
 
-Status SaveC64Animation(Application& app, const std::filesystem::path& file, int framesPerSecond) {
-    if (file.empty()) return Status::success();
+namespace {
+
+// The player of the training frames, or the refusal; writes nothing. Encoded
+// aside: DestImage, ScreenCodes and the views keep what they show.
+Status buildAnimation(Application& app, int framesPerSecond, c64::AnimationProgram& program) {
     if (framesPerSecond < c64::kMinFramesPerSecond || framesPerSecond > c64::kMaxFramesPerSecond)
-        return Status::failure("The frame rate must be between 1 and 50 pictures per second, not " +
+        return Status::refusal("The frame rate must be between 1 and 50 pictures per second, not " +
                                std::to_string(framesPerSecond) + ".");
     Workspace& ws = app.ws;
     c64::CharacterMode mode{};
-    if (Status refused = characterMode(ws.settings, mode); !refused) return refused;
-    // Encoded aside: DestImage, ScreenCodes and the views keep what they show.
+    if (Status refused = characterMode(app, mode); !refused) return refused;
     const std::vector<c64::ScreenBytes> screens = c64::EncodeTrainingFrameCodes(ws);
     const auto charset = programCharset(ws, mode);
-    const c64::AnimationProgram program = c64::BuildAnimationProgram(charset, screens, framesPerSecond, mode);
+    program = c64::BuildAnimationProgram(charset, screens, framesPerSecond, mode);
     if (program.file.empty())
-        return Status::failure("The " + std::to_string(screens.size()) +
+        return Status::refusal("The " + std::to_string(screens.size()) +
                                " frames do not fit in the C64's memory even compressed; the first " +
-                               std::to_string(program.framesThatFit) +
-                               " fit. Lower \"Amount of Frames\" to " + std::to_string(program.framesThatFit) +
-                               " or fewer.");
+                               std::to_string(program.framesThatFit) + " fit: " + app.names.lowerFrameCount +
+                               " to " + std::to_string(program.framesThatFit) + " or fewer.");
+    return Status::success();
+}
+
+}  // namespace
+
+Status AnimationRefusal(Application& app, int framesPerSecond) {
+    c64::AnimationProgram program;
+    return buildAnimation(app, framesPerSecond, program);
+}
+
+Status SaveC64Animation(Application& app, const std::filesystem::path& file, int framesPerSecond) {
+    if (file.empty()) return Status::success();
+    c64::AnimationProgram program;
+    if (Status refused = buildAnimation(app, framesPerSecond, program); !refused) return refused;
     return WriteFileAtomically(file, program.file);
 }
 
