@@ -13,7 +13,7 @@ void Picture::drawAtOrigin(const Picture& other) {
 }
 
 void Picture::outline(int x0, int y0, int w, int h, Colour c) {
-    // Same drawing order as the original: top and bottom rows, then the sides.
+    // The top and bottom rows, then the left and right columns.
     for (int i = 0; i < w; ++i) {
         setPixel(x0 + i, y0, c);
         setPixel(x0 + i, y0 + h - 1, c);
