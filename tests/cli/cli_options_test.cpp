@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "cli/cli_options.h"
 
 namespace vz::cli {
@@ -83,6 +85,62 @@ TEST(CliOptions, TooManyPicturesForTheFrameStoreAreRefused) {
         EXPECT_NE(r.text.find("--source-frame"), std::string::npos) << r.text;
     }
     EXPECT_EQ(parse({"--source-frame", "255", "a.bmp"}).outcome, ParseOutcome::Run);
+}
+
+// A seed is a decimal whole number from 0 to 2^64 - 1: nothing wraps,
+// saturates or quietly means "no seed".
+TEST(CliOptions, SeedIsTakenExactlyOrRefused) {
+    const struct {
+        const char* text;
+        std::optional<unsigned long long> seed;  // nothing: refused
+    } cases[] = {
+        {"0", 0ull},
+        {"42", 42ull},
+        {"007", 7ull},
+        {"18446744073709551615", 18446744073709551615ull},
+        {"18446744073709551616", std::nullopt},
+        {"99999999999999999999999", std::nullopt},
+        {"-1", std::nullopt},
+        {"+5", std::nullopt},
+        {"", std::nullopt},
+        {" 5", std::nullopt},
+        {"5 ", std::nullopt},
+        {"0x10", std::nullopt},
+        {"1e3", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("--seed '") + c.text + "'");
+        const ParseResult r = parse({"--seed", c.text, "p.bmp"});
+        if (c.seed) {
+            ASSERT_EQ(r.outcome, ParseOutcome::Run) << r.text;
+            EXPECT_EQ(r.options.seed, c.seed);
+        } else {
+            EXPECT_EQ(r.outcome, ParseOutcome::Error);
+            EXPECT_EQ(r.text.rfind("--seed: ", 0), 0u) << r.text;
+            EXPECT_EQ(r.text.find('\n'), std::string::npos) << r.text;
+        }
+    }
+}
+
+// An empty file name (an unset shell variable) names no file: refused with the
+// option, never taken as "not given".
+TEST(CliOptions, EmptyFileNamesAreRefusedNamingTheOption) {
+    const char* const fileOptions[] = {"--video",        "--load-codebook8x8", "--load-codebook16x16",
+                                       "--dest-bmp",     "--codebook8x8-bmp",  "--codebook16x16-bmp",
+                                       "--c64-bmp",      "--vqcodebook",       "--vqframe",
+                                       "--prg",          "--animation-prg",    "--write-demo-picture"};
+    for (const char* option : fileOptions) {
+        SCOPED_TRACE(option);
+        const ParseResult r = parse({option, "", "p.bmp"});
+        EXPECT_EQ(r.outcome, ParseOutcome::Error);
+        EXPECT_EQ(r.text, std::string(option) + ": the file name is empty");
+    }
+    for (const std::vector<std::string>& pictures : {std::vector<std::string>{""}, {"a.bmp", ""}, {"", "a.bmp"}}) {
+        const ParseResult r = parse(pictures);
+        EXPECT_EQ(r.outcome, ParseOutcome::Error);
+        EXPECT_EQ(r.text, "PICTURE: the file name is empty");
+    }
+    EXPECT_EQ(parse({"--vqframe", "out.vqframe", "p.bmp"}).outcome, ParseOutcome::Run);
 }
 
 TEST(CliOptions, HelpIsNotAnError) {
