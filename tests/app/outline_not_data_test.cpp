@@ -1,0 +1,183 @@
+// The white selection outlines live in the views only. A picture smaller than
+// its view is drawn over the view repainted from its buffer, so an outline
+// that lay outside the picture never reaches the frame or codebook, the
+// training, the encode or any saved file: everything equals a twin workspace
+// that was given the same samples directly.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "app/application.h"
+#include "app/commands/open_bitmap.h"
+#include "app/commands/open_codebook.h"
+#include "app/commands/process.h"
+#include "app/commands/save_c64.h"
+#include "app/commands/save_pictures.h"
+#include "app/controls.h"
+#include "file_bytes.h"
+#include "picture_writers.h"
+#include "temp_folder.h"
+
+namespace vz {
+namespace {
+
+using test::ReadFileBytes;
+using test::TempFolder;
+
+constexpr int kPictureWidth = 100, kPictureHeight = 60;
+
+// Greys below white everywhere: a white sample can only be an outline.
+Picture SmallPicture(int width, int height) {
+    Picture p(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int g = (x * 5 + y * 3 + (x / 7) * (y / 5) * 13) % 240;
+            p.setPixel(x, y, rgbColour(g, (g + 9) % 240, (g * 3) % 240));
+        }
+    return p;
+}
+
+// The load's grey: the truncated mean of red, green and blue.
+int MeanGrey(Colour c) { return (redOf(c) + greenOf(c) + blueOf(c)) / 3; }
+
+Sample PatternSample(int i) { return Sample((i * 7 + i / 320 * 3) % 200); }
+
+struct Session {
+    Workspace ws;
+    NullDisplay display;
+    Application app{ws, display};
+};
+
+// A started session whose source frame holds a pattern (no white), with the
+// selected cells of `kind` and of 8x8 outside the picture, both outlined.
+std::unique_ptr<Session> Started(BlockKind kind, CellPos cell) {
+    auto s = std::make_unique<Session>();
+    s->app.showFirstDisplay();
+    for (int i = 0; i < kFrameSamples; ++i) s->ws.sourceFrame()[i] = PatternSample(i);
+    s->ws.selectionOf(BlockKind::Char8x8).SelectedCell = {30, 20};
+    s->ws.selectionOf(kind).SelectedCell = cell;
+    SetIterationLoop(s->app, 3);
+    SetBlockMode(s->app, index(kind));
+    s->app.views.MarkSelectedCell(BlockKind::Char8x8);
+    return s;
+}
+
+int WhiteSamples(const Sample* samples, int count) { return int(std::count(samples, samples + count, 255)); }
+
+struct Saves {
+    std::filesystem::path dest, codebook8x8, codebook16x16, c64, charset, screen;
+};
+
+Saves SaveAll(Application& app, const TempFolder& dir, const std::string& prefix) {
+    const Saves f{dir / (prefix + "-dest.bmp"),  dir / (prefix + "-cb8.bmp"),      dir / (prefix + "-cb16.bmp"),
+                  dir / (prefix + "-c64.bmp"),   dir / (prefix + ".vqcodebook"), dir / (prefix + ".vqframe")};
+    EXPECT_TRUE(SaveConvertedBitmap(app, f.dest));
+    EXPECT_TRUE(SaveCodebook8x8(app, f.codebook8x8));
+    EXPECT_TRUE(SaveCodebook16x16(app, f.codebook16x16));
+    EXPECT_TRUE(SaveC64BitmapPreview(app, f.c64));
+    EXPECT_TRUE(SaveC64Codebook(app, f.charset));
+    EXPECT_TRUE(SaveC64VQFrame(app, f.screen));
+    return f;
+}
+
+void ExpectSameFiles(const Saves& a, const Saves& b) {
+    for (auto member : {&Saves::dest, &Saves::codebook8x8, &Saves::codebook16x16, &Saves::c64, &Saves::charset,
+                        &Saves::screen}) {
+        SCOPED_TRACE((b.*member).filename().string());
+        const auto bytes = ReadFileBytes(a.*member);
+        EXPECT_FALSE(bytes.empty());
+        EXPECT_EQ(bytes, ReadFileBytes(b.*member));
+    }
+}
+
+struct OutlineCase {
+    const char* name;
+    BlockKind kind;
+    CellPos cell;  // selected in `kind`, outside the 100x60 picture
+    int outlineX, outlineY;  // a corner of its outline in the source view
+};
+
+void PrintTo(const OutlineCase& c, std::ostream* os) { *os << c.name; }
+
+class SmallPictureLoad : public ::testing::TestWithParam<OutlineCase> {};
+
+TEST_P(SmallPictureLoad, FrameTrainingAndSavesCarryNoOutline) {
+    const OutlineCase& c = GetParam();
+    TempFolder dir;
+    const Picture picture = SmallPicture(kPictureWidth, kPictureHeight);
+    test::WriteFileBytes(dir / "small.bmp", test::MakeBmp24(picture));
+
+    auto loaded = Started(c.kind, c.cell);
+    ASSERT_EQ(loaded->ws.picture(PictureId::Source).pixel(c.outlineX, c.outlineY), kWhite);
+    ASSERT_EQ(loaded->ws.picture(PictureId::Source).pixel(240, 160), kWhite);  // the 8x8 cell (30, 20)
+    ASSERT_TRUE(OpenBitmap(loaded->app, dir / "small.bmp"));
+
+    // The frame: the picture's greys over the frame's own samples, nothing else.
+    std::vector<Sample> expected(kFrameSamples);
+    for (int i = 0; i < kFrameSamples; ++i) {
+        const int x = i % kFrameWidth, y = i / kFrameWidth;
+        expected[i] = x < kPictureWidth && y < kPictureHeight ? Sample(MeanGrey(picture.pixel(x, y))) : PatternSample(i);
+    }
+    const Sample* frame = loaded->ws.sourceFrame();
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), frame));
+    EXPECT_EQ(WhiteSamples(frame, kFrameSamples), 0);
+
+    // The twin gets the same samples without any load.
+    auto twin = Started(c.kind, c.cell);
+    std::copy(expected.begin(), expected.end(), twin->ws.sourceFrame());
+    twin->ws.settings.SourceLoaded = 1;
+
+    ASSERT_TRUE(Process(loaded->app));
+    ASSERT_TRUE(Process(twin->app));
+    const auto& codebook = loaded->ws.codebook(c.kind);
+    EXPECT_EQ(WhiteSamples(codebook.data(), int(codebook.size())), 0) << "an outline was trained";
+    EXPECT_EQ(codebook, twin->ws.codebook(c.kind));
+    EXPECT_EQ(loaded->ws.DestImage, twin->ws.DestImage);
+
+    ExpectSameFiles(SaveAll(loaded->app, dir, "loaded"), SaveAll(twin->app, dir, "twin"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BlockModes, SmallPictureLoad,
+    ::testing::Values(OutlineCase{"Chars8x8", BlockKind::Char8x8, {30, 20}, 240, 160},
+                      OutlineCase{"Blocks16x16", BlockKind::Block16x16, {20, 10}, 160, 80},
+                      OutlineCase{"Sprites24x21", BlockKind::Sprite24x21, {10, 5}, 240, 105}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The same for a codebook picture smaller than the codebook view, with the
+// selected codeword's outline outside it.
+TEST(SmallCodebookLoad, CodebookAndSavesCarryNoOutline) {
+    TempFolder dir;
+    const Picture picture = SmallPicture(32, 16);
+    test::WriteFileBytes(dir / "part.bmp", test::MakeBmp24(picture));
+
+    auto loaded = Started(BlockKind::Char8x8, {0, 0});
+    auto twin = Started(BlockKind::Char8x8, {0, 0});
+    for (Session* s : {loaded.get(), twin.get()}) {
+        auto& cb = s->ws.codebook(BlockKind::Char8x8);
+        for (std::size_t i = 0; i < cb.size(); ++i) cb[i] = PatternSample(int(i));
+        s->ws.selectionOf(BlockKind::Char8x8).SelectedCodeword = 200;  // tile (8, 12): x 64..71, y 96..103
+        s->app.views.ShowCodebook8x8();
+        s->app.views.MarkSelectedCodeword(BlockKind::Char8x8);
+    }
+    ASSERT_EQ(loaded->ws.picture(PictureId::Codebook8x8).pixel(64, 96), kWhite);
+    ASSERT_TRUE(OpenCodebook8x8(loaded->app, dir / "part.bmp"));
+
+    auto& expected = twin->ws.codebook(BlockKind::Char8x8);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x) expected[y * 128 + x] = Sample(MeanGrey(picture.pixel(x, y)));
+    const auto& codebook = loaded->ws.codebook(BlockKind::Char8x8);
+    EXPECT_EQ(WhiteSamples(codebook.data(), int(codebook.size())), 0);
+    EXPECT_EQ(codebook, expected);
+
+    for (Session* s : {loaded.get(), twin.get()}) s->ws.settings.SourceLoaded = 1;
+    twin->app.views.ShowCodebook8x8();  // and its C64 conversion, as the load does
+    twin->app.views.RefreshFromSource();
+    ExpectSameFiles(SaveAll(loaded->app, dir, "loaded"), SaveAll(twin->app, dir, "twin"));
+}
+
+}  // namespace
+}  // namespace vz
