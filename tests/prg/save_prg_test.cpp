@@ -85,6 +85,7 @@ TEST(SaveC64Program, FourLevelHiresIsRefusedWithAWayOut) {
     const auto file = s->dir / "x.prg";
     for (const Status& st : {SaveC64Program(s->app, file), SaveC64Animation(s->app, file, 25)}) {
         EXPECT_FALSE(st.ok);
+        EXPECT_TRUE(st.refused);  // a setting, not a file, is at fault
         EXPECT_NE(st.message.find("\"Hires C64\""), std::string::npos) << st.message;
         EXPECT_NE(st.message.find("\"2 Colors\""), std::string::npos) << st.message;
     }
@@ -100,6 +101,7 @@ TEST(SaveC64Program, ReplacesAnOldFileAndReportsAnUnwritableOne) {
     EXPECT_EQ(readFile(file).size(), fileOffset(0x2BE8));
     const Status st = SaveC64Program(s->app, s->dir / "missing-dir" / "x.prg");
     EXPECT_FALSE(st.ok);
+    EXPECT_FALSE(st.refused);
     EXPECT_FALSE(st.message.empty());
 }
 
@@ -108,6 +110,7 @@ TEST(SaveC64Animation, RefusesRatesOutside1To50) {
     for (int fps : {0, 51, 100, -5}) {
         const Status st = SaveC64Animation(s->app, s->dir / "a.prg", fps);
         EXPECT_FALSE(st.ok) << fps;
+        EXPECT_TRUE(st.refused) << fps;
         EXPECT_NE(st.message.find("1 and 50"), std::string::npos);
     }
     EXPECT_FALSE(std::filesystem::exists(s->dir / "a.prg"));
@@ -122,6 +125,7 @@ TEST(SaveC64Animation, TooManyFramesSaysHowManyFit) {
     const auto file = s->dir / "long.prg";
     const Status st = SaveC64Animation(s->app, file, 25);
     ASSERT_FALSE(st.ok);
+    EXPECT_TRUE(st.refused);
     EXPECT_FALSE(std::filesystem::exists(file));
     // The number it names is the largest that saves.
     const auto digitsAt = st.message.find("the first ") + 10;

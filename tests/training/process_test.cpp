@@ -233,7 +233,9 @@ TEST(Process, RefusedPairReductionChangesNothing) {
     const Workspace before = *rig.ws;
     const Status st = Process(*rig.app);
     EXPECT_FALSE(st);
-    EXPECT_FALSE(st.message.empty());
+    EXPECT_TRUE(st.refused);
+    EXPECT_NE(st.message.find("lower \"Amount of Frames\""), std::string::npos) << st.message;
+    EXPECT_EQ(ProcessRefusal(*rig.app).message, st.message);
     expectSameResult(*rig.ws, before, "refused");
     EXPECT_TRUE(rig.display.events.empty());
 }
