@@ -24,8 +24,10 @@ void checkRanges(const vz::cli::Options& o) {
     if (!within(o.iterations, 0, 63)) Violated("iterations out of range");
     if (!within(o.pruneThreshold, 0, 2047)) Violated("prune threshold out of range");
     if (!within(o.fps, 1, 50)) Violated("fps out of range");
-    if (!o.pictures.empty() && o.sourceFrame + int(o.pictures.size()) - 1 > 256)
-        Violated("pictures pass the last frame");
+    if (!o.pictures.empty() && o.sourceFrame + int(o.pictures.size()) - 1 > 255)
+        Violated("pictures pass the last frame a picture can go to");
+    for (const std::string& p : o.pictures)
+        if (p.empty()) Violated("empty picture name accepted");
 }
 
 }  // namespace

@@ -27,10 +27,12 @@ constexpr const char* kDescription =
     "  6. the saves: --dest-bmp, --codebook8x8-bmp, --codebook16x16-bmp, --c64-bmp,\n"
     "     --vqcodebook, --vqframe, --prg, --animation-prg.\n"
     "\n"
-    "Exit codes: 0 success, 1 unreadable input or unwritable output, 2 bad options or\n"
-    "a refused workload (nothing loaded to process or save, more training frames than\n"
-    "--init ipr takes, hires with four levels for a C64 program, an animation that does\n"
-    "not fit in the C64's memory).";
+    "Exit codes: 0 success; 1 an input that cannot be read or an output that cannot\n"
+    "be written; 2 bad options or a refused run, reported before any file is written:\n"
+    "--process or a save with nothing loaded for it (a PICTURE or --video; for the\n"
+    "codebook saves also that codebook's --load-codebook option), more training\n"
+    "frames than --init ipr takes, a C64 program in hires without --two-colours, or\n"
+    "an animation that does not fit in the C64's memory.";
 
 // A choice among names, taking the name's index; the error lists the names.
 CLI::Validator choice(std::vector<std::string> names) {

@@ -230,7 +230,7 @@ TEST(FuzzRegression, EdgeArgumentListsParseToAResult) {
         EXPECT_GE(o.iterations, 0);
         EXPECT_LE(o.iterations, 63);
         EXPECT_GE(o.sourceFrame, 1);
-        EXPECT_LE(o.sourceFrame + int(o.pictures.size()) - 1, 256);
+        EXPECT_LE(o.sourceFrame + int(o.pictures.size()) - 1, 255);
         EXPECT_GE(o.fps, 1);
         EXPECT_LE(o.fps, 50);
         EXPECT_GE(o.blockMode, 0);
