@@ -3,12 +3,11 @@
 // were asked for are not written, and files already under those names keep
 // their bytes.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "cli_process.h"
 #include "file_helpers.h"
 #include "sample_files.h"
 
@@ -16,29 +15,6 @@ namespace vz::hardening {
 namespace {
 
 using namespace vz::samples;
-
-struct CliRun {
-    int exitCode = -1;
-    std::string output;
-};
-
-std::string quoted(const fs::path& p) {
-    std::string q = "'";
-    for (char c : p.string()) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-CliRun runCli(const std::string& args) {
-    const std::string command = std::string("'") + VEZOZU_CLI + "' " + args + " 2>&1";
-    CliRun r;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, pipe)) r.output += buf;
-    const int status = ::pclose(pipe);
-    if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
-    return r;
-}
 
 struct HostileRun {
     std::string name;

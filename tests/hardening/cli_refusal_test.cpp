@@ -5,14 +5,14 @@
 // before any file is written: files already under the output names keep their
 // bytes and no new file appears.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "cli_process.h"
 #include "file_helpers.h"
 #include "sample_files.h"
 #include "temp_folder.h"
@@ -22,31 +22,6 @@ namespace {
 
 using namespace vz::samples;
 using vz::test::TempFolder;
-
-struct CliRun {
-    int exitCode = -1;
-    std::string output;  // standard output and standard error
-};
-
-std::string quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-CliRun runCli(const std::vector<std::string>& args) {
-    std::string command = quoted(VEZOZU_CLI);
-    for (const std::string& a : args) command += " " + quoted(a);
-    command += " 2>&1 </dev/null";
-    CliRun r;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, pipe)) r.output += buf;
-    const int status = ::pclose(pipe);
-    if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
-    return r;
-}
 
 // The fixtures of one run, and the names the cases refer to in braces.
 class Fixtures {
