@@ -25,17 +25,18 @@ struct SaveCase {
     // Whether the save goes ahead after each load: nothing, an 8x8 codebook
     // picture, a 16x16 codebook picture.
     bool afterNothing, after8x8, after16x16;
+    const char* opens;  // the menu item the message names besides "Open Bitmap" and "Open AVI"
 };
 
 const SaveCase kSaves[] = {
-    {MenuItem::SaveConvertedBitmap, "Save Converted Bitmap", false, false, false},
-    {MenuItem::SaveCodebook8x8, "Save Codebook 8x8", false, true, false},
-    {MenuItem::SaveCodebook16x16, "Save Codebook 16x16", false, false, true},
-    {MenuItem::SaveC64BitmapPreview, "Save C64 Bitmap Preview", false, false, false},
-    {MenuItem::SaveC64VQFrame, "Save C64 VQ Frame", false, false, false},
-    {MenuItem::SaveC64Codebook, "Save C64 Codebook", false, true, false},
-    {MenuItem::SaveC64Program, "Save C64 Program", false, false, false},
-    {MenuItem::SaveC64Animation, "Save C64 Animation", false, false, false},
+    {MenuItem::SaveConvertedBitmap, "Save Converted Bitmap", false, false, false, "Open AVI"},
+    {MenuItem::SaveCodebook8x8, "Save Codebook 8x8", false, true, false, "Open Codebook 8x8"},
+    {MenuItem::SaveCodebook16x16, "Save Codebook 16x16", false, false, true, "Open Codebook 16x16"},
+    {MenuItem::SaveC64BitmapPreview, "Save C64 Bitmap Preview", false, false, false, "Open AVI"},
+    {MenuItem::SaveC64VQFrame, "Save C64 VQ Frame", false, false, false, "Open AVI"},
+    {MenuItem::SaveC64Codebook, "Save C64 Codebook", false, true, false, "Open Codebook 8x8"},
+    {MenuItem::SaveC64Program, "Save C64 Program", false, false, false, "Open AVI"},
+    {MenuItem::SaveC64Animation, "Save C64 Animation", false, false, false, "Open AVI"},
 };
 
 Picture Pattern(int width, int height) {
@@ -89,7 +90,8 @@ protected:
         if (t.prompts.messages.size() == messagesBefore + 1) {
             const auto& [title, text] = t.prompts.messages.back();
             EXPECT_EQ(title, QString::fromUtf8(c.label));
-            EXPECT_TRUE(text.contains(QStringLiteral("Open Bitmap"))) << text.toStdString();
+            for (const char* item : {"Open Bitmap", "Open AVI", c.opens})
+                EXPECT_TRUE(text.contains(QString::fromUtf8(item))) << text.toStdString();
             EXPECT_FALSE(text.contains('\n'));
         }
         return false;
