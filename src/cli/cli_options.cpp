@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vz::cli {
@@ -38,6 +39,24 @@ CLI::Validator choice(std::vector<std::string> names) {
             return value + " is not one of " + list;
         },
         "", "choice");
+}
+
+// "-" writes standard output; two saves there would run their files together.
+std::string standardOutputClash(const Options& o) {
+    const std::pair<const char*, const std::string*> saves[] = {
+        {"--dest-bmp", &o.destBmp},     {"--codebook8x8-bmp", &o.codebook8x8Bmp},
+        {"--codebook16x16-bmp", &o.codebook16x16Bmp}, {"--c64-bmp", &o.c64Bmp},
+        {"--vqcodebook", &o.vqcodebook}, {"--vqframe", &o.vqframe},
+        {"--prg", &o.prg},               {"--animation-prg", &o.animationPrg},
+        {"--write-demo-picture", &o.writeDemoPicture},
+    };
+    const char* first = nullptr;
+    for (const auto& [option, file] : saves) {
+        if (*file != "-") continue;
+        if (first) return std::string(option) + ": " + first + " already writes standard output (-); only one save can";
+        first = option;
+    }
+    return {};
 }
 
 }  // namespace
@@ -104,6 +123,11 @@ ParseResult parseOptions(int argc, const char* const* argv) {
     } catch (const CLI::ParseError& e) {
         result.outcome = ParseOutcome::Error;
         result.text = e.what();
+        return result;
+    }
+    if (std::string clash = standardOutputClash(o); !clash.empty()) {
+        result.outcome = ParseOutcome::Error;
+        result.text = clash;
         return result;
     }
     if (!o.pictures.empty() && o.sourceFrame + int(o.pictures.size()) - 1 > 256) {

@@ -48,7 +48,7 @@ Status SaveC64Program(Application& app, const std::filesystem::path& file) {
     // which rewrites DestImage and ScreenCodes without redrawing anything.
     EncodeFrame(ws, BlockKind::Char8x8);
     const auto charset = programCharset(ws, mode);
-    return WriteFileAtomically(file, c64::BuildViewerProgram(charset, ws.ScreenCodes, mode));
+    return WriteFileAtomically(file, c64::BuildViewerProgram(charset, ws.ScreenCodes, mode), app.files);
 }
 
 Status SaveC64Animation(Application& app, const std::filesystem::path& file, int framesPerSecond) {
@@ -69,7 +69,7 @@ Status SaveC64Animation(Application& app, const std::filesystem::path& file, int
                                std::to_string(program.framesThatFit) +
                                " fit. Lower \"Amount of Frames\" to " + std::to_string(program.framesThatFit) +
                                " or fewer.");
-    return WriteFileAtomically(file, program.file);
+    return WriteFileAtomically(file, program.file, app.files);
 }
 
 }  // namespace vz
