@@ -23,6 +23,8 @@ constexpr const char* kDescription =
     "  6. the saves: --dest-bmp, --codebook8x8-bmp, --codebook16x16-bmp, --c64-bmp,\n"
     "     --vqcodebook, --vqframe, --prg, --animation-prg.\n"
     "\n"
+    "A save's FILE of - writes standard output (one save at most).\n"
+    "\n"
     "Exit codes: 0 success, 1 unreadable input or unwritable output, 2 bad options.";
 
 // A choice among names, taking the name's index; the error lists the names.

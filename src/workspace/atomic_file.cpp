@@ -228,17 +228,15 @@ Status WriteFileAtomically(const fs::path& file, Bytes bytes, FileSystem& files)
     // Opening the file for writing asks the kernel what a plain open would be
     // told: permission bits, an immutable or append-only file, a read-only
     // file system.
-    target.fd = ::open(target.path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    target.fd = ::open(target.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (target.fd < 0) return failureFor(file, errno);
     if (::fstat(target.fd, &target.st) != 0) {
         const int error = errno;
         ::close(target.fd);
         return failureFor(file, error);
     }
-    if (!S_ISREG(target.st.st_mode)) {  // something else took the name meanwhile: write that
-        ::fcntl(target.fd, F_SETFL, ::fcntl(target.fd, F_GETFL) & ~O_NONBLOCK);
+    if (!S_ISREG(target.st.st_mode))  // something else took the name meanwhile: write that
         return writeThrough(file.string(), target.fd, bytes, files);
-    }
     const Status result = replace(file, target, bytes, files);
     ::close(target.fd);
     return result;
