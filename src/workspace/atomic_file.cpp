@@ -211,32 +211,41 @@ Status WriteFileAtomically(const fs::path& file, Bytes bytes, FileSystem& files)
     if (file == "-") return writeThrough("standard output", STDOUT_FILENO, bytes, files);
 
     Target target;
-    if (const int error = followLinks(file, target.path)) return failureFor(file, error);
     struct stat st {};
-    if (::stat(target.path.c_str(), &st) != 0) {
+    if (::stat(file.c_str(), &st) != 0) {
         if (errno != ENOENT) return failureFor(file, errno);
+        // A new name, or a link to one: the file is made where the links lead.
+        if (const int error = followLinks(file, target.path)) return failureFor(file, error);
         if (!target.path.has_filename()) return failureFor(file, EISDIR);  // "name/" names a folder
         return replace(file, target, bytes, files);
     }
     if (S_ISDIR(st.st_mode)) return failureFor(file, EISDIR);
-    if (!S_ISREG(st.st_mode)) {
-        const int fd = ::open(file.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0) return failureFor(file, errno);
-        return writeThrough(file.string(), fd, bytes, files);
-    }
 
-    // Opening the file for writing asks the kernel what a plain open would be
-    // told: permission bits, an immutable or append-only file, a read-only
-    // file system.
-    target.fd = ::open(target.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    // Opening for writing asks the kernel what a plain open would be told:
+    // permission bits, an immutable or append-only file, a read-only file
+    // system; a device, FIFO or socket is then written as `>` would write it.
+    target.fd = ::open(file.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (target.fd < 0) return failureFor(file, errno);
     if (::fstat(target.fd, &target.st) != 0) {
         const int error = errno;
         ::close(target.fd);
         return failureFor(file, error);
     }
-    if (!S_ISREG(target.st.st_mode))  // something else took the name meanwhile: write that
+    if (!S_ISREG(target.st.st_mode)) return writeThrough(file.string(), target.fd, bytes, files);
+
+    // The regular file is replaced under the name the links lead to. A link
+    // that names no such path (/dev/stdout onto a file, say) is written
+    // through, as `>` would.
+    struct stat named {};
+    if (followLinks(file, target.path) != 0 || ::stat(target.path.c_str(), &named) != 0 ||
+        named.st_dev != target.st.st_dev || named.st_ino != target.st.st_ino) {
+        if (::ftruncate(target.fd, 0) != 0) {
+            const int error = errno;
+            ::close(target.fd);
+            return failureFor(file, error);
+        }
         return writeThrough(file.string(), target.fd, bytes, files);
+    }
     const Status result = replace(file, target, bytes, files);
     ::close(target.fd);
     return result;

@@ -74,6 +74,15 @@ TEST_F(CliSave, DashWritesStandardOutputForEverySave) {
         EXPECT_FALSE(fs::exists(folder / "-")) << "a file called - was written";
         fs::remove(folder / "file.out");
     }
+    // The device name for standard output leads to a pipe, or to the file the shell opened.
+    ASSERT_EQ(runShell(cli() + " --vqframe file.out in.bmp", folder.path()).exitCode, 0);
+    const ShellRun device = runShell(cli() + " --vqframe /dev/stdout in.bmp | cat", folder.path());
+    EXPECT_EQ(device.exitCode, 0) << device.err;
+    EXPECT_EQ(device.out, ReadAll(folder / "file.out"));
+    const ShellRun redirected = runShell(cli() + " --vqframe /dev/stdout in.bmp >redirected.out", folder.path());
+    EXPECT_EQ(redirected.exitCode, 0) << redirected.err;
+    EXPECT_EQ(ReadAll(folder / "redirected.out"), ReadAll(folder / "file.out"));
+
     const ShellRun demo = runShell(cli() + " --write-demo-picture - | cat", folder.path());
     EXPECT_EQ(demo.exitCode, 0) << demo.err;
     EXPECT_EQ(demo.out.size(), 54u + 320 * 200 * 3);
