@@ -11,7 +11,7 @@ long SystemFileSystem::write(int fd, const void* data, std::size_t size) { retur
 
 int SystemFileSystem::fsync(int fd) { return ::fsync(fd); }
 
-int SystemFileSystem::reserve(int fd, off_t size) { return ::fallocate(fd, 0, 0, size); }
+int SystemFileSystem::reserve(int fd, off_t size) { return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size); }
 
 int SystemFileSystem::changeOwner(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
 
