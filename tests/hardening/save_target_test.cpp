@@ -11,12 +11,10 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -31,6 +29,7 @@
 #include "app/commands/save_prg.h"
 #include "file_helpers.h"
 #include "sample_files.h"
+#include "save_target_state.h"
 #include "temp_folder.h"
 #include "workspace/file_system.h"
 
@@ -99,57 +98,6 @@ public:
         return SystemFileSystem::changeOwner(fd, owner, group);
     }
 };
-
-// ---- what is under a name --------------------------------------------------------------
-
-struct NodeState {
-    bool exists = false;
-    bool link = false;  // the name itself is a symbolic link
-    mode_t type = 0, mode = 0;
-    uid_t owner = 0;
-    gid_t group = 0;
-    nlink_t links = 0;
-    Bytes bytes;  // regular files only
-    bool operator==(const NodeState&) const = default;
-};
-
-NodeState stateOf(const fs::path& name) {
-    NodeState s;
-    struct stat st {};
-    if (::lstat(name.c_str(), &st) != 0) return s;
-    s.link = S_ISLNK(st.st_mode);
-    if (::stat(name.c_str(), &st) != 0) return s;
-    s.exists = true;
-    s.type = st.st_mode & S_IFMT;
-    s.mode = st.st_mode & 07777;
-    s.owner = st.st_uid;
-    s.group = st.st_gid;
-    s.links = st.st_nlink;
-    if (S_ISREG(st.st_mode)) s.bytes = ReadAll(name);
-    return s;
-}
-
-// Temporary files left anywhere below `folder`.
-std::vector<std::string> strayTemporaries(const fs::path& folder) {
-    std::vector<std::string> stray;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
-        if (it->path().filename().string().find(".tmp-") != std::string::npos) stray.push_back(it->path().string());
-    return stray;
-}
-
-const Bytes kOld = [] {
-    Bytes b(3000);
-    for (std::size_t i = 0; i < b.size(); ++i) b[i] = std::uint8_t(i * 37 + 11);
-    return b;
-}();
-
-fs::path oldFile(const fs::path& file, mode_t mode = 0644) {
-    WriteAll(file, kOld);
-    ::chmod(file.c_str(), mode);
-    return file;
-}
 
 // ---- the cases -------------------------------------------------------------------------
 
@@ -471,71 +419,6 @@ TEST_F(SaveTargetTest, InPlaceRewriteThatFailsPartWayKeepsTheNewContent) {
     EXPECT_EQ(ReadAll(stray[0]), expected);
     EXPECT_EQ(fs::hard_link_count(target), 2u);
 }
-
-// ---- stopped in mid-save ----------------------------------------------------------------
-
-struct InterruptCase {
-    const char* name;
-    const char* mode;  // how the probe saves: "replace" or "in-place" (a second hard link)
-    int signal;
-};
-
-void PrintTo(const InterruptCase& c, std::ostream* os) { *os << c.name; }
-
-class SaveInterrupted : public ::testing::TestWithParam<InterruptCase> {};
-
-// The probe stalls in the middle of the save and says so; the test then stops
-// it. Replacing: the temporary file goes, the old file stays. Rewriting in
-// place: the signal waits until the file is whole, then stops the process.
-TEST_P(SaveInterrupted, LeavesNoTemporaryFileAndNoHalfWrittenFile) {
-    const InterruptCase& c = GetParam();
-    TempFolder folder;
-    WriteAll(folder / "picture.bmp", samples::Bmp24(samples::PatternPicture(320, 200, 7)));
-    const fs::path target = oldFile(folder / "old.out");
-    const bool inPlace = std::string(c.mode) == "in-place";
-    if (inPlace) fs::create_hard_link(target, folder / "other.out");
-
-    int out[2];
-    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::dup2(out[1], STDOUT_FILENO);
-        ::execl(SAVE_INTERRUPT_PROBE, SAVE_INTERRUPT_PROBE, c.mode, folder.path().c_str(),
-                (folder / "picture.bmp").c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    std::string said;
-    char ch;
-    while (said.find('\n') == std::string::npos && ::read(out[0], &ch, 1) == 1) said += ch;
-    ::close(out[0]);
-    const bool stalled = said == "stalled\n";
-    const std::vector<std::string> during = Listing(folder.path());
-    ::kill(child, c.signal);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(stalled) << "the probe said: " << said;
-
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << "status " << status;
-    EXPECT_EQ(strayTemporaries(folder.path()), std::vector<std::string>{});
-    const Bytes reference = ReadAll(folder / "reference.out");
-    ASSERT_EQ(reference.size(), 1000u);
-    if (inPlace) {
-        EXPECT_EQ(ReadAll(target), reference) << "the rewrite in place was cut short";
-        EXPECT_EQ(ReadAll(folder / "other.out"), reference);
-    } else {
-        EXPECT_EQ(during.size(), 4u) << "no temporary file while the save was stalled";
-        EXPECT_EQ(ReadAll(target), kOld);
-        EXPECT_EQ(Listing(folder.path()), (std::vector<std::string>{"old.out", "picture.bmp", "reference.out"}));
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Signals, SaveInterrupted,
-                         ::testing::Values(InterruptCase{"TermWhileReplacing", "replace", SIGTERM},
-                                           InterruptCase{"InterruptWhileReplacing", "replace", SIGINT},
-                                           InterruptCase{"TermWhileRewritingInPlace", "in-place", SIGTERM}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vz::hardening
