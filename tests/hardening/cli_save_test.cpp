@@ -110,6 +110,7 @@ TEST_F(CliSave, RefusedWritesExitWithOneLineSayingWhy) {
         {"demo picture and a save to standard output", "--write-demo-picture - --prg - in.bmp", 2,
          "--write-demo-picture: --prg already writes standard output (-); only one save can"},
     };
+    if (!fs::is_character_file("/dev/full")) GTEST_SKIP() << "no /dev/full here";
     for (const RefusedRun& run : runs) {
         SCOPED_TRACE(run.name);
         const std::vector<std::string> before = Listing(folder.path());

@@ -164,6 +164,13 @@ bool setImmutable(const fs::path& file, bool on) {
     return done;
 }
 
+// Never a save onto a plain file of that name in /dev: a machine without the device skips.
+Prepared device(const fs::path& name) {
+    Prepared p{name, name};
+    if (!fs::is_character_file(name)) p.skip = name.string() + " is not a device here";
+    return p;
+}
+
 std::vector<TargetCase> targetCases() {
     return {
         {"link to a file",
@@ -260,9 +267,8 @@ std::vector<TargetCase> targetCases() {
              return p;
          },
          "", Rights::Own, true},
-        {"the null device", [](const fs::path&, Faults&) { return Prepared{"/dev/null", "/dev/null"}; }},
-        {"a full device", [](const fs::path&, Faults&) { return Prepared{"/dev/full", "/dev/full"}; },
-         std::strerror(ENOSPC)},
+        {"the null device", [](const fs::path&, Faults&) { return device("/dev/null"); }},
+        {"a full device", [](const fs::path&, Faults&) { return device("/dev/full"); }, std::strerror(ENOSPC)},
         {"FIFO with a reader",
          [](const fs::path& f, Faults&) {
              Prepared p{f / "pipe", f / "pipe"};
