@@ -199,7 +199,11 @@ Status replace(const fs::path& file, const Target& target, Bytes bytes, FileSyst
     if (::close(fd) != 0) return abandon(errno, false);
 
     if (inPlace) return copyInPlace(file, target, temporary, inFlight, bytes, files);
-    if (files.rename(temporary.c_str(), target.path.c_str()) != 0) return abandon(errno, false);
+    if (files.rename(temporary.c_str(), target.path.c_str()) != 0) {
+        // A file mounted onto its name (a bind mount) cannot be renamed over, but can be rewritten.
+        if (existing && errno == EBUSY) return copyInPlace(file, target, temporary, inFlight, bytes, files);
+        return abandon(errno, false);
+    }
     syncFolderOf(target.path, files);
     return Status::success();
 }

@@ -17,7 +17,8 @@ namespace vz {
 //   same folder, are flushed to disk, and the temporary file is renamed over
 //   the target. An existing file keeps its permission bits, owner and group.
 //   Where the new file could not keep them (another hard link to the file, an
-//   owner or group the user may not give away), the complete temporary file is
+//   owner or group the user may not give away) or cannot take the old one's
+//   place (a file mounted onto its name), the complete temporary file is
 //   copied into the existing one instead, so every name sees the new bytes.
 // - a symbolic link: the file it leads to is written as above; the link stays.
 // - a device, FIFO or socket: written directly, as the shell's `>` would.

@@ -63,6 +63,7 @@ struct Faults {
     int reserveErrno = 0;      // making room for an in-place rewrite fails
     int changeOwnerErrno = 0;  // the new file may not take the old one's owner
     long bytesBeforeEio = -1;  // >= 0: that many bytes go out in all, then writes fail with EIO
+    int renameErrno = 0;       // the new file may not take the old one's place
 };
 
 class InjectedFiles final : public SystemFileSystem {
@@ -89,6 +90,13 @@ public:
             return -1;
         }
         return SystemFileSystem::reserve(fd, size);
+    }
+    int rename(const char* from, const char* to) override {
+        if (faults.renameErrno) {
+            errno = faults.renameErrno;
+            return -1;
+        }
+        return SystemFileSystem::rename(from, to);
     }
     int changeOwner(int fd, uid_t owner, gid_t group) override {
         if (faults.changeOwnerErrno) {
@@ -267,6 +275,17 @@ std::vector<TargetCase> targetCases() {
              return p;
          },
          "", Rights::Own, true},
+        {"file mounted onto its name",
+         [](const fs::path& f, Faults& faults) {
+             faults.renameErrno = EBUSY;  // what renaming onto a bind mount meets
+             return Prepared{oldFile(f / "old.out", 0640), f / "old.out"};
+         }},
+        {"file that cannot be replaced for an input/output error",
+         [](const fs::path& f, Faults& faults) {
+             faults.renameErrno = EIO;
+             return Prepared{oldFile(f / "old.out", 0640), f / "old.out"};
+         },
+         std::strerror(EIO)},
         {"the null device", [](const fs::path&, Faults&) { return device("/dev/null"); }},
         {"a full device", [](const fs::path&, Faults&) { return device("/dev/full"); }, std::strerror(ENOSPC)},
         {"FIFO with a reader",
