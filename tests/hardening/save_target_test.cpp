@@ -355,10 +355,10 @@ TEST_P(SaveTargetCase, EverySaveWritesWhatTheNameLeadsToAndKeepsItAsItWas) {
     if (c.needsRoot && ::geteuid() != 0) GTEST_SKIP() << "needs root";
     for (const SaveCommand& save : saveCommands()) {
         SCOPED_TRACE(save.name);
-        const Bytes expected = reference(save);
-        TempFolder folder(TempFolder::Access::EveryUser);
         files.faults = {};
+        const Bytes expected = reference(save);
         files.written = 0;
+        TempFolder folder(TempFolder::Access::EveryUser);
         Prepared p = c.prepare(folder.path(), files.faults);
         if (!p.skip.empty()) {
             if (p.undo) p.undo();
