@@ -46,10 +46,14 @@ CLI::Validator choice(std::vector<std::string> names) {
 // "-" writes standard output; two saves there would run their files together.
 std::string standardOutputClash(const Options& o) {
     const std::pair<const char*, const std::string*> saves[] = {
-        {"--dest-bmp", &o.destBmp},     {"--codebook8x8-bmp", &o.codebook8x8Bmp},
-        {"--codebook16x16-bmp", &o.codebook16x16Bmp}, {"--c64-bmp", &o.c64Bmp},
-        {"--vqcodebook", &o.vqcodebook}, {"--vqframe", &o.vqframe},
-        {"--prg", &o.prg},               {"--animation-prg", &o.animationPrg},
+        {"--dest-bmp", &o.destBmp},
+        {"--codebook8x8-bmp", &o.codebook8x8Bmp},
+        {"--codebook16x16-bmp", &o.codebook16x16Bmp},
+        {"--c64-bmp", &o.c64Bmp},
+        {"--vqcodebook", &o.vqcodebook},
+        {"--vqframe", &o.vqframe},
+        {"--prg", &o.prg},
+        {"--animation-prg", &o.animationPrg},
         {"--write-demo-picture", &o.writeDemoPicture},
     };
     const char* first = nullptr;
