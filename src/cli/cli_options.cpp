@@ -27,6 +27,8 @@ constexpr const char* kDescription =
     "  6. the saves: --dest-bmp, --codebook8x8-bmp, --codebook16x16-bmp, --c64-bmp,\n"
     "     --vqcodebook, --vqframe, --prg, --animation-prg.\n"
     "\n"
+    "A save's FILE of - writes standard output (one save at most).\n"
+    "\n"
     "Exit codes: 0 success; 1 an input that cannot be read or an output that cannot\n"
     "be written; 2 bad options or a refused run, reported before any file is written:\n"
     "--process or a save with nothing loaded for it (a PICTURE or --video; for the\n"
@@ -62,14 +64,11 @@ std::optional<unsigned long long> parseSeed(const std::string& text) {
     return value;
 }
 
-// An option given with an empty value ("--vqframe ''", or an unset shell
-// variable) names no file; taking it as "not given" would let a run that
-// writes nothing succeed.
-std::string emptyFileName(const CLI::App& app, const Options& o) {
-    const std::pair<const char*, const std::string*> files[] = {
-        {"--video", &o.video},
-        {"--load-codebook8x8", &o.loadCodebook8x8},
-        {"--load-codebook16x16", &o.loadCodebook16x16},
+using NamedFile = std::pair<const char*, const std::string*>;
+
+// The options that name a file the run writes.
+std::vector<NamedFile> saveFiles(const Options& o) {
+    return {
         {"--dest-bmp", &o.destBmp},
         {"--codebook8x8-bmp", &o.codebook8x8Bmp},
         {"--codebook16x16-bmp", &o.codebook16x16Bmp},
@@ -80,6 +79,18 @@ std::string emptyFileName(const CLI::App& app, const Options& o) {
         {"--animation-prg", &o.animationPrg},
         {"--write-demo-picture", &o.writeDemoPicture},
     };
+}
+
+// An option given with an empty value ("--vqframe ''", or an unset shell
+// variable) names no file; taking it as "not given" would let a run that
+// writes nothing succeed.
+std::string emptyFileName(const CLI::App& app, const Options& o) {
+    std::vector<NamedFile> files = {
+        {"--video", &o.video},
+        {"--load-codebook8x8", &o.loadCodebook8x8},
+        {"--load-codebook16x16", &o.loadCodebook16x16},
+    };
+    for (const NamedFile& save : saveFiles(o)) files.push_back(save);
     for (const auto& [name, value] : files)
         if (app.count(name) > 0 && value->empty()) return std::string(name) + ": the file name is empty";
     for (const std::string& picture : o.pictures)
@@ -87,10 +98,22 @@ std::string emptyFileName(const CLI::App& app, const Options& o) {
     return {};
 }
 
+// "-" writes standard output; two saves there would run their files together.
+std::string standardOutputClash(const Options& o) {
+    const char* first = nullptr;
+    for (const auto& [option, file] : saveFiles(o)) {
+        if (*file != "-") continue;
+        if (first) return std::string(option) + ": " + first + " already writes standard output (-); only one save can";
+        first = option;
+    }
+    return {};
+}
+
 // Checks of the whole command line once every option is read; the first
 // problem found, or nothing.
 std::string refusal(const CLI::App& app, Options& o, const std::string& seedText) {
     if (std::string why = emptyFileName(app, o); !why.empty()) return why;
+    if (std::string why = standardOutputClash(o); !why.empty()) return why;
     if (app.count("--seed") > 0) {
         o.seed = parseSeed(seedText);
         if (!o.seed) return "--seed: '" + seedText + "' is not " + kSeedRange;

@@ -58,8 +58,8 @@ std::vector<std::uint8_t> EncodeBmp(const Picture& picture) {
     return out;
 }
 
-Status WriteBmp(const Picture& picture, const std::filesystem::path& file) {
-    return WriteFileAtomically(file, EncodeBmp(picture));
+Status WriteBmp(const Picture& picture, const std::filesystem::path& file, FileSystem& files) {
+    return WriteFileAtomically(file, EncodeBmp(picture), files);
 }
 
 }  // namespace vz

@@ -4,12 +4,14 @@
 #include <filesystem>
 #include <vector>
 
+#include "workspace/file_system.h"
 #include "workspace/picture.h"
 #include "workspace/status.h"
 
 namespace vz {
 
 std::vector<std::uint8_t> EncodeBmp(const Picture& picture);
-Status WriteBmp(const Picture& picture, const std::filesystem::path& file);  // atomic
+// Written through WriteFileAtomically (see there for links, devices and "-").
+Status WriteBmp(const Picture& picture, const std::filesystem::path& file, FileSystem& files = SystemFiles());
 
 }  // namespace vz

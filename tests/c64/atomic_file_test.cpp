@@ -44,27 +44,38 @@ int g_failFsyncErrno = 0;     // when set, every fsync of a file fails with it
 bool g_oneByteWrites = false;  // partial writes of one byte each
 int g_interruptsLeft = 0;      // writes that fail with EINTR before the rest succeed
 
-long injectedWrite(int fd, const void* data, std::size_t size) {
-    if (g_failWriteErrno) {
-        errno = g_failWriteErrno;
-        return -1;
-    }
-    if (g_interruptsLeft > 0) {
-        --g_interruptsLeft;
-        errno = EINTR;
-        return -1;
-    }
-    return ::write(fd, data, g_oneByteWrites ? std::min<std::size_t>(size, 1) : size);
-}
+int g_failRenameErrno = 0;     // when set, the rename fails with it
 
-int injectedFsync(int fd) {
-    struct stat st {};
-    if (g_failFsyncErrno && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        errno = g_failFsyncErrno;
-        return -1;
+class InjectedFiles final : public SystemFileSystem {
+public:
+    long write(int fd, const void* data, std::size_t size) override {
+        if (g_failWriteErrno) {
+            errno = g_failWriteErrno;
+            return -1;
+        }
+        if (g_interruptsLeft > 0) {
+            --g_interruptsLeft;
+            errno = EINTR;
+            return -1;
+        }
+        return SystemFileSystem::write(fd, data, g_oneByteWrites ? std::min<std::size_t>(size, 1) : size);
     }
-    return ::fsync(fd);
-}
+    int fsync(int fd) override {
+        struct stat st {};
+        if (g_failFsyncErrno && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+            errno = g_failFsyncErrno;
+            return -1;
+        }
+        return SystemFileSystem::fsync(fd);
+    }
+    int rename(const char* from, const char* to) override {
+        if (g_failRenameErrno) {
+            errno = g_failRenameErrno;
+            return -1;
+        }
+        return SystemFileSystem::rename(from, to);
+    }
+};
 
 class AtomicFile : public ::testing::Test {
 protected:
@@ -72,17 +83,15 @@ protected:
         std::string tmpl = (fs::path(::testing::TempDir()) / "vz-atomic-XXXXXX").string();
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         dir_ = tmpl;
-        previous_ = SetFileIoCallsForTesting({injectedWrite, injectedFsync});
-        g_failWriteErrno = g_failFsyncErrno = g_interruptsLeft = 0;
+        g_failWriteErrno = g_failFsyncErrno = g_failRenameErrno = g_interruptsLeft = 0;
         g_oneByteWrites = false;
     }
     void TearDown() override {
-        SetFileIoCallsForTesting(previous_);
         fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
         fs::remove_all(dir_);
     }
     fs::path dir_;
-    FileIoCalls previous_{};
+    InjectedFiles files_;
 };
 
 TEST_F(AtomicFile, WritesANewFileUnderExactlyTheGivenName) {
@@ -133,7 +142,7 @@ TEST_F(AtomicFile, PartialAndInterruptedWritesStillWriteEverything) {
     g_oneByteWrites = true;
     g_interruptsLeft = 3;
     const Bytes data = pattern(300, 5);
-    ASSERT_TRUE(WriteFileAtomically(dir_ / "slow", data).ok);
+    ASSERT_TRUE(WriteFileAtomically(dir_ / "slow", data, files_).ok);
     EXPECT_EQ(test::ReadFileBytes(dir_ / "slow"), data);
 }
 
@@ -164,7 +173,7 @@ TEST_F(AtomicFile, EmptyNameIsRefused) {
 // Every failure after the temporary file exists: the old file keeps its bytes.
 struct FaultCase {
     const char* name;
-    int writeErrno, fsyncErrno;
+    int writeErrno, fsyncErrno, renameErrno;
     const char* reason;
 };
 
@@ -177,7 +186,8 @@ TEST_P(AtomicFileFault, OldFileIntactAndNoTemporaryLeft) {
     test::WriteFileBytes(target, old);
     g_failWriteErrno = c.writeErrno;
     g_failFsyncErrno = c.fsyncErrno;
-    const Status s = WriteFileAtomically(target, pattern(1000, 10));
+    g_failRenameErrno = c.renameErrno;
+    const Status s = WriteFileAtomically(target, pattern(1000, 10), files_);
     EXPECT_FALSE(s.ok);
     EXPECT_EQ(s.message, "could not write " + target.string() + ": " + c.reason);
     EXPECT_EQ(test::ReadFileBytes(target), old);
@@ -185,10 +195,11 @@ TEST_P(AtomicFileFault, OldFileIntactAndNoTemporaryLeft) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, AtomicFileFault,
-                         ::testing::Values(FaultCase{"DiskFull", ENOSPC, 0, "No space left on device"},
-                                           FaultCase{"WriteIoError", EIO, 0, "Input/output error"},
-                                           FaultCase{"FsyncIoError", 0, EIO, "Input/output error"},
-                                           FaultCase{"QuotaExceeded", EDQUOT, 0, "Disk quota exceeded"}),
+                         ::testing::Values(FaultCase{"DiskFull", ENOSPC, 0, 0, "No space left on device"},
+                                           FaultCase{"WriteIoError", EIO, 0, 0, "Input/output error"},
+                                           FaultCase{"FsyncIoError", 0, EIO, 0, "Input/output error"},
+                                           FaultCase{"QuotaExceeded", EDQUOT, 0, 0, "Disk quota exceeded"},
+                                           FaultCase{"RenameIoError", 0, 0, EIO, "Input/output error"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Runs the write in a child process as the unprivileged user "nobody" (uid and gid

@@ -21,7 +21,7 @@
 #include "app/commands/save_prg.h"
 #include "file_helpers.h"
 #include "sample_files.h"
-#include "workspace/atomic_file.h"
+#include "workspace/file_system.h"
 
 namespace vz::hardening {
 namespace {
@@ -53,45 +53,40 @@ long g_bytesBeforeFailure = -1;  // >= 0: that many bytes go out, then writes fa
 int g_fsyncErrno = 0;            // every flush of a regular file fails with it
 long g_written = 0;
 
-long injectedWrite(int fd, const void* data, std::size_t size) {
-    if (g_bytesBeforeFailure >= 0) {
-        const long room = g_bytesBeforeFailure - g_written;
-        if (room <= 0) {
-            errno = ENOSPC;
-            return -1;
-        }
-        const long n = ::write(fd, data, std::min<std::size_t>(size, std::size_t(room)));
-        if (n > 0) g_written += n;
-        return n;
-    }
-    if (g_writeErrno) {
-        errno = g_writeErrno;
-        return -1;
-    }
-    return ::write(fd, data, size);
-}
-
-int injectedFsync(int fd) {
-    struct stat st {};
-    if (g_fsyncErrno && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        errno = g_fsyncErrno;
-        return -1;
-    }
-    return ::fsync(fd);
-}
-
-class InjectedDisk {
+class InjectedDisk final : public SystemFileSystem {
 public:
-    InjectedDisk() : previous_(SetFileIoCallsForTesting({injectedWrite, injectedFsync})) {
+    InjectedDisk() { reset(); }
+    void reset() {
         g_writeErrno = 0;
         g_bytesBeforeFailure = -1;
         g_fsyncErrno = 0;
         g_written = 0;
     }
-    ~InjectedDisk() { SetFileIoCallsForTesting(previous_); }
-
-private:
-    FileIoCalls previous_;
+    long write(int fd, const void* data, std::size_t size) override {
+        if (g_bytesBeforeFailure >= 0) {
+            const long room = g_bytesBeforeFailure - g_written;
+            if (room <= 0) {
+                errno = ENOSPC;
+                return -1;
+            }
+            const long n = SystemFileSystem::write(fd, data, std::min<std::size_t>(size, std::size_t(room)));
+            if (n > 0) g_written += n;
+            return n;
+        }
+        if (g_writeErrno) {
+            errno = g_writeErrno;
+            return -1;
+        }
+        return SystemFileSystem::write(fd, data, size);
+    }
+    int fsync(int fd) override {
+        struct stat st {};
+        if (g_fsyncErrno && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+            errno = g_fsyncErrno;
+            return -1;
+        }
+        return SystemFileSystem::fsync(fd);
+    }
 };
 
 // ---- the failure modes ----------------------------------------------------------------
@@ -167,7 +162,8 @@ protected:
     ScratchFolder folder;
     Workspace ws;
     NullDisplay display;
-    Application app{ws, display};
+    InjectedDisk disk;
+    Application app{ws, display, disk};
 };
 
 TEST_F(SaveFailureTest, FailedSavesKeepTheOldFileAndSayWhy) {
@@ -175,7 +171,7 @@ TEST_F(SaveFailureTest, FailedSavesKeepTheOldFileAndSayWhy) {
         for (const SaveCommand& save : saveCommands()) {
             SCOPED_TRACE(save.name + " with " + mode.name);
             ScratchFolder target;
-            InjectedDisk disk;
+            disk.reset();
             const fs::path file = mode.prepare(target.path());
             const bool hadOld = fs::is_regular_file(file);
             const auto listing = fs::exists(file.parent_path()) ? Listing(file.parent_path()) : std::vector<std::string>{};

@@ -9,13 +9,13 @@ namespace vz {
 Status SaveC64VQFrame(Application& app, const std::filesystem::path& file) {
     if (file.empty()) return Status::success();
     EncodeFrame(app.ws, BlockKind::Char8x8);
-    return WriteFileAtomically(file, app.ws.ScreenCodes);
+    return WriteFileAtomically(file, app.ws.ScreenCodes, app.files);
 }
 
 Status SaveC64Codebook(Application& app, const std::filesystem::path& file) {
     if (file.empty()) return Status::success();
     PackCharset(app.ws);
-    return WriteFileAtomically(file, app.ws.CharsetBytes);
+    return WriteFileAtomically(file, app.ws.CharsetBytes, app.files);
 }
 
 }  // namespace vz

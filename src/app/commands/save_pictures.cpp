@@ -12,7 +12,7 @@ Status savePicture(Application& app, const std::filesystem::path& file, PictureI
                    Outline outline) {
     if (file.empty()) return Status::success();
     repaint();
-    const Status written = WriteBmp(app.ws.picture(id), file);
+    const Status written = WriteBmp(app.ws.picture(id), file, app.files);
     outline();
     return written;
 }

@@ -53,7 +53,7 @@ Status SaveC64Program(Application& app, const std::filesystem::path& file) {
     // which rewrites DestImage and ScreenCodes without redrawing anything.
     EncodeFrame(ws, BlockKind::Char8x8);
     const auto charset = programCharset(ws, mode);
-    return WriteFileAtomically(file, c64::BuildViewerProgram(charset, ws.ScreenCodes, mode));
+    return WriteFileAtomically(file, c64::BuildViewerProgram(charset, ws.ScreenCodes, mode), app.files);
 }
 
 namespace {
@@ -89,7 +89,7 @@ Status SaveC64Animation(Application& app, const std::filesystem::path& file, int
     if (file.empty()) return Status::success();
     c64::AnimationProgram program;
     if (Status refused = buildAnimation(app, framesPerSecond, program); !refused) return refused;
-    return WriteFileAtomically(file, program.file);
+    return WriteFileAtomically(file, program.file, app.files);
 }
 
 }  // namespace vz
