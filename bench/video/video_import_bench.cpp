@@ -7,6 +7,7 @@
 #include "app/application.h"
 #include "app/commands/open_video.h"
 #include "input/video_reader.h"
+#include "temp_folder.h"
 #include "video_fixture.h"
 
 namespace vz {
@@ -23,10 +24,13 @@ const Clip kClips[] = {
     {"mp4_mpeg4_640x480", {.container = "mp4", .codec = "mpeg4", .pixelFormat = AV_PIX_FMT_YUV420P, .width = 640, .height = 480}},
 };
 
+// Each clip is written once per run, into a folder of this run's own (two
+// runs at once never share a half-written clip), removed when the run ends.
 std::filesystem::path ClipFile(int index, int frames) {
+    static const test::TempFolder folder;
     const Clip& c = kClips[index];
-    const auto file = std::filesystem::temp_directory_path() /
-                      ("vz_video_bench_" + std::string(c.name) + "_" + std::to_string(frames) + "." + c.fixture.container);
+    const auto file = folder / ("vz_video_bench_" + std::string(c.name) + "_" + std::to_string(frames) + "." +
+                                c.fixture.container);
     if (!std::filesystem::exists(file)) {
         test::WriteVideo(file, c.fixture, frames, [](AVFrame& f, int i) {
             for (int p = 0; p < 4 && f.data[p]; ++p) {

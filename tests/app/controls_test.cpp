@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "app/controls.h"
@@ -15,37 +16,54 @@ using testing::showsExactly;
 
 class Controls : public AppFixture {};
 
-TEST_F(Controls, SpinValuesBecomeSettings) {
-    SetPruneThreshold(app, 3);
-    EXPECT_EQ(ws.settings.PruneThreshold, 300);
-    SetPruneThreshold(app, 0);
-    EXPECT_EQ(ws.settings.PruneThreshold, 0);
-    SetPruneThreshold(app, 2047);
-    EXPECT_EQ(ws.settings.PruneThreshold, 204700);
-    SetCodebookAmount(app, 2);
-    EXPECT_EQ(ws.settings.CodebookLimit, 1);
-    SetCodebookAmount(app, 256);
-    EXPECT_EQ(ws.settings.CodebookLimit, 255);
-    SetIterationLoop(app, 63);
-    EXPECT_EQ(ws.settings.IterationCount, 63);
-    SetAmountOfFrames(app, 255);
-    EXPECT_EQ(ws.settings.FrameCount, 255);
-    SetSourceImageFrame(app, 255);
-    EXPECT_EQ(ws.settings.SourceFrameOffset, 16646144);
+// One control set to one value on a fresh Workspace, and the setting that
+// results: spin values scaled into settings, values outside a range held at
+// its ends.
+struct ControlCase {
+    const char* name;
+    void (*set)(Application&, int);
+    int value;
+    int (*setting)(const Settings&);
+    int expected;
+};
+
+int pruneThreshold(const Settings& s) { return s.PruneThreshold; }
+int codebookLimit(const Settings& s) { return s.CodebookLimit; }
+int iterationCount(const Settings& s) { return s.IterationCount; }
+int frameCount(const Settings& s) { return s.FrameCount; }
+int sourceFrame(const Settings& s) { return s.SourceFrame; }
+int sourceFrameOffset(const Settings& s) { return s.SourceFrameOffset; }
+int ditherStrength(const Settings& s) { return s.DitherStrength; }
+int blockMode(const Settings& s) { return static_cast<int>(s.BlockMode); }
+
+class ControlValue : public AppFixture, public ::testing::WithParamInterface<ControlCase> {};
+
+TEST_P(ControlValue, BecomesItsSetting) {
+    const ControlCase& c = GetParam();
+    c.set(app, c.value);
+    EXPECT_EQ(c.setting(ws.settings), c.expected);
 }
 
-TEST_F(Controls, ValuesOutsideARangeAreHeldAtItsEnds) {
-    SetCodebookAmount(app, 1);
-    EXPECT_EQ(ws.settings.CodebookLimit, 1);
-    SetCodebookAmount(app, 999);
-    EXPECT_EQ(ws.settings.CodebookLimit, 255);
-    SetDitherStrength(app, 9);
-    EXPECT_EQ(ws.settings.DitherStrength, 3);
-    SetSourceImageFrame(app, 0);
-    EXPECT_EQ(ws.settings.SourceFrame, 1);
-    SetBlockMode(app, 7);
-    EXPECT_EQ(ws.settings.BlockMode, BlockKind::Sprite24x21);
-}
+const ControlCase kSpinValues[] = {
+    {"PruneThreshold3", SetPruneThreshold, 3, pruneThreshold, 300},
+    {"PruneThreshold0", SetPruneThreshold, 0, pruneThreshold, 0},
+    {"PruneThreshold2047", SetPruneThreshold, 2047, pruneThreshold, 204700},
+    {"CodebookAmount2", SetCodebookAmount, 2, codebookLimit, 1},
+    {"CodebookAmount256", SetCodebookAmount, 256, codebookLimit, 255},
+    {"IterationLoop63", SetIterationLoop, 63, iterationCount, 63},
+    {"AmountOfFrames255", SetAmountOfFrames, 255, frameCount, 255},
+    {"SourceImageFrame255", SetSourceImageFrame, 255, sourceFrameOffset, 16646144},
+};
+const ControlCase kOutOfRange[] = {
+    {"CodebookAmount1", SetCodebookAmount, 1, codebookLimit, 1},
+    {"CodebookAmount999", SetCodebookAmount, 999, codebookLimit, 255},
+    {"DitherStrength9", SetDitherStrength, 9, ditherStrength, 3},
+    {"SourceImageFrame0", SetSourceImageFrame, 0, sourceFrame, 1},
+    {"BlockMode7", SetBlockMode, 7, blockMode, static_cast<int>(BlockKind::Sprite24x21)},
+};
+auto caseName = [](const ::testing::TestParamInfo<ControlCase>& info) { return std::string(info.param.name); };
+INSTANTIATE_TEST_SUITE_P(SpinValues, ControlValue, ::testing::ValuesIn(kSpinValues), caseName);
+INSTANTIATE_TEST_SUITE_P(HeldAtTheEnds, ControlValue, ::testing::ValuesIn(kOutOfRange), caseName);
 
 TEST_F(Controls, SourceFrameRedrawsTheThreeFrameViewsFromThatFrame) {
     SetSourceImageFrame(app, 3);

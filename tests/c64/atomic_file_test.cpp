@@ -17,19 +17,16 @@
 #include "workspace/atomic_file.h"
 
 #include "file_bytes.h"
+#include "folder_listing.h"
+#include "temp_folder.h"
+#include "test_user.h"
 
 namespace vz {
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-
-std::vector<std::string> entries(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using test::FolderListing;
 
 Bytes pattern(std::size_t n, int seed) {
     Bytes b(n);
@@ -80,17 +77,12 @@ public:
 class AtomicFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::path(::testing::TempDir()) / "vz-atomic-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
         g_failWriteErrno = g_failFsyncErrno = g_failRenameErrno = g_interruptsLeft = 0;
         g_oneByteWrites = false;
     }
-    void TearDown() override {
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(dir_);
-    }
-    fs::path dir_;
+    // Open to every user: the read-only case writes as "nobody" when run as root.
+    const test::TempFolder folder_{test::TempFolder::Access::EveryUser};
+    const fs::path dir_ = folder_.path();
     InjectedFiles files_;
 };
 
@@ -100,7 +92,7 @@ TEST_F(AtomicFile, WritesANewFileUnderExactlyTheGivenName) {
     const Status s = WriteFileAtomically(target, data);
     ASSERT_TRUE(s.ok) << s.message;
     EXPECT_EQ(test::ReadFileBytes(target), data);
-    EXPECT_EQ(entries(dir_), std::vector<std::string>{"frame"});
+    EXPECT_EQ(FolderListing(dir_), std::vector<std::string>{"frame"});
 }
 
 TEST_F(AtomicFile, NewFileGetsTheUsualPermissions) {
@@ -119,7 +111,7 @@ TEST_F(AtomicFile, ReplacesAnExistingLongerFile) {
     const Bytes data = pattern(2048, 3);
     ASSERT_TRUE(WriteFileAtomically(target, data).ok);
     EXPECT_EQ(test::ReadFileBytes(target), data);
-    EXPECT_EQ(entries(dir_), std::vector<std::string>{"cb.vqcodebook"});
+    EXPECT_EQ(FolderListing(dir_), std::vector<std::string>{"cb.vqcodebook"});
 }
 
 TEST_F(AtomicFile, EmptyContentMakesAnEmptyFile) {
@@ -135,7 +127,7 @@ TEST_F(AtomicFile, RelativeNameIsTakenFromTheWorkingDirectory) {
     fs::current_path(before);
     ASSERT_TRUE(s.ok) << s.message;
     EXPECT_EQ(test::ReadFileBytes(dir_ / "plain"), pattern(3, 4));
-    EXPECT_EQ(entries(dir_), std::vector<std::string>{"plain"});
+    EXPECT_EQ(FolderListing(dir_), std::vector<std::string>{"plain"});
 }
 
 TEST_F(AtomicFile, PartialAndInterruptedWritesStillWriteEverything) {
@@ -151,7 +143,7 @@ TEST_F(AtomicFile, MissingDirectory) {
     const Status s = WriteFileAtomically(target, pattern(10, 0));
     EXPECT_FALSE(s.ok);
     EXPECT_EQ(s.message, "could not write " + target.string() + ": No such file or directory");
-    EXPECT_TRUE(entries(dir_).empty());
+    EXPECT_TRUE(FolderListing(dir_).empty());
 }
 
 TEST_F(AtomicFile, TargetIsADirectory) {
@@ -161,7 +153,7 @@ TEST_F(AtomicFile, TargetIsADirectory) {
     EXPECT_FALSE(s.ok);
     EXPECT_EQ(s.message, "could not write " + target.string() + ": Is a directory");
     EXPECT_TRUE(fs::is_directory(target));
-    EXPECT_EQ(entries(dir_), std::vector<std::string>{"taken"});
+    EXPECT_EQ(FolderListing(dir_), std::vector<std::string>{"taken"});
 }
 
 TEST_F(AtomicFile, EmptyNameIsRefused) {
@@ -191,7 +183,7 @@ TEST_P(AtomicFileFault, OldFileIntactAndNoTemporaryLeft) {
     EXPECT_FALSE(s.ok);
     EXPECT_EQ(s.message, "could not write " + target.string() + ": " + c.reason);
     EXPECT_EQ(test::ReadFileBytes(target), old);
-    EXPECT_EQ(entries(dir_), std::vector<std::string>{"old.vqframe"});
+    EXPECT_EQ(FolderListing(dir_), std::vector<std::string>{"old.vqframe"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, AtomicFileFault,
@@ -202,8 +194,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, AtomicFileFault,
                                            FaultCase{"RenameIoError", 0, 0, EIO, "Input/output error"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Runs the write in a child process as the unprivileged user "nobody" (uid and gid
-// 65534), so that directory permissions apply even when the tests run as root.
+// Runs the write in a child process as the unprivileged user "nobody", so that
+// directory permissions apply even when the tests run as root.
 Status writeAsNobody(const fs::path& target, const Bytes& data) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) return Status::failure("pipe failed");
@@ -211,7 +203,7 @@ Status writeAsNobody(const fs::path& target, const Bytes& data) {
     if (child == 0) {
         ::close(pipeFds[0]);
         std::string report = "setuid failed";
-        if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
+        if (::setgid(test::kNobodyGid) == 0 && ::setuid(test::kNobodyUid) == 0) {
             const Status s = WriteFileAtomically(target, data);
             report = (s.ok ? "1" : "0") + s.message;
         }
@@ -232,6 +224,8 @@ TEST_F(AtomicFile, ReadOnlyDirectoryKeepsTheOldFile) {
     const fs::path target = dir_ / "locked.bmp";
     const Bytes old = pattern(100, 11);
     test::WriteFileBytes(target, old);
+    // Refused for the read-only folder only if the writer could reach the folder at all.
+    ASSERT_EQ(test::WhyTestUserCannotReach(dir_), "");
     using fs::perms;
     fs::permissions(dir_, perms::owner_read | perms::owner_exec | perms::group_read | perms::group_exec |
                               perms::others_read | perms::others_exec);
@@ -243,7 +237,7 @@ TEST_F(AtomicFile, ReadOnlyDirectoryKeepsTheOldFile) {
     EXPECT_FALSE(s.ok);
     EXPECT_EQ(s.message, "could not write " + target.string() + ": Permission denied");
     EXPECT_EQ(test::ReadFileBytes(target), old);
-    EXPECT_EQ(entries(dir_), std::vector<std::string>{"locked.bmp"});
+    EXPECT_EQ(FolderListing(dir_), std::vector<std::string>{"locked.bmp"});
 }
 
 TEST_F(AtomicFile, PathThroughAPlainFile) {

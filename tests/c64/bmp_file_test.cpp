@@ -10,6 +10,8 @@
 
 #include "workspace/bmp_file.h"
 
+#include "temp_folder.h"
+
 namespace vz {
 namespace {
 
@@ -125,7 +127,8 @@ TEST(EncodeBmp, QtReadsBackTheSamePixels) {
 }
 
 TEST(WriteBmp, WritesTheEncodingUnderTheGivenName) {
-    const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "vz-bmp-test-no-extension";
+    const test::TempFolder dir;
+    const std::filesystem::path file = dir / "vz-bmp-test-no-extension";
     const Picture p = colourful(9, 4);
     ASSERT_TRUE(WriteBmp(p, file).ok);
     std::ifstream in(file, std::ios::binary);
@@ -133,11 +136,11 @@ TEST(WriteBmp, WritesTheEncodingUnderTheGivenName) {
     EXPECT_EQ(written, EncodeBmp(p));
     const QImage image(QString::fromStdString(file.string()));
     EXPECT_EQ(image.width(), 9);
-    std::filesystem::remove(file);
 }
 
 TEST(WriteBmp, ReportsAFailure) {
-    const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "vz-no-such-dir" / "x.bmp";
+    const test::TempFolder dir;
+    const std::filesystem::path file = dir / "vz-no-such-dir" / "x.bmp";
     const Status s = WriteBmp(Picture(2, 2), file);
     EXPECT_FALSE(s.ok);
     EXPECT_NE(s.message.find(file.string()), std::string::npos);

@@ -15,19 +15,15 @@
 #include "c64/c64_conversion.h"
 
 #include "file_bytes.h"
+#include "folder_listing.h"
+#include "temp_folder.h"
 
 namespace vz {
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-
-std::vector<std::string> entries(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using test::FolderListing;
 
 // ---- models -------------------------------------------------------------------------
 
@@ -111,9 +107,6 @@ protected:
     }
 
     void SetUp() override {
-        std::string tmpl = (fs::path(::testing::TempDir()) / "vz-save-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
         Workspace& w = ws();
         w.settings = Settings{};
         w.selection = {};
@@ -133,7 +126,6 @@ protected:
         }
         app_ = std::make_unique<Application>(w, display_);
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // The state after a load: every view painted, selection outlines drawn.
     void showEverything() {
@@ -151,7 +143,8 @@ protected:
     static Workspace* ws_;
     NullDisplay display_;
     std::unique_ptr<Application> app_;
-    fs::path dir_;
+    const test::TempFolder folder_;
+    const fs::path dir_ = folder_.path();
 };
 Workspace* SaveCommands::ws_ = nullptr;
 
@@ -170,7 +163,7 @@ TEST_F(SaveCommands, VQFrameIsTheScreenCodesOfAn8x8Encode) {
         EXPECT_EQ(written, Bytes(ws().ScreenCodes.begin(), ws().ScreenCodes.end()));
         for (std::uint8_t code : written) EXPECT_LE(code, limit);
     }
-    EXPECT_EQ(entries(dir_), (std::vector<std::string>{"frame255", "frame9"}));
+    EXPECT_EQ(FolderListing(dir_), (std::vector<std::string>{"frame255", "frame9"}));
 }
 
 TEST_F(SaveCommands, VQFrameEncodes8x8WhateverTheBlockModeAndRedrawsNothing) {
@@ -230,7 +223,7 @@ TEST_F(SaveCommands, CodebookPacksTheCurrentConversionWithoutConvertingFirst) {
         ASSERT_EQ(written.size(), 2048u);
         EXPECT_EQ(written, modelCharset(converted, 0)) << "s " << s;
         EXPECT_EQ(ws().C64Codebook8x8, converted);
-        EXPECT_EQ(entries(dir_), std::vector<std::string>{"cb"});
+        EXPECT_EQ(FolderListing(dir_), std::vector<std::string>{"cb"});
     }
 }
 
@@ -271,7 +264,7 @@ TEST_F(SaveCommands, EmptyNameChangesNothing) {
     EXPECT_EQ(ws().DestImage, dest);
     EXPECT_EQ(ws().C64Image, c64);
     EXPECT_TRUE(ws().pictures == pictures);
-    EXPECT_TRUE(entries(dir_).empty());
+    EXPECT_TRUE(FolderListing(dir_).empty());
 }
 
 // ---- picture saves ------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "reference_model.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -84,15 +85,8 @@ void expectFileEquals(const fs::path& file, const std::vector<std::uint8_t>& byt
 
 class CliEndToEnd : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("vezozu-cli-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    const vz::test::TempFolder folder;
+    const fs::path dir = folder.path();
 };
 
 struct Case {

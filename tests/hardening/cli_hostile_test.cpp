@@ -36,7 +36,7 @@ TEST(CliHostileInput, DamagedInputStopsTheRunBeforeAnySave) {
     };
     for (const HostileRun& run : runs) {
         SCOPED_TRACE(run.name);
-        ScratchFolder folder;
+        TempFolder folder;
         const fs::path input = folder / "input file ä.bin";
         WriteAll(input, run.bytes);
         WriteAll(folder / "old.vqframe", Bytes(1000, 0x5A));
@@ -49,14 +49,14 @@ TEST(CliHostileInput, DamagedInputStopsTheRunBeforeAnySave) {
         EXPECT_EQ(ReadAll(folder / "old.vqframe"), Bytes(1000, 0x5A)) << "an existing output changed";
         EXPECT_FALSE(fs::exists(folder / "new.vqcodebook")) << "an output was written after a failed load";
         EXPECT_EQ(ReadAll(input), run.bytes);
-        EXPECT_EQ(Listing(folder.path()), (std::vector<std::string>{"input file ä.bin", "old.vqframe"}));
+        EXPECT_EQ(FolderListing(folder.path()), (std::vector<std::string>{"input file ä.bin", "old.vqframe"}));
     }
 }
 
 // An output that cannot be written fails the run with its name and the reason,
 // and the earlier outputs stay written.
 TEST(CliHostileInput, UnwritableOutputIsNamed) {
-    ScratchFolder folder;
+    TempFolder folder;
     WriteAll(folder / "in.bmp", Bmp24(PatternPicture(320, 200, 2)));
     const fs::path missing = folder / "no such folder" / "out.vqframe";
     const CliRun r = runCli("--vqcodebook " + quoted(folder / "cb.vqcodebook") + " --vqframe " + quoted(missing) + " " +

@@ -31,7 +31,7 @@ public:
         WriteAll(folder / "cb8.bmp", Bmp24(PatternPicture(128, 128, 2)));
         WriteAll(folder / "cb16.bmp", Bmp24(PatternPicture(512, 128, 3)));
         WriteAll(folder / "old.vqframe", kOldBytes);
-        before = Listing(folder.path());
+        before = FolderListing(folder.path());
     }
 
     // "{pic}", "{cb8}", "{cb16}": fixtures; "{old}": an existing output;
@@ -53,7 +53,7 @@ public:
 
     // Nothing written, nothing replaced.
     void expectUntouched() const {
-        EXPECT_EQ(Listing(folder.path()), before) << "an output was written";
+        EXPECT_EQ(FolderListing(folder.path()), before) << "an output was written";
         EXPECT_EQ(ReadAll(folder / "old.vqframe"), kOldBytes) << "an existing output changed";
     }
 
@@ -179,7 +179,7 @@ TEST(CliRefusal, AnimationThatDoesNotFitIsRefusedBeforeAnySave) {
         WriteAll(fixtures.folder / name, Bmp24(noise));
         args.push_back((fixtures.folder / name).string());
     }
-    fixtures.before = Listing(fixtures.folder.path());
+    fixtures.before = FolderListing(fixtures.folder.path());
     const CliRun r = runCli(fixtures.expand(args));
     expectOneRefusalLine(r);
     EXPECT_NE(r.output.find(fixtures.expand("--animation-prg {out2}: ")), std::string::npos) << r.output;

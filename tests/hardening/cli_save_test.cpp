@@ -113,12 +113,12 @@ TEST_F(CliSave, RefusedWritesExitWithOneLineSayingWhy) {
     if (!fs::is_character_file("/dev/full")) GTEST_SKIP() << "no /dev/full here";
     for (const RefusedRun& run : runs) {
         SCOPED_TRACE(run.name);
-        const std::vector<std::string> before = Listing(folder.path());
+        const std::vector<std::string> before = FolderListing(folder.path());
         const ShellRun r = runShell(cli() + " " + run.arguments, folder.path());
         EXPECT_EQ(r.exitCode, run.exitCode) << r.err;
         EXPECT_EQ(r.err, "vezozu-cli: " + run.message + "\n");
         EXPECT_TRUE(r.out.empty());
-        EXPECT_EQ(Listing(folder.path()), before) << "files left behind";
+        EXPECT_EQ(FolderListing(folder.path()), before) << "files left behind";
     }
 }
 
@@ -137,7 +137,7 @@ TEST_F(CliSave, SaveKeepsTheLinkTheModeAndTheSecondName) {
     EXPECT_EQ(now.size(), 1000u);
     EXPECT_NE(now, Bytes(1000, 0x5A));
     EXPECT_EQ(ReadAll(folder / "second.vqframe"), now);
-    EXPECT_EQ(Listing(folder.path()),
+    EXPECT_EQ(FolderListing(folder.path()),
               (std::vector<std::string>{"cb", "in.bmp", "link.vqframe", "real.vqframe", "second.vqframe"}));
 }
 
@@ -157,7 +157,7 @@ TEST_F(CliSave, ReadOnlyFileIsRefused) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "vezozu-cli: could not write old.vqframe: Permission denied\n");
     EXPECT_EQ(ReadAll(folder / "old.vqframe"), Bytes(1000, 0x5A));
-    EXPECT_EQ(Listing(folder.path()), (std::vector<std::string>{"in.bmp", "old.vqframe"}));
+    EXPECT_EQ(FolderListing(folder.path()), (std::vector<std::string>{"in.bmp", "old.vqframe"}));
 }
 
 }  // namespace

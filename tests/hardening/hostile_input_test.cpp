@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -190,17 +191,23 @@ protected:
     }
 
     // Runs one command on one input and checks every promise of a refusal.
-    void expectRefused(Command command, const HostileInput& input, const fs::path& path) {
+    // With `asTestUser` only the command runs with the test user's rights;
+    // the checks around it keep the test's own, so that they see everything.
+    void expectRefused(Command command, const HostileInput& input, const fs::path& path, bool asTestUser = false) {
         SCOPED_TRACE(std::string(kCommandNames[command]) + " on " + input.name);
         std::error_code ec;  // the file may be out of reach for the test too
         const bool existed = fs::exists(fs::symlink_status(path, ec));
         const bool regular = fs::is_regular_file(fs::symlink_status(path, ec));
         const Bytes bytesBefore = regular ? ReadAll(path) : Bytes{};
-        const auto listingBefore = Listing(folder.path());
-        const auto cwdBefore = Listing(fs::current_path());
+        const auto listingBefore = FolderListing(folder.path());
+        const auto cwdBefore = FolderListing(fs::current_path());
         const WorkspaceSnapshot before(ws);
 
-        const Status s = runCommand(command, app, path);
+        const Status s = [&] {
+            std::optional<OrdinaryFileAccess> ordinary;
+            if (asTestUser) ordinary.emplace();
+            return runCommand(command, app, path);
+        }();
 
         EXPECT_FALSE(s.ok) << "accepted; message: " << s.message;
         EXPECT_NE(s.message.find(path.string()), std::string::npos) << "message does not name the file: " << s.message;
@@ -214,11 +221,11 @@ protected:
         EXPECT_EQ(before.differencesFrom(ws), "") << "the Workspace changed";
         EXPECT_EQ(fs::exists(fs::symlink_status(path, ec)), existed);
         if (regular) { EXPECT_EQ(ReadAll(path), bytesBefore) << "the input file changed"; }
-        EXPECT_EQ(Listing(folder.path()), listingBefore) << "a file was created or removed beside the input";
-        EXPECT_EQ(Listing(fs::current_path()), cwdBefore) << "a file was left in the working folder";
+        EXPECT_EQ(FolderListing(folder.path()), listingBefore) << "a file was created or removed beside the input";
+        EXPECT_EQ(FolderListing(fs::current_path()), cwdBefore) << "a file was left in the working folder";
     }
 
-    ScratchFolder folder;
+    TempFolder folder{TempFolder::Access::EveryUser};
     Workspace ws;
     NullDisplay display;
     Application app{ws, display};
@@ -235,27 +242,25 @@ TEST_F(HostileInputTest, EveryHostileInputIsRefusedAndChangesNothing) {
     }
 }
 
+// The refusals for want of rights are checked as the test user ("nobody" when
+// the tests run as root), in a folder that this user can otherwise reach.
 TEST_F(HostileInputTest, FileWithoutReadPermissionIsRefused) {
+    if (!OrdinaryFileAccess().effective()) GTEST_SKIP() << "running as root and file access rights could not be dropped";
+    ASSERT_EQ(WhyTestUserCannotReach(folder.path()), "");
     const fs::path path = fileWith(folder.path(), "locked.bmp", Bmp24(PatternPicture(16, 16)));
     fs::permissions(path, fs::perms::none);
     const HostileInput input{"file without read permission", nullptr, kAllLoads, "permission"};
-    for (Command c : kAllLoads) {
-        OrdinaryFileAccess ordinary;
-        if (!ordinary.effective()) GTEST_SKIP() << "running as root and file access rights could not be dropped";
-        expectRefused(c, input, path);
-    }
+    for (Command c : kAllLoads) expectRefused(c, input, path, true);
 }
 
 TEST_F(HostileInputTest, FolderWithoutSearchPermissionIsRefused) {
+    if (!OrdinaryFileAccess().effective()) GTEST_SKIP() << "running as root and file access rights could not be dropped";
     fs::create_directory(folder / "closed");
+    ASSERT_EQ(WhyTestUserCannotReach(folder / "closed"), "");
     const fs::path path = fileWith(folder / "closed", "inside.bmp", Bmp24(PatternPicture(16, 16)));
     fs::permissions(folder / "closed", fs::perms::none);
     const HostileInput input{"file in a folder without access", nullptr, kAllLoads, "permission"};
-    for (Command c : kAllLoads) {
-        OrdinaryFileAccess ordinary;
-        if (!ordinary.effective()) GTEST_SKIP() << "running as root and file access rights could not be dropped";
-        expectRefused(c, input, path);
-    }
+    for (Command c : kAllLoads) expectRefused(c, input, path, true);
 }
 
 // A named pipe chosen in the dialog: refused at once, never waited on. Should

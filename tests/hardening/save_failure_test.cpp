@@ -159,7 +159,7 @@ protected:
         ASSERT_TRUE(OpenBitmap(app, folder / "picture.bmp").ok);
     }
 
-    ScratchFolder folder;
+    TempFolder folder;
     Workspace ws;
     NullDisplay display;
     InjectedDisk disk;
@@ -170,12 +170,16 @@ TEST_F(SaveFailureTest, FailedSavesKeepTheOldFileAndSayWhy) {
     for (const FailureMode& mode : failureModes())
         for (const SaveCommand& save : saveCommands()) {
             SCOPED_TRACE(save.name + " with " + mode.name);
-            ScratchFolder target;
+            TempFolder target{TempFolder::Access::EveryUser};
+            // Refused for want of rights only if the test user could reach the folder at all.
+            if (mode.ordinaryAccess && OrdinaryFileAccess().effective()) {
+                ASSERT_EQ(WhyTestUserCannotReach(target.path()), "");
+            }
             disk.reset();
             const fs::path file = mode.prepare(target.path());
             const bool hadOld = fs::is_regular_file(file);
-            const auto listing = fs::exists(file.parent_path()) ? Listing(file.parent_path()) : std::vector<std::string>{};
-            const auto inside = fs::is_directory(file) ? Listing(file) : std::vector<std::string>{};
+            const auto listing = fs::exists(file.parent_path()) ? FolderListing(file.parent_path()) : std::vector<std::string>{};
+            const auto inside = fs::is_directory(file) ? FolderListing(file) : std::vector<std::string>{};
 
             Status s;
             {
@@ -190,22 +194,22 @@ TEST_F(SaveFailureTest, FailedSavesKeepTheOldFileAndSayWhy) {
             EXPECT_NE(s.message.find(file.string() + ": " + mode.reason), std::string::npos)
                 << "message does not give the reason \"" << mode.reason << "\": " << s.message;
             if (hadOld) { EXPECT_EQ(ReadAll(file), kOldFile) << "the old file was damaged"; }
-            if (fs::exists(file.parent_path())) { EXPECT_EQ(Listing(file.parent_path()), listing) << "files left behind"; }
-            if (fs::is_directory(file)) { EXPECT_EQ(Listing(file), inside) << "the folder's contents changed"; }
+            if (fs::exists(file.parent_path())) { EXPECT_EQ(FolderListing(file.parent_path()), listing) << "files left behind"; }
+            if (fs::is_directory(file)) { EXPECT_EQ(FolderListing(file), inside) << "the folder's contents changed"; }
         }
 }
 
 TEST_F(SaveFailureTest, SaveOverAnExistingFileReplacesItWhole) {
     for (const SaveCommand& save : saveCommands()) {
         SCOPED_TRACE(save.name);
-        ScratchFolder target;
+        TempFolder target;
         const fs::path file = withOldFile(target.path());
         const Status s = save.run(app, file);
         ASSERT_TRUE(s.ok) << s.message;
         const Bytes now = ReadAll(file);
         if (save.size) { EXPECT_EQ(now.size(), save.size); }
         EXPECT_NE(now, kOldFile);
-        EXPECT_EQ(Listing(target.path()), std::vector<std::string>{"old.out"}) << "files left behind";
+        EXPECT_EQ(FolderListing(target.path()), std::vector<std::string>{"old.out"}) << "files left behind";
         // The same save again gives the same bytes: nothing of the old file survives in it.
         ASSERT_TRUE(save.run(app, file).ok);
         EXPECT_EQ(ReadAll(file), now);
@@ -223,13 +227,13 @@ TEST_F(SaveFailureTest, SavesKeepUnusualNames) {
         ASSERT_TRUE(save.run(app, file).ok);
         EXPECT_TRUE(fs::is_regular_file(file));
     }
-    EXPECT_EQ(Listing(dir).size(), saveCommands().size());
+    EXPECT_EQ(FolderListing(dir).size(), saveCommands().size());
 }
 
 // The same on a file system that is really full: a 64 KB tmpfs, mounted by a
 // helper in a mount namespace of its own (needs root; skipped otherwise).
 TEST_F(SaveFailureTest, SavesOntoAReallyFullFileSystemKeepTheOldFile) {
-    ScratchFolder mountPoint;
+    TempFolder mountPoint;
     const std::string command = std::string(FULL_DISK_PROBE) + " '" + mountPoint.path().string() + "' '" +
                                 (folder / "picture.bmp").string() + "' 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");

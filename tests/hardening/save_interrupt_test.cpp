@@ -56,7 +56,7 @@ TEST_P(SaveInterrupted, LeavesNoTemporaryFileAndNoHalfWrittenFile) {
     while (said.find('\n') == std::string::npos && ::read(out[0], &ch, 1) == 1) said += ch;
     ::close(out[0]);
     const bool stalled = said == "stalled\n";
-    const std::vector<std::string> during = Listing(folder.path());
+    const std::vector<std::string> during = FolderListing(folder.path());
     ::kill(child, c.signal);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -72,7 +72,7 @@ TEST_P(SaveInterrupted, LeavesNoTemporaryFileAndNoHalfWrittenFile) {
     } else {
         EXPECT_EQ(during.size(), 4u) << "no temporary file while the save was stalled";
         EXPECT_EQ(ReadAll(target), kOld);
-        EXPECT_EQ(Listing(folder.path()), (std::vector<std::string>{"old.out", "picture.bmp", "reference.out"}));
+        EXPECT_EQ(FolderListing(folder.path()), (std::vector<std::string>{"old.out", "picture.bmp", "reference.out"}));
     }
 }
 

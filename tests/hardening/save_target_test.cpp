@@ -367,7 +367,7 @@ TEST_P(SaveTargetCase, EverySaveWritesWhatTheNameLeadsToAndKeepsItAsItWas) {
         const NodeState nameBefore = stateOf(p.given), before = stateOf(p.reached);
         std::vector<NodeState> othersBefore;
         for (const fs::path& other : p.otherNames) othersBefore.push_back(stateOf(other));
-        const std::vector<std::string> listing = Listing(folder.path());
+        const std::vector<std::string> listing = FolderListing(folder.path());
 
         Status s;
         {
@@ -390,7 +390,7 @@ TEST_P(SaveTargetCase, EverySaveWritesWhatTheNameLeadsToAndKeepsItAsItWas) {
             EXPECT_FALSE(s.ok) << "reported as saved";
             EXPECT_EQ(s.message, "could not write " + p.given.string() + ": " + c.reason);
             EXPECT_EQ(after, before) << "the old file changed";
-            EXPECT_EQ(Listing(folder.path()), listing);
+            EXPECT_EQ(FolderListing(folder.path()), listing);
             for (std::size_t i = 0; i < p.otherNames.size(); ++i)
                 EXPECT_EQ(stateOf(p.otherNames[i]), othersBefore[i]) << p.otherNames[i];
             continue;

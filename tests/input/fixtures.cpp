@@ -105,20 +105,8 @@ Picture ReferenceJpegDecode(const Bytes& jpeg) {
     return p;
 }
 
-TempDir::TempDir() {
-    std::random_device rd;
-    dir_ = std::filesystem::temp_directory_path() / ("vz-input-test-" + std::to_string(rd()));
-    std::filesystem::create_directories(dir_);
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(dir_, ec);
-}
-
 std::filesystem::path TempDir::file(const std::string& name, const Bytes& content) const {
-    const auto p = dir_ / name;
+    const auto p = path() / name;
     std::ofstream f(p, std::ios::binary);
     f.write(reinterpret_cast<const char*>(content.data()), std::streamsize(content.size()));
     return p;

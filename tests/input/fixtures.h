@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "picture_writers.h"
+#include "temp_folder.h"
 #include "workspace/picture.h"
 
 namespace vz::test {
@@ -37,15 +38,11 @@ Bytes MakeCmykJpeg(int width, int height, bool ycck);
 Picture ReferenceJpegDecode(const Bytes& jpeg);
 
 // --- files ------------------------------------------------------------------------
-class TempDir {
+// A test's own folder, with a shortcut that writes a file into it.
+class TempDir : public TempFolder {
 public:
-    TempDir();
-    ~TempDir();
+    using TempFolder::TempFolder;
     std::filesystem::path file(const std::string& name, const Bytes& content) const;
-    const std::filesystem::path& path() const { return dir_; }
-
-private:
-    std::filesystem::path dir_;
 };
 
 // Top-left w x h of a picture.

@@ -17,6 +17,7 @@
 #include "fixtures.h"
 #include "input/grey_capture.h"
 #include "input/picture_reader.h"
+#include "test_user.h"
 
 namespace vz {
 namespace {
@@ -532,7 +533,10 @@ TEST(OpenCommands, FileThatCannotBeReadChangesNothing) {
 
 TEST(OpenCommands, UnreadableFileChangesNothing) {
     Rig rig;
-    const auto path = rig.dir.file("locked.bmp", MakeBmp24(PhotoLike(8, 8, 1)));
+    // Refused for the file's own rights only if the reader could reach the folder at all.
+    const TempDir shared(TempFolder::Access::EveryUser);
+    ASSERT_EQ(WhyTestUserCannotReach(shared.path()), "");
+    const auto path = shared.file("locked.bmp", MakeBmp24(PhotoLike(8, 8, 1)));
     std::filesystem::permissions(path, std::filesystem::perms::none);
     auto refusedAndUnchanged = [&] {
         const Snapshot before(*rig.ws);
@@ -549,7 +553,7 @@ TEST(OpenCommands, UnreadableFileChangesNothing) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+        if (setgid(kNobodyGid) != 0 || setuid(kNobodyUid) != 0) _exit(2);
         _exit(refusedAndUnchanged() ? 0 : 1);
     }
     int status = 0;

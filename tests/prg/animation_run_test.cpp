@@ -12,6 +12,7 @@
 #include "c64/prg/animation_program.h"
 #include "encoding/encode_frame.h"
 #include "prg_test_support.h"
+#include "temp_folder.h"
 
 namespace vz {
 namespace {
@@ -27,11 +28,10 @@ struct Clip {
     Workspace ws;
     NullDisplay display;
     Application app{ws, display};
-    std::filesystem::path file;
+    test::TempFolder dir;
+    std::filesystem::path file = dir / "anim.prg";
 
     Clip(int frames, bool noise, int firstFrame = 1) {
-        file = std::filesystem::temp_directory_path() /
-               ("vezozu-anim-" + std::to_string(frames) + (noise ? "n" : "m") + std::to_string(firstFrame) + ".prg");
         prgtest::FillCodebook(ws, 21);
         if (noise)
             prgtest::FillNoiseFrames(ws, firstFrame, frames, 4);
@@ -44,7 +44,6 @@ struct Clip {
         app.views.ShowCodebook8x8();
         app.views.RefreshFromSource();
     }
-    ~Clip() { std::filesystem::remove(file); }
 
     // Each training frame encoded the way the window encodes the selected frame.
     std::vector<Screen> expectedScreens() {

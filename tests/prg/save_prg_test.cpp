@@ -11,6 +11,7 @@
 #include "c64/charset.h"
 #include "encoding/encode_frame.h"
 #include "prg_test_support.h"
+#include "temp_folder.h"
 
 namespace vz {
 namespace {
@@ -26,19 +27,15 @@ struct Session {
     Workspace ws;
     NullDisplay display;
     Application app{ws, display};
-    std::filesystem::path dir;
+    test::TempFolder dir;
 
     Session() {
-        dir = std::filesystem::temp_directory_path() /
-              (std::string("vezozu-saveprg-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
         prgtest::FillCodebook(ws, 8);
         prgtest::FillFrames(ws, 1, 3, 2);
         ws.settings.SourceLoaded = 1;
         app.views.ShowCodebook8x8();
         app.views.RefreshFromSource();
     }
-    ~Session() { std::filesystem::remove_all(dir); }
 };
 
 TEST(SaveC64Program, WritesTheVqFrameScreenAndTheCodebookCharset) {
@@ -72,7 +69,7 @@ TEST(SaveC64Program, CancelChangesNothing) {
     EXPECT_TRUE(SaveC64Program(s->app, {}).ok);
     EXPECT_TRUE(SaveC64Animation(s->app, {}, 25).ok);
     EXPECT_EQ(s->ws.DestImage, dest);
-    EXPECT_TRUE(std::filesystem::is_empty(s->dir));
+    EXPECT_TRUE(std::filesystem::is_empty(s->dir.path()));
 }
 
 TEST(SaveC64Program, FourLevelHiresIsRefusedWithAWayOut) {

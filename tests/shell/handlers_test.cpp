@@ -18,6 +18,7 @@
 #include "app/commands/process.h"
 #include "app/controls.h"
 #include "shell/file_commands.h"
+#include "temp_folder.h"
 #include "window_fixture.h"
 
 namespace vz::shell::testing {
@@ -303,8 +304,8 @@ TEST_F(Window, FileDialogsHaveTheirTitlesAndFiltersAndCancelChangesNothing) {
 }
 
 TEST_F(Window, FailedCommandsShowTheFileAndTheReason) {
-    const std::filesystem::path missing = std::filesystem::temp_directory_path() / "vezozu-no-such-picture.bmp";
-    std::filesystem::remove(missing);
+    const vz::test::TempFolder dir;
+    const std::filesystem::path missing = dir / "vezozu-no-such-picture.bmp";
     t->choose(MenuItem::OpenBitmap, missing);
     t->ws.settings.SourceLoaded = 1;  // as after an earlier load, so that the save goes ahead
     const std::filesystem::path unwritable = "/nonexistent-dir/out.vqframe";

@@ -10,7 +10,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTemporaryDir>
 
 #include "app/commands/clear_codebook.h"
 #include "app/commands/open_bitmap.h"
@@ -21,6 +20,7 @@
 #include "app/commands/save_prg.h"
 #include "app/controls.h"
 #include "shell/control_layout.h"
+#include "temp_folder.h"
 #include "window_fixture.h"
 #include "workspace/bmp_file.h"
 
@@ -93,13 +93,12 @@ std::unique_ptr<WindowUnderTest> RunWindowSession(const fs::path& picture, const
 class ScriptedSession : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(tmp.isValid());
         ASSERT_TRUE(WriteBmp(MakeScene(), picture));
         fs::create_directories(root / "window");
         fs::create_directories(root / "other");
     }
-    QTemporaryDir tmp;
-    const fs::path root = tmp.path().toStdString();
+    const vz::test::TempFolder tmp;
+    const fs::path root = tmp.path();
     const fs::path picture = root / "scene.bmp";
     const Files viaWindow = FilesIn(root / "window");
     const Files other = FilesIn(root / "other");

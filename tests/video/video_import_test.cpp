@@ -66,7 +66,7 @@ class ImportCases : public ::testing::TestWithParam<ImportCase> {};
 
 TEST_P(ImportCases, FillsConsecutiveSlots) {
     const ImportCase& c = GetParam();
-    ScratchDir dir;
+    TempFolder dir;
     const auto file = dir / ("clip." + c.fixture.container);
     std::vector<Picture> frames;
     for (int i = 0; i < c.videoFrames; ++i)
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Frames of changing size: each covers its own top-left part; the rest keeps
 // what the frame before left there.
 TEST(ImportSizes, FramesOfChangingSize) {
-    ScratchDir dir;
+    TempFolder dir;
     const std::vector<Picture> frames{SmoothFrame(320, 200, 0), SmoothFrame(100, 60, 1), SmoothFrame(400, 250, 2),
                                       SmoothFrame(200, 150, 3), SmoothFrame(48, 200, 4)};
     WriteMjpegOfSizes(dir / "sizes.avi", frames);
@@ -180,7 +180,7 @@ TEST(ImportSizes, FramesOfChangingSize) {
 }
 
 TEST(ImportProgress, StepsThroughTheBarThenZero) {
-    ScratchDir dir;
+    TempFolder dir;
     std::vector<Picture> frames;
     for (int i = 0; i < 4; ++i) frames.push_back(DetailedFrame(32, 32, i));
     WriteVideo(dir / "a.avi", Avi(32, 32), frames);
@@ -204,7 +204,7 @@ TEST(ImportProgress, StepsThroughTheBarThenZero) {
 }
 
 TEST(ImportTruncated, KeepsTheFramesBeforeTheCut) {
-    ScratchDir dir;
+    TempFolder dir;
     std::vector<Picture> frames;
     for (int i = 0; i < 4; ++i) frames.push_back(DetailedFrame(320, 200, i));
     WriteVideo(dir / "full.avi", Avi(320, 200), frames);
@@ -261,7 +261,7 @@ class ImportFailures : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(ImportFailures, ReportTheFileAndChangeNothing) {
     const FailureCase& c = GetParam();
-    ScratchDir dir;
+    TempFolder dir;
     const auto file = dir / "input.avi";
     c.make(file);
 
@@ -287,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(Video, ImportFailures, ::testing::ValuesIn(kFailures),
 
 // A later import into the same slots replaces them; SourceLoaded stays 1 after a failure.
 TEST(ImportAgain, FailureAfterSuccessKeepsTheFirstImport) {
-    ScratchDir dir;
+    TempFolder dir;
     WriteVideo(dir / "a.avi", Avi(320, 200), FourFrames(320, 200));
     std::ofstream(dir / "bad.avi") << "nothing";
     Imported run(1, 4);
@@ -302,7 +302,7 @@ TEST(ImportAgain, FailureAfterSuccessKeepsTheFirstImport) {
 
 // Frames imported from a video train one codebook over all of them.
 TEST(ImportThenProcess, TrainsOverTheImportedFrames) {
-    ScratchDir dir;
+    TempFolder dir;
     WriteVideo(dir / "a.avi", Avi(320, 200), FourFrames(320, 200));
     Imported run(1, 4);
     run.ws.settings.IterationCount = 2;

@@ -27,7 +27,7 @@ class ReaderExactFormats : public ::testing::TestWithParam<ExactFormatCase> {};
 // Lossless true-colour and grey frames must come back with every channel unchanged.
 TEST_P(ReaderExactFormats, FramesComeBackUnchanged) {
     const ExactFormatCase& c = GetParam();
-    ScratchDir dir;
+    TempFolder dir;
     const auto file = dir / (std::string("clip.") + c.name);
     std::vector<Picture> frames;
     for (int i = 0; i < 3; ++i) {
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Reader, PaletteFramesComeBackInTheirColours) {
     for (const char* container : {"avi", "nut"}) {
         SCOPED_TRACE(container);
-        ScratchDir dir;
+        TempFolder dir;
         const auto file = dir / (std::string("pal.") + container);
         const auto paletteColour = [](int i, int frame) {
             return rgbColour((i * 3 + frame) & 255, (255 - i) & 255, (i * 7) & 255);
@@ -95,7 +95,7 @@ TEST(Reader, PaletteFramesComeBackInTheirColours) {
 
 // A name that looks like "protocol:rest" is still a file in the current folder.
 TEST(Reader, NamesWithAColonAreFiles) {
-    ScratchDir dir;
+    TempFolder dir;
     WriteVideo(dir / "concat:clip.avi", {.width = 16, .height = 16}, std::vector<Picture>{DetailedFrame(16, 16, 0)});
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(dir / ".");
@@ -109,7 +109,7 @@ TEST(Reader, NamesWithAColonAreFiles) {
 }
 
 TEST(Reader, StatedLengthWhereTheContainerHasOne) {
-    ScratchDir dir;
+    TempFolder dir;
     std::vector<Picture> frames{DetailedFrame(32, 32, 0), DetailedFrame(32, 32, 1), DetailedFrame(32, 32, 2)};
     WriteVideo(dir / "a.avi", {.width = 32, .height = 32}, frames);
     WriteVideo(dir / "b.mkv", {.container = "matroska", .codec = "ffv1", .pixelFormat = AV_PIX_FMT_BGR0, .width = 32, .height = 32},
@@ -122,7 +122,7 @@ TEST(Reader, StatedLengthWhereTheContainerHasOne) {
 }
 
 TEST(Reader, CutsToTheTopLeftOfLargeFrames) {
-    ScratchDir dir;
+    TempFolder dir;
     const Picture big = DetailedFrame(400, 260, 1);
     WriteVideo(dir / "big.avi", {.width = 400, .height = 260}, std::vector<Picture>{big});
     VideoReader reader;
@@ -137,7 +137,7 @@ TEST(Reader, CutsToTheTopLeftOfLargeFrames) {
 
 // Frames reordered by the encoder (B-frames) still come out in display order.
 TEST(Reader, BFramesComeOutInDisplayOrder) {
-    ScratchDir dir;
+    TempFolder dir;
     std::vector<Picture> frames;
     for (int i = 0; i < 5; ++i) frames.push_back(SmoothFrame(64, 64, i));
     WriteVideo(dir / "b.mp4",
@@ -173,7 +173,7 @@ constexpr YuvCase kYuvCases[] = {{16, 128, 128}, {235, 128, 128}, {126, 128, 128
                                  {255, 255, 255}};
 
 void CheckFlatYuv(const VideoFixture& fx, bool fullRange, int tolerance) {
-    ScratchDir dir;
+    TempFolder dir;
     const auto file = dir / ("flat." + fx.container);
     const int count = static_cast<int>(std::size(kYuvCases));
     WriteVideo(file, fx, count, [](AVFrame& f, int i) {

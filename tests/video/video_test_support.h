@@ -1,6 +1,6 @@
 #pragma once
-// Shared pieces of the video tests: a recording display, test pictures, a
-// scratch folder, and a model of what an import leaves in the FrameStore.
+// Shared pieces of the video tests: a recording display, test pictures, and a
+// model of what an import leaves in the FrameStore.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/display.h"
+#include "temp_folder.h"
 #include "workspace/picture.h"
 #include "workspace/workspace.h"
 
@@ -19,25 +20,6 @@ public:
     void progressChanged(int value) override { progress.push_back(value); }
     std::vector<PictureId> changes;
     std::vector<int> progress;
-};
-
-// A folder of its own for each test, removed afterwards.
-class ScratchDir {
-public:
-    ScratchDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        path_ = std::filesystem::temp_directory_path() / ("vz_video_" + name);
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~ScratchDir() { std::filesystem::remove_all(path_); }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
 };
 
 // Fine detail in every channel, different for each frame: shows swapped
