@@ -48,7 +48,9 @@ void BM_ReaderFrames(benchmark::State& state) {
         VideoReader reader;
         if (!reader.open(file)) state.SkipWithError("open failed");
         Picture out;
-        while (reader.next(out, kFrameWidth, kFrameHeight) != VideoReader::Step::End) ++frames;
+        for (VideoReader::Step s; (s = reader.next(out, kFrameWidth, kFrameHeight)) == VideoReader::Step::Frame ||
+                                  s == VideoReader::Step::Skipped;)
+            ++frames;
         benchmark::DoNotOptimize(out);
     }
     state.SetItemsProcessed(frames);
