@@ -12,6 +12,7 @@
 #include "input/gif_check.h"
 #include "input/jpeg_reader.h"
 #include "input/picture_format.h"
+#include "input/png_check.h"
 #include "input/qt_image_reader.h"
 
 namespace vz {
@@ -65,6 +66,7 @@ Status DecodePicture(std::span<const std::uint8_t> bytes, int maxWidth, int maxH
         case PictureFormat::Png:
             if (Status s = CheckPngComplete(bytes); !s) return s;
             if (Status s = checkDeclaredSize(PngDeclaredSize(bytes), format); !s) return s;
+            if (Status s = CheckPngData(bytes); !s) return s;
             return DecodeWithQt(bytes, format, maxWidth, maxHeight, out);
         case PictureFormat::Gif:
             if (Status s = CheckGifComplete(bytes); !s) return s;
