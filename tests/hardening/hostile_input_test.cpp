@@ -23,6 +23,7 @@
 #include "app/commands/open_video.h"
 #include "app/controls.h"
 #include "file_helpers.h"
+#include "picture_writers.h"
 #include "sample_files.h"
 #include "workspace_snapshot.h"
 
@@ -398,6 +399,39 @@ TEST_F(HostileInputTest, WholeFilesAtUnusualPathsLoad) {
         }
     }
     EXPECT_EQ(ws.settings.SourceLoaded, 1);
+}
+
+// The checks against damaged files stop short of whole ones: run-length data
+// with jumps, lines ended early and the last line ended by the end code; a
+// GIF frame partly on its screen; many scans, but not too many; a 16-bit PNG
+// larger than Qt's own allocation limit but within the reader's.
+TEST_F(HostileInputTest, WholeFilesNearTheChecksLoad) {
+    Bytes partlyOnScreen = Gif(24, 16);
+    test::Put16(partlyOnScreen, 13 + 3 * 4 + 1, 20);  // the frame's left edge, 4 columns from the right
+    struct Edge {
+        std::string name;
+        Bytes bytes;
+    };
+    const std::vector<Edge> edges{
+        {"RLE8 with a jump, a short line and no end of line before the end code",
+         rle8({8, 1, 0, 0, 2, 9, 0, 2, 3, 1, 3, 9, 0, 0, 0, 3, 1, 2, 3, 0, 5, 7, 0, 1})},
+        {"RLE4 ending each line, the last one too", BmpRunLength(4, 8, 2, {8, 0x12, 0, 0, 8, 0x34, 0, 0, 0, 1})},
+        {"RLE4 with a literal of odd length", BmpRunLength(4, 7, 1, {0, 7, 0x12, 0x34, 0x56, 0x70, 0, 0, 0, 1})},
+        {"8-bit BMP with a palette of 16 colours", [] {
+             Bytes b = BmpRunLength(8, 8, 1, {8, 15, 0, 1});
+             test::Put32(b, 46, 16);  // colours used: the palette holds more, which is fine
+             return b;
+         }()},
+        {"GIF frame partly on its screen", partlyOnScreen},
+        {"progressive JPEG of 253 scans", JpegOfManyScans()},
+        {"16-bit PNG of 4200 x 4000", Png16(4200, 4000)},
+    };
+    for (const Edge& e : edges) {
+        SCOPED_TRACE(e.name);
+        WriteAll(folder / "edge.bin", e.bytes);
+        const Status s = OpenBitmap(app, folder / "edge.bin");
+        EXPECT_TRUE(s.ok) << s.message;
+    }
 }
 
 }  // namespace

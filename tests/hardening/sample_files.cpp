@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 #include <zlib.h>
@@ -314,6 +315,29 @@ Bytes BmpRunLength(int bitsPerPixel, int width, int height, const Bytes& codes) 
     appendGreyPalette(b, entries);
     b.insert(b.end(), codes.begin(), codes.end());
     return b;
+}
+
+Bytes JpegOfManyScans() {
+    const Picture picture = PatternPicture(32, 16, 2);
+    auto scans = std::make_shared<std::vector<jpeg_scan_info>>();
+    scans->push_back({1, {0, 0, 0, 0}, 0, 0, 0, 0});
+    for (int k = 1; k < 64; ++k) {
+        scans->push_back({1, {0, 0, 0, 0}, k, k, 0, 3});
+        for (int al = 2; al >= 0; --al) scans->push_back({1, {0, 0, 0, 0}, k, k, al + 1, al});
+    }
+    test::JpegCompression job;
+    job.width = picture.width();
+    job.height = picture.height();
+    job.components = 1;
+    job.colourSpace = JCS_GRAYSCALE;
+    job.configure = [scans](jpeg_compress_struct& cinfo) {
+        cinfo.scan_info = scans->data();
+        cinfo.num_scans = int(scans->size());
+    };
+    job.scanline = [&picture](int y, std::uint8_t* row) {
+        for (int x = 0; x < picture.width(); ++x) row[x] = std::uint8_t(redOf(picture.pixel(x, y)));
+    };
+    return test::CompressJpeg(job);
 }
 
 Bytes JpegRepeatingLastScan(Bytes jpeg, int times) {

@@ -40,6 +40,9 @@ Bytes BmpWithoutPalette(int bitsPerPixel, int width, int height);
 // given run-length codes as its pixel data.
 Bytes BmpRunLength(int bitsPerPixel, int width, int height, const Bytes& codes);
 
+// A valid progressive grey JPEG of 253 scans: the DC scan, then each AC
+// coefficient on its own, its bits in four steps.
+Bytes JpegOfManyScans();
 // The same progressive JPEG with its last scan written `times` more times.
 Bytes JpegRepeatingLastScan(Bytes jpeg, int times);
 
