@@ -118,13 +118,23 @@ constexpr int kScalerFlags =
     SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP | SWS_BITEXACT;
 
 // Only the top-left part of a frame is kept; the conversion covers that part
-// and this margin (rounded up to whole chroma blocks), so that chroma
-// interpolation at the kept edge sees the same neighbours as in the whole frame.
+// and this margin (rounded up to 16), so that chroma interpolation at the
+// kept edge sees the same neighbours as in the whole frame.
 constexpr int kConversionMargin = 16;
 
 int convertedSide(int side, int kept) {
     if (side <= kept) return side;
     return std::min(side, (kept + kConversionMargin + 15) / 16 * 16);
+}
+
+// Columns converted. swscale places chroma by the ratio of the chroma width
+// to the width, so a width that is no whole number of chroma blocks (an odd
+// width in 4:2:0) is converted whole: a narrower one would shift the chroma.
+// (Rows are cut by converting a first slice of them, which keeps the ratio.)
+int convertedWidth(AVPixelFormat format, int width, int kept) {
+    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(format);
+    const int block = d ? 1 << d->log2_chroma_w : 1;
+    return width % block == 0 ? convertedSide(width, kept) : width;
 }
 
 // YUV goes to planar 16-bit RGB first and is rounded to 8 bits here: the
@@ -363,7 +373,7 @@ bool VideoReader::convert(int maxWidth, int maxHeight, Picture& out) {
     const bool yuv = isYuv(format);
     const AVPixelFormat target = yuv ? AV_PIX_FMT_GBRP16 : AV_PIX_FMT_RGB24;
     // The top-left part that is converted: what is kept, and a margin.
-    const int cw = convertedSide(f->width, maxWidth), ch = convertedSide(f->height, maxHeight);
+    const int cw = convertedWidth(format, f->width, maxWidth), ch = convertedSide(f->height, maxHeight);
     AVFrame* rgb = h_->rgb.get();
     if (rgb->width != cw || rgb->height != ch || rgb->format != target || !rgb->data[0]) {
         av_frame_unref(rgb);
@@ -375,8 +385,8 @@ bool VideoReader::convert(int maxWidth, int maxHeight, Picture& out) {
             return false;
         }
     }
-    SwsContext* sws = sws_getCachedContext(h_->scaler.release(), cw, ch, format, cw, ch, target, kScalerFlags,
-                                           nullptr, nullptr, nullptr);
+    SwsContext* sws = sws_getCachedContext(h_->scaler.release(), cw, f->height, format, cw, f->height, target,
+                                           kScalerFlags, nullptr, nullptr, nullptr);
     h_->scaler.reset(sws);
     if (!sws) {
         const char* name = av_get_pix_fmt_name(format);
@@ -397,14 +407,16 @@ bool VideoReader::convert(int maxWidth, int maxHeight, Picture& out) {
         sws_setColorspaceDetails(sws, coefficients, srcRange, table, dstRange, brightness, contrast, saturation);
     }
     // The top-left region starts where the frame does: the same plane
-    // pointers, fewer columns and rows.
+    // pointers, fewer columns, and only the first `ch` rows as a slice of the
+    // whole frame. swscale writes an output row once the rows it needs are in,
+    // so it writes at most `ch` rows, and with the margin at least those kept.
+    const int w = std::min(f->width, maxWidth), h = std::min(f->height, maxHeight);
     const int rows = sws_scale(sws, f->data, f->linesize, 0, ch, rgb->data, rgb->linesize);
-    if (rows != ch) {
+    if (rows < h || rows > ch) {
         lastError_ = "colour conversion failed";
         return false;
     }
 
-    const int w = std::min(f->width, maxWidth), h = std::min(f->height, maxHeight);
     out = Picture(w, h);
     for (int y = 0; y < h; ++y) {
         const std::size_t row = std::size_t(y);
