@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -148,14 +149,39 @@ bool isYuv(AVPixelFormat format) {
     return d && !(d->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL)) && d->nb_components >= 3;
 }
 
+std::string sizeText(std::int64_t w, std::int64_t h) { return std::to_string(w) + "x" + std::to_string(h); }
+
+// A decoder refuses a frame above its pixel limit with a bare error code and
+// says why only in its log: the size is noted here, per thread.
+thread_local std::string tOversizedFrame;
+
+void noteOversizedFrames(void*, int level, const char* format, va_list args) {
+    if (level > AV_LOG_ERROR || !format || !std::strstr(format, "exceeds specified max pixel count")) return;
+    va_list copy;
+    va_copy(copy, args);
+    const unsigned w = va_arg(copy, unsigned), h = va_arg(copy, unsigned);  // "Picture size %ux%u exceeds ..."
+    va_end(copy);
+    tOversizedFrame = sizeText(w, h);
+}
+
 void quietLibraries() {
     // FFmpeg's own log lines (each damaged packet, deprecated pixel formats)
     // would only clutter the terminal; failures come back in our own messages.
     static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+    std::call_once(once, [] {
+        av_log_set_level(AV_LOG_QUIET);
+        av_log_set_callback(noteOversizedFrames);
+    });
 }
 
-std::string sizeText(std::int64_t w, std::int64_t h) { return std::to_string(w) + "x" + std::to_string(h); }
+// Why decoding a position failed: a frame above the size limit by name.
+std::string decodeErrorText(int code) {
+    if (tOversizedFrame.empty()) return errorText(code);
+    std::string text = "frame of " + tOversizedFrame + " pixels is larger than the " +
+                       sizeText(VideoReader::kMaxFrameSide, VideoReader::kMaxFrameSide) + " this program reads";
+    tOversizedFrame.clear();
+    return text;
+}
 
 }  // namespace
 
@@ -303,6 +329,7 @@ std::optional<std::int64_t> VideoReader::statedLength() const {
 VideoReader::Step VideoReader::next(Picture& out, int maxWidth, int maxHeight) {
     if (stalled_) return Step::TimedOut;
     if (!h_->decoder) return Step::End;
+    tOversizedFrame.clear();
     AVCodecContext* dec = h_->decoder.get();
     for (;;) {
         if (h_->source.overdue()) return timedOut();
@@ -322,7 +349,7 @@ VideoReader::Step VideoReader::next(Picture& out, int maxWidth, int maxHeight) {
             if (r != AVERROR(EAGAIN)) {
                 // A decoding error stands for one position. Feed more input
                 // before asking again (while draining there is none to feed).
-                lastError_ = errorText(r);
+                lastError_ = decodeErrorText(r);
                 needInput_ = !draining_;
                 return Step::Skipped;
             }
@@ -357,7 +384,7 @@ VideoReader::Step VideoReader::next(Picture& out, int maxWidth, int maxHeight) {
         packetHeld_ = false;
         av_packet_unref(pkt);
         if (s < 0) {
-            lastError_ = errorText(s);
+            lastError_ = decodeErrorText(s);
             return Step::Skipped;
         }
     }

@@ -1,9 +1,10 @@
-// Videos whose length is not what it seems: a header that under-states the
-// frame count, "Amount of Frames" above the clip's length, and streams that
-// stop delivering (named pipes that never end or stall half-way, a
-// concatenation list naming a pipe). Frames are read until the stream ends,
-// only frames that were read are trained on and played, and every wait is
-// bounded: a stalled stream is refused and leaves nothing behind.
+// Videos that are not what they seem: a header that under-states the frame
+// count, "Amount of Frames" above the clip's length, streams that stop
+// delivering (named pipes that never end or stall half-way, a concatenation
+// list naming a pipe), frames above the size limit inside the stream. Frames
+// are read until the stream ends, only frames that were read are trained on
+// and played, every wait is bounded (a stalled stream is refused and leaves
+// nothing behind), and a refused frame is refused by name.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "file_helpers.h"
 #include "sample_files.h"
 #include "temp_folder.h"
+#include "video_fixture.h"
 #include "workspace_snapshot.h"
 
 namespace vz::hardening {
@@ -245,6 +248,54 @@ TEST(VideoStall, ConcatenationListNamingAPipeIsRefusedWithoutWaiting) {
     EXPECT_FALSE(st.ok);
     EXPECT_NE(st.message.find("could not read " + list.string() + ": not a video container"), std::string::npos)
         << st.message;
+    EXPECT_EQ(before.differencesFrom(s.ws), "");
+}
+
+// A PNG-coded clip whose frames listed in `oversized` declare 9000 x 8000
+// pixels in their header (their data stays that of a small frame).
+fs::path clipWithOversizedFrames(const TempFolder& folder, const std::set<int>& oversized) {
+    const fs::path made = folder / "made.avi";
+    const std::vector<Picture> frames{PatternPicture(32, 24, 0), PatternPicture(32, 24, 1), PatternPicture(32, 24, 2)};
+    test::WriteVideo(made, {.codec = "png", .pixelFormat = AV_PIX_FMT_RGB24, .width = 32, .height = 24}, frames);
+    Bytes a = ReadAll(made);
+    const std::string ihdr = "IHDR";
+    int frame = 0;
+    for (auto it = a.begin(); (it = std::search(it, a.end(), ihdr.begin(), ihdr.end())) != a.end(); ++it, ++frame)
+        if (oversized.count(frame))
+            for (int k = 0; k < 4; ++k) {
+                it[4 + k] = std::uint8_t(9000u >> (24 - 8 * k));
+                it[8 + k] = std::uint8_t(8000u >> (24 - 8 * k));
+            }
+    WriteAll(folder / "clip.avi", a);
+    return folder / "clip.avi";
+}
+
+TEST(VideoFrameSize, FrameAboveTheLimitIsSkippedAndNamed) {
+    const std::string tooLarge = "frame of 9000x8000 pixels is larger than the 8192x8192 this program reads";
+    TempFolder folder;
+    {
+        VideoReader reader;
+        ASSERT_TRUE(reader.open(clipWithOversizedFrames(folder, {1})).ok);
+        Picture out;
+        EXPECT_EQ(reader.next(out, kFrameWidth, kFrameHeight), VideoReader::Step::Frame);
+        EXPECT_EQ(reader.next(out, kFrameWidth, kFrameHeight), VideoReader::Step::Skipped);
+        EXPECT_EQ(reader.lastError(), tooLarge);
+        EXPECT_EQ(reader.next(out, kFrameWidth, kFrameHeight), VideoReader::Step::Frame);
+    }
+    for (const std::set<int>& oversized : {std::set<int>{1}, std::set<int>{1, 2}}) {
+        Session s(1, 3);
+        const Status st = OpenVideo(s.app, clipWithOversizedFrames(folder, oversized));
+        ASSERT_TRUE(st.ok) << st.message;
+        EXPECT_EQ(s.ws.settings.VideoFramesRead, 3 - int(oversized.size())) << "the other frames are read";
+    }
+    // When the first frame is too large, the stream's own size is.
+    Session s(1, 3);
+    const WorkspaceSnapshot before(s.ws);
+    const fs::path clip = clipWithOversizedFrames(folder, {0, 1, 2});
+    const Status st = OpenVideo(s.app, clip);
+    EXPECT_FALSE(st.ok);
+    EXPECT_EQ(st.message, "could not read " + clip.string() +
+                              ": video frames of 9000x8000 pixels are larger than the 8192x8192 this program reads");
     EXPECT_EQ(before.differencesFrom(s.ws), "");
 }
 
