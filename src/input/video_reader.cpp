@@ -293,7 +293,7 @@ Status VideoReader::open(const std::filesystem::path& file) {
 
     AVStream* st = format->streams[h_->stream];
     const std::int64_t w = st->codecpar->width, hgt = st->codecpar->height;
-    if (w > kMaxFrameSide || hgt > kMaxFrameSide || w * hgt > kMaxFramePixels)
+    if (w * hgt > kMaxFramePixels)  // the decoder's own limit, said before it refuses with a bare code
         return Status::failure("video frames of " + sizeText(w, hgt) + " pixels are larger than the " +
                                sizeText(kMaxFrameSide, kMaxFrameSide) + " this program reads");
     const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);

@@ -37,7 +37,7 @@ public:
         bool pipes = false;
     };
 
-    // Largest frame the decoder is allowed to produce.
+    // Largest frame the decoder is allowed to produce: kMaxFramePixels pixels.
     static constexpr int kMaxFrameSide = 8192;
     static constexpr std::int64_t kMaxFramePixels = std::int64_t(kMaxFrameSide) * kMaxFrameSide;
 
