@@ -55,6 +55,8 @@ void pictureSeeds(const fs::path& folder) {
     write(folder, "twelve_bit.jpg", JpegTwelveBit(Jpeg(small, JpegKind::Grey)));
     write(folder, "png.png", Png(small));
     write(folder, "gif.gif", Gif(13, 7));
+    write(folder, "bmp4_rle.bmp", BmpRunLength(4, 8, 2, {8, 0x12, 0, 0, 0, 3, 0x45, 0x60, 0, 2, 1, 0, 0, 1}));
+    write(folder, "jpeg_many_scans.jpg", JpegOfManyScans());
 }
 
 void codebookSeeds(const fs::path& folder) {

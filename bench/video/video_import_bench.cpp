@@ -2,6 +2,9 @@
 // whole command (grey pass, capture, source view) for a full 255-frame import.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
+#include <cstring>
 #include <filesystem>
 
 #include "app/application.h"
@@ -52,12 +55,43 @@ void BM_ReaderFrames(benchmark::State& state) {
         VideoReader reader;
         if (!reader.open(file)) state.SkipWithError("open failed");
         Picture out;
-        while (reader.next(out, kFrameWidth, kFrameHeight) != VideoReader::Step::End) ++frames;
+        for (VideoReader::Step s; (s = reader.next(out, kFrameWidth, kFrameHeight)) == VideoReader::Step::Frame ||
+                                  s == VideoReader::Step::Skipped;)
+            ++frames;
         benchmark::DoNotOptimize(out);
     }
     state.SetItemsProcessed(frames);
 }
 BENCHMARK(BM_ReaderFrames)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// Frames at the reader's size limit: only their top-left part is converted,
+// so time and memory go to decoding. Peak memory of the whole process is
+// reported as a counter (MB).
+void BM_ReaderLargestFrames(benchmark::State& state) {
+    const test::VideoFixture fixture{.codec = "ffv1", .pixelFormat = AV_PIX_FMT_YUV420P, .width = VideoReader::kMaxFrameSide,
+                                     .height = VideoReader::kMaxFrameSide};
+    const auto file = std::filesystem::temp_directory_path() / "vz_video_bench_ffv1_8192x8192_4.avi";
+    if (!std::filesystem::exists(file))
+        test::WriteVideo(file, fixture, 4, [](AVFrame& f, int i) {
+            for (int p = 0; p < 3; ++p) {
+                const int rows = p ? f.height / 2 : f.height;
+                for (int y = 0; y < rows; ++y) std::memset(f.data[p] + y * f.linesize[p], 60 + 40 * i + p, f.linesize[p]);
+            }
+        });
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        VideoReader reader;
+        if (!reader.open(file)) state.SkipWithError("open failed");
+        Picture out;
+        while (reader.next(out, kFrameWidth, kFrameHeight) == VideoReader::Step::Frame) ++frames;
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetItemsProcessed(frames);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_ReaderLargestFrames)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_OpenVideo255(benchmark::State& state) {
     const auto file = ClipFile(int(state.range(0)), 255);

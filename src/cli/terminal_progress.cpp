@@ -25,4 +25,12 @@ void TerminalProgress::progressChanged(int value) {
     std::fflush(stderr);
 }
 
+void TerminalProgress::notice(const std::string& text) {
+    if (drawn_) std::fputs("\r\033[K", stderr);  // the bar is drawn again at its next step
+    drawn_ = false;
+    shown_ = -1000;
+    std::fprintf(stderr, "vezozu-cli: %s\n", text.c_str());
+    std::fflush(stderr);
+}
+
 }  // namespace vz::cli

@@ -1,17 +1,20 @@
 #pragma once
 #include <cstdio>
+#include <string>
 
 #include "app/display.h"
 
 namespace vz::cli {
 
-// Shows the progress bar on standard error when it is a terminal; silent otherwise.
+// Shows the progress bar on standard error when it is a terminal; notices
+// (how many video frames were read) go to standard error as one line each.
 class TerminalProgress final : public Display {
 public:
     TerminalProgress();
     ~TerminalProgress() override;
     void pictureChanged(PictureId) override {}
     void progressChanged(int value) override;
+    void notice(const std::string& text) override;
 
 private:
     bool enabled_;

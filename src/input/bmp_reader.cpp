@@ -92,22 +92,70 @@ Status parseHeader(Bytes b, BmpHeader& h) {
     return Status::success();
 }
 
-// Walks the run-length data to its end-of-bitmap code.
-Status checkRleComplete(Bytes b, const BmpHeader& h) {
+// The colour table sits between the header (and its masks) and the pixel
+// data. The platform reader takes it from right after the header whatever
+// the pixel-data offset says, so a missing table would be read from pixels.
+Status checkPalette(Bytes b, const BmpHeader& h) {
+    if (h.bitsPerPixel > 8) return Status::success();
+    const std::uint32_t declared = h.infoSize >= 40 ? le32(b, kFileHeader + 32) : 0;  // colours used
+    if (declared > 256)
+        return Status::failure("BMP header is damaged (a palette of " + std::to_string(declared) + " colours)");
+    const std::uint32_t colours = declared != 0 ? declared : 1u << h.bitsPerPixel;
+    const std::uint32_t entry = h.infoSize == kCoreHeader ? 3 : 4;
+    const std::size_t start = kFileHeader + h.infoSize;
+    const std::size_t room = h.pixelOffset > start ? h.pixelOffset - start : 0;
+    if (room < std::size_t(colours) * entry)
+        return Status::failure("BMP palette is missing or cut short (" + std::to_string(colours) + " colours of " +
+                               std::to_string(entry) + " bytes needed, " + std::to_string(room) +
+                               " bytes before the pixel data)");
+    return Status::success();
+}
+
+// Walks the run-length data to its end-of-bitmap code and checks that every
+// run, literal and jump stays inside the picture and that the end comes no
+// earlier than the last line: anything else would be drawn half or guessed.
+Status checkRle(Bytes b, const BmpHeader& h) {
     const bool four = h.compression == Rle4;
+    const std::int64_t width = h.width, rows = h.rows();
+    const auto damaged = [](const std::string& what) {
+        return Status::failure("BMP run-length data is damaged (" + what + ")");
+    };
+    std::int64_t x = 0, y = 0;  // y counts lines in file order, from the bottom
     std::size_t at = h.pixelOffset;
     while (at + 2 <= b.size()) {
         const std::uint8_t count = b[at], value = b[at + 1];
         at += 2;
-        if (count != 0) continue;  // a run of `count` pixels
-        if (value == 1) return Status::success();
-        if (value == 0) continue;  // end of line
-        if (value == 2) {          // delta: two more bytes
-            at += 2;
+        if (count != 0) {  // a run of `count` pixels
+            if (y >= rows || x + count > width)
+                return damaged("a run goes past the end of line " + std::to_string(y + 1));
+            x += count;
             continue;
         }
-        std::size_t literal = four ? (value + 1u) / 2 : value;
-        at += literal + (literal & 1);  // absolute runs are padded to a word
+        if (value == 0) {  // end of line
+            x = 0;
+            ++y;
+            continue;
+        }
+        if (value == 1) {  // end of bitmap
+            if (y < rows - 1)
+                return damaged("it ends after " + std::to_string(y) + " of " + std::to_string(rows) + " lines");
+            return Status::success();
+        }
+        if (value == 2) {  // jump right and up
+            if (at + 2 > b.size()) break;
+            const int dx = b[at], dy = b[at + 1];
+            at += 2;
+            if (x + dx > width || y + dy >= rows) return damaged("a jump goes past the picture");
+            x += dx;
+            y += dy;
+            continue;
+        }
+        // Literal pixels, padded to a word.
+        if (y >= rows || x + value > width)
+            return damaged("literal pixels go past the end of line " + std::to_string(y + 1));
+        x += value;
+        const std::size_t literal = four ? (value + 1u) / 2 : value;
+        at += literal + (literal & 1);
     }
     return Status::failure("BMP pixel data is truncated (no end-of-bitmap code)");
 }
@@ -182,11 +230,12 @@ Picture decodeBitFields(Bytes b, const BmpHeader& h, int width, int rows) {
 Status DecodeBmp(Bytes bytes, int maxWidth, int maxHeight, Picture& out) {
     BmpHeader h;
     if (Status s = parseHeader(bytes, h); !s) return s;
+    if (Status s = checkPalette(bytes, h); !s) return s;
     if (!h.uncompressed()) {
         if (h.width * h.rows() > kMaxDecodedPixels)
             return Status::failure("compressed BMP of " + std::to_string(h.width) + "x" + std::to_string(h.rows()) +
                                    " pixels is too large to read");
-        if (Status s = checkRleComplete(bytes, h); !s) return s;
+        if (Status s = checkRle(bytes, h); !s) return s;
         return DecodeWithQt(bytes, PictureFormat::Bmp, maxWidth, maxHeight, out);
     }
     // Every row must be there, also those that are cut away: a short file is damaged.

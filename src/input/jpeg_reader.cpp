@@ -21,6 +21,12 @@ namespace {
 // multi-scan pictures keep every coefficient); beyond it the decode fails.
 constexpr long kJpegMemoryLimit = 256L * 1024 * 1024;
 
+// Most scans a picture may have. Encoders write about ten for a progressive
+// picture and a script with one scan per coefficient band and bit a few
+// dozen more; each scan costs a pass over all coefficients, so a file that
+// repeats a refinement scan thousands of times would take minutes.
+constexpr int kMaxScans = 256;
+
 // Everything the decode touches across a longjmp lives here, on the heap, so
 // no local of the jumping frame needs to survive the jump.
 struct JpegSession;
@@ -32,6 +38,7 @@ struct ErrorBridge {
 struct JpegSession {
     jpeg_decompress_struct cinfo{};
     ErrorBridge errors{{}, this};
+    jpeg_progress_mgr progress{};
     std::jmp_buf jump{};
     bool created = false;
     bool damaged = false;          // the library warned about corrupt or missing data
@@ -71,6 +78,16 @@ void onMessage(j_common_ptr cinfo, int level) {
 
 void silent(j_common_ptr) {}
 
+// Called by the library as it goes; the scan count is checked here.
+void onProgress(j_common_ptr common) {
+    if (common->is_decompressor == 0) return;
+    auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
+    if (cinfo->input_scan_number <= kMaxScans) return;
+    JpegSession& s = sessionOf(common);
+    s.refusal = "JPEG picture has more than " + std::to_string(kMaxScans) + " scans (at most that many are read)";
+    std::longjmp(s.jump, 1);
+}
+
 // Runs the library; returns false with the session's message/refusal set.
 // Only trivially destructible locals live in this frame.
 bool decodeRows(JpegSession* s, const std::uint8_t* data, std::size_t size, int maxWidth, int maxHeight, Picture* out) {
@@ -83,6 +100,8 @@ bool decodeRows(JpegSession* s, const std::uint8_t* data, std::size_t size, int 
 
     jpeg_create_decompress(cinfo);
     s->created = true;
+    s->progress.progress_monitor = onProgress;
+    cinfo->progress = &s->progress;
     cinfo->mem->max_memory_to_use = kJpegMemoryLimit;
     jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(cinfo, TRUE);  // 12-bit data stops here: the library is built for 8 bits

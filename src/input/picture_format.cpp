@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 namespace vz {
 namespace {
@@ -117,6 +118,10 @@ Status CheckGifComplete(Bytes b) {
             at += 9;
             if (flags & 0x80) at += 3u << ((flags & 7) + 1);
             if (at >= b.size()) break;
+            // Codes start one bit wider than this: 1..8 bits cover every palette.
+            const unsigned codeSize = b[at];
+            if (codeSize < 1 || codeSize > 8)
+                return Status::failure("GIF data is damaged (LZW minimum code size " + std::to_string(codeSize) + ")");
             at = skipGifSubBlocks(b, at + 1);
         } else {
             return Status::failure("GIF data is damaged (unknown block)");

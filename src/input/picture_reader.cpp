@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "input/bmp_reader.h"
+#include "input/gif_check.h"
 #include "input/jpeg_reader.h"
 #include "input/picture_format.h"
+#include "input/png_check.h"
 #include "input/qt_image_reader.h"
 
 namespace vz {
@@ -64,10 +66,12 @@ Status DecodePicture(std::span<const std::uint8_t> bytes, int maxWidth, int maxH
         case PictureFormat::Png:
             if (Status s = CheckPngComplete(bytes); !s) return s;
             if (Status s = checkDeclaredSize(PngDeclaredSize(bytes), format); !s) return s;
+            if (Status s = CheckPngData(bytes); !s) return s;
             return DecodeWithQt(bytes, format, maxWidth, maxHeight, out);
         case PictureFormat::Gif:
             if (Status s = CheckGifComplete(bytes); !s) return s;
             if (Status s = checkDeclaredSize(GifDeclaredSize(bytes), format); !s) return s;
+            if (Status s = CheckGifFirstFrame(bytes); !s) return s;
             return DecodeWithQt(bytes, format, maxWidth, maxHeight, out);
         case PictureFormat::Unknown: break;
     }

@@ -5,8 +5,56 @@
 #include <QImage>
 #include <QImageReader>
 #include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "input/bmp_reader.h"
 
 namespace vz {
+namespace {
+
+// Qt's image plugins report through Qt's log (libpng's own "libpng error: ..."
+// lines among them). While a decode runs on a thread, what they say there is
+// kept for the failure message instead of reaching the terminal.
+thread_local std::string* tCapturedMessage = nullptr;
+QtMessageHandler gPreviousHandler = nullptr;
+
+void keepDecoderMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (tCapturedMessage && type != QtFatalMsg) {
+        if (tCapturedMessage->empty() && type != QtDebugMsg && type != QtInfoMsg) {
+            std::string line = text.toStdString();
+            for (const char* prefix : {"libpng error: ", "libpng warning: "})
+                if (line.rfind(prefix, 0) == 0) line.erase(0, std::strlen(prefix));
+            *tCapturedMessage = line;
+        }
+        return;
+    }
+    if (gPreviousHandler) gPreviousHandler(type, context, text);
+}
+
+class DecoderMessages {
+public:
+    DecoderMessages() {
+        static std::once_flag once;
+        std::call_once(once, [] { gPreviousHandler = qInstallMessageHandler(keepDecoderMessages); });
+        tCapturedMessage = &text_;
+    }
+    ~DecoderMessages() { tCapturedMessage = nullptr; }
+    DecoderMessages(const DecoderMessages&) = delete;
+    DecoderMessages& operator=(const DecoderMessages&) = delete;
+    const std::string& text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+// Qt's reader refuses pictures above its own allocation limit (128 MB); the
+// limit is raised to what the largest picture the reader takes needs at 16
+// bits per channel with alpha.
+constexpr int kAllocationLimitMb = static_cast<int>(kMaxDecodedPixels * 8 / (1024 * 1024));
+
+}  // namespace
 
 Status DecodeWithQt(std::span<const std::uint8_t> bytes, PictureFormat format, int maxWidth, int maxHeight,
                     Picture& out) {
@@ -18,10 +66,17 @@ Status DecodeWithQt(std::span<const std::uint8_t> bytes, PictureFormat format, i
     QImageReader reader(&device, qtFormat);
     reader.setDecideFormatFromContent(false);  // the content was already recognised
     reader.setAutoTransform(false);
-    QImage image = reader.read();
+    reader.setAllocationLimit(kAllocationLimitMb);
+    QImage image;
+    std::string libraryMessage;
+    {
+        DecoderMessages messages;
+        image = reader.read();
+        libraryMessage = messages.text();
+    }
     if (image.isNull())
         return Status::failure(std::string(FormatName(format)) + " data could not be decoded: " +
-                               reader.errorString().toStdString());
+                               (libraryMessage.empty() ? reader.errorString().toStdString() : libraryMessage));
     // ARGB32 holds every palette, 16-, 24- and 32-bit colour exactly, alpha unpremultiplied.
     if (image.format() != QImage::Format_ARGB32) image = image.convertToFormat(QImage::Format_ARGB32);
     if (image.isNull()) return Status::failure("not enough memory to convert the picture");

@@ -1,8 +1,14 @@
 #pragma once
 // Frames of the first video stream of a file, decoded in memory with FFmpeg
-// and converted to RGB at their own size. Positions come in display order from
-// the stream's first frame; each one is a frame or a frame that could not be
-// decoded. Everything the reader holds is released when it is destroyed.
+// and converted to RGB. Positions come in display order from the stream's
+// first frame; each one is a frame or a frame that could not be decoded.
+// Everything the reader holds is released when it is destroyed.
+//
+// The reader opens the file itself and hands FFmpeg only its bytes: no
+// protocol, playlist, reference or file-name pattern can make FFmpeg open
+// anything else, and only the container formats below are read. Every wait
+// is bounded: when no frame comes within the frame wait, the read stops.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -17,12 +23,26 @@ namespace vz {
 class VideoReader {
 public:
     enum class Step {
-        Frame,    // the next frame is in `out`
-        Skipped,  // the next position could not be decoded; `out` is untouched
-        End,      // no more positions
+        Frame,     // the next frame is in `out`
+        Skipped,   // the next position could not be decoded; `out` is untouched
+        End,       // no more positions
+        TimedOut,  // no frame within the frame wait; nothing more is read
     };
 
+    struct Limits {
+        // Longest time from opening to the first frame, and from one frame to the next.
+        std::chrono::milliseconds frameWait{std::chrono::seconds(10)};
+        // Also read named pipes, which may deliver data late or never (the frame
+        // wait bounds them). Off: only regular files are read.
+        bool pipes = false;
+    };
+
+    // Largest frame the decoder is allowed to produce: kMaxFramePixels pixels.
+    static constexpr int kMaxFrameSide = 8192;
+    static constexpr std::int64_t kMaxFramePixels = std::int64_t(kMaxFrameSide) * kMaxFrameSide;
+
     VideoReader();
+    explicit VideoReader(Limits limits);
     ~VideoReader();
     VideoReader(const VideoReader&) = delete;
     VideoReader& operator=(const VideoReader&) = delete;
@@ -32,25 +52,33 @@ public:
     // container, has no video stream, or its video format has no decoder.
     Status open(const std::filesystem::path& file);
 
-    // The number of frames the container states for the stream, when it states one.
+    // The number of frames the container states for the stream, when it states
+    // one. Only a hint: the stream may hold more or fewer.
     std::optional<std::int64_t> statedLength() const;
 
-    // Decodes the next position. A frame is converted to RGB at its own size
-    // and its top-left maxWidth x maxHeight part is stored into `out`.
+    // Decodes the next position and stores its top-left maxWidth x maxHeight
+    // part into `out` (only that part, and a margin, is converted to RGB).
     Step next(Picture& out, int maxWidth, int maxHeight);
 
-    // Why the last skipped position (or the end of input) failed, for messages.
+    // Why the last skipped position (or the end of input, or the time-out) failed.
     const std::string& lastError() const { return lastError_; }
+
+    // "no frame within N s", for the frame wait of these limits.
+    static std::string timeoutText(std::chrono::milliseconds frameWait);
 
 private:
     struct Handles;
+    Status openContainer(const std::filesystem::path& file);
     bool convert(int maxWidth, int maxHeight, Picture& out);
+    Step timedOut();
 
+    Limits limits_;
     std::unique_ptr<Handles> h_;
     std::string lastError_;
     bool needInput_ = false;
     bool packetHeld_ = false;  // read but not yet taken by the decoder
     bool draining_ = false;
+    bool stalled_ = false;
 };
 
 }  // namespace vz

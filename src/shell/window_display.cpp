@@ -12,8 +12,22 @@ void WindowDisplay::pictureChanged(PictureId id) {
 }
 
 void WindowDisplay::progressChanged(int value) {
-    if (progressBar_) progressBar_->setValue(value);
+    if (progressBar_) {
+        if (value != 0 && progressBar_->isTextVisible()) {
+            progressBar_->setTextVisible(false);
+            progressBar_->setToolTip({});
+        }
+        progressBar_->setValue(value);
+    }
     flushIfDue();
+}
+
+void WindowDisplay::notice(const std::string& text) {
+    if (!progressBar_) return;
+    const QString line = QString::fromStdString(text);
+    progressBar_->setFormat(line);
+    progressBar_->setToolTip(line);
+    progressBar_->setTextVisible(true);
 }
 
 void WindowDisplay::flushIfDue() {

@@ -24,6 +24,8 @@ public:
 
     void pictureChanged(PictureId id) override;
     void progressChanged(int value) override;
+    // Shown as the progress bar's text (and tooltip) until the bar moves again.
+    void notice(const std::string& text) override;
 
     int flushCount() const { return flushes_; }  // how often repaints were let through
 

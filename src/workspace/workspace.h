@@ -53,8 +53,25 @@ struct Settings {
     int IncCodebookValue = 0;
     int SourceLoaded = 0;
 
-    // Training frames actually walked: never past frame 256 of the FrameStore.
-    int trainingFrameCount() const { return std::clamp(FrameCount, 1, kFrameSlots + 1 - SourceFrame); }
+    // Not a control: the frames the last video import stored, from frame
+    // VideoFirstFrame on (VideoFramesRead 0: none since the last picture load).
+    int VideoFirstFrame = 0;
+    int VideoFramesRead = 0;
+
+    // Frames from the SourceFrame that "Amount of Frames" asks for, never past
+    // frame 256 of the FrameStore.
+    int framesWanted() const { return std::clamp(FrameCount, 1, kFrameSlots + 1 - SourceFrame); }
+
+    // Training frames actually walked (and played by the animation): the
+    // frames wanted, but when they start inside an imported video, only up to
+    // its last frame read, never into frames the video did not fill.
+    int trainingFrameCount() const {
+        const int wanted = framesWanted();
+        const int videoEnd = VideoFirstFrame + VideoFramesRead;  // one past the video's last frame
+        if (VideoFramesRead > 0 && SourceFrame >= VideoFirstFrame && SourceFrame < videoEnd)
+            return std::min(wanted, videoEnd - SourceFrame);
+        return wanted;
+    }
 };
 
 struct CellPos {

@@ -4,6 +4,8 @@
 // their bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -20,7 +22,10 @@ struct HostileRun {
     std::string name;
     std::string option;  // how the file is given: "" for a picture, "--video", "--load-codebook8x8", ...
     Bytes bytes;
+    std::string reason{};  // part of the message after the file name
 };
+
+Bytes text(const std::string& t) { return Bytes(t.begin(), t.end()); }
 
 TEST(CliHostileInput, DamagedInputStopsTheRunBeforeAnySave) {
     const Bytes bmp = Bmp24(PatternPicture(320, 200, 1));
@@ -33,6 +38,14 @@ TEST(CliHostileInput, DamagedInputStopsTheRunBeforeAnySave) {
         {"empty codebook 8x8", "--load-codebook8x8", {}},
         {"12-bit JPEG codebook 16x16", "--load-codebook16x16",
          JpegTwelveBit(Jpeg(PatternPicture(32, 32), JpegKind::Grey))},
+        {"PNG failing its data check", "", PngWithBadDataCheck(Png(PatternPicture(40, 30, 1))), "incorrect data check"},
+        {"GIF with garbage picture data", "", GifDamaged(GifDamage::GarbageData), "damaged"},
+        {"8-bit BMP without a palette", "--load-codebook8x8", BmpWithoutPalette(8, 16, 16), "palette"},
+        {"RLE8 BMP running past its lines", "", BmpRunLength(8, 8, 2, {20, 1, 0, 1}), "past the end of line"},
+        {"JPEG repeating a scan", "", JpegRepeatingLastScan(Jpeg(PatternPicture(32, 32), JpegKind::Progressive), 400),
+         "scans"},
+        {"concatenation list as a video", "--video", text("ffconcat version 1.0\nfile 'input file ä.bin'\n"),
+         "concat"},
     };
     for (const HostileRun& run : runs) {
         SCOPED_TRACE(run.name);
@@ -45,12 +58,29 @@ TEST(CliHostileInput, DamagedInputStopsTheRunBeforeAnySave) {
                              " --vqcodebook " + quoted(folder / "new.vqcodebook") + " " + inputArg);
         EXPECT_EQ(r.exitCode, 1) << r.output;
         EXPECT_NE(r.output.find("vezozu-cli: "), std::string::npos) << r.output;
-        EXPECT_NE(r.output.find(input.string() + ": "), std::string::npos) << "the file is not named: " << r.output;
+        const std::size_t named = r.output.find(input.string() + ": ");
+        EXPECT_NE(named, std::string::npos) << "the file is not named: " << r.output;
+        if (named != std::string::npos) {
+            EXPECT_NE(r.output.find(run.reason, named), std::string::npos) << "the reason is not given: " << r.output;
+        }
+        // The tool's line and nothing else: no library speaks on its own.
+        EXPECT_EQ(r.output.rfind("vezozu-cli: ", 0), 0u) << r.output;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
         EXPECT_EQ(ReadAll(folder / "old.vqframe"), Bytes(1000, 0x5A)) << "an existing output changed";
         EXPECT_FALSE(fs::exists(folder / "new.vqcodebook")) << "an output was written after a failed load";
         EXPECT_EQ(ReadAll(input), run.bytes);
         EXPECT_EQ(FolderListing(folder.path()), (std::vector<std::string>{"input file ä.bin", "old.vqframe"}));
     }
+}
+
+// A video import says on standard error how many frames it read.
+TEST(CliHostileInput, VideoImportSaysHowManyFramesItRead) {
+    TempFolder folder;
+    WriteAll(folder / "clip.avi", AviStating(AviUncompressed(32, 24, 3), 1));
+    const CliRun r = runCli("--frame-count 10 --video " + quoted(folder / "clip.avi"));
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output, "vezozu-cli: read 3 frames from " + (folder / "clip.avi").string() +
+                            " (10 asked for; training and the animation use the 3 read)\n");
 }
 
 // An output that cannot be written fails the run with its name and the reason,

@@ -24,6 +24,7 @@
 #include "app/commands/open_video.h"
 #include "app/controls.h"
 #include "file_helpers.h"
+#include "picture_writers.h"
 #include "sample_files.h"
 #include "workspace_snapshot.h"
 
@@ -72,6 +73,20 @@ std::function<fs::path(const fs::path&)> file(std::string name, std::function<By
 
 Bytes goodJpeg() { return Jpeg(PatternPicture(64, 48, 1), JpegKind::YCbCr420); }
 Bytes goodAvi() { return AviUncompressed(32, 24, 3); }
+Bytes text(const std::string& t) { return Bytes(t.begin(), t.end()); }
+// An 8x4 RLE8 BMP with the given codes.
+Bytes rle8(const Bytes& codes) { return BmpRunLength(8, 8, 4, codes); }
+
+// A good AVI whose headers declare frames of width x height.
+Bytes aviOfSize(std::uint32_t width, std::uint32_t height) {
+    Bytes a = goodAvi();
+    const std::size_t strf = RiffChunkOffset(a, "strf");  // size, then the bitmap header
+    for (int i = 0; i < 4; ++i) {
+        a[strf + 8 + i] = std::uint8_t(width >> (8 * i));
+        a[strf + 12 + i] = std::uint8_t(height >> (8 * i));
+    }
+    return a;
+}
 
 std::vector<HostileInput> hostileInputs() {
     const Bytes bmp = Bmp24(PatternPicture(64, 40, 2));
@@ -146,6 +161,77 @@ std::vector<HostileInput> hostileInputs() {
         {"12-bit JPEG", file("twelve-bit.jpg",
                              [] { return JpegTwelveBit(Jpeg(PatternPicture(32, 16, 0), JpegKind::Grey)); }),
          kPictureLoads, "12-bit"},
+        {"1-bit BMP without a palette", file("no-palette-1.bmp", [] { return BmpWithoutPalette(1, 16, 8); }),
+         kPictureLoads, "palette"},
+        {"4-bit BMP without a palette", file("no-palette-4.bmp", [] { return BmpWithoutPalette(4, 16, 8); }),
+         kPictureLoads, "palette"},
+        {"8-bit BMP without a palette", file("no-palette-8.bmp", [] { return BmpWithoutPalette(8, 16, 8); }),
+         kPictureLoads, "palette"},
+        {"RLE8 run past the end of a line", file("rle8-run.bmp", [] { return rle8({9, 1, 0, 0}); }), kPictureLoads,
+         "past the end of line"},
+        {"RLE8 literal past the end of a line", file("rle8-literal.bmp", [] {
+             return rle8({0, 10, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0, 0});
+         }),
+         kPictureLoads, "past the end of line"},
+        {"RLE8 jump beyond the picture", file("rle8-jump.bmp", [] { return rle8({8, 1, 0, 2, 0, 5}); }),
+         kPictureLoads, "jump"},
+        {"RLE8 ending early", file("rle8-early.bmp", [] {
+             return BmpRunLength(8, 8, 4, {8, 1, 0, 0, 8, 2, 0, 0, 0, 1});
+         }),
+         kPictureLoads, "ends after 2 of 4 lines"},
+        {"RLE4 run past the end of a line", file("rle4-run.bmp", [] {
+             return BmpRunLength(4, 8, 2, {9, 0x12, 0, 0, 8, 0x34, 0, 0, 0, 1});
+         }),
+         kPictureLoads, "past the end of line"},
+        {"RLE4 literal past the end of a line", file("rle4-literal.bmp", [] {
+             return BmpRunLength(4, 8, 2, {0, 10, 0x12, 0x34, 0x56, 0x78, 0x9A, 0, 0, 0, 8, 0x11, 0, 0, 0, 1});
+         }),
+         kPictureLoads, "past the end of line"},
+        {"RLE4 jump beyond the picture", file("rle4-jump.bmp", [] {
+             return BmpRunLength(4, 8, 2, {0, 2, 9, 0, 0, 0, 8, 0x11, 0, 0, 0, 1});
+         }),
+         kPictureLoads, "jump"},
+        {"RLE4 ending early", file("rle4-early.bmp", [] { return BmpRunLength(4, 8, 3, {8, 0x12, 0, 1}); }),
+         kPictureLoads, "ends after 0 of 3 lines"},
+        {"GIF with its picture data cut short", file("cut-lzw.gif", [] { return GifDamaged(GifDamage::CutShortData); }),
+         kPictureLoads, "damaged"},
+        {"GIF with garbage picture data", file("garbage-lzw.gif", [] { return GifDamaged(GifDamage::GarbageData); }),
+         kPictureLoads, "damaged"},
+        {"GIF with LZW code size 0", file("code-size-0.gif", [] { return GifDamaged(GifDamage::CodeSizeZero); }),
+         kPictureLoads, "code size 0"},
+        {"GIF with LZW code size 12", file("code-size-12.gif", [] { return GifDamaged(GifDamage::CodeSizeTwelve); }),
+         kPictureLoads, "code size 12"},
+        {"GIF frame wholly off its screen", file("off-screen.gif", [] { return GifDamaged(GifDamage::FrameOffScreen); }),
+         kPictureLoads, "outside its screen"},
+        {"progressive JPEG repeating a refinement scan", file("many-scans.jpg", [] {
+             return JpegRepeatingLastScan(Jpeg(PatternPicture(64, 48, 1), JpegKind::Progressive), 1000);
+         }),
+         kPictureLoads, "more than 256 scans"},
+        {"PNG whose image data fails its check", file("bad-check.png", [=] { return PngWithBadDataCheck(png); }),
+         kPictureLoads, "incorrect data check"},
+        {"AVI declaring frames of 9000 x 9000", file("large.avi", [] { return aviOfSize(9000, 9000); }), {kOpenVideo},
+         "larger than the 8192x8192"},
+        {"concatenation list naming a video", [](const fs::path& folder) {
+             fileWith(folder, "clip.avi", goodAvi());
+             return fileWith(folder, "list.avi", text("ffconcat version 1.0\nfile 'clip.avi'\n"));
+         },
+         {kOpenVideo}, "concat"},
+        {"concatenation list naming itself", file("self.avi", [] {
+             return text("ffconcat version 1.0\nfile 'self.avi'\nfile 'self.avi'\n");
+         }),
+         {kOpenVideo}, "concat"},
+        {"playlist naming a video", [](const fs::path& folder) {
+             fileWith(folder, "clip.avi", goodAvi());
+             return fileWith(folder, "list.avi", text("#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nclip.avi\n"));
+         },
+         {kOpenVideo}, "hls"},
+        {"name that is a picture-sequence pattern", [](const fs::path& folder) {
+             fileWith(folder, "img1.png", Png(PatternPicture(16, 16, 1)));
+             fileWith(folder, "img2.png", Png(PatternPicture(16, 16, 2)));
+             return folder / "img%d.png";
+         },
+         {kOpenVideo}, "no such file"},
+        {"picture given as a video", file("picture.avi", [=] { return png; }), {kOpenVideo}, "video container"},
         {"folder", [](const fs::path& folder) {
              fs::create_directory(folder / "pictures.bmp");
              return folder / "pictures.bmp";
@@ -318,6 +404,39 @@ TEST_F(HostileInputTest, WholeFilesAtUnusualPathsLoad) {
         }
     }
     EXPECT_EQ(ws.settings.SourceLoaded, 1);
+}
+
+// The checks against damaged files stop short of whole ones: run-length data
+// with jumps, lines ended early and the last line ended by the end code; a
+// GIF frame partly on its screen; many scans, but not too many; a 16-bit PNG
+// larger than Qt's own allocation limit but within the reader's.
+TEST_F(HostileInputTest, WholeFilesNearTheChecksLoad) {
+    Bytes partlyOnScreen = Gif(24, 16);
+    test::Put16(partlyOnScreen, 13 + 3 * 4 + 1, 20);  // the frame's left edge, 4 columns from the right
+    struct Edge {
+        std::string name;
+        Bytes bytes;
+    };
+    const std::vector<Edge> edges{
+        {"RLE8 with a jump, a short line and no end of line before the end code",
+         rle8({8, 1, 0, 0, 2, 9, 0, 2, 3, 1, 3, 9, 0, 0, 0, 3, 1, 2, 3, 0, 5, 7, 0, 1})},
+        {"RLE4 ending each line, the last one too", BmpRunLength(4, 8, 2, {8, 0x12, 0, 0, 8, 0x34, 0, 0, 0, 1})},
+        {"RLE4 with a literal of odd length", BmpRunLength(4, 7, 1, {0, 7, 0x12, 0x34, 0x56, 0x70, 0, 0, 0, 1})},
+        {"8-bit BMP with a palette of 16 colours", [] {
+             Bytes b = BmpRunLength(8, 8, 1, {8, 15, 0, 1});
+             test::Put32(b, 46, 16);  // colours used: the palette holds more, which is fine
+             return b;
+         }()},
+        {"GIF frame partly on its screen", partlyOnScreen},
+        {"progressive JPEG of 253 scans", JpegOfManyScans()},
+        {"16-bit PNG of 4200 x 4000", Png16(4200, 4000)},
+    };
+    for (const Edge& e : edges) {
+        SCOPED_TRACE(e.name);
+        WriteAll(folder / "edge.bin", e.bytes);
+        const Status s = OpenBitmap(app, folder / "edge.bin");
+        EXPECT_TRUE(s.ok) << s.message;
+    }
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
+
+#include <zlib.h>
 
 #include "picture_writers.h"
 #include "workspace/bmp_file.h"
@@ -298,7 +301,144 @@ Bytes JpegTwelveBit(Bytes jpeg) {
     return jpeg;
 }
 
+Bytes BmpWithoutPalette(int bitsPerPixel, int width, int height) {
+    const std::uint32_t stride = ((std::uint32_t(width) * unsigned(bitsPerPixel) + 31) / 32) * 4;
+    Bytes b = bmpHeaders(width, height, unsigned(bitsPerPixel), 0, 0, stride * std::uint32_t(height));
+    for (std::uint32_t i = 0; i < stride * std::uint32_t(height); ++i) b.push_back(std::uint8_t(i * 37));
+    return b;
+}
+
+Bytes BmpRunLength(int bitsPerPixel, int width, int height, const Bytes& codes) {
+    const int entries = 1 << bitsPerPixel;
+    Bytes b = bmpHeaders(width, height, unsigned(bitsPerPixel), bitsPerPixel == 8 ? 1 : 2, std::uint32_t(entries * 4),
+                         std::uint32_t(codes.size()));
+    appendGreyPalette(b, entries);
+    b.insert(b.end(), codes.begin(), codes.end());
+    return b;
+}
+
+Bytes JpegOfManyScans() {
+    const Picture picture = PatternPicture(32, 16, 2);
+    auto scans = std::make_shared<std::vector<jpeg_scan_info>>();
+    scans->push_back({1, {0, 0, 0, 0}, 0, 0, 0, 0});
+    for (int k = 1; k < 64; ++k) {
+        scans->push_back({1, {0, 0, 0, 0}, k, k, 0, 3});
+        for (int al = 2; al >= 0; --al) scans->push_back({1, {0, 0, 0, 0}, k, k, al + 1, al});
+    }
+    test::JpegCompression job;
+    job.width = picture.width();
+    job.height = picture.height();
+    job.components = 1;
+    job.colourSpace = JCS_GRAYSCALE;
+    job.configure = [scans](jpeg_compress_struct& cinfo) {
+        cinfo.scan_info = scans->data();
+        cinfo.num_scans = int(scans->size());
+    };
+    job.scanline = [&picture](int y, std::uint8_t* row) {
+        for (int x = 0; x < picture.width(); ++x) row[x] = std::uint8_t(redOf(picture.pixel(x, y)));
+    };
+    return test::CompressJpeg(job);
+}
+
+Bytes JpegRepeatingLastScan(Bytes jpeg, int times) {
+    std::size_t lastScan = 0;
+    for (std::size_t i = 2; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) lastScan = i;
+    const std::size_t end = jpeg.size() - 2;  // the end-of-image marker
+    if (lastScan == 0 || jpeg[end] != 0xFF || jpeg[end + 1] != 0xD9) throw std::runtime_error("no scan to repeat");
+    const Bytes scan(jpeg.begin() + std::ptrdiff_t(lastScan), jpeg.begin() + std::ptrdiff_t(end));
+    Bytes out(jpeg.begin(), jpeg.begin() + std::ptrdiff_t(end));
+    for (int i = 0; i < times; ++i) out.insert(out.end(), scan.begin(), scan.end());
+    out.insert(out.end(), {0xFF, 0xD9});
+    return out;
+}
+
 Bytes Png(const Picture& picture) { return test::MakePng(picture); }
+
+namespace {
+
+std::uint32_t crc32Of(const std::uint8_t* p, std::size_t n) {
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+
+std::uint32_t be32At(const Bytes& b, std::size_t at) {
+    return std::uint32_t(b[at]) << 24 | std::uint32_t(b[at + 1]) << 16 | std::uint32_t(b[at + 2]) << 8 | b[at + 3];
+}
+
+void putBe32(Bytes& b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + std::size_t(i)] = std::uint8_t(v >> (24 - 8 * i));
+}
+
+void appendBe32(Bytes& b, std::uint32_t v) {
+    b.resize(b.size() + 4);
+    putBe32(b, b.size() - 4, v);
+}
+
+void appendPngChunk(Bytes& png, const char* type, const Bytes& data) {
+    appendBe32(png, std::uint32_t(data.size()));
+    const std::size_t start = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    appendBe32(png, crc32Of(png.data() + start, png.size() - start));
+}
+
+}  // namespace
+
+Bytes PngWithBadDataCheck(Bytes png) {
+    // The last IDAT chunk ends with the zlib stream's Adler-32 checksum.
+    std::size_t at = 8, lastData = 0, lastLength = 0;
+    while (at + 12 <= png.size()) {
+        const std::uint32_t length = be32At(png, at);
+        if (std::equal(png.begin() + std::ptrdiff_t(at + 4), png.begin() + std::ptrdiff_t(at + 8), "IDAT")) {
+            lastData = at + 8;
+            lastLength = length;
+        }
+        at += 12 + length;
+    }
+    if (lastLength < 4) throw std::runtime_error("no image data in the PNG");
+    png[lastData + lastLength - 1] ^= 0x5A;
+    putBe32(png, lastData + lastLength, crc32Of(png.data() + lastData - 4, lastLength + 4));
+    return png;
+}
+
+Bytes Png16(int width, int height) {
+    // Deflated row by row: the file stays small however large the picture.
+    const std::size_t rowBytes = 1 + std::size_t(width) * 6;
+    Bytes row(rowBytes, 0x80);
+    row[0] = 0;  // no filter
+    Bytes z(64 * 1024);
+    Bytes idat;
+    z_stream zs{};
+    if (deflateInit(&zs, Z_BEST_SPEED) != Z_OK) throw std::runtime_error("deflateInit failed");
+    for (int y = 0; y <= height; ++y) {
+        const bool last = y == height;
+        zs.next_in = last ? nullptr : row.data();
+        zs.avail_in = last ? 0 : unsigned(row.size());
+        int r = Z_OK;
+        do {
+            zs.next_out = z.data();
+            zs.avail_out = unsigned(z.size());
+            r = deflate(&zs, last ? Z_FINISH : Z_NO_FLUSH);
+            idat.insert(idat.end(), z.begin(), z.begin() + std::ptrdiff_t(z.size() - zs.avail_out));
+        } while (zs.avail_out == 0 || (last && r != Z_STREAM_END));
+    }
+    deflateEnd(&zs);
+
+    Bytes png{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    Bytes ihdr;
+    appendBe32(ihdr, std::uint32_t(width));
+    appendBe32(ihdr, std::uint32_t(height));
+    ihdr.insert(ihdr.end(), {16, 2, 0, 0, 0});  // 16 bits, RGB, deflate, no filter method, not interlaced
+    appendPngChunk(png, "IHDR", ihdr);
+    appendPngChunk(png, "IDAT", idat);
+    appendPngChunk(png, "IEND", {});
+    return png;
+}
 
 Bytes Gif(int width, int height) {
     // 3-bit codes: a clear before every two pixels keeps the code width fixed.
@@ -306,6 +446,35 @@ Bytes Gif(int width, int height) {
                                     rgbColour(255, 255, 255)};
     return test::MakeGif(
         test::GifLayout{width, height, 2, greys, [=](int x, int y) { return greyAt(x, y, width, height) / 64; }, 2});
+}
+
+Bytes GifDamaged(GifDamage damage) {
+    Bytes g = Gif(24, 16);
+    // Header, global table of four colours, then the image descriptor.
+    const std::size_t descriptor = 13 + 3 * 4;
+    if (g[descriptor] != 0x2C) throw std::runtime_error("unexpected GIF layout");
+    const std::size_t codeSize = descriptor + 10, data = codeSize + 1;
+    switch (damage) {
+        case GifDamage::CutShortData: {
+            // Only the first few bytes of the first data block, then the end of the data.
+            const std::size_t keep = 6;
+            Bytes out(g.begin(), g.begin() + std::ptrdiff_t(data));
+            out.push_back(std::uint8_t(keep));
+            out.insert(out.end(), g.begin() + std::ptrdiff_t(data + 1), g.begin() + std::ptrdiff_t(data + 1 + keep));
+            out.insert(out.end(), {0x00, 0x3B});
+            return out;
+        }
+        case GifDamage::GarbageData:
+            // After the first clear code, codes that no table holds yet.
+            for (std::size_t at = data + 2; at < data + 1 + g[data]; ++at) g[at] = 0xFF;
+            return g;
+        case GifDamage::CodeSizeZero: g[codeSize] = 0; return g;
+        case GifDamage::CodeSizeTwelve: g[codeSize] = 12; return g;
+        case GifDamage::FrameOffScreen:
+            Put16(g, descriptor + 1, 24);  // left edge at the screen's width
+            return g;
+    }
+    return g;
 }
 
 Bytes AviUncompressed(int width, int height, int frames) {
@@ -334,6 +503,13 @@ Bytes AviMotionJpeg(int width, int height, int frames) {
     for (int f = 0; f < frames; ++f) data.push_back(Jpeg(PatternPicture(width, height, f), JpegKind::YCbCr420));
     const std::uint32_t mjpg = 'M' | ('J' << 8) | ('P' << 16) | (std::uint32_t('G') << 24);
     return avi(width, height, data, "MJPG", mjpg, 24, std::uint32_t(width * height * 3), "00dc");
+}
+
+Bytes AviStating(Bytes avi, std::uint32_t frames) {
+    // Past each four-character code: the chunk size, then its data.
+    Put32(avi, RiffChunkOffset(avi, "avih") + 4 + 16, frames);  // dwTotalFrames
+    Put32(avi, RiffChunkOffset(avi, "strh") + 4 + 32, frames);  // dwLength
+    return avi;
 }
 
 std::size_t RiffChunkOffset(std::span<const std::uint8_t> riff, const std::string& fourcc) {

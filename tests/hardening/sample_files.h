@@ -34,13 +34,34 @@ Bytes JpegDeclaring(Bytes jpeg, int width, int height);
 // precision 12), as a 12-bit encoder would write its header.
 Bytes JpegTwelveBit(Bytes jpeg);
 
+// A 1-, 4- or 8-bit BMP whose pixel data follows the header directly: no palette.
+Bytes BmpWithoutPalette(int bitsPerPixel, int width, int height);
+// An RLE8 (bitsPerPixel 8) or RLE4 (4) BMP with a full grey palette and the
+// given run-length codes as its pixel data.
+Bytes BmpRunLength(int bitsPerPixel, int width, int height, const Bytes& codes);
+
+// A valid progressive grey JPEG of 253 scans: the DC scan, then each AC
+// coefficient on its own, its bits in four steps.
+Bytes JpegOfManyScans();
+// The same progressive JPEG with its last scan written `times` more times.
+Bytes JpegRepeatingLastScan(Bytes jpeg, int times);
+
 Bytes Png(const Picture& picture);
+// The same PNG with the zlib checksum of its image data wrong (chunk CRCs right).
+Bytes PngWithBadDataCheck(Bytes png);
+// A 16-bit RGB PNG of width x height, every pixel the same grey.
+Bytes Png16(int width, int height);
+
 Bytes Gif(int width, int height);  // four grey levels, uncompressed LZW codes
+enum class GifDamage { CutShortData, GarbageData, CodeSizeZero, CodeSizeTwelve, FrameOffScreen };
+Bytes GifDamaged(GifDamage damage);
 
 // RIFF AVI with one video stream: uncompressed 24-bit frames, or each frame a
 // baseline JPEG ("MJPG").
 Bytes AviUncompressed(int width, int height, int frames);
 Bytes AviMotionJpeg(int width, int height, int frames);
+// The same AVI with the frame count of its main and stream headers set to `frames`.
+Bytes AviStating(Bytes avi, std::uint32_t frames);
 
 // Offset just past the first occurrence of a RIFF four-character code ("movi",
 // "idx1", "strf", ...), or 0 when absent: lets a test cut a file inside a known

@@ -7,6 +7,7 @@
 
 #include "input/video_reader.h"
 #include "video_fixture.h"
+#include "temp_folder.h"
 #include "video_test_support.h"
 
 namespace vz::test {
@@ -209,6 +210,63 @@ TEST(ReaderYuv, FullRangeJpegYuv) {
     CheckFlatYuv({.container = "avi", .codec = "mjpeg", .pixelFormat = AV_PIX_FMT_YUVJ444P, .width = 32, .height = 16},
                  true, 3);
 }
+
+}  // namespace
+}  // namespace vz::test
+
+namespace vz::test {
+namespace {
+
+// Only the kept top-left part of a frame (and a margin) is converted to RGB;
+// it must come out exactly as the same part of the whole frame converted.
+struct CropCase {
+    const char* name;
+    AVPixelFormat format;
+    int width, height;
+};
+
+class ReaderCrop : public ::testing::TestWithParam<CropCase> {};
+
+TEST_P(ReaderCrop, KeptPartEqualsTheWholeFrameConverted) {
+    const CropCase& c = GetParam();
+    TempFolder dir;
+    const auto file = dir / "clip.nut";
+    std::vector<Picture> frames;
+    for (int i = 0; i < 2; ++i) frames.push_back(DetailedFrame(c.width, c.height, i));
+    WriteVideo(file, {.container = "nut", .pixelFormat = c.format, .width = c.width, .height = c.height}, frames);
+
+    VideoReader cut, whole;
+    ASSERT_TRUE(cut.open(file));
+    ASSERT_TRUE(whole.open(file));
+    Picture kept, all;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(cut.next(kept, kFrameWidth, kFrameHeight), VideoReader::Step::Frame) << cut.lastError();
+        ASSERT_EQ(whole.next(all, c.width, c.height), VideoReader::Step::Frame) << whole.lastError();
+        ASSERT_EQ(all.width(), c.width);
+        ASSERT_EQ(kept.width(), std::min(c.width, kFrameWidth));
+        ASSERT_EQ(kept.height(), std::min(c.height, kFrameHeight));
+        for (int y = 0; y < kept.height(); ++y)
+            for (int x = 0; x < kept.width(); ++x)
+                ASSERT_EQ(kept.pixel(x, y), all.pixel(x, y)) << "frame " << i << " at " << x << "," << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, ReaderCrop,
+    ::testing::Values(CropCase{"yuv420p", AV_PIX_FMT_YUV420P, 700, 450}, CropCase{"yuv420p_odd", AV_PIX_FMT_YUV420P, 401, 263},
+                      CropCase{"yuv420p_odd_width", AV_PIX_FMT_YUV420P, 333, 480},
+                      CropCase{"yuv420p_odd_height", AV_PIX_FMT_YUV420P, 640, 457},
+                      CropCase{"yuv422p_odd", AV_PIX_FMT_YUV422P, 641, 461},
+                      CropCase{"yuv410p_odd", AV_PIX_FMT_YUV410P, 642, 459},
+                      CropCase{"yuv422p", AV_PIX_FMT_YUV422P, 640, 480}, CropCase{"yuv444p", AV_PIX_FMT_YUV444P, 640, 480},
+                      CropCase{"yuv410p", AV_PIX_FMT_YUV410P, 640, 480}, CropCase{"nv12", AV_PIX_FMT_NV12, 640, 480},
+                      CropCase{"yuyv422", AV_PIX_FMT_YUYV422, 640, 480},
+                      CropCase{"yuv420p10", AV_PIX_FMT_YUV420P10LE, 640, 480},
+                      CropCase{"yuvj420p", AV_PIX_FMT_YUVJ420P, 640, 480}, CropCase{"gray", AV_PIX_FMT_GRAY8, 640, 480},
+                      CropCase{"rgb24", AV_PIX_FMT_RGB24, 640, 480}, CropCase{"bgr0", AV_PIX_FMT_BGR0, 333, 400},
+                      CropCase{"rgb565", AV_PIX_FMT_RGB565LE, 640, 480}, CropCase{"narrow_tall", AV_PIX_FMT_YUV420P, 64, 600},
+                      CropCase{"wide_short", AV_PIX_FMT_YUV420P, 900, 40}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vz::test

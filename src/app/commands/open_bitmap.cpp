@@ -14,6 +14,9 @@ Status OpenBitmap(Application& app, const std::filesystem::path& file) {
     GreyCapture(ws, 0);
     LoadRefresh(app);
     ws.settings.SourceLoaded = 1;
+    // Frames put together by hand: "Amount of Frames" counts again as it stands.
+    ws.settings.VideoFirstFrame = 0;
+    ws.settings.VideoFramesRead = 0;
     return Status::success();
 }
 

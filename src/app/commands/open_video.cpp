@@ -2,73 +2,127 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/commands/load_refresh.h"
 #include "input/grey_capture.h"
-#include "input/video_reader.h"
 
 namespace vz {
 namespace {
 
 constexpr int kProgressRange = 256;
 
-// Decodes up to `positions` positions into consecutive frames from the
-// SourceFrame. Returns how many frames were stored.
-int ImportFrames(Application& app, VideoReader& reader, int positions) {
+// What an import overwrote, so that an import that has to stop half-way can
+// give it back: the source picture and the captured part of each frame slot.
+class ImportUndo {
+public:
+    explicit ImportUndo(const Workspace& ws) : source_(ws.picture(PictureId::Source)) {}
+
+    void keep(const Workspace& ws, int stored) {
+        const Sample* slot = ws.sourceFrame() + std::size_t(stored) * kFrameSlotSize;
+        slots_.insert(slots_.end(), slot, slot + kFrameSamples);
+    }
+
+    void restore(Application& app) const {
+        Workspace& ws = app.ws;
+        for (std::size_t n = 0; n * kFrameSamples < slots_.size(); ++n)
+            std::copy_n(slots_.begin() + std::ptrdiff_t(n * kFrameSamples), kFrameSamples,
+                        ws.sourceFrame() + n * kFrameSlotSize);
+        ws.picture(PictureId::Source) = source_;
+        app.views.changed(PictureId::Source);
+    }
+
+private:
+    Picture source_;
+    std::vector<Sample> slots_;
+};
+
+struct Imported {
+    int stored = 0;
+    bool timedOut = false;
+};
+
+// Decodes up to `positions` positions, until the stream ends, into
+// consecutive frames from the SourceFrame. The stated length, where there is
+// one, only scales the progress bar: a header may under- or over-state it.
+Imported ImportFrames(Application& app, VideoReader& reader, int positions, int expected, ImportUndo& undo) {
     Workspace& ws = app.ws;
     Picture& source = ws.picture(PictureId::Source);
     Picture frame;
-    int stored = 0;
+    Imported result;
     for (int k = 0; k < positions; ++k) {
         const VideoReader::Step step = reader.next(frame, kFrameWidth, kFrameHeight);
         if (step == VideoReader::Step::End) break;
+        if (step == VideoReader::Step::TimedOut) {
+            result.timedOut = true;
+            break;
+        }
         if (step == VideoReader::Step::Frame) {
+            undo.keep(ws, result.stored);
             // What the frame does not cover keeps the previous frame's pixels.
             source.drawAtOrigin(frame);
             GreyPass(source);
             app.views.changed(PictureId::Source);
-            GreyCapture(ws, stored * kFrameSlotSize);
-            ++stored;
+            GreyCapture(ws, result.stored * kFrameSlotSize);
+            ++result.stored;
         }
         // A position that could not be decoded uses no frame slot.
-        app.views.progress((k + 1) * kProgressRange / positions);
+        app.views.progress(std::min(k + 1, expected) * kProgressRange / expected);
     }
-    return stored;
+    return result;
 }
+
+std::string framesText(int n) { return std::to_string(n) + (n == 1 ? " frame" : " frames"); }
 
 }  // namespace
 
 Status OpenVideo(Application& app, const std::filesystem::path& file) {
+    return OpenVideoWithLimits(app, file, VideoReader::Limits{});
+}
+
+Status OpenVideoWithLimits(Application& app, const std::filesystem::path& file, const VideoReader::Limits& limits) {
     const auto failed = [&](const std::string& why) {
         return Status::failure("could not read " + file.string() + ": " + why);
     };
 
     // The controls keep the SourceFrame in 1..255; anything else has no slot.
-    const int sourceFrame = app.ws.settings.SourceFrame;
+    Settings& settings = app.ws.settings;
+    const int sourceFrame = settings.SourceFrame;
     if (sourceFrame < 1 || sourceFrame > kFrameSlots)
         return failed("frame " + std::to_string(sourceFrame) + " does not exist");
 
-    int stored = 0;
+    const int wanted = settings.framesWanted();  // never past frame 256 of the FrameStore
+    Imported imported;
     std::string why;
     {
-        VideoReader reader;
+        VideoReader reader(limits);
         if (Status s = reader.open(file); !s) return failed(s.message);
-
-        // Never past frame 256 of the FrameStore.
-        const int slots = app.ws.settings.trainingFrameCount();
-        const std::int64_t stated = reader.statedLength().value_or(slots);
-        const int positions = static_cast<int>(std::min<std::int64_t>(stated, slots));
-
-        stored = ImportFrames(app, reader, positions);
+        const int expected = static_cast<int>(std::clamp<std::int64_t>(reader.statedLength().value_or(wanted), 1, wanted));
+        ImportUndo undo(app.ws);
+        imported = ImportFrames(app, reader, wanted, expected, undo);
         app.views.progress(0);
         why = reader.lastError();
+        // A stream that stops delivering is refused as a whole: nothing of it stays.
+        if (imported.timedOut) {
+            undo.restore(app);
+            return failed(why);
+        }
     }  // the file and decoder are released here, before the refresh
 
+    const int stored = imported.stored;
     if (stored == 0)
         return failed(why.empty() ? "no frame in the video stream" : "no frame could be decoded (" + why + ")");
 
     LoadRefresh(app);
-    app.ws.settings.SourceLoaded = 1;
+    settings.SourceLoaded = 1;
+    // Training and the animation stop at the last frame read (see trainingFrameCount).
+    settings.VideoFirstFrame = sourceFrame;
+    settings.VideoFramesRead = stored;
+    std::string note = "read " + framesText(stored) + " from " + file.string();
+    if (stored < wanted)
+        note += " (" + std::to_string(wanted) + " asked for; training and the animation use the " +
+                std::to_string(stored) + " read)";
+    app.display.notice(note);
     return Status::success();
 }
 
