@@ -3,6 +3,7 @@
 // them. Every menu command and control handler runs on this; the window, the
 // command-line tool and the tests all drive the same object.
 #include <cstdint>
+#include <filesystem>
 
 #include "app/display.h"
 #include "app/views.h"
@@ -21,6 +22,7 @@ public:
     Workspace& ws;
     Display& display;
     Views views;
+    std::filesystem::path lastPicture;  // reopened when the look's fit or levels change
     std::uint64_t randomSeed = 1;  // seeds "Random from Image(s)"; the window reseeds per run
 };
 

@@ -1,0 +1,310 @@
+#include "training/c64_training.h"
+
+#include <algorithm>
+#include <limits>
+#include <random>
+
+namespace vz::look {
+
+namespace {
+
+constexpr int W = kFrameWidth, H = kFrameHeight;
+constexpr int kCells = 1000;
+
+int cellX(int cell) { return (cell % 40) * 8; }
+int cellY(int cell) { return (cell / 40) * 8; }
+
+// 3x3 box sums; pixels outside the picture count as nothing.
+std::vector<int> boxSums(const GreyFrame& f) {
+    std::vector<int> rows(f.size()), out(f.size());
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            int s = f[y * W + x];
+            if (x > 0) s += f[y * W + x - 1];
+            if (x + 1 < W) s += f[y * W + x + 1];
+            rows[y * W + x] = s;
+        }
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            int s = rows[y * W + x];
+            if (y > 0) s += rows[(y - 1) * W + x];
+            if (y + 1 < H) s += rows[(y + 1) * W + x];
+            out[y * W + x] = s;
+        }
+    return out;
+}
+
+// What the eye should see in a cell, less what its neighbours' pixels add:
+// the part the cell's own character has to make up.
+struct Target {
+    std::array<std::int16_t, 64> u{};
+};
+
+Target cellTarget(const std::vector<int>& sourceSums, const GreyFrame& screen, int cell) {
+    Target t;
+    const int x0 = cellX(cell), y0 = cellY(cell);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            int outside = 0;
+            if (x == 0 || x == 7 || y == 0 || y == 7)
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int cx = x + dx, cy = y + dy;
+                        if (cx >= 0 && cx < 8 && cy >= 0 && cy < 8) continue;
+                        const int px = x0 + cx, py = y0 + cy;
+                        if (px < 0 || px >= W || py < 0 || py >= H) continue;
+                        outside += screen[py * W + px];
+                    }
+            t.u[y * 8 + x] = static_cast<std::int16_t>(sourceSums[(y0 + y) * W + x0 + x] - outside);
+        }
+    return t;
+}
+
+// A character's box sums inside its cell: the fixed greys, and how many
+// variable-code pixels each sum takes in.
+struct Blurred {
+    std::array<std::int16_t, 64> p{}, q{};
+    long long pp = 0, pq = 0, qq = 0;
+};
+
+Blurred blurCharacter(const Character& ch, const CharacterModel& m) {
+    Blurred b;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            int p = 0, q = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int cx = x + dx, cy = y + dy;
+                    if (cx < 0 || cx >= 8 || cy < 0 || cy >= 8) continue;
+                    const int code = ch.code[cy * 8 + cx];
+                    if (code == m.variableCode) ++q;
+                    else p += m.fixedLevel[code];
+                }
+            b.p[y * 8 + x] = static_cast<std::int16_t>(p);
+            b.q[y * 8 + x] = static_cast<std::int16_t>(q);
+            b.pp += p * p;
+            b.pq += p * q;
+            b.qq += q * q;
+        }
+    return b;
+}
+
+int dot(const std::int16_t* a, const std::int16_t* b) {
+    int s = 0;
+    for (int k = 0; k < 64; ++k) s += a[k] * b[k];
+    return s;
+}
+
+// Squared eye error of a character with variable grey X, less the target's own ||u||^2.
+long long errorOf(const Blurred& b, long long pu, long long qu, long long x) {
+    return b.pp + 2 * x * b.pq + x * x * b.qq - 2 * pu - 2 * x * qu;
+}
+
+struct Best {
+    CellChoice choice;
+    long long error = std::numeric_limits<long long>::max();
+};
+
+void consider(Best& best, const Blurred& b, int c, const Target& t, const CharacterModel& m) {
+    const long long pu = dot(b.p.data(), t.u.data());
+    const long long qu = m.variableCode >= 0 ? dot(b.q.data(), t.u.data()) : 0;
+    for (int x : m.options) {
+        const long long e = errorOf(b, pu, qu, x);
+        if (e < best.error) best = {{c, x}, e};
+    }
+}
+
+Best bestChoice(const std::vector<Blurred>& chars, const Target& t, const CharacterModel& m) {
+    Best best;
+    for (int c = 0; c < int(chars.size()); ++c) consider(best, chars[c], c, t, m);
+    return best;
+}
+
+long long selfEnergy(const Target& t) {
+    long long s = 0;
+    for (int v : t.u) s += (long long)v * v;
+    return s;
+}
+
+// Coordinate descent: each character pixel in turn takes the code that lowers
+// the members' summed eye error most.
+void refineCharacter(Character& ch, const std::vector<const Target*>& targets, const std::vector<int>& variables,
+                     const CharacterModel& m) {
+    const std::size_t n = targets.size();
+    Blurred b = blurCharacter(ch, m);
+    std::vector<std::array<int, 64>> residual(n);
+    for (std::size_t i = 0; i < n; ++i)
+        for (int k = 0; k < 64; ++k) residual[i][k] = b.p[k] + variables[i] * b.q[k] - targets[i]->u[k];
+    std::vector<long long> g(n);
+    for (int sweep = 0; sweep < 2; ++sweep)
+        for (int y = 0; y < 8; ++y)
+            for (int x0 = 0; x0 < 8; x0 += m.unitWidth) {
+                // Footprint of the pixel on the cell's box sums.
+                int fq[16], ff[16], taps = 0;
+                long long fsq = 0;
+                for (int qy = std::max(0, y - 1); qy <= std::min(7, y + 1); ++qy)
+                    for (int qx = std::max(0, x0 - 1); qx <= std::min(7, x0 + m.unitWidth); ++qx) {
+                        int f = 0;
+                        for (int ux = x0; ux < x0 + m.unitWidth; ++ux) f += std::abs(ux - qx) <= 1;
+                        if (f == 0) continue;
+                        fq[taps] = qy * 8 + qx;
+                        ff[taps++] = f;
+                        fsq += f * f;
+                    }
+                for (std::size_t i = 0; i < n; ++i) {
+                    long long s = 0;
+                    for (int t = 0; t < taps; ++t) s += (long long)residual[i][fq[t]] * ff[t];
+                    g[i] = s;
+                }
+                const int k0 = ch.code[y * 8 + x0];
+                int bestCode = k0;
+                long long bestDelta = 0;
+                for (int k1 = 0; k1 < m.codeCount; ++k1) {
+                    if (k1 == k0) continue;
+                    long long delta = 0;
+                    for (std::size_t i = 0; i < n; ++i) {
+                        const long long dv = m.level(k1, variables[i]) - m.level(k0, variables[i]);
+                        delta += 2 * dv * g[i] + dv * dv * fsq;
+                    }
+                    if (delta < bestDelta) bestDelta = delta, bestCode = k1;
+                }
+                if (bestCode == k0) continue;
+                for (std::size_t i = 0; i < n; ++i) {
+                    const int dv = m.level(bestCode, variables[i]) - m.level(k0, variables[i]);
+                    for (int t = 0; t < taps; ++t) residual[i][fq[t]] += ff[t] * dv;
+                }
+                for (int ux = x0; ux < x0 + m.unitWidth; ++ux) ch.code[y * 8 + ux] = static_cast<std::uint8_t>(bestCode);
+            }
+}
+
+long long screenError(const std::vector<int>& sourceSums, const GreyFrame& screen) {
+    const std::vector<int> sums = boxSums(screen);
+    long long e = 0;
+    for (std::size_t i = 0; i < sums.size(); ++i) e += (long long)(sums[i] - sourceSums[i]) * (sums[i] - sourceSums[i]);
+    return e;
+}
+
+}  // namespace
+
+Character CellCodes(const GreyFrame& reduced, int cell, const CharacterModel& m) {
+    Character ch;
+    const int x0 = cellX(cell), y0 = cellY(cell);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const int left = x - x % m.unitWidth;
+            ch.code[y * 8 + x] = static_cast<std::uint8_t>(m.codeOfLevel(reduced[(y0 + y) * W + x0 + left]));
+        }
+    return ch;
+}
+
+std::vector<Character> TrainC64Characters(const std::vector<GreyFrame>& frames, const std::vector<GreyFrame>& reduced,
+                                          const CharacterModel& m, int count, int maxCells) {
+    const int total = int(frames.size()) * kCells;
+    const int used = std::min(total, std::max(1, maxCells));
+    std::vector<Target> targets(used);
+    std::vector<Character> initial(used);
+    {
+        std::vector<std::vector<int>> sums(frames.size());
+        for (std::size_t f = 0; f < frames.size(); ++f) sums[f] = boxSums(frames[f]);
+        for (int i = 0; i < used; ++i) {
+            const int n = int((long long)i * total / used);
+            targets[i] = cellTarget(sums[n / kCells], reduced[n / kCells], n % kCells);
+            initial[i] = CellCodes(reduced[n / kCells], n % kCells, m);
+        }
+    }
+    std::vector<long long> self(used);
+    for (int i = 0; i < used; ++i) self[i] = selfEnergy(targets[i]);
+
+    // Seeds: the reduced cells, drawn with probability by their eye error to
+    // the seeds so far (k-means++), with a fixed generator.
+    std::mt19937_64 rng(0x5EEDC64u);
+    std::vector<Character> chars;
+    std::vector<Blurred> blurred;
+    std::vector<long long> nearest(used, std::numeric_limits<long long>::max());
+    int next = 0;
+    while (int(chars.size()) < count) {
+        chars.push_back(initial[next]);
+        blurred.push_back(blurCharacter(chars.back(), m));
+        long long sum = 0;
+        for (int i = 0; i < used; ++i) {
+            Best b;
+            consider(b, blurred.back(), 0, targets[i], m);
+            nearest[i] = std::min(nearest[i], std::max(0LL, b.error + self[i]));
+            sum += nearest[i];
+        }
+        if (sum == 0) break;
+        long long r = (long long)(rng() % (unsigned long long)sum);
+        next = 0;
+        while (next < used - 1 && r >= nearest[next]) r -= nearest[next++];
+    }
+    while (int(chars.size()) < count) chars.push_back(chars.back()), blurred.push_back(blurred.back());
+
+    std::vector<Best> assigned(used);
+    for (int pass = 0; pass < 8; ++pass) {
+        // Threads only pay off on the cells of many frames.
+#pragma omp parallel for schedule(static) if (used > 2000)
+        for (int i = 0; i < used; ++i) assigned[i] = bestChoice(blurred, targets[i], m);
+        std::vector<std::vector<const Target*>> members(count);
+        std::vector<std::vector<int>> variables(count);
+        for (int i = 0; i < used; ++i) {
+            members[assigned[i].choice.character].push_back(&targets[i]);
+            variables[assigned[i].choice.character].push_back(assigned[i].choice.variable);
+        }
+        // Unused characters take the worst-served cells.
+        std::vector<int> order(used);
+        for (int i = 0; i < used; ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return assigned[a].error + self[a] > assigned[b].error + self[b];
+        });
+        int worst = 0;
+#pragma omp parallel for schedule(dynamic) if (used > 2000)
+        for (int c = 0; c < count; ++c)
+            if (!members[c].empty()) refineCharacter(chars[c], members[c], variables[c], m);
+        for (int c = 0; c < count; ++c)
+            if (members[c].empty() && worst < used) chars[c] = initial[order[worst++]];
+        for (int c = 0; c < count; ++c) blurred[c] = blurCharacter(chars[c], m);
+    }
+    return chars;
+}
+
+GreyFrame RenderC64Screen(const std::vector<Character>& characters, const std::vector<CellChoice>& cells,
+                          const CharacterModel& m) {
+    GreyFrame out(std::size_t(W) * H);
+    for (int cell = 0; cell < kCells; ++cell) {
+        const Character& ch = characters[cells[cell].character];
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                out[(cellY(cell) + y) * W + cellX(cell) + x] = m.level(ch.code[y * 8 + x], cells[cell].variable);
+    }
+    return out;
+}
+
+std::vector<CellChoice> MatchC64Cells(const GreyFrame& frame, const GreyFrame& reduced,
+                                      const std::vector<Character>& characters, const CharacterModel& m,
+                                      const std::uint8_t* fixed) {
+    const std::vector<int> sums = boxSums(frame);
+    std::vector<Blurred> blurred(characters.size());
+    for (std::size_t c = 0; c < characters.size(); ++c) blurred[c] = blurCharacter(characters[c], m);
+    GreyFrame neighbours = reduced;
+    std::vector<CellChoice> best, cells(kCells);
+    long long bestError = std::numeric_limits<long long>::max();
+    // First against the reduction's neighbours, then twice against the screen's own.
+    for (int round = 0; round < 3; ++round) {
+        for (int cell = 0; cell < kCells; ++cell) {
+            const Target t = cellTarget(sums, neighbours, cell);
+            if (fixed) {
+                Best b;
+                consider(b, blurred[fixed[cell]], fixed[cell], t, m);
+                cells[cell] = b.choice;
+            } else {
+                cells[cell] = bestChoice(blurred, t, m).choice;
+            }
+        }
+        neighbours = RenderC64Screen(characters, cells, m);
+        const long long e = screenError(sums, neighbours);
+        if (e < bestError) bestError = e, best = cells;
+    }
+    return best;
+}
+
+}  // namespace vz::look
