@@ -85,8 +85,12 @@ TEST_P(FlatField, KeepsItsMean) {
         ASSERT_TRUE(allLevels(out, *p));
         const int top = p->levels[p->count - 1];
         const double expected = std::min(c.value, top);
-        // Atkinson passes on only 6/8 of the error, so it may drift by a level step's share.
-        const double tolerance = c.kind == DitherKind::Atkinson ? 6.0 : 1.0;
+        // Atkinson passes on only 6/8 of the error: a flat field may drift by up
+        // to the quarter of the step between the levels around it.
+        int step = 0;
+        for (int i = 0; i + 1 < p->count; ++i)
+            if (c.value >= p->levels[i] && c.value <= p->levels[i + 1]) step = p->levels[i + 1] - p->levels[i];
+        const double tolerance = c.kind == DitherKind::Atkinson ? step / 4.0 : 1.0;
         EXPECT_NEAR(mean(out), expected, tolerance) << int(c.kind) << " " << c.value << " " << top;
     }
 }
