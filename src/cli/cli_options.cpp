@@ -77,7 +77,7 @@ ParseResult parseOptions(int argc, const char* const* argv) {
 
     app.add_option("--look", o.look,
                    "the look preset: classic (default, the classic conversion byte for byte); best (blue noise, "
-                   "characters trained in C64 greys, black or white per cell, cover, auto levels); best-greys "
+                   "characters trained in C64 greys, black or white per cell, cover fit); best-greys "
                    "(the same in the four greys only)")
         ->transform(choice({"classic", "best", "best-greys"}))->option_text("classic|best|best-greys");
     app.add_option("--dither", o.dither,

@@ -35,8 +35,9 @@ inline LookSettings lookOfPreset(LookPreset preset) {
     if (preset == LookPreset::Classic) return look;
     look.dither = DitherKind::BlueNoise;
     look.trainIn = TrainIn::C64;
+    // Levels stay as they are: stretching them moves the picture away from
+    // its source, which is what the look is judged against.
     look.fit = FitKind::Cover;
-    look.levels = LevelsKind::Auto;
     if (preset == LookPreset::Best) look.cellColours = CellColours::BlackWhite;
     return look;
 }
