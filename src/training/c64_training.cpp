@@ -279,6 +279,50 @@ GreyFrame RenderC64Screen(const std::vector<Character>& characters, const std::v
     return out;
 }
 
+void PolishC64Screen(const GreyFrame& frame, std::vector<Character>& chars, std::vector<CellChoice>& cells,
+                     const CharacterModel& m, int rounds) {
+    const std::vector<int> sums = boxSums(frame);
+    const int count = int(chars.size());
+    long long bestError = screenError(sums, RenderC64Screen(chars, cells, m));
+    std::vector<Character> bestChars = chars;
+    std::vector<CellChoice> bestCells = cells;
+    std::vector<Target> targets(kCells);
+    std::vector<Blurred> blurred(count);
+    for (int round = 0; round < rounds; ++round) {
+        const GreyFrame screen = RenderC64Screen(chars, cells, m);
+        for (int cell = 0; cell < kCells; ++cell) targets[cell] = cellTarget(sums, screen, cell);
+        std::vector<std::vector<const Target*>> members(count);
+        std::vector<std::vector<int>> variables(count);
+        std::vector<std::pair<long long, int>> worst;  // eye error of each cell, to hand out unused characters
+        for (int c = 0; c < count; ++c) blurred[c] = blurCharacter(chars[c], m);
+        for (int cell = 0; cell < kCells; ++cell) {
+            members[cells[cell].character].push_back(&targets[cell]);
+            variables[cells[cell].character].push_back(cells[cell].variable);
+            Best b;
+            consider(b, blurred[cells[cell].character], cells[cell].character, targets[cell], m);
+            worst.emplace_back(-(b.error + selfEnergy(targets[cell])), cell);
+        }
+        std::stable_sort(worst.begin(), worst.end());
+        std::size_t next = 0;
+        for (int c = 0; c < count; ++c) {
+            if (members[c].empty() && next < worst.size()) {
+                const int cell = worst[next++].second;
+                chars[c] = chars[cells[cell].character];
+                members[c].push_back(&targets[cell]);
+                variables[c].push_back(cells[cell].variable);
+            }
+            refineCharacter(chars[c], members[c], variables[c], m);
+            blurred[c] = blurCharacter(chars[c], m);
+        }
+        for (int cell = 0; cell < kCells; ++cell) cells[cell] = bestChoice(blurred, targets[cell], m).choice;
+        const long long e = screenError(sums, RenderC64Screen(chars, cells, m));
+        if (e >= bestError) break;
+        bestError = e, bestChars = chars, bestCells = cells;
+    }
+    chars = std::move(bestChars);
+    cells = std::move(bestCells);
+}
+
 std::vector<CellChoice> MatchC64Cells(const GreyFrame& frame, const GreyFrame& reduced,
                                       const std::vector<Character>& characters, const CharacterModel& m,
                                       const std::uint8_t* fixed) {

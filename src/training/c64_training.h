@@ -37,6 +37,12 @@ std::vector<CellChoice> MatchC64Cells(const GreyFrame& frame, const GreyFrame& r
                                       const std::vector<Character>& characters, const CharacterModel& model,
                                       const std::uint8_t* fixed = nullptr);
 
+// Alternates, against the screen's own neighbours, refining each character on
+// the cells that use it (unused ones on the worst-served cells) and matching
+// every cell again; keeps the best screen seen. Rounds stop when one gains nothing.
+void PolishC64Screen(const GreyFrame& frame, std::vector<Character>& characters, std::vector<CellChoice>& cells,
+                     const CharacterModel& model, int rounds);
+
 // The screen the choices show, in greys.
 GreyFrame RenderC64Screen(const std::vector<Character>& characters, const std::vector<CellChoice>& cells,
                           const CharacterModel& model);

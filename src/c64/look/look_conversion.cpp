@@ -9,6 +9,8 @@ namespace vz::look {
 
 namespace {
 
+constexpr int kPolishRounds = 6;
+
 GreyFrame frameOf(const Sample* samples) { return GreyFrame(samples, samples + kFrameSamples); }
 
 GreyFrame reduceFrame(const Workspace& ws, const Sample* frame) {
@@ -54,7 +56,8 @@ void trainedScreen(Workspace& ws) {
     const GreyFrame frame = frameOf(ws.sourceFrame());
     const GreyFrame reduced = reduceFrame(ws, ws.sourceFrame());
     std::vector<Character> chars = TrainC64Characters({frame}, {reduced}, m, characterCount(ws.settings));
-    const std::vector<CellChoice> cells = MatchC64Cells(frame, reduced, chars, m);
+    std::vector<CellChoice> cells = MatchC64Cells(frame, reduced, chars, m);
+    PolishC64Screen(frame, chars, cells, m, kPolishRounds);
     chars.resize(kCodewordCount);  // the unused characters: all code 0
     for (int i = 0; i < kCodewordCount; ++i) {
         const int base = kGeometry8x8.codewordBase(i);
