@@ -34,43 +34,56 @@ std::vector<int> boxSums(const GreyFrame& f) {
     return out;
 }
 
-// What the eye should see in a cell, less what its neighbours' pixels add:
-// the part the cell's own character has to make up.
+// The box sums a cell's character touches: its own 8x8 and the ring of one
+// pixel around it (where its edge pixels blur into the neighbours), 10x10.
+constexpr int kWindow = 10, kWindowPixels = kWindow * kWindow;
+constexpr int windowIndex(int qx, int qy) { return (qy + 1) * kWindow + qx + 1; }
+
+// What the eye should see over a cell's window, less what the pixels outside
+// the cell add: the part the cell's own character has to make up. Window
+// pixels outside the picture count for nothing.
 struct Target {
-    std::array<std::int16_t, 64> u{};
+    std::array<std::int16_t, kWindowPixels> u{};
+    std::array<std::uint8_t, 20> outside{};  // window pixels beyond the picture's edge
+    int outsideCount = 0;
 };
 
 Target cellTarget(const std::vector<int>& sourceSums, const GreyFrame& screen, int cell) {
     Target t;
     const int x0 = cellX(cell), y0 = cellY(cell);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) {
-            int outside = 0;
-            if (x == 0 || x == 7 || y == 0 || y == 7)
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const int cx = x + dx, cy = y + dy;
-                        if (cx >= 0 && cx < 8 && cy >= 0 && cy < 8) continue;
-                        const int px = x0 + cx, py = y0 + cy;
-                        if (px < 0 || px >= W || py < 0 || py >= H) continue;
-                        outside += screen[py * W + px];
-                    }
-            t.u[y * 8 + x] = static_cast<std::int16_t>(sourceSums[(y0 + y) * W + x0 + x] - outside);
+    for (int qy = -1; qy <= 8; ++qy)
+        for (int qx = -1; qx <= 8; ++qx) {
+            const int px = x0 + qx, py = y0 + qy;
+            if (px < 0 || px >= W || py < 0 || py >= H) {
+                t.outside[t.outsideCount++] = static_cast<std::uint8_t>(windowIndex(qx, qy));
+                continue;
+            }
+            int notOwn = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int cx = qx + dx, cy = qy + dy;
+                    if (cx >= 0 && cx < 8 && cy >= 0 && cy < 8) continue;
+                    const int sx = x0 + cx, sy = y0 + cy;
+                    if (sx < 0 || sx >= W || sy < 0 || sy >= H) continue;
+                    notOwn += screen[sy * W + sx];
+                }
+            t.u[windowIndex(qx, qy)] = static_cast<std::int16_t>(sourceSums[py * W + px] - notOwn);
         }
     return t;
 }
 
-// A character's box sums inside its cell: the fixed greys, and how many
+// A character's box sums over its window: the fixed greys, and how many
 // variable-code pixels each sum takes in.
 struct Blurred {
-    std::array<std::int16_t, 64> p{}, q{};
+    std::array<std::int16_t, kWindowPixels> p{}, q{};
     long long pp = 0, pq = 0, qq = 0;
+    long long sp = 0, sq = 0;  // plain sums, for the lower bound that skips hopeless characters
 };
 
 Blurred blurCharacter(const Character& ch, const CharacterModel& m) {
     Blurred b;
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) {
+    for (int y = -1; y <= 8; ++y)
+        for (int x = -1; x <= 8; ++x) {
             int p = 0, q = 0;
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx) {
@@ -80,24 +93,21 @@ Blurred blurCharacter(const Character& ch, const CharacterModel& m) {
                     if (code == m.variableCode) ++q;
                     else p += m.fixedLevel[code];
                 }
-            b.p[y * 8 + x] = static_cast<std::int16_t>(p);
-            b.q[y * 8 + x] = static_cast<std::int16_t>(q);
+            b.p[windowIndex(x, y)] = static_cast<std::int16_t>(p);
+            b.q[windowIndex(x, y)] = static_cast<std::int16_t>(q);
             b.pp += p * p;
             b.pq += p * q;
             b.qq += q * q;
+            b.sp += p;
+            b.sq += q;
         }
     return b;
 }
 
 int dot(const std::int16_t* a, const std::int16_t* b) {
     int s = 0;
-    for (int k = 0; k < 64; ++k) s += a[k] * b[k];
+    for (int k = 0; k < kWindowPixels; ++k) s += a[k] * b[k];
     return s;
-}
-
-// Squared eye error of a character with variable grey X, less the target's own ||u||^2.
-long long errorOf(const Blurred& b, long long pu, long long qu, long long x) {
-    return b.pp + 2 * x * b.pq + x * x * b.qq - 2 * pu - 2 * x * qu;
 }
 
 struct Best {
@@ -105,18 +115,58 @@ struct Best {
     long long error = std::numeric_limits<long long>::max();
 };
 
+// Squared eye error of a character for every variable grey the model allows,
+// less the target's own ||u||^2; the best one goes into `best`.
 void consider(Best& best, const Blurred& b, int c, const Target& t, const CharacterModel& m) {
     const long long pu = dot(b.p.data(), t.u.data());
-    const long long qu = m.variableCode >= 0 ? dot(b.q.data(), t.u.data()) : 0;
+    const bool variable = m.variableCode >= 0 && !(m.options.size() == 1 && m.options[0] == 0);
+    const long long qu = variable ? dot(b.q.data(), t.u.data()) : 0;
+    long long pp = b.pp, pq = b.pq, qq = b.qq;
+    for (int i = 0; i < t.outsideCount; ++i) {
+        const int k = t.outside[i];
+        pp -= b.p[k] * b.p[k], pq -= b.p[k] * b.q[k], qq -= b.q[k] * b.q[k];
+    }
     for (int x : m.options) {
-        const long long e = errorOf(b, pu, qu, x);
+        const long long e = pp + 2LL * x * pq + (long long)x * x * qq - 2 * pu - 2LL * x * qu;
         if (e < best.error) best = {{c, x}, e};
     }
 }
 
-Best bestChoice(const std::vector<Blurred>& chars, const Target& t, const CharacterModel& m) {
+long long selfEnergy(const Target& t);
+
+// The best character for a target, scanning all in ascending order. A
+// character whose error cannot beat the best so far (or `hint`'s, a
+// character known to be good) is skipped by a lower bound: the squared sum of
+// the differences over the window's n pixels, divided by n, never exceeds
+// their squared sum. Skipping only what cannot win keeps the result of the
+// full scan, ties included.
+Best bestChoice(const std::vector<Blurred>& chars, const Target& t, const CharacterModel& m, int hint = -1) {
+    const long long self = selfEnergy(t);
+    long long su = 0;
+    for (int v : t.u) su += v;
+    const int n = kWindowPixels - t.outsideCount;
     Best best;
-    for (int c = 0; c < int(chars.size()); ++c) consider(best, chars[c], c, t, m);
+    long long bound = std::numeric_limits<long long>::max();
+    if (hint >= 0) {
+        Best h;
+        consider(h, chars[hint], hint, t, m);
+        bound = h.error + self;
+    }
+    for (int c = 0; c < int(chars.size()); ++c) {
+        const Blurred& b = chars[c];
+        long long sp = b.sp, sq = b.sq;
+        for (int i = 0; i < t.outsideCount; ++i) sp -= b.p[t.outside[i]], sq -= b.q[t.outside[i]];
+        long long lowest = std::numeric_limits<long long>::max();
+        for (int x : m.options) {
+            const long long d = sp + x * sq - su;
+            lowest = std::min(lowest, d * d / n);
+        }
+        const long long limit = std::min(bound, best.error == std::numeric_limits<long long>::max()
+                                                    ? std::numeric_limits<long long>::max()
+                                                    : best.error + self);
+        if (lowest > limit) continue;
+        consider(best, b, c, t, m);
+    }
     return best;
 }
 
@@ -132,29 +182,33 @@ void refineCharacter(Character& ch, const std::vector<const Target*>& targets, c
                      const CharacterModel& m) {
     const std::size_t n = targets.size();
     Blurred b = blurCharacter(ch, m);
-    std::vector<std::array<int, 64>> residual(n);
-    for (std::size_t i = 0; i < n; ++i)
-        for (int k = 0; k < 64; ++k) residual[i][k] = b.p[k] + variables[i] * b.q[k] - targets[i]->u[k];
-    std::vector<long long> g(n);
+    std::vector<std::array<int, kWindowPixels>> residual(n);
+    std::vector<std::array<std::uint8_t, kWindowPixels>> inside(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        inside[i].fill(1);
+        for (int k = 0; k < targets[i]->outsideCount; ++k) inside[i][targets[i]->outside[k]] = 0;
+        for (int k = 0; k < kWindowPixels; ++k)
+            residual[i][k] = inside[i][k] ? b.p[k] + variables[i] * b.q[k] - targets[i]->u[k] : 0;
+    }
+    std::vector<long long> g(n), f2(n);
     for (int sweep = 0; sweep < 2; ++sweep)
         for (int y = 0; y < 8; ++y)
             for (int x0 = 0; x0 < 8; x0 += m.unitWidth) {
-                // Footprint of the pixel on the cell's box sums.
+                // Footprint of the pixel on the window's box sums.
                 int fq[16], ff[16], taps = 0;
-                long long fsq = 0;
-                for (int qy = std::max(0, y - 1); qy <= std::min(7, y + 1); ++qy)
-                    for (int qx = std::max(0, x0 - 1); qx <= std::min(7, x0 + m.unitWidth); ++qx) {
+                for (int qy = y - 1; qy <= y + 1; ++qy)
+                    for (int qx = x0 - 1; qx <= x0 + m.unitWidth; ++qx) {
                         int f = 0;
                         for (int ux = x0; ux < x0 + m.unitWidth; ++ux) f += std::abs(ux - qx) <= 1;
-                        if (f == 0) continue;
-                        fq[taps] = qy * 8 + qx;
+                        fq[taps] = windowIndex(qx, qy);
                         ff[taps++] = f;
-                        fsq += f * f;
                     }
                 for (std::size_t i = 0; i < n; ++i) {
-                    long long s = 0;
-                    for (int t = 0; t < taps; ++t) s += (long long)residual[i][fq[t]] * ff[t];
+                    long long s = 0, sq = 0;
+                    for (int t = 0; t < taps; ++t)
+                        if (inside[i][fq[t]]) s += (long long)residual[i][fq[t]] * ff[t], sq += ff[t] * ff[t];
                     g[i] = s;
+                    f2[i] = sq;
                 }
                 const int k0 = ch.code[y * 8 + x0];
                 int bestCode = k0;
@@ -164,17 +218,23 @@ void refineCharacter(Character& ch, const std::vector<const Target*>& targets, c
                     long long delta = 0;
                     for (std::size_t i = 0; i < n; ++i) {
                         const long long dv = m.level(k1, variables[i]) - m.level(k0, variables[i]);
-                        delta += 2 * dv * g[i] + dv * dv * fsq;
+                        delta += 2 * dv * g[i] + dv * dv * f2[i];
                     }
                     if (delta < bestDelta) bestDelta = delta, bestCode = k1;
                 }
                 if (bestCode == k0) continue;
                 for (std::size_t i = 0; i < n; ++i) {
                     const int dv = m.level(bestCode, variables[i]) - m.level(k0, variables[i]);
-                    for (int t = 0; t < taps; ++t) residual[i][fq[t]] += ff[t] * dv;
+                    for (int t = 0; t < taps; ++t)
+                        if (inside[i][fq[t]]) residual[i][fq[t]] += ff[t] * dv;
                 }
                 for (int ux = x0; ux < x0 + m.unitWidth; ++ux) ch.code[y * 8 + ux] = static_cast<std::uint8_t>(bestCode);
             }
+}
+
+void drawCell(GreyFrame& screen, const Character& ch, const CellChoice& choice, int cell, const CharacterModel& m) {
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) screen[(cellY(cell) + y) * W + cellX(cell) + x] = m.level(ch.code[y * 8 + x], choice.variable);
 }
 
 long long screenError(const std::vector<int>& sourceSums, const GreyFrame& screen) {
@@ -243,7 +303,8 @@ std::vector<Character> TrainC64Characters(const std::vector<GreyFrame>& frames, 
     for (int pass = 0; pass < 8; ++pass) {
         // Threads only pay off on the cells of many frames.
 #pragma omp parallel for schedule(static) if (used > 2000)
-        for (int i = 0; i < used; ++i) assigned[i] = bestChoice(blurred, targets[i], m);
+        for (int i = 0; i < used; ++i)
+            assigned[i] = bestChoice(blurred, targets[i], m, pass == 0 ? -1 : assigned[i].choice.character);
         std::vector<std::vector<const Target*>> members(count);
         std::vector<std::vector<int>> variables(count);
         for (int i = 0; i < used; ++i) {
@@ -314,8 +375,14 @@ void PolishC64Screen(const GreyFrame& frame, std::vector<Character>& chars, std:
             refineCharacter(chars[c], members[c], variables[c], m);
             blurred[c] = blurCharacter(chars[c], m);
         }
-        for (int cell = 0; cell < kCells; ++cell) cells[cell] = bestChoice(blurred, targets[cell], m).choice;
-        const long long e = screenError(sums, RenderC64Screen(chars, cells, m));
+        // Cell by cell in scan order, each against the screen as it now stands:
+        // every choice lowers the whole screen's eye error.
+        GreyFrame now = RenderC64Screen(chars, cells, m);
+        for (int cell = 0; cell < kCells; ++cell) {
+            cells[cell] = bestChoice(blurred, cellTarget(sums, now, cell), m, cells[cell].character).choice;
+            drawCell(now, chars[cells[cell].character], cells[cell], cell, m);
+        }
+        const long long e = screenError(sums, now);
         if (e >= bestError) break;
         bestError = e, bestChars = chars, bestCells = cells;
     }
@@ -329,26 +396,25 @@ std::vector<CellChoice> MatchC64Cells(const GreyFrame& frame, const GreyFrame& r
     const std::vector<int> sums = boxSums(frame);
     std::vector<Blurred> blurred(characters.size());
     for (std::size_t c = 0; c < characters.size(); ++c) blurred[c] = blurCharacter(characters[c], m);
-    GreyFrame neighbours = reduced;
-    std::vector<CellChoice> best, cells(kCells);
-    long long bestError = std::numeric_limits<long long>::max();
-    // First against the reduction's neighbours, then twice against the screen's own.
+    // Starting from the reduction, cell by cell in scan order against the
+    // screen as it now stands, so that every choice lowers the screen's eye
+    // error; the rounds stop when one changes nothing.
+    GreyFrame screen = reduced;
+    std::vector<CellChoice> cells(kCells, CellChoice{-1, 0});
     for (int round = 0; round < 3; ++round) {
+        bool changed = false;
         for (int cell = 0; cell < kCells; ++cell) {
-            const Target t = cellTarget(sums, neighbours, cell);
-            if (fixed) {
-                Best b;
-                consider(b, blurred[fixed[cell]], fixed[cell], t, m);
-                cells[cell] = b.choice;
-            } else {
-                cells[cell] = bestChoice(blurred, t, m).choice;
-            }
+            const Target t = cellTarget(sums, screen, cell);
+            Best b;
+            if (fixed) consider(b, blurred[fixed[cell]], fixed[cell], t, m);
+            else b = bestChoice(blurred, t, m, cells[cell].character);
+            changed = changed || b.choice.character != cells[cell].character || b.choice.variable != cells[cell].variable;
+            cells[cell] = b.choice;
+            drawCell(screen, characters[b.choice.character], b.choice, cell, m);
         }
-        neighbours = RenderC64Screen(characters, cells, m);
-        const long long e = screenError(sums, neighbours);
-        if (e < bestError) bestError = e, best = cells;
+        if (!changed) break;
     }
-    return best;
+    return cells;
 }
 
 }  // namespace vz::look
