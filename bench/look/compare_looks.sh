@@ -9,7 +9,8 @@
 #   bench/look/compare_looks.sh [BUILD_DIR] [PICTURE...]
 #
 # Prints, per picture, PSNR after a 3x3 box blur for every look, then per look
-# the means of PSNR, blurred PSNR, SSIM and blurred SSIM. Needs ffmpeg
+# the means over the picture files given of PSNR, blurred PSNR, SSIM and
+# blurred SSIM (8x8 windows). Needs ffmpeg
 # (Debian's package). Set KEEP=DIR to keep the frames and results.
 set -euo pipefail
 
@@ -66,19 +67,23 @@ for picture in "${pictures[@]}"; do
     fi
     read -r p pb s sb < <("$quality" measure "$frame" "$shown")
     row+=$'\t'"$pb"
-    sum[$look.p]=$(echo "${sum[$look.p]:-0} + $p" | bc -l)
-    sum[$look.pb]=$(echo "${sum[$look.pb]:-0} + $pb" | bc -l)
-    sum[$look.s]=$(echo "${sum[$look.s]:-0} + $s" | bc -l)
-    sum[$look.sb]=$(echo "${sum[$look.sb]:-0} + $sb" | bc -l)
+    # Means over the picture files given (the generated demo picture is left out).
+    if [[ $picture != "$work/demo.bmp" ]]; then
+      sum[$look.p]=$(echo "${sum[$look.p]:-0} + $p" | bc -l)
+      sum[$look.pb]=$(echo "${sum[$look.pb]:-0} + $pb" | bc -l)
+      sum[$look.s]=$(echo "${sum[$look.s]:-0} + $s" | bc -l)
+      sum[$look.sb]=$(echo "${sum[$look.sb]:-0} + $sb" | bc -l)
+    fi
   done
   table+="$row"$'\n'
-  count=$((count + 1))
+  [[ $picture == "$work/demo.bmp" ]] || count=$((count + 1))
 done
 
 echo "PSNR after a 3x3 box blur (dB), per picture:"
 printf '%s' "$table" | column -t -s $'\t'
 echo
-echo "Means over $count pictures:"
+(( count > 0 )) || exit 0
+echo "Means over the $count picture files given:"
 {
   echo -e "look\tPSNR\tblurred PSNR\tSSIM\tblurred SSIM"
   for entry in "${looks[@]}" "a64multi|"; do
