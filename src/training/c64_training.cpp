@@ -259,17 +259,29 @@ Character CellCodes(const GreyFrame& reduced, int cell, const CharacterModel& m)
 
 std::vector<Character> TrainC64Characters(const std::vector<GreyFrame>& frames, const std::vector<GreyFrame>& reduced,
                                           const CharacterModel& m, int count, int maxCells) {
-    const int total = int(frames.size()) * kCells;
+    return TrainC64Characters(int(frames.size()), [&](int f) { return FramePair{frames[f], reduced[f]}; }, m, count,
+                              maxCells);
+}
+
+std::vector<Character> TrainC64Characters(int frameCount, const std::function<FramePair(int)>& frameAt,
+                                          const CharacterModel& m, int count, int maxCells) {
+    const int total = frameCount * kCells;
     const int used = std::min(total, std::max(1, maxCells));
     std::vector<Target> targets(used);
     std::vector<Character> initial(used);
     {
-        std::vector<std::vector<int>> sums(frames.size());
-        for (std::size_t f = 0; f < frames.size(); ++f) sums[f] = boxSums(frames[f]);
+        int loaded = -1;
+        FramePair pair;
+        std::vector<int> sums;
         for (int i = 0; i < used; ++i) {
             const int n = int((long long)i * total / used);
-            targets[i] = cellTarget(sums[n / kCells], reduced[n / kCells], n % kCells);
-            initial[i] = CellCodes(reduced[n / kCells], n % kCells, m);
+            if (n / kCells != loaded) {
+                loaded = n / kCells;
+                pair = frameAt(loaded);
+                sums = boxSums(pair.first);
+            }
+            targets[i] = cellTarget(sums, pair.second, n % kCells);
+            initial[i] = CellCodes(pair.second, n % kCells, m);
         }
     }
     std::vector<long long> self(used);

@@ -5,6 +5,8 @@
 // cell's sums taking its neighbours' pixels into account.
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "c64/look/character_model.h"
@@ -28,6 +30,11 @@ using GreyFrame = std::vector<int>;
 // reduction to C64 greys is `reduced` (the same number of frames, every pixel a
 // level of the model). Deterministic; uses at most `maxCells` cells, evenly spread.
 std::vector<Character> TrainC64Characters(const std::vector<GreyFrame>& frames, const std::vector<GreyFrame>& reduced,
+                                          const CharacterModel& model, int count, int maxCells = 6000);
+// The same, with frame f (source, reduction) made when it is needed, in
+// ascending order, so that many frames never sit in memory at once.
+using FramePair = std::pair<GreyFrame, GreyFrame>;
+std::vector<Character> TrainC64Characters(int frameCount, const std::function<FramePair(int)>& frameAt,
                                           const CharacterModel& model, int count, int maxCells = 6000);
 
 // The character and colour of every cell of one frame, starting from the

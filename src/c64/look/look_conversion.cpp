@@ -172,20 +172,20 @@ Animation AnimationOf(const Workspace& ws, std::vector<ScreenBytes> screens) {
     const CharacterModel m = ModelFor(s);
     const bool colours = ChoosesCellColours(s);
     if (s.look.trainIn == TrainIn::C64) {
+        // Each frame is made grey and reduced where it is needed, never all at once.
         const int frames = s.trainingFrameCount();
-        std::vector<GreyFrame> grey(frames), reduced(frames);
-        for (int k = 0; k < frames; ++k) {
-            grey[k] = frameOf(ws.trainingFrame(k));
-            reduced[k] = reduceFrame(ws, ws.trainingFrame(k));
-        }
-        const std::vector<Character> chars = TrainC64Characters(grey, reduced, m, characterCount(s));
+        const auto frameAt = [&ws](int k) {
+            return FramePair{frameOf(ws.trainingFrame(k)), reduceFrame(ws, ws.trainingFrame(k))};
+        };
+        const std::vector<Character> chars = TrainC64Characters(frames, frameAt, m, characterCount(s));
         a.ownCharset = true;
         a.charset = packCharacters(chars, m);
         a.screens.resize(frames);
         if (colours) a.colours.resize(frames);
 #pragma omp parallel for schedule(dynamic)
         for (int k = 0; k < frames; ++k) {
-            const std::vector<CellChoice> cells = MatchC64Cells(grey[k], reduced[k], chars, m);
+            const FramePair frame = frameAt(k);
+            const std::vector<CellChoice> cells = MatchC64Cells(frame.first, frame.second, chars, m);
             for (int n = 0; n < 1000; ++n) {
                 a.screens[k][n] = static_cast<std::uint8_t>(cells[n].character);
                 if (colours) a.colours[k][n] = m.colourRam(cells[n].variable);
