@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <cmath>
 #include <random>
 
 #include "app/application.h"
@@ -13,6 +14,7 @@
 #include "app/commands/save_colours.h"
 #include "app/look_controls.h"
 #include "c64/c64_conversion.h"
+#include "c64/look/look_conversion.h"
 #include "input/picture_fit.h"
 #include "temp_folder.h"
 #include "training/block_ops.h"
@@ -235,6 +237,63 @@ TEST(StretchLevels, MapsThePercentilesOntoTheRange) {
     for (Colour& c : flat.pixels()) c = greyColour(77);
     StretchLevels(flat, 149);  // nothing to stretch
     EXPECT_EQ(redOf(flat.pixel(3, 3)), 77);
+}
+
+}  // namespace
+}  // namespace vz
+
+namespace vz {
+namespace {
+
+// The animation of a look: one screen and (with cell colours) one colour-RAM
+// screen per training frame; characters trained in C64 greys come with their
+// own set, which shows each frame close to its source.
+TEST(LookAnimation, GivesEveryFrameItsScreenAndColours) {
+    auto s = std::make_unique<Session>();
+    for (int f = 2; f <= 3; ++f)
+        for (int i = 0; i < kFrameSamples; ++i)
+            s->ws.frame(f)[i] = static_cast<Sample>(std::min(255, s->ws.sourceFrame()[i] + 20 * (f - 1)));
+    s->ws.settings.FrameCount = 3;
+
+    s->look(lookOfPreset(LookPreset::Best));
+    const look::Animation trained = look::AnimationOf(s->ws, {});
+    ASSERT_TRUE(trained.ownCharset);
+    ASSERT_EQ(trained.screens.size(), 3u);
+    ASSERT_EQ(trained.colours.size(), 3u);
+    for (std::size_t k = 0; k < 3; ++k) {
+        const std::vector<std::uint8_t> screen(trained.screens[k].begin(), trained.screens[k].end());
+        const std::vector<std::uint8_t> colours(trained.colours[k].begin(), trained.colours[k].end());
+        const std::vector<int> shown =
+            screenOfFiles(screen, std::vector<std::uint8_t>(trained.charset.begin(), trained.charset.end()), colours, true);
+        // What the eye sees of it, 3x3 box means, is near the frame's own.
+        const Sample* frame = s->ws.frame(1 + int(k));
+        double error = 0;
+        for (int y = 1; y + 1 < kFrameHeight; ++y)
+            for (int x = 1; x + 1 < kFrameWidth; ++x) {
+                double d = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int i = (y + dy) * kFrameWidth + x + dx;
+                        d += shown[i] - frame[i];
+                    }
+                error += (d / 9) * (d / 9);
+            }
+        EXPECT_LT(std::sqrt(error / kFrameSamples), 16.0) << k;
+        for (std::uint8_t c : trained.colours[k]) ASSERT_TRUE(c == 8 || c == 9);
+    }
+
+    // Grey-trained characters keep the grey encode's screens; only colours are added.
+    s->look(with(DitherKind::Bayer, TrainIn::Grey, CellColours::BlackWhite));
+    std::vector<look::ScreenBytes> screens(3);
+    for (int k = 0; k < 3; ++k) screens[k].fill(static_cast<std::uint8_t>(k));
+    const look::Animation grey = look::AnimationOf(s->ws, screens);
+    EXPECT_FALSE(grey.ownCharset);
+    EXPECT_EQ(grey.screens, screens);
+    EXPECT_EQ(grey.colours.size(), 3u);
+
+    // Without cell colours the player keeps today's colour RAM.
+    s->look(lookOfPreset(LookPreset::BestGreys));
+    EXPECT_TRUE(look::AnimationOf(s->ws, {}).colours.empty());
 }
 
 }  // namespace
