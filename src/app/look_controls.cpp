@@ -24,34 +24,22 @@ void SetLook(Application& app, const LookSettings& look) {
 
 void SetLookPreset(Application& app, LookPreset preset) { SetLook(app, lookOfPreset(preset)); }
 
-void SetDither(Application& app, DitherKind kind) {
+namespace {
+
+// One setting of the look changed, the others kept.
+template <typename T>
+void setOne(Application& app, T LookSettings::*field, T value) {
     LookSettings l = app.ws.settings.look;
-    l.dither = kind;
+    l.*field = value;
     SetLook(app, l);
 }
 
-void SetTrainIn(Application& app, TrainIn where) {
-    LookSettings l = app.ws.settings.look;
-    l.trainIn = where;
-    SetLook(app, l);
-}
+}  // namespace
 
-void SetCellColours(Application& app, CellColours colours) {
-    LookSettings l = app.ws.settings.look;
-    l.cellColours = colours;
-    SetLook(app, l);
-}
-
-void SetFit(Application& app, FitKind fit) {
-    LookSettings l = app.ws.settings.look;
-    l.fit = fit;
-    SetLook(app, l);
-}
-
-void SetLevels(Application& app, LevelsKind levels) {
-    LookSettings l = app.ws.settings.look;
-    l.levels = levels;
-    SetLook(app, l);
-}
+void SetDither(Application& app, DitherKind kind) { setOne(app, &LookSettings::dither, kind); }
+void SetTrainIn(Application& app, TrainIn where) { setOne(app, &LookSettings::trainIn, where); }
+void SetCellColours(Application& app, CellColours colours) { setOne(app, &LookSettings::cellColours, colours); }
+void SetFit(Application& app, FitKind fit) { setOne(app, &LookSettings::fit, fit); }
+void SetLevels(Application& app, LevelsKind levels) { setOne(app, &LookSettings::levels, levels); }
 
 }  // namespace vz
