@@ -4,6 +4,8 @@
 #include <limits>
 #include <random>
 
+#include "training/eye_kernels/eye_kernels.h"
+
 namespace vz::look {
 
 namespace {
@@ -37,13 +39,14 @@ std::vector<int> boxSums(const GreyFrame& f) {
 // The box sums a cell's character touches: its own 8x8 and the ring of one
 // pixel around it (where its edge pixels blur into the neighbours), 10x10.
 constexpr int kWindow = 10, kWindowPixels = kWindow * kWindow;
+static_assert(kWindowPixels <= simd::kEyeVectorLength);
 constexpr int windowIndex(int qx, int qy) { return (qy + 1) * kWindow + qx + 1; }
 
 // What the eye should see over a cell's window, less what the pixels outside
 // the cell add: the part the cell's own character has to make up. Window
 // pixels outside the picture count for nothing.
 struct Target {
-    std::array<std::int16_t, kWindowPixels> u{};
+    std::array<std::int16_t, simd::kEyeVectorLength> u{};  // zero past the window
     std::array<std::uint8_t, 20> outside{};  // window pixels beyond the picture's edge
     int outsideCount = 0;
 };
@@ -75,7 +78,7 @@ Target cellTarget(const std::vector<int>& sourceSums, const GreyFrame& screen, i
 // A character's box sums over its window: the fixed greys, and how many
 // variable-code pixels each sum takes in.
 struct Blurred {
-    std::array<std::int16_t, kWindowPixels> p{}, q{};
+    std::array<std::int16_t, simd::kEyeVectorLength> p{}, q{};  // zero past the window
     long long pp = 0, pq = 0, qq = 0;
     long long sp = 0, sq = 0;  // plain sums, for the lower bound that skips hopeless characters
 };
@@ -104,12 +107,6 @@ Blurred blurCharacter(const Character& ch, const CharacterModel& m) {
     return b;
 }
 
-int dot(const std::int16_t* a, const std::int16_t* b) {
-    int s = 0;
-    for (int k = 0; k < kWindowPixels; ++k) s += a[k] * b[k];
-    return s;
-}
-
 struct Best {
     CellChoice choice;
     long long error = std::numeric_limits<long long>::max();
@@ -118,9 +115,10 @@ struct Best {
 // Squared eye error of a character for every variable grey the model allows,
 // less the target's own ||u||^2; the best one goes into `best`.
 void consider(Best& best, const Blurred& b, int c, const Target& t, const CharacterModel& m) {
-    const long long pu = dot(b.p.data(), t.u.data());
-    const bool variable = m.variableCode >= 0 && !(m.options.size() == 1 && m.options[0] == 0);
-    const long long qu = variable ? dot(b.q.data(), t.u.data()) : 0;
+    static const simd::EyeKernels& kernels = simd::ActiveEyeKernels();
+    int puInt = 0, quInt = 0;
+    kernels.windowDots(b.p.data(), b.q.data(), t.u.data(), &puInt, &quInt);
+    const long long pu = puInt, qu = quInt;
     long long pp = b.pp, pq = b.pq, qq = b.qq;
     for (int i = 0; i < t.outsideCount; ++i) {
         const int k = t.outside[i];
@@ -159,12 +157,13 @@ Best bestChoice(const std::vector<Blurred>& chars, const Target& t, const Charac
         long long lowest = std::numeric_limits<long long>::max();
         for (int x : m.options) {
             const long long d = sp + x * sq - su;
-            lowest = std::min(lowest, d * d / n);
+            lowest = std::min(lowest, d * d);
         }
         const long long limit = std::min(bound, best.error == std::numeric_limits<long long>::max()
                                                     ? std::numeric_limits<long long>::max()
                                                     : best.error + self);
-        if (lowest > limit) continue;
+        // lowest / n > limit, without the division.
+        if (limit < std::numeric_limits<long long>::max() / n && lowest > limit * n) continue;
         consider(best, b, c, t, m);
     }
     return best;
