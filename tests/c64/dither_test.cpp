@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <random>
 #include <set>
 
 #include "c64/dither/dither.h"
@@ -143,6 +144,39 @@ TEST(Diffusion, RowsAlternateDirection) {
     const Grid out = DiffuseError(g, kFourGreys, dither::Diffusion::FloydSteinberg);
     EXPECT_EQ(out.at(8, 1), 68);
     EXPECT_EQ(out.at(7, 1), 0);
+}
+
+}  // namespace
+}  // namespace vz::dither
+
+namespace vz::dither {
+namespace {
+
+// The ordered dithers against the rule written out directly: between the two
+// levels around a value, the upper one where the value's fraction of the step
+// exceeds the mask's centred threshold.
+TEST(OrderedDither, MatchesTheRuleWrittenOut) {
+    std::mt19937 rng(9);
+    Grid in{40, 24, std::vector<int>(40 * 24)};
+    for (int& v : in.value) v = int(rng() % 256);
+    for (const ThresholdMask* mask : {&BayerMask8x8(), &BlueNoiseMask()})
+        for (const GreyPalette* p : {&kFourGreys, &kBlackWhite}) {
+            const Grid out = OrderedDither(in, *p, *mask, 3, 5);
+            for (int y = 0; y < in.height; ++y)
+                for (int x = 0; x < in.width; ++x) {
+                    const int v = in.at(x, y);
+                    int expected = p->levels[p->count - 1];
+                    for (int i = 0; i + 1 < p->count; ++i) {
+                        const int a = p->levels[i], b = p->levels[i + 1];
+                        if (v < a || v >= b) continue;
+                        const double fraction = double(v - a) / (b - a);
+                        const int rank = mask->rank[((y + 5) % mask->size) * mask->size + (x + 3) % mask->size];
+                        const double threshold = (rank + 0.5) / (mask->size * mask->size);
+                        expected = fraction > threshold ? b : a;
+                    }
+                    ASSERT_EQ(out.at(x, y), expected) << x << "," << y << " v=" << v;
+                }
+        }
 }
 
 }  // namespace
