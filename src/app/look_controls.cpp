@@ -10,36 +10,36 @@ int AutoLevelsTop(const Settings& s) {
     return fourGreys && s.look.cellColours == CellColours::Black ? 149 : 255;
 }
 
-void SetLook(Application& app, const LookSettings& look) {
+Status SetLook(Application& app, const LookSettings& look) {
     LookSettings& current = app.ws.settings.look;
     const bool reload = look.fit != current.fit || look.levels != current.levels;
     current = look;
     if (reload && !app.lastPicture.empty() && app.ws.settings.SourceLoaded == 1) {
         // The frame itself changes: load it again as "Open Bitmap" would.
-        (void)OpenBitmap(app, app.lastPicture);
-        return;
+        return OpenBitmap(app, app.lastPicture);
     }
     ConversionRefresh(app);
+    return Status::success();
 }
 
-void SetLookPreset(Application& app, LookPreset preset) { SetLook(app, lookOfPreset(preset)); }
+Status SetLookPreset(Application& app, LookPreset preset) { return SetLook(app, lookOfPreset(preset)); }
 
 namespace {
 
 // One setting of the look changed, the others kept.
 template <typename T>
-void setOne(Application& app, T LookSettings::*field, T value) {
+Status setOne(Application& app, T LookSettings::*field, T value) {
     LookSettings l = app.ws.settings.look;
     l.*field = value;
-    SetLook(app, l);
+    return SetLook(app, l);
 }
 
 }  // namespace
 
-void SetDither(Application& app, DitherKind kind) { setOne(app, &LookSettings::dither, kind); }
-void SetTrainIn(Application& app, TrainIn where) { setOne(app, &LookSettings::trainIn, where); }
-void SetCellColours(Application& app, CellColours colours) { setOne(app, &LookSettings::cellColours, colours); }
-void SetFit(Application& app, FitKind fit) { setOne(app, &LookSettings::fit, fit); }
-void SetLevels(Application& app, LevelsKind levels) { setOne(app, &LookSettings::levels, levels); }
+Status SetDither(Application& app, DitherKind kind) { return setOne(app, &LookSettings::dither, kind); }
+Status SetTrainIn(Application& app, TrainIn where) { return setOne(app, &LookSettings::trainIn, where); }
+Status SetCellColours(Application& app, CellColours colours) { return setOne(app, &LookSettings::cellColours, colours); }
+Status SetFit(Application& app, FitKind fit) { return setOne(app, &LookSettings::fit, fit); }
+Status SetLevels(Application& app, LevelsKind levels) { return setOne(app, &LookSettings::levels, levels); }
 
 }  // namespace vz

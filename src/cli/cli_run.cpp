@@ -49,7 +49,7 @@ void applySettings(Application& app, const Options& o) {
     if (o.cellColours) look.cellColours = static_cast<CellColours>(*o.cellColours);
     if (o.fit) look.fit = static_cast<FitKind>(*o.fit);
     if (o.levels) look.levels = static_cast<LevelsKind>(*o.levels);
-    if (look != s.look) SetLook(app, look);
+    if (look != s.look) (void)SetLook(app, look);  // nothing is loaded yet: nothing to reopen
 }
 
 Status loadPictures(Application& app, const Options& o) {

@@ -24,11 +24,15 @@ struct Choice {
 }  // namespace
 
 void MainWindow::buildLookMenu() {
+    // A fit or levels change that could not read the picture again says why.
+    auto report = [this](const Status& st) {
+        if (!st) prompts_.showError(QString::fromStdString(app_.lastPicture.string()), QString::fromStdString(st.message));
+    };
     QMenu* look = new QMenu(QStringLiteral("Look"), this);
     menuBar()->insertMenu(menuBar()->actions().value(1), look);  // between "File" and the last menu
 
-    auto group = [this, look](const std::vector<Choice>& choices, std::function<int()> current,
-                              std::function<void(int)> set) {
+    auto group = [this, look, report](const std::vector<Choice>& choices, std::function<int()> current,
+                              std::function<Status(int)> set) {
         auto* g = new QActionGroup(look);
         g->setExclusive(true);
         std::vector<QAction*> actions;
@@ -38,8 +42,8 @@ void MainWindow::buildLookMenu() {
             a->setChecked(c.value == current());
             g->addAction(a);
             actions.push_back(a);
-            connect(a, &QAction::triggered, this, [this, set, value = c.value] {
-                runCommand(false, [&] { set(value); });
+            connect(a, &QAction::triggered, this, [this, set, report, value = c.value] {
+                runCommand(false, [&] { report(set(value)); });
                 emit lookChanged();
             });
         }
@@ -53,23 +57,23 @@ void MainWindow::buildLookMenu() {
     for (auto [label, preset] : {std::pair{"Classic Look", LookPreset::Classic}, std::pair{"Best Look", LookPreset::Best},
                                  std::pair{"Best Look in Four Greys", LookPreset::BestGreys}}) {
         QAction* a = look->addAction(QString::fromUtf8(label));
-        connect(a, &QAction::triggered, this, [this, preset] {
-            runCommand(false, [&] { SetLookPreset(app_, preset); });
+        connect(a, &QAction::triggered, this, [this, preset, report] {
+            runCommand(false, [&] { report(SetLookPreset(app_, preset)); });
             emit lookChanged();
         });
     }
     look->addSeparator();
     group({{"Dither: Classic", 0}, {"Dither: Bayer 8x8", 1}, {"Dither: Blue Noise", 2},
            {"Dither: Floyd-Steinberg", 3}, {"Dither: Atkinson", 4}},
-          [&s] { return int(s.dither); }, [this](int v) { SetDither(app_, DitherKind(v)); });
+          [&s] { return int(s.dither); }, [this](int v) { return SetDither(app_, DitherKind(v)); });
     group({{"Train in Grey", 0}, {"Train in C64 Greys", 1}}, [&s] { return int(s.trainIn); },
-          [this](int v) { SetTrainIn(app_, TrainIn(v)); });
+          [this](int v) { return SetTrainIn(app_, TrainIn(v)); });
     group({{"Cell Colours: Black", 0}, {"Cell Colours: Black or White", 1}}, [&s] { return int(s.cellColours); },
-          [this](int v) { SetCellColours(app_, CellColours(v)); });
+          [this](int v) { return SetCellColours(app_, CellColours(v)); });
     group({{"Fit: Cut", 0}, {"Fit: Contain", 1}, {"Fit: Cover", 2}}, [&s] { return int(s.fit); },
-          [this](int v) { SetFit(app_, FitKind(v)); });
+          [this](int v) { return SetFit(app_, FitKind(v)); });
     group({{"Levels: As Is", 0}, {"Levels: Auto", 1}}, [&s] { return int(s.levels); },
-          [this](int v) { SetLevels(app_, LevelsKind(v)); });
+          [this](int v) { return SetLevels(app_, LevelsKind(v)); });
 
     // "Save C64 Colours" in "File", after "Save C64 Codebook".
     QAction* after = actions_[static_cast<int>(MenuItem::SaveC64Program)];

@@ -298,3 +298,37 @@ TEST(LookAnimation, GivesEveryFrameItsScreenAndColours) {
 
 }  // namespace
 }  // namespace vz
+
+#include "app/commands/open_bitmap.h"
+#include "workspace/bmp_file.h"
+
+namespace vz {
+namespace {
+
+// A change of fit opens the last picture again; when it is gone, the frame
+// stays and the failure names the file.
+TEST(LookFit, ReopensTheLastPictureAndSaysWhenItCannot) {
+    auto s = std::make_unique<Session>();
+    test::TempFolder dir;
+    Picture wide(640, 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 640; ++x) wide.setPixel(x, y, greyColour(x < 320 ? 200 : 40));
+    ASSERT_TRUE(WriteBmp(wide, dir / "wide.bmp").ok);
+    ASSERT_TRUE(OpenBitmap(s->app, dir / "wide.bmp").ok);
+    EXPECT_EQ(s->ws.sourceFrame()[100 * kFrameWidth + 300], 200);  // cut: the left half only
+
+    ASSERT_TRUE(SetFit(s->app, FitKind::Contain).ok);
+    EXPECT_EQ(s->ws.sourceFrame()[20 * kFrameWidth + 160], 0);     // a black bar
+    EXPECT_EQ(s->ws.sourceFrame()[100 * kFrameWidth + 300], 40);   // the right half, scaled in
+
+    const std::vector<Sample> before(s->ws.sourceFrame(), s->ws.sourceFrame() + kFrameSamples);
+    std::filesystem::remove(dir / "wide.bmp");
+    const Status st = SetFit(s->app, FitKind::Cover);
+    EXPECT_FALSE(st.ok);
+    EXPECT_NE(st.message.find("wide.bmp"), std::string::npos);
+    EXPECT_EQ(s->ws.settings.look.fit, FitKind::Cover);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), s->ws.sourceFrame()));
+}
+
+}  // namespace
+}  // namespace vz
