@@ -5,6 +5,7 @@
 // drive the same object.
 #include <cstdint>
 #include <string>
+#include <filesystem>
 
 #include "app/display.h"
 #include "app/views.h"
@@ -35,6 +36,7 @@ public:
     Display& display;
     FileSystem& files;  // what the saves write through
     Views views;
+    std::filesystem::path lastPicture;  // reopened when the look's fit or levels change
     std::uint64_t randomSeed = 1;  // seeds "Random from Image(s)"; the window reseeds per run
     SettingNames names;
     // A codebook picture was loaded at least once (never cleared, like SourceLoaded).

@@ -25,7 +25,7 @@ constexpr const char* kDescription =
     "  4. the codebook loads (--load-codebook8x8, then --load-codebook16x16);\n"
     "  5. \"Process\" when --process is given;\n"
     "  6. the saves: --dest-bmp, --codebook8x8-bmp, --codebook16x16-bmp, --c64-bmp,\n"
-    "     --vqcodebook, --vqframe, --prg, --animation-prg.\n"
+    "     --vqcodebook, --vqframe, --vqcolours, --prg, --animation-prg.\n"
     "\n"
     "A save's FILE of - writes standard output (one save at most).\n"
     "\n"
@@ -75,6 +75,7 @@ std::vector<NamedFile> saveFiles(const Options& o) {
         {"--c64-bmp", &o.c64Bmp},
         {"--vqcodebook", &o.vqcodebook},
         {"--vqframe", &o.vqframe},
+        {"--vqcolours", &o.vqcolours},
         {"--prg", &o.prg},
         {"--animation-prg", &o.animationPrg},
         {"--write-demo-picture", &o.writeDemoPicture},
@@ -164,6 +165,31 @@ ParseResult parseOptions(int argc, const char* const* argv) {
     app.add_option("--seed", seedText, "seed of \"Random from Image(s)\" (reproducible runs), 0 to 2^64-1")
         ->option_text("N");
 
+    app.add_option("--look", o.look,
+                   "the look preset: classic (default, the classic conversion byte for byte); best (blue noise, "
+                   "characters trained in C64 greys, black or white per cell, cover fit); best-greys "
+                   "(the same in the four greys only)")
+        ->transform(choice({"classic", "best", "best-greys"}))->option_text("classic|best|best-greys");
+    app.add_option("--dither", o.dither,
+                   "classic (\"Dither Strength\", \"Additive Dither\"), bayer (centred 8x8, no brightness bias), "
+                   "blue-noise (tiled void-and-cluster mask), floyd-steinberg or atkinson (serpentine error diffusion)")
+        ->transform(choice({"classic", "bayer", "blue-noise", "floyd-steinberg", "atkinson"}))->option_text("KIND");
+    app.add_option("--train-in", o.trainIn,
+                   "grey (classic: the codebook is trained on grey samples) or c64 (characters trained on the cells "
+                   "reduced to C64 greys, matched by a 3x3 blur of what the eye sees)")
+        ->transform(choice({"grey", "c64"}))->option_text("grey|c64");
+    app.add_option("--cell-colours", o.cellColours,
+                   "black (classic) or black-white: each multicolour cell takes black or white for its fourth colour "
+                   "(hires two-colour: any of the five greys as foreground); refused in hires four levels")
+        ->transform(choice({"black", "black-white"}))->option_text("black|black-white");
+    app.add_option("--fit", o.fit,
+                   "pictures of other sizes: cut (classic: top-left 320x200), contain (scaled to fit, centred, black "
+                   "bars) or cover (scaled to fill, centred crop); contain and cover apply a JPEG's EXIF orientation")
+        ->transform(choice({"cut", "contain", "cover"}))->option_text("cut|contain|cover");
+    app.add_option("--levels", o.levels,
+                   "none (classic) or auto: the picture's 1st to 99th percentile is stretched over the greys the C64 shows")
+        ->transform(choice({"none", "auto"}))->option_text("none|auto");
+
     app.add_option("--video", o.video, "video file whose first frames go into the frames from --source-frame")->option_text("FILE");
     app.add_option("--load-codebook8x8", o.loadCodebook8x8, "\"Open Codebook 8x8\" from FILE")->option_text("FILE");
     app.add_option("--load-codebook16x16", o.loadCodebook16x16, "\"Open Codebook 16x16\" from FILE")->option_text("FILE");
@@ -175,6 +201,8 @@ ParseResult parseOptions(int argc, const char* const* argv) {
     app.add_option("--c64-bmp", o.c64Bmp, "\"Save C64 Bitmap Preview\" to FILE")->option_text("FILE");
     app.add_option("--vqcodebook", o.vqcodebook, "\"Save C64 Codebook\" (2048 bytes) to FILE")->option_text("FILE");
     app.add_option("--vqframe", o.vqframe, "\"Save C64 VQ Frame\" (1000 bytes) to FILE")->option_text("FILE");
+    app.add_option("--vqcolours", o.vqcolours, "\"Save C64 Colours\": the 1000 colour-RAM bytes of the screen to FILE")
+        ->option_text("FILE");
     app.add_option("--prg", o.prg, "\"Save C64 Program\": a runnable viewer to FILE")->option_text("FILE");
     app.add_option("--animation-prg", o.animationPrg, "\"Save C64 Animation\": a player of the training frames")->option_text("FILE");
     app.add_option("--fps", o.fps, "frames per second of the animation (1..50, default 25)")
@@ -194,6 +222,16 @@ ParseResult parseOptions(int argc, const char* const* argv) {
         result.outcome = ParseOutcome::Error;
         result.text = e.what();
         return result;
+    }
+    if (result.outcome == ParseOutcome::Run && o.hires && !o.twoColours) {
+        const int preset = o.look;
+        const bool colours = o.cellColours ? *o.cellColours == 1 : preset == 1;
+        if (colours) {
+            result.outcome = ParseOutcome::Error;
+            result.text = "--cell-colours: a C64 character screen cannot show four grey levels in hires, so its cells "
+                          "cannot choose colours. Leave out --hires for multicolour, or add --two-colours.";
+            return result;
+        }
     }
     if (std::string why = refusal(app, o, seedText); !why.empty()) {
         result.outcome = ParseOutcome::Error;

@@ -23,6 +23,9 @@ struct Options {
     int iterations = 16;
     int pruneThreshold = 8;
     std::optional<unsigned long long> seed;
+    // The look: --look sets all five, the single options then override it.
+    int look = 0;  // classic, best, best-greys
+    std::optional<int> dither, trainIn, cellColours, fit, levels;
 
     std::vector<std::string> pictures;
     std::string video;
@@ -30,6 +33,7 @@ struct Options {
     bool process = false;
 
     std::string destBmp, codebook8x8Bmp, codebook16x16Bmp, c64Bmp, vqcodebook, vqframe;
+    std::string vqcolours;
     std::string prg, animationPrg;
     int fps = 25;
 

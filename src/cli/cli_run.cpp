@@ -11,10 +11,12 @@
 #include "app/commands/open_video.h"
 #include "app/commands/process.h"
 #include "app/commands/save_c64.h"
+#include "app/commands/save_colours.h"
 #include "app/commands/save_pictures.h"
 #include "app/commands/save_prg.h"
 #include "app/controls.h"
 #include "app/input_needs.h"
+#include "app/look_controls.h"
 #include "cli/demo_picture.h"
 #include "cli/terminal_progress.h"
 #include "workspace/bmp_file.h"
@@ -44,6 +46,14 @@ void applySettings(Application& app, const Options& o) {
     if (o.clustering != s.ClusteringMethod) SetClusteringMethod(app, o.clustering);
     if (o.iterations != s.IterationCount) SetIterationLoop(app, o.iterations);
     if (o.pruneThreshold * 100 != s.PruneThreshold) SetPruneThreshold(app, o.pruneThreshold);
+
+    LookSettings look = lookOfPreset(static_cast<LookPreset>(o.look));
+    if (o.dither) look.dither = static_cast<DitherKind>(*o.dither);
+    if (o.trainIn) look.trainIn = static_cast<TrainIn>(*o.trainIn);
+    if (o.cellColours) look.cellColours = static_cast<CellColours>(*o.cellColours);
+    if (o.fit) look.fit = static_cast<FitKind>(*o.fit);
+    if (o.levels) look.levels = static_cast<LevelsKind>(*o.levels);
+    if (look != s.look) (void)SetLook(app, look);  // nothing is loaded yet: nothing to reopen
 }
 
 Status loadPictures(Application& app, const Options& o) {
@@ -71,6 +81,7 @@ std::string nothingLoaded(const Options& o, const Loaded& loaded) {
         {"--c64-bmp", &o.c64Bmp, Needs::Frame},
         {"--vqcodebook", &o.vqcodebook, Needs::Codebook8x8},
         {"--vqframe", &o.vqframe, Needs::Frame},
+        {"--vqcolours", &o.vqcolours, Needs::Frame},
         {"--prg", &o.prg, Needs::Frame},
         {"--animation-prg", &o.animationPrg, Needs::Frame},
     };
@@ -161,6 +172,7 @@ RunResult run(const Options& o) {
     withFile(o.c64Bmp, SaveC64BitmapPreview);
     withFile(o.vqcodebook, SaveC64Codebook);
     withFile(o.vqframe, SaveC64VQFrame);
+    withFile(o.vqcolours, SaveC64Colours);
     withFile(o.prg, SaveC64Program);
     if (!o.animationPrg.empty())
         steps.push_back([&] { return SaveC64Animation(app, o.animationPrg, o.fps); });

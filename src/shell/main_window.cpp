@@ -49,6 +49,7 @@ MainWindow::MainWindow(Application& app, WindowDisplay& display, UserPrompts& pr
     small.setStretch(QFont::Condensed);
     setFont(small);
     buildMenu();
+    buildLookMenu();
     buildControls();
     connectHandlers();
 

@@ -27,6 +27,10 @@ public:
     QWidget* control(int id) const { return controls_.at(id); }
     QAction* menuAction(MenuItem item) const { return actions_.at(static_cast<int>(item)); }
     bool busy() const { return busy_; }
+    QAction* saveColoursAction() const { return saveColours_; }
+
+signals:
+    void lookChanged();  // a look choice ran: the radio marks follow the settings
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -34,6 +38,7 @@ protected:
 private:
     void buildMenu();
     void buildControls();
+    void buildLookMenu();  // look_menu.cpp
     void connectHandlers();
     void onMenu(MenuItem item);
     void onPick(QPoint clientPos);
@@ -48,6 +53,7 @@ private:
     QWidget* client_ = nullptr;
     std::array<QWidget*, kControlCount> controls_{};
     std::array<QAction*, kMenuItemCount> actions_{};
+    QAction* saveColours_ = nullptr;
     bool busy_ = false;
     bool closePending_ = false;
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "workspace/block_geometry.h"
+#include "workspace/look_settings.h"
 #include "workspace/picture.h"
 
 namespace vz {
@@ -52,6 +53,7 @@ struct Settings {
     int DitherStrength = 2;
     int IncCodebookValue = 0;
     int SourceLoaded = 0;
+    LookSettings look;  // beyond the classic conversion; default: classic
 
     // Not a control: the frames the last video import stored, from frame
     // VideoFirstFrame on (VideoFramesRead 0: none since the last picture load).
@@ -97,6 +99,8 @@ public:
     std::vector<Sample> C64Codebook16x16;           // 512x128
     std::array<std::uint8_t, 1000> ScreenCodes{};
     std::array<std::uint8_t, 2048> CharsetBytes{};
+    // Colour RAM of the screen ($D800 values) when cells choose their colours.
+    std::array<std::uint8_t, 1000> CellColourBytes{};
 
     std::array<std::array<int, 4>, 4> Dither4x4;
     std::array<std::array<int, 4>, 3> Dither3x4;

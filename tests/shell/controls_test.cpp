@@ -237,9 +237,10 @@ TEST_F(Controls, CreationOrderIsIdOrderAndFocusFollowsIt) {
 
 TEST_F(Controls, MenusHoldTheirItemsInOrder) {
     const QList<QAction*> menus = t->window.menuBar()->actions();
-    ASSERT_EQ(menus.size(), 2);
+    ASSERT_EQ(menus.size(), 3);
     EXPECT_EQ(menus[0]->text(), "File");
-    EXPECT_EQ(menus[1]->text(), "About");
+    EXPECT_EQ(menus[1]->text(), "Look");
+    EXPECT_EQ(menus[2]->text(), "About");
     auto labels = [](QAction* menu) {
         QStringList out;
         for (QAction* a : menu->menu()->actions()) {
@@ -253,9 +254,9 @@ TEST_F(Controls, MenusHoldTheirItemsInOrder) {
     EXPECT_EQ(labels(menus[0]),
               (QStringList{"Open Bitmap", "Open AVI", "Open Codebook 8x8", "Open Codebook 16x16",
                            "Save Converted Bitmap", "Save Codebook 8x8", "Save Codebook 16x16",
-                           "Save C64 Bitmap Preview", "Save C64 VQ Frame", "Save C64 Codebook", "Save C64 Program",
-                           "Save C64 Animation", "Exit"}));
-    EXPECT_EQ(labels(menus[1]), QStringList{"Credits"});
+                           "Save C64 Bitmap Preview", "Save C64 VQ Frame", "Save C64 Codebook", "Save C64 Colours",
+                           "Save C64 Program", "Save C64 Animation", "Exit"}));
+    EXPECT_EQ(labels(menus[2]), QStringList{"Credits"});
 }
 
 TEST_F(Controls, WindowFrameTitlePlaceAndClientArea) {

@@ -3,13 +3,23 @@
 #include "app/commands/load_over_buffer.h"
 #include "app/commands/load_refresh.h"
 #include "input/grey_capture.h"
+#include "input/picture_fit.h"
+#include "app/look_controls.h"
 
 namespace vz {
 
 Status OpenBitmap(Application& app, const std::filesystem::path& file) {
     if (file.empty()) return Status::success();  // cancelled dialog: nothing changes
     Workspace& ws = app.ws;
-    if (Status s = LoadPictureOverBuffer(file, ws.picture(PictureId::Source), ws.sourceFrame()); !s) return s;
+    const LookSettings& look = ws.settings.look;
+    Picture& source = ws.picture(PictureId::Source);
+    if (look.fit == FitKind::Cut) {
+        if (Status s = LoadPictureOverBuffer(file, source, ws.sourceFrame()); !s) return s;
+    } else if (Status s = LoadFittedPicture(file, look.fit, source); !s) {
+        return s;  // a fitted picture covers the whole view: no outline survives it
+    }
+    if (look.levels == LevelsKind::Auto) StretchLevels(source, AutoLevelsTop(ws.settings));
+    app.lastPicture = file;
     app.views.changed(PictureId::Source);
     GreyCapture(ws, 0);
     LoadRefresh(app);

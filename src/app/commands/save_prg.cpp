@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "app/commands/save_colours.h"
 #include "c64/charset.h"
+#include "c64/look/look_conversion.h"
 #include "c64/prg/animation_program.h"
 #include "c64/prg/frame_codes.h"
 #include "c64/prg/hires_charset.h"
@@ -52,8 +54,12 @@ Status SaveC64Program(Application& app, const std::filesystem::path& file) {
     // The screen of "Save C64 VQ Frame": an 8x8 encode whatever the block mode,
     // which rewrites DestImage and ScreenCodes without redrawing anything.
     EncodeFrame(ws, BlockKind::Char8x8);
+    look::RestoreScreen(ws);
     const auto charset = programCharset(ws, mode);
-    return WriteFileAtomically(file, c64::BuildViewerProgram(charset, ws.ScreenCodes, mode), app.files);
+    if (!look::ChoosesCellColours(ws.settings))
+        return WriteFileAtomically(file, c64::BuildViewerProgram(charset, ws.ScreenCodes, mode), app.files);
+    const std::array<std::uint8_t, 1000> colours = ScreenColourBytes(ws);
+    return WriteFileAtomically(file, c64::BuildViewerProgram(charset, ws.ScreenCodes, mode, colours), app.files);
 }
 
 namespace {
@@ -67,8 +73,12 @@ Status buildAnimation(Application& app, int framesPerSecond, c64::AnimationProgr
     Workspace& ws = app.ws;
     c64::CharacterMode mode{};
     if (Status refused = characterMode(app, mode); !refused) return refused;
-    const std::vector<c64::ScreenBytes> screens = c64::EncodeTrainingFrameCodes(ws);
-    const auto charset = programCharset(ws, mode);
+    const look::Animation shown = look::AnimationOf(ws, c64::EncodeTrainingFrameCodes(ws));
+    const std::vector<c64::ScreenBytes>& screens = shown.screens;
+    const auto charset = shown.ownCharset ? shown.charset : programCharset(ws, mode);
+    // The one call that builds the player. shown.colours holds one colour-RAM
+    // screen per picture when cells choose their colours (empty otherwise); it
+    // goes in as the player's per-frame colour input once the player takes it.
     program = c64::BuildAnimationProgram(charset, screens, framesPerSecond, mode);
     if (program.file.empty())
         return Status::refusal("The " + std::to_string(screens.size()) +

@@ -8,12 +8,28 @@ namespace vz::c64 {
 using enum Op;
 using enum Mode;
 
-std::vector<std::uint8_t> BuildViewerProgram(std::span<const std::uint8_t, 2048> charset,
-                                             std::span<const std::uint8_t, 1000> screen, CharacterMode mode) {
+namespace {
+
+constexpr std::uint16_t kColourCopyAddress = 0x2C00;
+
+std::vector<std::uint8_t> build(std::span<const std::uint8_t, 2048> charset, std::span<const std::uint8_t, 1000> screen,
+                                CharacterMode mode, const std::uint8_t* colours) {
     const std::uint16_t codeStart = CodeStartAddress();
     Assembler a(codeStart);
     const SavedState saved = newSavedState(a);
     emitDisplaySetup(a, saved, DisplayStyle::of(mode));
+    if (colours) {
+        // Each cell's own colour over the fill: four overlapping page strides.
+        a.emit(LDX, Immediate, 0);
+        const Label copy = a.newLabel();
+        a.bind(copy);
+        for (int offset : {0x000, 0x100, 0x200, 0x2E8}) {
+            a.emit(LDA, AbsoluteX, kColourCopyAddress + offset);
+            a.emit(STA, AbsoluteX, kColourRam + offset);
+        }
+        a.emit(INX);
+        a.emit(BNE, Relative, copy);
+    }
 
     const Label waitKey = a.newLabel();
     a.bind(waitKey);
@@ -30,7 +46,21 @@ std::vector<std::uint8_t> BuildViewerProgram(std::span<const std::uint8_t, 2048>
     image.place(codeStart, a.finish());
     image.place(kCharsetAddress, charset);
     image.place(kScreenAddress, screen);
+    if (colours) image.place(kColourCopyAddress, std::span<const std::uint8_t>(colours, 1000));
     return image.fileBytes();
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> BuildViewerProgram(std::span<const std::uint8_t, 2048> charset,
+                                             std::span<const std::uint8_t, 1000> screen, CharacterMode mode) {
+    return build(charset, screen, mode, nullptr);
+}
+
+std::vector<std::uint8_t> BuildViewerProgram(std::span<const std::uint8_t, 2048> charset,
+                                             std::span<const std::uint8_t, 1000> screen, CharacterMode mode,
+                                             std::span<const std::uint8_t, 1000> colours) {
+    return build(charset, screen, mode, colours.data());
 }
 
 }  // namespace vz::c64

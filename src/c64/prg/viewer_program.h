@@ -4,6 +4,7 @@
 // Memory: BASIC line "10 SYS2061" at $0801, code from $080D, character set at
 // $2000-$27FF, screen at $2800-$2BE7 (VIC bank 0, $D018 = $A8).
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -14,5 +15,10 @@ namespace vz::c64 {
 // The .prg file: load address, then memory from $0801 to $2BE7.
 std::vector<std::uint8_t> BuildViewerProgram(std::span<const std::uint8_t, 2048> charset,
                                              std::span<const std::uint8_t, 1000> screen, CharacterMode mode);
+// The same, with colour RAM taken from `colours` (1000 $D800 values, one per
+// cell), kept at $2C00-$2FE7 and copied at start-up.
+std::vector<std::uint8_t> BuildViewerProgram(std::span<const std::uint8_t, 2048> charset,
+                                             std::span<const std::uint8_t, 1000> screen, CharacterMode mode,
+                                             std::span<const std::uint8_t, 1000> colours);
 
 }  // namespace vz::c64

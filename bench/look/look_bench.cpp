@@ -1,0 +1,74 @@
+// Speed and memory of the "Best look": one 320x200 picture on one core, and
+// the 255 training frames of an animation on two.
+#include <benchmark/benchmark.h>
+#include <omp.h>
+#include <sys/resource.h>
+
+#include <memory>
+#include <random>
+
+#include "c64/c64_conversion.h"
+#include "c64/look/look_conversion.h"
+#include "c64/prg/frame_codes.h"
+#include "workspace/workspace.h"
+
+namespace {
+
+using namespace vz;
+
+// Photo-like frames: gradients, a moving disc, stripes and noise.
+void fill(Workspace& ws, int frames) {
+    std::mt19937 rng(11);
+    for (int f = 0; f < frames; ++f) {
+        Sample* p = ws.frame(1 + f);
+        for (int y = 0; y < kFrameHeight; ++y)
+            for (int x = 0; x < kFrameWidth; ++x) {
+                int v = x * 180 / 320 + y / 3;
+                const int cx = 100 + f, cy = 100;
+                if ((x - cx) * (x - cx) + (y - cy) * (y - cy) < 50 * 50) v = 230 - (x - cx);
+                if (y > 160 && ((x + f) / 4) % 2) v = 40;
+                v += int(rng() % 21) - 10;
+                p[y * kFrameWidth + x] = static_cast<Sample>(std::clamp(v, 0, 255));
+            }
+    }
+    ws.settings.SourceLoaded = 1;
+}
+
+double peakMegabytes() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+
+void BestLookPicture(benchmark::State& state) {
+    omp_set_num_threads(1);
+    auto ws = std::make_unique<Workspace>();
+    fill(*ws, 1);
+    ws->settings.look = lookOfPreset(LookPreset::Best);
+    ConvertDestImageToC64(*ws);  // the blue-noise mask is made once, before timing
+    for (auto _ : state) {
+        ConvertDestImageToC64(*ws);
+        benchmark::DoNotOptimize(ws->C64Image.data());
+    }
+    state.counters["peak_MB"] = peakMegabytes();
+}
+BENCHMARK(BestLookPicture)->Unit(benchmark::kMillisecond);
+
+void BestLookAnimation(benchmark::State& state) {
+    const int frames = int(state.range(0));
+    omp_set_num_threads(2);
+    auto ws = std::make_unique<Workspace>();
+    fill(*ws, frames);
+    ws->settings.FrameCount = frames;
+    ws->settings.look = lookOfPreset(LookPreset::Best);
+    for (auto _ : state) {
+        const look::Animation a = look::AnimationOf(*ws, {});
+        benchmark::DoNotOptimize(a.screens.data());
+    }
+    state.counters["peak_MB"] = peakMegabytes();
+}
+BENCHMARK(BestLookAnimation)->Arg(255)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

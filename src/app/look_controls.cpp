@@ -1,0 +1,45 @@
+#include "app/look_controls.h"
+
+#include "app/commands/open_bitmap.h"
+#include "app/controls.h"
+
+namespace vz {
+
+int AutoLevelsTop(const Settings& s) {
+    const bool fourGreys = s.HiresMode == 0 || s.TwoColours == 0;
+    return fourGreys && s.look.cellColours == CellColours::Black ? 149 : 255;
+}
+
+Status SetLook(Application& app, const LookSettings& look) {
+    LookSettings& current = app.ws.settings.look;
+    const bool reload = look.fit != current.fit || look.levels != current.levels;
+    current = look;
+    if (reload && !app.lastPicture.empty() && app.ws.settings.SourceLoaded == 1) {
+        // The frame itself changes: load it again as "Open Bitmap" would.
+        return OpenBitmap(app, app.lastPicture);
+    }
+    ConversionRefresh(app);
+    return Status::success();
+}
+
+Status SetLookPreset(Application& app, LookPreset preset) { return SetLook(app, lookOfPreset(preset)); }
+
+namespace {
+
+// One setting of the look changed, the others kept.
+template <typename T>
+Status setOne(Application& app, T LookSettings::*field, T value) {
+    LookSettings l = app.ws.settings.look;
+    l.*field = value;
+    return SetLook(app, l);
+}
+
+}  // namespace
+
+Status SetDither(Application& app, DitherKind kind) { return setOne(app, &LookSettings::dither, kind); }
+Status SetTrainIn(Application& app, TrainIn where) { return setOne(app, &LookSettings::trainIn, where); }
+Status SetCellColours(Application& app, CellColours colours) { return setOne(app, &LookSettings::cellColours, colours); }
+Status SetFit(Application& app, FitKind fit) { return setOne(app, &LookSettings::fit, fit); }
+Status SetLevels(Application& app, LevelsKind levels) { return setOne(app, &LookSettings::levels, levels); }
+
+}  // namespace vz

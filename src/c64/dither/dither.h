@@ -1,0 +1,33 @@
+#pragma once
+// The look's dithers. Each reduces a grid of grey values (one per C64 pixel:
+// a double-width pixel in multicolour) to the levels of a palette.
+#include <vector>
+
+#include "c64/dither/grey_palette.h"
+#include "c64/dither/threshold_masks.h"
+#include "workspace/look_settings.h"
+
+namespace vz::dither {
+
+struct Grid {
+    int width = 0, height = 0;
+    std::vector<int> value;  // row-major
+    int& at(int x, int y) { return value[y * width + x]; }
+    int at(int x, int y) const { return value[y * width + x]; }
+};
+
+// Ordered dither without brightness bias: a value between two neighbouring
+// levels a < b becomes b where its fraction (v - a) / (b - a) exceeds the
+// mask's centred threshold (rank + 1/2) / size^2, else a. The mask is tiled
+// from (originX, originY).
+Grid OrderedDither(const Grid& in, const GreyPalette& palette, const ThresholdMask& mask, int originX = 0,
+                   int originY = 0);
+
+enum class Diffusion { FloydSteinberg, Atkinson };
+// Error diffusion, serpentine (rows alternate direction, the first left to right).
+Grid DiffuseError(const Grid& in, const GreyPalette& palette, Diffusion kernel);
+
+// One of the look's dithers (not Classic).
+Grid Dither(const Grid& in, const GreyPalette& palette, DitherKind kind);
+
+}  // namespace vz::dither

@@ -1,0 +1,31 @@
+#pragma once
+// What a C64 character cell can show in the current mode: the grey of each
+// pixel code, and the one code whose grey each cell chooses in colour RAM.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "workspace/workspace.h"
+
+namespace vz::look {
+
+struct CharacterModel {
+    int unitWidth = 2;                       // screen pixels per character pixel: 2 multicolour, 1 hires
+    int codeCount = 4;                       // 4 (bit pairs) or 2 (hires bits)
+    std::array<int, 4> fixedLevel{};         // grey of each code; 0 for the variable code
+    int variableCode = -1;                   // the code colour RAM decides, or -1
+    std::vector<int> options;                // greys the variable code may take; options[0] is today's
+    bool multicolour = true;
+
+    int level(int code, int variable) const { return code == variableCode ? variable : fixedLevel[code]; }
+    int codeOfLevel(int level) const;        // for a level of the palette with options[0]
+    std::uint8_t colourRam(int variable) const;  // the $D800 value that shows `variable`
+    bool choosesColours() const { return options.size() > 1; }
+};
+
+// The model of the settings: multicolour (fourth colour black, or black or
+// white per cell), hires two-colour (foreground white, or any grey per cell),
+// or hires four levels (no C64 character mode: nothing to choose).
+CharacterModel ModelFor(const Settings& s);
+
+}  // namespace vz::look

@@ -1,0 +1,211 @@
+#include "c64/look/look_conversion.h"
+
+#include "c64/c64_conversion.h"
+#include "c64/dither/dither.h"
+#include "c64/look/character_model.h"
+#include "training/c64_training.h"
+
+namespace vz::look {
+
+namespace {
+
+constexpr int kPolishRounds = 6;
+
+GreyFrame frameOf(const Sample* samples) { return GreyFrame(samples, samples + kFrameSamples); }
+
+GreyFrame reduceFrame(const Workspace& ws, const Sample* frame) {
+    std::vector<Sample> out(kFrameSamples);
+    ReducePicture(frame, out.data(), kFrameWidth, kFrameHeight, ws.settings, &ws.Dither4x4[0][0], 4);
+    return GreyFrame(out.begin(), out.end());
+}
+
+int characterCount(const Settings& s) { return s.CodebookLimit + 1; }
+
+Character codewordCodes(const Workspace& ws, int i, const CharacterModel& m) {
+    Character ch;
+    const int base = kGeometry8x8.codewordBase(i);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const int left = x - x % m.unitWidth;
+            ch.code[y * 8 + x] = static_cast<std::uint8_t>(m.codeOfLevel(ws.C64Codebook8x8[base + y * 128 + left]));
+        }
+    return ch;
+}
+
+std::vector<Character> codebookCharacters(const Workspace& ws, const CharacterModel& m) {
+    std::vector<Character> chars(kCodewordCount);
+    for (int i = 0; i < kCodewordCount; ++i) chars[i] = codewordCodes(ws, i, m);
+    return chars;
+}
+
+void writeScreen(Workspace& ws, const std::vector<CellChoice>& cells, const CharacterModel& m) {
+    for (int n = 0; n < 1000; ++n) {
+        ws.ScreenCodes[n] = static_cast<std::uint8_t>(cells[n].character);
+        ws.CellColourBytes[n] = m.colourRam(cells[n].variable);
+    }
+}
+
+void writeImage(Workspace& ws, const GreyFrame& screen) {
+    for (int i = 0; i < kFrameSamples; ++i) ws.C64Image[i] = static_cast<Sample>(screen[i]);
+}
+
+// Characters trained on the source frame's own C64 cells: codebook, screen,
+// colours and view all from one training.
+void trainedScreen(Workspace& ws) {
+    const CharacterModel m = ModelFor(ws.settings);
+    const GreyFrame frame = frameOf(ws.sourceFrame());
+    const GreyFrame reduced = reduceFrame(ws, ws.sourceFrame());
+    std::vector<Character> chars = TrainC64Characters({frame}, {reduced}, m, characterCount(ws.settings));
+    std::vector<CellChoice> cells = MatchC64Cells(frame, reduced, chars, m);
+    PolishC64Screen(frame, chars, cells, m, kPolishRounds);
+    chars.resize(kCodewordCount);  // the unused characters: all code 0
+    for (int i = 0; i < kCodewordCount; ++i) {
+        const int base = kGeometry8x8.codewordBase(i);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                ws.C64Codebook8x8[base + y * 128 + x] = static_cast<Sample>(m.level(chars[i].code[y * 8 + x], m.options[0]));
+    }
+    writeScreen(ws, cells, m);
+    writeImage(ws, RenderC64Screen(chars, cells, m));
+}
+
+// The grey-trained screen through the converted codebook, each cell choosing
+// its colour against the source frame where the mode allows.
+void codebookScreen(Workspace& ws, bool drawImage) {
+    const CharacterModel m = ModelFor(ws.settings);
+    const std::vector<Character> chars = codebookCharacters(ws, m);
+    std::vector<CellChoice> cells(1000);
+    for (int n = 0; n < 1000; ++n) cells[n] = {ws.ScreenCodes[n], m.options[0]};
+    if (ChoosesCellColours(ws.settings))
+        cells = MatchC64Cells(frameOf(ws.sourceFrame()), RenderC64Screen(chars, cells, m), chars, m,
+                              ws.ScreenCodes.data());
+    writeScreen(ws, cells, m);
+    if (drawImage) writeImage(ws, RenderC64Screen(chars, cells, m));
+}
+
+// Each codeword tile of a codebook picture on its own, so that a codeword
+// looks the same wherever the screen uses it.
+void reduceTiles(const Sample* src, Sample* dst, int w, int h, int tile, const Settings& s, const int* matrix) {
+    std::vector<Sample> in(std::size_t(tile) * tile), out(in.size());
+    for (int ty = 0; ty + tile <= h; ty += tile)
+        for (int tx = 0; tx + tile <= w; tx += tile) {
+            for (int y = 0; y < tile; ++y)
+                for (int x = 0; x < tile; ++x) in[y * tile + x] = src[(ty + y) * w + tx + x];
+            ReducePicture(in.data(), out.data(), tile, tile, s, matrix, 4);
+            for (int y = 0; y < tile; ++y)
+                for (int x = 0; x < tile; ++x) dst[(ty + y) * w + tx + x] = out[y * tile + x];
+        }
+}
+
+std::array<std::uint8_t, 2048> packCharacters(const std::vector<Character>& chars, const CharacterModel& m) {
+    std::array<std::uint8_t, 2048> bytes{};
+    for (int i = 0; i < int(chars.size()) && i < kCodewordCount; ++i)
+        for (int r = 0; r < 8; ++r) {
+            int byte = 0;
+            if (m.multicolour)
+                for (int p = 0; p < 4; ++p) byte |= chars[i].code[r * 8 + 2 * p] << (6 - 2 * p);
+            else
+                for (int x = 0; x < 8; ++x) byte |= (chars[i].code[r * 8 + x] == 1) << (7 - x);
+            bytes[8 * i + r] = static_cast<std::uint8_t>(byte);
+        }
+    return bytes;
+}
+
+}  // namespace
+
+bool ChoosesCellColours(const Settings& s) {
+    return s.look.cellColours == CellColours::BlackWhite && !(s.HiresMode == 1 && s.TwoColours == 0);
+}
+
+void ReducePicture(const Sample* src, Sample* dst, int w, int h, const Settings& s, const int* matrix, int rows) {
+    if (s.look.dither == DitherKind::Classic) {
+        ConvertToC64(src, dst, w, h, matrix, rows, DitherSettings::from(s));
+        return;
+    }
+    const int unit = s.HiresMode == 1 ? 1 : 2;
+    const dither::GreyPalette& palette = (s.HiresMode == 1 && s.TwoColours == 1) ? dither::kBlackWhite : dither::kFourGreys;
+    dither::Grid grid{w / unit, h, std::vector<int>(std::size_t(w / unit) * h)};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < grid.width; ++x) {
+            // A double-width pixel shows the mean of the two it covers.
+            int sum = 0;
+            for (int u = 0; u < unit; ++u) sum += src[y * w + x * unit + u];
+            grid.at(x, y) = (sum + unit / 2) / unit;
+        }
+    const dither::Grid out = dither::Dither(grid, palette, s.look.dither);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < grid.width; ++x)
+            for (int u = 0; u < unit; ++u) dst[y * w + x * unit + u] = static_cast<Sample>(out.at(x, y));
+}
+
+void ConvertDestImage(Workspace& ws) {
+    if (ws.settings.look.trainIn == TrainIn::C64) return trainedScreen(ws);
+    if (ws.settings.BlockMode == BlockKind::Char8x8) {
+        ConvertCodebook8x8(ws);
+        return codebookScreen(ws, true);
+    }
+    const bool sprites = ws.settings.BlockMode == BlockKind::Sprite24x21;
+    ReducePicture(ws.DestImage.data(), ws.C64Image.data(), kFrameWidth, kFrameHeight, ws.settings,
+                  sprites ? &ws.Dither3x4[0][0] : &ws.Dither4x4[0][0], sprites ? 3 : 4);
+}
+
+void ConvertCodebook8x8(Workspace& ws) {
+    if (ws.settings.look.trainIn == TrainIn::C64) return trainedScreen(ws);
+    reduceTiles(ws.codebook(BlockKind::Char8x8).data(), ws.C64Codebook8x8.data(), 128, 128, 8, ws.settings,
+                &ws.Dither4x4[0][0]);
+}
+
+void ConvertCodebook16x16(Workspace& ws) {
+    reduceTiles(ws.codebook(BlockKind::Block16x16).data(), ws.C64Codebook16x16.data(), 512, 128, 16, ws.settings,
+                &ws.Dither4x4[0][0]);
+}
+
+void RestoreScreen(Workspace& ws) {
+    if (ws.settings.look.convertsAsClassic()) return;
+    if (ws.settings.look.trainIn == TrainIn::C64) return trainedScreen(ws);
+    codebookScreen(ws, false);
+}
+
+Animation AnimationOf(const Workspace& ws, std::vector<ScreenBytes> screens) {
+    Animation a;
+    const Settings& s = ws.settings;
+    const CharacterModel m = ModelFor(s);
+    const bool colours = ChoosesCellColours(s);
+    if (s.look.trainIn == TrainIn::C64) {
+        // Each frame is made grey and reduced where it is needed, never all at once.
+        const int frames = s.trainingFrameCount();
+        const auto frameAt = [&ws](int k) {
+            return FramePair{frameOf(ws.trainingFrame(k)), reduceFrame(ws, ws.trainingFrame(k))};
+        };
+        const std::vector<Character> chars = TrainC64Characters(frames, frameAt, m, characterCount(s));
+        a.ownCharset = true;
+        a.charset = packCharacters(chars, m);
+        a.screens.resize(frames);
+        if (colours) a.colours.resize(frames);
+#pragma omp parallel for schedule(dynamic)
+        for (int k = 0; k < frames; ++k) {
+            const FramePair frame = frameAt(k);
+            const std::vector<CellChoice> cells = MatchC64Cells(frame.first, frame.second, chars, m);
+            for (int n = 0; n < 1000; ++n) {
+                a.screens[k][n] = static_cast<std::uint8_t>(cells[n].character);
+                if (colours) a.colours[k][n] = m.colourRam(cells[n].variable);
+            }
+        }
+        return a;
+    }
+    a.screens = std::move(screens);
+    if (!colours) return a;
+    const std::vector<Character> chars = codebookCharacters(ws, m);
+    a.colours.resize(a.screens.size());
+#pragma omp parallel for schedule(dynamic)
+    for (std::size_t k = 0; k < a.screens.size(); ++k) {
+        std::vector<CellChoice> cells(1000);
+        for (int n = 0; n < 1000; ++n) cells[n] = {a.screens[k][n], m.options[0]};
+        cells = MatchC64Cells(frameOf(ws.trainingFrame(int(k))), RenderC64Screen(chars, cells, m), chars, m,
+                              a.screens[k].data());
+        for (int n = 0; n < 1000; ++n) a.colours[k][n] = m.colourRam(cells[n].variable);
+    }
+    return a;
+}
+
+}  // namespace vz::look

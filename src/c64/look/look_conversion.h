@@ -1,0 +1,41 @@
+#pragma once
+// The C64 conversions of a look other than the classic one. The classic
+// conversions hand over to these when the look asks for more.
+//
+// In the 8x8 block mode the C64 view is always the screen the C64 shows:
+// ScreenCodes through the converted codebook, in each cell's colours.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "workspace/workspace.h"
+
+namespace vz::look {
+
+using ScreenBytes = std::array<std::uint8_t, 1000>;
+
+// Reduces a w x h picture with the look's dither (the classic one with `matrix`).
+void ReducePicture(const Sample* src, Sample* dst, int w, int h, const Settings& s, const int* matrix, int rows);
+
+void ConvertDestImage(Workspace& ws);
+void ConvertCodebook8x8(Workspace& ws);
+void ConvertCodebook16x16(Workspace& ws);
+
+// After an 8x8 encode that is not shown (the saves): ScreenCodes and
+// CellColourBytes as the look's C64 view has them.
+void RestoreScreen(Workspace& ws);
+
+// Whether cells choose their colours in the current mode.
+bool ChoosesCellColours(const Settings& s);
+
+// What a player shows of the training frames in this look.
+struct Animation {
+    std::array<std::uint8_t, 2048> charset{};  // multicolour bit pairs or hires bits
+    bool ownCharset = false;                   // false: the caller packs C64Codebook8x8
+    std::vector<ScreenBytes> screens, colours;  // colours empty: today's colour RAM
+};
+// `screens` are the grey-trained codes of the training frames (used when the
+// characters are trained in greys).
+Animation AnimationOf(const Workspace& ws, std::vector<ScreenBytes> screens);
+
+}  // namespace vz::look

@@ -1,0 +1,113 @@
+#include "input/picture_fit.h"
+
+#include <QImageIOHandler>
+#include <QImageReader>
+#include <QString>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+#include "input/grey_capture.h"
+#include "input/picture_reader.h"
+
+namespace vz {
+
+namespace {
+
+struct GreyPlane {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> v;
+};
+
+GreyPlane greyOfPicture(const Picture& p) {
+    GreyPlane g{p.width(), p.height(), std::vector<std::uint8_t>(std::size_t(p.width()) * p.height())};
+    for (std::size_t i = 0; i < g.v.size(); ++i) g.v[i] = static_cast<std::uint8_t>(greyOf(p.pixels()[i]));
+    return g;
+}
+
+// EXIF orientation as Qt reads it from the file: mirror and flip, then a
+// quarter turn clockwise.
+GreyPlane oriented(GreyPlane g, const std::filesystem::path& file) {
+    QImageReader reader(QString::fromStdString(file.string()));
+    const QImageIOHandler::Transformations t = reader.transformation();
+    const bool mirror = t.testFlag(QImageIOHandler::TransformationMirror);
+    const bool flip = t.testFlag(QImageIOHandler::TransformationFlip);
+    const bool turn = t.testFlag(QImageIOHandler::TransformationRotate90);
+    if (!mirror && !flip && !turn) return g;
+    GreyPlane m = g;
+    for (int y = 0; y < g.height; ++y)
+        for (int x = 0; x < g.width; ++x)
+            m.v[y * g.width + x] = g.v[(flip ? g.height - 1 - y : y) * g.width + (mirror ? g.width - 1 - x : x)];
+    if (!turn) return m;
+    GreyPlane r{m.height, m.width, std::vector<std::uint8_t>(m.v.size())};
+    for (int y = 0; y < r.height; ++y)
+        for (int x = 0; x < r.width; ++x) r.v[y * r.width + x] = m.v[(m.height - 1 - x) * m.width + y];
+    return r;
+}
+
+GreyPlane scaled(const GreyPlane& in, int x0, int y0, int w, int h, int outW, int outH) {
+    GreyPlane out{outW, outH, std::vector<std::uint8_t>(std::size_t(outW) * outH)};
+    SwsContext* sws = sws_getContext(w, h, AV_PIX_FMT_GRAY8, outW, outH, AV_PIX_FMT_GRAY8, SWS_LANCZOS, nullptr,
+                                     nullptr, nullptr);
+    if (!sws) return out;
+    const std::uint8_t* src[4] = {in.v.data() + std::size_t(y0) * in.width + x0, nullptr, nullptr, nullptr};
+    const int srcStride[4] = {in.width, 0, 0, 0};
+    std::uint8_t* dst[4] = {out.v.data(), nullptr, nullptr, nullptr};
+    const int dstStride[4] = {outW, 0, 0, 0};
+    sws_scale(sws, src, srcStride, 0, h, dst, dstStride);
+    sws_freeContext(sws);
+    return out;
+}
+
+}  // namespace
+
+Status LoadFittedPicture(const std::filesystem::path& file, FitKind fit, Picture& target) {
+    Picture full;
+    if (Status s = ReadPicture(file, kMaxFittedSide, kMaxFittedSide, full); !s)
+        return Status::failure("could not read " + file.string() + ": " + s.message);
+    const GreyPlane g = oriented(greyOfPicture(full), file);
+    const int W = target.width(), H = target.height();
+    std::fill(target.pixels().begin(), target.pixels().end(), greyColour(0));
+    if (fit == FitKind::Cover) {
+        // The centred part of the picture with the frame's shape.
+        int w = g.width, h = g.height;
+        if (std::int64_t(w) * H > std::int64_t(h) * W) w = std::max(1, int(std::int64_t(h) * W / H));
+        else h = std::max(1, int(std::int64_t(w) * H / W));
+        const GreyPlane s = scaled(g, (g.width - w) / 2, (g.height - h) / 2, w, h, W, H);
+        for (int i = 0; i < W * H; ++i) target.pixels()[i] = greyColour(s.v[i]);
+        return Status::success();
+    }
+    const double scale = std::min(double(W) / g.width, double(H) / g.height);
+    const int w = std::clamp(int(std::lround(g.width * scale)), 1, W);
+    const int h = std::clamp(int(std::lround(g.height * scale)), 1, H);
+    const GreyPlane s = scaled(g, 0, 0, g.width, g.height, w, h);
+    const int x0 = (W - w) / 2, y0 = (H - h) / 2;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) target.setPixel(x0 + x, y0 + y, greyColour(s.v[y * w + x]));
+    return Status::success();
+}
+
+void StretchLevels(Picture& grey, int top) {
+    std::array<int, 256> histogram{};
+    for (Colour c : grey.pixels()) ++histogram[greyOf(c)];
+    const long long n = static_cast<long long>(grey.pixels().size());
+    auto percentile = [&](long long rank) {
+        long long seen = 0;
+        for (int v = 0; v < 256; ++v)
+            if ((seen += histogram[v]) > rank) return v;
+        return 255;
+    };
+    const int low = percentile(n / 100), high = percentile(n - 1 - n / 100);
+    if (high <= low) return;
+    for (Colour& c : grey.pixels()) {
+        const int v = std::clamp((greyOf(c) - low) * top / (high - low), 0, top);
+        c = greyColour(v);
+    }
+}
+
+}  // namespace vz

@@ -1,0 +1,431 @@
+#include "training/c64_training.h"
+
+#include <algorithm>
+#include <limits>
+#include <random>
+
+#include "training/eye_kernels/eye_kernels.h"
+
+namespace vz::look {
+
+namespace {
+
+constexpr int W = kFrameWidth, H = kFrameHeight;
+constexpr int kCells = 1000;
+
+int cellX(int cell) { return (cell % 40) * 8; }
+int cellY(int cell) { return (cell / 40) * 8; }
+
+// 3x3 box sums; pixels outside the picture count as nothing.
+std::vector<int> boxSums(const GreyFrame& f) {
+    std::vector<int> rows(f.size()), out(f.size());
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            int s = f[y * W + x];
+            if (x > 0) s += f[y * W + x - 1];
+            if (x + 1 < W) s += f[y * W + x + 1];
+            rows[y * W + x] = s;
+        }
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            int s = rows[y * W + x];
+            if (y > 0) s += rows[(y - 1) * W + x];
+            if (y + 1 < H) s += rows[(y + 1) * W + x];
+            out[y * W + x] = s;
+        }
+    return out;
+}
+
+// The box sums a cell's character touches: its own 8x8 and the ring of one
+// pixel around it (where its edge pixels blur into the neighbours), 10x10.
+constexpr int kWindow = 10, kWindowPixels = kWindow * kWindow;
+static_assert(kWindowPixels <= simd::kEyeVectorLength);
+constexpr int windowIndex(int qx, int qy) { return (qy + 1) * kWindow + qx + 1; }
+
+// What the eye should see over a cell's window, less what the pixels outside
+// the cell add: the part the cell's own character has to make up. Window
+// pixels outside the picture count for nothing.
+struct Target {
+    std::array<std::int16_t, simd::kEyeVectorLength> u{};  // zero past the window
+    std::array<std::uint8_t, 20> outside{};  // window pixels beyond the picture's edge
+    int outsideCount = 0;
+};
+
+Target cellTarget(const std::vector<int>& sourceSums, const GreyFrame& screen, int cell) {
+    Target t;
+    const int x0 = cellX(cell), y0 = cellY(cell);
+    for (int qy = -1; qy <= 8; ++qy)
+        for (int qx = -1; qx <= 8; ++qx) {
+            const int px = x0 + qx, py = y0 + qy;
+            if (px < 0 || px >= W || py < 0 || py >= H) {
+                t.outside[t.outsideCount++] = static_cast<std::uint8_t>(windowIndex(qx, qy));
+                continue;
+            }
+            int notOwn = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int cx = qx + dx, cy = qy + dy;
+                    if (cx >= 0 && cx < 8 && cy >= 0 && cy < 8) continue;
+                    const int sx = x0 + cx, sy = y0 + cy;
+                    if (sx < 0 || sx >= W || sy < 0 || sy >= H) continue;
+                    notOwn += screen[sy * W + sx];
+                }
+            t.u[windowIndex(qx, qy)] = static_cast<std::int16_t>(sourceSums[py * W + px] - notOwn);
+        }
+    return t;
+}
+
+// A character's box sums over its window: the fixed greys, and how many
+// variable-code pixels each sum takes in.
+struct Blurred {
+    std::array<std::int16_t, simd::kEyeVectorLength> p{}, q{};  // zero past the window
+    long long pp = 0, pq = 0, qq = 0;
+    long long sp = 0, sq = 0;  // plain sums, for the lower bound that skips hopeless characters
+};
+
+Blurred blurCharacter(const Character& ch, const CharacterModel& m) {
+    Blurred b;
+    for (int y = -1; y <= 8; ++y)
+        for (int x = -1; x <= 8; ++x) {
+            int p = 0, q = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int cx = x + dx, cy = y + dy;
+                    if (cx < 0 || cx >= 8 || cy < 0 || cy >= 8) continue;
+                    const int code = ch.code[cy * 8 + cx];
+                    if (code == m.variableCode) ++q;
+                    else p += m.fixedLevel[code];
+                }
+            b.p[windowIndex(x, y)] = static_cast<std::int16_t>(p);
+            b.q[windowIndex(x, y)] = static_cast<std::int16_t>(q);
+            b.pp += p * p;
+            b.pq += p * q;
+            b.qq += q * q;
+            b.sp += p;
+            b.sq += q;
+        }
+    return b;
+}
+
+struct Best {
+    CellChoice choice;
+    long long error = std::numeric_limits<long long>::max();
+};
+
+// Squared eye error of a character for every variable grey the model allows,
+// less the target's own ||u||^2; the best one goes into `best`.
+void consider(Best& best, const Blurred& b, int c, const Target& t, const CharacterModel& m) {
+    static const simd::EyeKernels& kernels = simd::ActiveEyeKernels();
+    int puInt = 0, quInt = 0;
+    kernels.windowDots(b.p.data(), b.q.data(), t.u.data(), &puInt, &quInt);
+    const long long pu = puInt, qu = quInt;
+    long long pp = b.pp, pq = b.pq, qq = b.qq;
+    for (int i = 0; i < t.outsideCount; ++i) {
+        const int k = t.outside[i];
+        pp -= b.p[k] * b.p[k], pq -= b.p[k] * b.q[k], qq -= b.q[k] * b.q[k];
+    }
+    for (int x : m.options) {
+        const long long e = pp + 2LL * x * pq + (long long)x * x * qq - 2 * pu - 2LL * x * qu;
+        if (e < best.error) best = {{c, x}, e};
+    }
+}
+
+long long selfEnergy(const Target& t);
+
+// The best character for a target, scanning all in ascending order. A
+// character whose error cannot beat the best so far (or `hint`'s, a
+// character known to be good) is skipped by a lower bound: the squared sum of
+// the differences over the window's n pixels, divided by n, never exceeds
+// their squared sum. Skipping only what cannot win keeps the result of the
+// full scan, ties included.
+Best bestChoice(const std::vector<Blurred>& chars, const Target& t, const CharacterModel& m, int hint = -1) {
+    const long long self = selfEnergy(t);
+    long long su = 0;
+    for (int v : t.u) su += v;
+    const int n = kWindowPixels - t.outsideCount;
+    Best best;
+    long long bound = std::numeric_limits<long long>::max();
+    if (hint >= 0) {
+        Best h;
+        consider(h, chars[hint], hint, t, m);
+        bound = h.error + self;
+    }
+    for (int c = 0; c < int(chars.size()); ++c) {
+        const Blurred& b = chars[c];
+        long long sp = b.sp, sq = b.sq;
+        for (int i = 0; i < t.outsideCount; ++i) sp -= b.p[t.outside[i]], sq -= b.q[t.outside[i]];
+        long long lowest = std::numeric_limits<long long>::max();
+        for (int x : m.options) {
+            const long long d = sp + x * sq - su;
+            lowest = std::min(lowest, d * d);
+        }
+        const long long limit = std::min(bound, best.error == std::numeric_limits<long long>::max()
+                                                    ? std::numeric_limits<long long>::max()
+                                                    : best.error + self);
+        // lowest / n > limit, without the division.
+        if (limit < std::numeric_limits<long long>::max() / n && lowest > limit * n) continue;
+        consider(best, b, c, t, m);
+    }
+    return best;
+}
+
+long long selfEnergy(const Target& t) {
+    long long s = 0;
+    for (int v : t.u) s += (long long)v * v;
+    return s;
+}
+
+// Coordinate descent: each character pixel in turn takes the code that lowers
+// the members' summed eye error most.
+void refineCharacter(Character& ch, const std::vector<const Target*>& targets, const std::vector<int>& variables,
+                     const CharacterModel& m) {
+    const std::size_t n = targets.size();
+    Blurred b = blurCharacter(ch, m);
+    std::vector<std::array<int, kWindowPixels>> residual(n);
+    std::vector<std::array<std::uint8_t, kWindowPixels>> inside(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        inside[i].fill(1);
+        for (int k = 0; k < targets[i]->outsideCount; ++k) inside[i][targets[i]->outside[k]] = 0;
+        for (int k = 0; k < kWindowPixels; ++k)
+            residual[i][k] = inside[i][k] ? b.p[k] + variables[i] * b.q[k] - targets[i]->u[k] : 0;
+    }
+    std::vector<long long> g(n), f2(n);
+    for (int sweep = 0; sweep < 2; ++sweep)
+        for (int y = 0; y < 8; ++y)
+            for (int x0 = 0; x0 < 8; x0 += m.unitWidth) {
+                // Footprint of the pixel on the window's box sums.
+                int fq[16], ff[16], taps = 0;
+                for (int qy = y - 1; qy <= y + 1; ++qy)
+                    for (int qx = x0 - 1; qx <= x0 + m.unitWidth; ++qx) {
+                        int f = 0;
+                        for (int ux = x0; ux < x0 + m.unitWidth; ++ux) f += std::abs(ux - qx) <= 1;
+                        fq[taps] = windowIndex(qx, qy);
+                        ff[taps++] = f;
+                    }
+                for (std::size_t i = 0; i < n; ++i) {
+                    long long s = 0, sq = 0;
+                    for (int t = 0; t < taps; ++t)
+                        if (inside[i][fq[t]]) s += (long long)residual[i][fq[t]] * ff[t], sq += ff[t] * ff[t];
+                    g[i] = s;
+                    f2[i] = sq;
+                }
+                const int k0 = ch.code[y * 8 + x0];
+                int bestCode = k0;
+                long long bestDelta = 0;
+                for (int k1 = 0; k1 < m.codeCount; ++k1) {
+                    if (k1 == k0) continue;
+                    long long delta = 0;
+                    for (std::size_t i = 0; i < n; ++i) {
+                        const long long dv = m.level(k1, variables[i]) - m.level(k0, variables[i]);
+                        delta += 2 * dv * g[i] + dv * dv * f2[i];
+                    }
+                    if (delta < bestDelta) bestDelta = delta, bestCode = k1;
+                }
+                if (bestCode == k0) continue;
+                for (std::size_t i = 0; i < n; ++i) {
+                    const int dv = m.level(bestCode, variables[i]) - m.level(k0, variables[i]);
+                    for (int t = 0; t < taps; ++t)
+                        if (inside[i][fq[t]]) residual[i][fq[t]] += ff[t] * dv;
+                }
+                for (int ux = x0; ux < x0 + m.unitWidth; ++ux) ch.code[y * 8 + ux] = static_cast<std::uint8_t>(bestCode);
+            }
+}
+
+void drawCell(GreyFrame& screen, const Character& ch, const CellChoice& choice, int cell, const CharacterModel& m) {
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) screen[(cellY(cell) + y) * W + cellX(cell) + x] = m.level(ch.code[y * 8 + x], choice.variable);
+}
+
+long long screenError(const std::vector<int>& sourceSums, const GreyFrame& screen) {
+    const std::vector<int> sums = boxSums(screen);
+    long long e = 0;
+    for (std::size_t i = 0; i < sums.size(); ++i) e += (long long)(sums[i] - sourceSums[i]) * (sums[i] - sourceSums[i]);
+    return e;
+}
+
+}  // namespace
+
+Character CellCodes(const GreyFrame& reduced, int cell, const CharacterModel& m) {
+    Character ch;
+    const int x0 = cellX(cell), y0 = cellY(cell);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const int left = x - x % m.unitWidth;
+            ch.code[y * 8 + x] = static_cast<std::uint8_t>(m.codeOfLevel(reduced[(y0 + y) * W + x0 + left]));
+        }
+    return ch;
+}
+
+std::vector<Character> TrainC64Characters(const std::vector<GreyFrame>& frames, const std::vector<GreyFrame>& reduced,
+                                          const CharacterModel& m, int count, int maxCells) {
+    return TrainC64Characters(int(frames.size()), [&](int f) { return FramePair{frames[f], reduced[f]}; }, m, count,
+                              maxCells);
+}
+
+std::vector<Character> TrainC64Characters(int frameCount, const std::function<FramePair(int)>& frameAt,
+                                          const CharacterModel& m, int count, int maxCells) {
+    const int total = frameCount * kCells;
+    const int used = std::min(total, std::max(1, maxCells));
+    std::vector<Target> targets(used);
+    std::vector<Character> initial(used);
+    {
+        int loaded = -1;
+        FramePair pair;
+        std::vector<int> sums;
+        for (int i = 0; i < used; ++i) {
+            const int n = int((long long)i * total / used);
+            if (n / kCells != loaded) {
+                loaded = n / kCells;
+                pair = frameAt(loaded);
+                sums = boxSums(pair.first);
+            }
+            targets[i] = cellTarget(sums, pair.second, n % kCells);
+            initial[i] = CellCodes(pair.second, n % kCells, m);
+        }
+    }
+    std::vector<long long> self(used);
+    for (int i = 0; i < used; ++i) self[i] = selfEnergy(targets[i]);
+
+    // Seeds: the reduced cells, drawn with probability by their eye error to
+    // the seeds so far (k-means++), with a fixed generator.
+    std::mt19937_64 rng(0x5EEDC64u);
+    std::vector<Character> chars;
+    std::vector<Blurred> blurred;
+    std::vector<long long> nearest(used, std::numeric_limits<long long>::max());
+    int next = 0;
+    while (int(chars.size()) < count) {
+        chars.push_back(initial[next]);
+        blurred.push_back(blurCharacter(chars.back(), m));
+        long long sum = 0;
+        for (int i = 0; i < used; ++i) {
+            Best b;
+            consider(b, blurred.back(), 0, targets[i], m);
+            nearest[i] = std::min(nearest[i], std::max(0LL, b.error + self[i]));
+            sum += nearest[i];
+        }
+        if (sum == 0) break;
+        long long r = (long long)(rng() % (unsigned long long)sum);
+        next = 0;
+        while (next < used - 1 && r >= nearest[next]) r -= nearest[next++];
+    }
+    while (int(chars.size()) < count) chars.push_back(chars.back()), blurred.push_back(blurred.back());
+
+    std::vector<Best> assigned(used);
+    for (int pass = 0; pass < 8; ++pass) {
+        // Threads only pay off on the cells of many frames.
+#pragma omp parallel for schedule(static) if (used > 2000)
+        for (int i = 0; i < used; ++i)
+            assigned[i] = bestChoice(blurred, targets[i], m, pass == 0 ? -1 : assigned[i].choice.character);
+        std::vector<std::vector<const Target*>> members(count);
+        std::vector<std::vector<int>> variables(count);
+        for (int i = 0; i < used; ++i) {
+            members[assigned[i].choice.character].push_back(&targets[i]);
+            variables[assigned[i].choice.character].push_back(assigned[i].choice.variable);
+        }
+        // Unused characters take the worst-served cells.
+        std::vector<int> order(used);
+        for (int i = 0; i < used; ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return assigned[a].error + self[a] > assigned[b].error + self[b];
+        });
+        int worst = 0;
+#pragma omp parallel for schedule(dynamic) if (used > 2000)
+        for (int c = 0; c < count; ++c)
+            if (!members[c].empty()) refineCharacter(chars[c], members[c], variables[c], m);
+        for (int c = 0; c < count; ++c)
+            if (members[c].empty() && worst < used) chars[c] = initial[order[worst++]];
+        for (int c = 0; c < count; ++c) blurred[c] = blurCharacter(chars[c], m);
+    }
+    return chars;
+}
+
+GreyFrame RenderC64Screen(const std::vector<Character>& characters, const std::vector<CellChoice>& cells,
+                          const CharacterModel& m) {
+    GreyFrame out(std::size_t(W) * H);
+    for (int cell = 0; cell < kCells; ++cell) {
+        const Character& ch = characters[cells[cell].character];
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                out[(cellY(cell) + y) * W + cellX(cell) + x] = m.level(ch.code[y * 8 + x], cells[cell].variable);
+    }
+    return out;
+}
+
+void PolishC64Screen(const GreyFrame& frame, std::vector<Character>& chars, std::vector<CellChoice>& cells,
+                     const CharacterModel& m, int rounds) {
+    const std::vector<int> sums = boxSums(frame);
+    const int count = int(chars.size());
+    long long bestError = screenError(sums, RenderC64Screen(chars, cells, m));
+    std::vector<Character> bestChars = chars;
+    std::vector<CellChoice> bestCells = cells;
+    std::vector<Target> targets(kCells);
+    std::vector<Blurred> blurred(count);
+    for (int round = 0; round < rounds; ++round) {
+        const GreyFrame screen = RenderC64Screen(chars, cells, m);
+        for (int cell = 0; cell < kCells; ++cell) targets[cell] = cellTarget(sums, screen, cell);
+        std::vector<std::vector<const Target*>> members(count);
+        std::vector<std::vector<int>> variables(count);
+        std::vector<std::pair<long long, int>> worst;  // eye error of each cell, to hand out unused characters
+        for (int c = 0; c < count; ++c) blurred[c] = blurCharacter(chars[c], m);
+        for (int cell = 0; cell < kCells; ++cell) {
+            members[cells[cell].character].push_back(&targets[cell]);
+            variables[cells[cell].character].push_back(cells[cell].variable);
+            Best b;
+            consider(b, blurred[cells[cell].character], cells[cell].character, targets[cell], m);
+            worst.emplace_back(-(b.error + selfEnergy(targets[cell])), cell);
+        }
+        std::stable_sort(worst.begin(), worst.end());
+        std::size_t next = 0;
+        for (int c = 0; c < count; ++c) {
+            if (members[c].empty() && next < worst.size()) {
+                const int cell = worst[next++].second;
+                chars[c] = chars[cells[cell].character];
+                members[c].push_back(&targets[cell]);
+                variables[c].push_back(cells[cell].variable);
+            }
+            refineCharacter(chars[c], members[c], variables[c], m);
+            blurred[c] = blurCharacter(chars[c], m);
+        }
+        // Cell by cell in scan order, each against the screen as it now stands:
+        // every choice lowers the whole screen's eye error.
+        GreyFrame now = RenderC64Screen(chars, cells, m);
+        for (int cell = 0; cell < kCells; ++cell) {
+            cells[cell] = bestChoice(blurred, cellTarget(sums, now, cell), m, cells[cell].character).choice;
+            drawCell(now, chars[cells[cell].character], cells[cell], cell, m);
+        }
+        const long long e = screenError(sums, now);
+        if (e >= bestError) break;
+        bestError = e, bestChars = chars, bestCells = cells;
+    }
+    chars = std::move(bestChars);
+    cells = std::move(bestCells);
+}
+
+std::vector<CellChoice> MatchC64Cells(const GreyFrame& frame, const GreyFrame& reduced,
+                                      const std::vector<Character>& characters, const CharacterModel& m,
+                                      const std::uint8_t* fixed) {
+    const std::vector<int> sums = boxSums(frame);
+    std::vector<Blurred> blurred(characters.size());
+    for (std::size_t c = 0; c < characters.size(); ++c) blurred[c] = blurCharacter(characters[c], m);
+    // Starting from the reduction, cell by cell in scan order against the
+    // screen as it now stands, so that every choice lowers the screen's eye
+    // error; the rounds stop when one changes nothing.
+    GreyFrame screen = reduced;
+    std::vector<CellChoice> cells(kCells, CellChoice{-1, 0});
+    for (int round = 0; round < 3; ++round) {
+        bool changed = false;
+        for (int cell = 0; cell < kCells; ++cell) {
+            const Target t = cellTarget(sums, screen, cell);
+            Best b;
+            if (fixed) consider(b, blurred[fixed[cell]], fixed[cell], t, m);
+            else b = bestChoice(blurred, t, m, cells[cell].character);
+            changed = changed || b.choice.character != cells[cell].character || b.choice.variable != cells[cell].variable;
+            cells[cell] = b.choice;
+            drawCell(screen, characters[b.choice.character], b.choice, cell, m);
+        }
+        if (!changed) break;
+    }
+    return cells;
+}
+
+}  // namespace vz::look

@@ -1,0 +1,60 @@
+#pragma once
+// Characters trained in C64 greys. Every character is a pattern of pixel codes
+// (the C64 character itself); cells and characters are compared by what the
+// eye sees: the 3x3 box sums of the screen against those of the source, each
+// cell's sums taking its neighbours' pixels into account.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "c64/look/character_model.h"
+#include "workspace/workspace.h"
+
+namespace vz::look {
+
+struct Character {
+    std::array<std::uint8_t, 64> code{};  // row-major 8x8; multicolour pixels come in equal pairs
+};
+
+struct CellChoice {
+    int character = 0;
+    int variable = 0;  // grey of the variable code in this cell
+};
+
+// A 320x200 picture in greys: the source frame, or a C64 screen as it shows.
+using GreyFrame = std::vector<int>;
+
+// Trains `count` characters on the cells of `frames` (sources) whose first
+// reduction to C64 greys is `reduced` (the same number of frames, every pixel a
+// level of the model). Deterministic; uses at most `maxCells` cells, evenly spread.
+std::vector<Character> TrainC64Characters(const std::vector<GreyFrame>& frames, const std::vector<GreyFrame>& reduced,
+                                          const CharacterModel& model, int count, int maxCells = 6000);
+// The same, with frame f (source, reduction) made when it is needed, in
+// ascending order, so that many frames never sit in memory at once.
+using FramePair = std::pair<GreyFrame, GreyFrame>;
+std::vector<Character> TrainC64Characters(int frameCount, const std::function<FramePair(int)>& frameAt,
+                                          const CharacterModel& model, int count, int maxCells = 6000);
+
+// The character and colour of every cell of one frame, starting from the
+// reduction's neighbours and then from the chosen screen's own. With `fixed`
+// (1000 codes) each cell keeps its character and only its colour is chosen.
+std::vector<CellChoice> MatchC64Cells(const GreyFrame& frame, const GreyFrame& reduced,
+                                      const std::vector<Character>& characters, const CharacterModel& model,
+                                      const std::uint8_t* fixed = nullptr);
+
+// Alternates, against the screen's own neighbours, refining each character on
+// the cells that use it (unused ones on the worst-served cells) and matching
+// every cell again; keeps the best screen seen. Rounds stop when one gains nothing.
+void PolishC64Screen(const GreyFrame& frame, std::vector<Character>& characters, std::vector<CellChoice>& cells,
+                     const CharacterModel& model, int rounds);
+
+// The screen the choices show, in greys.
+GreyFrame RenderC64Screen(const std::vector<Character>& characters, const std::vector<CellChoice>& cells,
+                          const CharacterModel& model);
+
+// The pixel codes of cell `cell` of a reduced frame.
+Character CellCodes(const GreyFrame& reduced, int cell, const CharacterModel& model);
+
+}  // namespace vz::look

@@ -1,0 +1,24 @@
+// The one place that picks the instruction set for the eye-error kernels.
+#include "training/eye_kernels/eye_kernels.h"
+
+namespace vz::simd {
+
+#if defined(VZ_EYE_AVX2)
+extern const EyeKernels kAvx2EyeKernels;  // eye_dots_avx2.cpp
+#endif
+
+const EyeKernels* Avx2EyeKernels() {
+#if defined(VZ_EYE_AVX2)
+    static const bool supported = __builtin_cpu_supports("avx2");
+    return supported ? &kAvx2EyeKernels : nullptr;
+#else
+    return nullptr;
+#endif
+}
+
+const EyeKernels& ActiveEyeKernels() {
+    static const EyeKernels& active = Avx2EyeKernels() ? *Avx2EyeKernels() : GenericEyeKernels();
+    return active;
+}
+
+}  // namespace vz::simd

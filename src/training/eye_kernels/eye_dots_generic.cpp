@@ -1,0 +1,24 @@
+// The portable kernel: plain loops the compiler vectorises for the base instruction set.
+#include "training/eye_kernels/eye_kernels.h"
+
+namespace vz::simd {
+
+namespace {
+
+void windowDots(const std::int16_t* p, const std::int16_t* q, const std::int16_t* u, int* pu, int* qu) {
+    int a = 0, b = 0;
+    for (int k = 0; k < kEyeVectorLength; ++k) {
+        a += p[k] * u[k];
+        b += q[k] * u[k];
+    }
+    *pu = a;
+    *qu = b;
+}
+
+const EyeKernels kGeneric{"generic", windowDots};
+
+}  // namespace
+
+const EyeKernels& GenericEyeKernels() { return kGeneric; }
+
+}  // namespace vz::simd

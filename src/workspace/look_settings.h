@@ -1,0 +1,45 @@
+#pragma once
+// How the picture is made to look on the C64, beyond the classic conversion.
+// Every default is the classic look, which keeps the conversion byte for byte.
+namespace vz {
+
+enum class DitherKind : int { Classic = 0, Bayer = 1, BlueNoise = 2, FloydSteinberg = 3, Atkinson = 4 };
+// Where the characters are trained: on the grey samples (classic), or on the
+// cells already reduced to C64 greys, matched by what the eye sees.
+enum class TrainIn : int { Grey = 0, C64 = 1 };
+// The fourth multicolour colour (and the hires foreground) of each cell.
+enum class CellColours : int { Black = 0, BlackWhite = 1 };
+enum class FitKind : int { Cut = 0, Contain = 1, Cover = 2 };
+enum class LevelsKind : int { AsIs = 0, Auto = 1 };
+
+struct LookSettings {
+    DitherKind dither = DitherKind::Classic;
+    TrainIn trainIn = TrainIn::Grey;
+    CellColours cellColours = CellColours::Black;
+    FitKind fit = FitKind::Cut;
+    LevelsKind levels = LevelsKind::AsIs;
+
+    bool operator==(const LookSettings&) const = default;
+    // Whether the C64 result needs anything beyond the classic conversion.
+    bool convertsAsClassic() const {
+        return dither == DitherKind::Classic && trainIn == TrainIn::Grey && cellColours == CellColours::Black;
+    }
+};
+
+// The presets of the "Look" menu and --look.
+enum class LookPreset : int { Classic = 0, Best = 1, BestGreys = 2 };
+LookSettings lookOfPreset(LookPreset preset);
+
+inline LookSettings lookOfPreset(LookPreset preset) {
+    LookSettings look;
+    if (preset == LookPreset::Classic) return look;
+    look.dither = DitherKind::BlueNoise;
+    look.trainIn = TrainIn::C64;
+    // Levels stay as they are: stretching them moves the picture away from
+    // its source, which is what the look is judged against.
+    look.fit = FitKind::Cover;
+    if (preset == LookPreset::Best) look.cellColours = CellColours::BlackWhite;
+    return look;
+}
+
+}  // namespace vz

@@ -1,0 +1,95 @@
+// "contain", "cover" and a JPEG's EXIF orientation on pictures of other sizes.
+#include <gtest/gtest.h>
+
+#include "file_bytes.h"
+#include "input/grey_capture.h"
+#include "input/picture_fit.h"
+#include "picture_writers.h"
+#include "temp_folder.h"
+
+namespace vz {
+namespace {
+
+Picture bands(int w, int h, const std::function<int(int x, int y)>& grey) {
+    Picture p(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) p.setPixel(x, y, greyColour(grey(x, y)));
+    return p;
+}
+
+int at(const Picture& p, int x, int y) { return greyOf(p.pixel(x, y)); }
+
+TEST(PictureFit, ContainScalesToFitWithBlackBars) {
+    test::TempFolder dir;
+    // 640x200: white left half, grey right half; fits as 320x100, rows 50..149.
+    test::WriteFileBytes(dir / "wide.bmp", test::MakeBmp24(bands(640, 200, [](int x, int) { return x < 320 ? 255 : 100; })));
+    Picture frame(320, 200);
+    ASSERT_TRUE(LoadFittedPicture(dir / "wide.bmp", FitKind::Contain, frame).ok);
+    EXPECT_EQ(at(frame, 80, 100), 255);
+    EXPECT_EQ(at(frame, 240, 100), 100);
+    EXPECT_EQ(at(frame, 80, 20), 0);
+    EXPECT_EQ(at(frame, 240, 180), 0);
+    EXPECT_NEAR(at(frame, 80, 52), 255, 2);
+}
+
+TEST(PictureFit, CoverFillsTheFrameWithTheCentredPart) {
+    test::TempFolder dir;
+    // 200x400: white top, grey 100 middle (rows 133..266), black bottom; the
+    // centred 200x125 lies in the middle band.
+    test::WriteFileBytes(dir / "tall.bmp", test::MakeBmp24(bands(200, 400, [](int, int y) {
+                             return y < 133 ? 255 : y < 267 ? 100 : 0;
+                         })));
+    Picture frame(320, 200);
+    ASSERT_TRUE(LoadFittedPicture(dir / "tall.bmp", FitKind::Cover, frame).ok);
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{319, 0}, std::pair{160, 100}, std::pair{0, 199}, std::pair{319, 199}})
+        EXPECT_NEAR(at(frame, x, y), 100, 2) << x << "," << y;
+}
+
+// An EXIF APP1 segment holding only the orientation tag (0x0112).
+test::Bytes withOrientation(const test::Bytes& jpeg, int orientation) {
+    const test::Bytes tiff = {'I', 'I', 0x2A, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0,
+                              static_cast<std::uint8_t>(orientation), 0, 0, 0, 0, 0, 0, 0};
+    test::Bytes app1 = {0xFF, 0xE1, 0, 0, 'E', 'x', 'i', 'f', 0, 0};
+    app1.insert(app1.end(), tiff.begin(), tiff.end());
+    app1[2] = static_cast<std::uint8_t>((app1.size() - 2) >> 8);
+    app1[3] = static_cast<std::uint8_t>((app1.size() - 2) & 0xFF);
+    test::Bytes out(jpeg.begin(), jpeg.begin() + 2);  // SOI
+    out.insert(out.end(), app1.begin(), app1.end());
+    out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+    return out;
+}
+
+TEST(PictureFit, AJpegsExifOrientationIsApplied) {
+    test::TempFolder dir;
+    // 200 wide, 320 tall, white top half: turned a quarter clockwise (EXIF 6)
+    // it is 320x200 with the white half on the right.
+    test::JpegCompression job;
+    job.width = 200;
+    job.height = 320;
+    job.scanline = [](int y, std::uint8_t* row) {
+        for (int x = 0; x < 200 * 3; ++x) row[x] = y < 160 ? 255 : 0;
+    };
+    const test::Bytes jpeg = test::CompressJpeg(job);
+    test::WriteFileBytes(dir / "turned.jpg", withOrientation(jpeg, 6));
+    Picture frame(320, 200);
+    ASSERT_TRUE(LoadFittedPicture(dir / "turned.jpg", FitKind::Contain, frame).ok);
+    EXPECT_GT(at(frame, 280, 100), 240);
+    EXPECT_LT(at(frame, 40, 100), 15);
+    // Without the tag the same picture stands upright: white on top, bars at the sides.
+    test::WriteFileBytes(dir / "upright.jpg", jpeg);
+    ASSERT_TRUE(LoadFittedPicture(dir / "upright.jpg", FitKind::Contain, frame).ok);
+    EXPECT_GT(at(frame, 160, 40), 240);
+    EXPECT_LT(at(frame, 160, 160), 15);
+    EXPECT_EQ(at(frame, 10, 40), 0);
+}
+
+TEST(PictureFit, AnUnreadableFileNamesItself) {
+    test::TempFolder dir;
+    Picture frame(320, 200);
+    const Status s = LoadFittedPicture(dir / "missing.png", FitKind::Cover, frame);
+    EXPECT_FALSE(s.ok);
+    EXPECT_NE(s.message.find("missing.png"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vz

@@ -1,0 +1,83 @@
+// The viewer of every look, run in the simulated C64: the VIC shows exactly
+// the window's C64 view, cell colours included, and the colour RAM is the
+// one "Save C64 Colours" writes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "app/commands/save_colours.h"
+#include "app/commands/save_prg.h"
+#include "app/look_controls.h"
+#include "prg_test_support.h"
+#include "temp_folder.h"
+
+namespace vz {
+namespace {
+
+struct LookCase {
+    const char* name;
+    DitherKind dither;
+    TrainIn trainIn;
+    CellColours colours;
+    int hires, twoColours;
+};
+
+class LookViewerRun : public ::testing::TestWithParam<LookCase> {};
+
+TEST_P(LookViewerRun, ShowsTheC64ViewWithItsCellColours) {
+    const LookCase c = GetParam();
+    auto ws = std::make_unique<Workspace>();
+    NullDisplay display;
+    Application app(*ws, display);
+    prgtest::FillCodebook(*ws, 3);
+    prgtest::FillFrames(*ws, 1, 1, 4);
+    ws->settings.SourceLoaded = 1;
+    ws->settings.HiresMode = c.hires;
+    ws->settings.TwoColours = c.twoColours;
+    LookSettings look;
+    look.dither = c.dither;
+    look.trainIn = c.trainIn;
+    look.cellColours = c.colours;
+    SetLook(app, look);
+    app.views.ShowCodebook8x8();
+    app.views.RefreshFromSource();
+
+    test::TempFolder dir;
+    ASSERT_TRUE(SaveC64Program(app, dir / "view.prg").ok);
+    std::ifstream in(dir / "view.prg", std::ios::binary);
+    const std::vector<std::uint8_t> prg{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+
+    sim::C64Machine m;
+    m.keyAfterCalls = 50;
+    ASSERT_EQ(m.load(prg), 0x0801);
+    const auto sys = prgtest::SysAddressOfBasicLine(m);
+    ASSERT_TRUE(sys.has_value());
+    m.cpu.s = 0xF6;
+    ASSERT_FALSE(m.sys(*sys, 0));
+    ASSERT_TRUE(m.runUntilGetinCalls(10, 1'000'000));
+
+    const std::array<std::uint8_t, 1000> colours = ScreenColourBytes(*ws);
+    for (int n = 0; n < 1000; ++n) ASSERT_EQ(m.peek(static_cast<std::uint16_t>(0xD800 + n)), colours[n]) << n;
+    EXPECT_EQ(m.peek(0xDBE8), 0);
+    const std::vector<std::uint8_t> shown = prgtest::RenderCharacterScreen(m);
+    int differences = 0;
+    for (int i = 0; i < kFrameSamples; ++i) differences += shown[i] != ws->C64Image[i];
+    EXPECT_EQ(differences, 0);
+    ASSERT_TRUE(m.run(1'000'000));  // a key: back to BASIC
+    EXPECT_EQ(m.cpu.s, 0xF6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Looks, LookViewerRun,
+    ::testing::Values(LookCase{"Bayer", DitherKind::Bayer, TrainIn::Grey, CellColours::Black, 0, 0},
+                      LookCase{"FloydColours", DitherKind::FloydSteinberg, TrainIn::Grey, CellColours::BlackWhite, 0, 0},
+                      LookCase{"BlueNoiseC64Colours", DitherKind::BlueNoise, TrainIn::C64, CellColours::BlackWhite, 0, 0},
+                      LookCase{"AtkinsonC64", DitherKind::Atkinson, TrainIn::C64, CellColours::Black, 0, 0},
+                      LookCase{"HiresC64Colours", DitherKind::BlueNoise, TrainIn::C64, CellColours::BlackWhite, 1, 1},
+                      LookCase{"HiresBayerColours", DitherKind::Bayer, TrainIn::Grey, CellColours::BlackWhite, 1, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vz

@@ -1,0 +1,74 @@
+// The "Look" menu: presets and radio groups that store the look and convert
+// at once, and "Save C64 Colours" in "File".
+#include <gtest/gtest.h>
+
+#include <QMenu>
+#include <QMenuBar>
+#include <fstream>
+#include <memory>
+
+#include "../support/temp_folder.h"
+#include "window_fixture.h"
+
+namespace vz::shell {
+namespace {
+
+using testing::WindowUnderTest;
+
+QAction* lookAction(MainWindow& w, const QString& label) {
+    for (QAction* menu : w.menuBar()->actions())
+        if (menu->text() == "Look")
+            for (QAction* a : menu->menu()->actions())
+                if (a->text() == label) return a;
+    return nullptr;
+}
+
+void loadFrame(WindowUnderTest& t) {
+    Sample* f = t.ws.sourceFrame();
+    for (int y = 0; y < kFrameHeight; ++y)
+        for (int x = 0; x < kFrameWidth; ++x) f[y * kFrameWidth + x] = static_cast<Sample>((x + y) % 256);
+    t.ws.settings.SourceLoaded = 1;
+    t.app.views.RefreshFromSource();
+}
+
+TEST(LookMenu, PresetsAndRadioGroupsStoreTheLookAndConvertAtOnce) {
+    auto t = std::make_unique<WindowUnderTest>();
+    loadFrame(*t);
+    const std::vector<Sample> classic = t->ws.C64Image;
+    for (const char* label : {"Classic Look", "Best Look", "Best Look in Four Greys", "Dither: Classic",
+                              "Dither: Bayer 8x8", "Dither: Blue Noise", "Dither: Floyd-Steinberg", "Dither: Atkinson",
+                              "Train in Grey", "Train in C64 Greys", "Cell Colours: Black",
+                              "Cell Colours: Black or White", "Fit: Cut", "Fit: Contain", "Fit: Cover",
+                              "Levels: As Is", "Levels: Auto"})
+        ASSERT_NE(lookAction(t->window, label), nullptr) << label;
+    EXPECT_TRUE(lookAction(t->window, "Dither: Classic")->isChecked());
+
+    lookAction(t->window, "Best Look")->trigger();
+    EXPECT_EQ(t->ws.settings.look, lookOfPreset(LookPreset::Best));
+    EXPECT_NE(t->ws.C64Image, classic);
+    EXPECT_TRUE(lookAction(t->window, "Dither: Blue Noise")->isChecked());
+    EXPECT_TRUE(lookAction(t->window, "Cell Colours: Black or White")->isChecked());
+
+    lookAction(t->window, "Dither: Atkinson")->trigger();
+    EXPECT_EQ(t->ws.settings.look.dither, DitherKind::Atkinson);
+    EXPECT_FALSE(lookAction(t->window, "Dither: Blue Noise")->isChecked());
+
+    lookAction(t->window, "Classic Look")->trigger();
+    EXPECT_EQ(t->ws.settings.look, LookSettings{});
+    EXPECT_EQ(t->ws.C64Image, classic);
+}
+
+TEST(LookMenu, SaveC64ColoursWritesTheColourRam) {
+    auto t = std::make_unique<WindowUnderTest>();
+    loadFrame(*t);
+    vz::test::TempFolder dir;
+    t->prompts.answers.push_back(dir / "screen.vqcolours");
+    ASSERT_NE(t->window.saveColoursAction(), nullptr);
+    t->window.saveColoursAction()->trigger();
+    ASSERT_EQ(t->prompts.dialogs.size(), 1u);
+    EXPECT_EQ(t->prompts.dialogs[0].filters, QStringList{"VQCOLOURS (*.vqcolours)"});
+    EXPECT_EQ(std::filesystem::file_size(dir / "screen.vqcolours"), 1000u);
+}
+
+}  // namespace
+}  // namespace vz::shell
