@@ -1,6 +1,8 @@
 #pragma once
 // What the application tells whoever shows it: a picture's pixels changed, the
 // progress bar moved. The window repaints at its own pace; tests record.
+#include <string>
+
 #include "workspace/workspace.h"
 
 namespace vz {
@@ -10,6 +12,8 @@ public:
     virtual ~Display() = default;
     virtual void pictureChanged(PictureId id) = 0;
     virtual void progressChanged(int value) = 0;
+    // One line for the user about what just happened ("12 frames read").
+    virtual void statusMessage(const std::string&) {}
 };
 
 class NullDisplay final : public Display {
