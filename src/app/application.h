@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/display.h"
+#include "app/undo_history.h"
 #include "app/views.h"
 #include "workspace/workspace.h"
 
@@ -21,6 +22,7 @@ public:
     Workspace& ws;
     Display& display;
     Views views;
+    UndoHistory history;  // the commands of app/edits.h record into it
     std::uint64_t randomSeed = 1;  // seeds "Random from Image(s)"; the window reseeds per run
 };
 
