@@ -4,20 +4,34 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSpinBox>
+#include <QStatusBar>
 
+#include "app/codeword_usage.h"
 #include "app/commands/clear_codebook.h"
 #include "app/commands/feedback.h"
 #include "app/commands/process.h"
 #include "app/controls.h"
+#include "app/edits.h"
 #include "app/picking.h"
-#include "shell/file_commands.h"
+#include "app/version.h"
+#include "shell/control_help.h"
+#include "shell/file_kinds.h"
 #include "shell/picture_view.h"
+#include "shell/window_fit.h"
+#include "shell/zoom_window.h"
 
 namespace vz::shell {
 
@@ -27,14 +41,42 @@ QString text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(
 
 QString fileText(const std::filesystem::path& file) { return QString::fromStdString(file.string()); }
 
+QString nameOf(const std::filesystem::path& file) { return QString::fromStdString(file.filename().string()); }
+
+QString seconds(const QElapsedTimer& timer) {
+    return QStringLiteral("%1 s").arg(double(timer.elapsed()) / 1000.0, 0, 'f', 1);
+}
+
+const char* kindName(BlockKind kind) {
+    switch (kind) {
+        case BlockKind::Char8x8: return "8x8";
+        case BlockKind::Block16x16: return "16x16";
+        default: return "24x21";
+    }
+}
+
+// The standard keys of the classic items; the rest have none.
+QList<QKeySequence> shortcutsOf(MenuItem item) {
+    switch (item) {
+        case MenuItem::OpenBitmap: return {QKeySequence(Qt::CTRL | Qt::Key_O)};
+        case MenuItem::SaveC64Program: return {QKeySequence(Qt::CTRL | Qt::Key_S)};
+        case MenuItem::Exit: return {QKeySequence(Qt::CTRL | Qt::Key_Q)};
+        default: return {};
+    }
+}
+
+const QString kFirstHint = QStringLiteral(
+    "Open a picture first: File > Open Bitmap (Ctrl+O), File > Open AVI, or drop a picture or video on the window.");
+
 }  // namespace
 
-MainWindow::MainWindow(Application& app, WindowDisplay& display, UserPrompts& prompts)
-    : app_(app), display_(display), prompts_(prompts) {
+MainWindow::MainWindow(Application& app, WindowDisplay& display, UserPrompts& prompts, QSettings* settings)
+    : app_(app), display_(display), prompts_(prompts), prefs_(settings) {
     // Title bar with the system menu and close box only: no minimise or maximise.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("VE Zozu"));
+    setAcceptDrops(true);
     // The captions were laid out for a small dialog font; a larger one would
     // clip them in their fixed boxes.
     QFont small = font();
@@ -44,16 +86,30 @@ MainWindow::MainWindow(Application& app, WindowDisplay& display, UserPrompts& pr
     buildMenu();
     buildControls();
     connectHandlers();
+    addStateRules();
+    display_.attachStatusBar(statusBar());
+    status(kFirstHint);
 
-    // The client area is 1054 x 873 with the menu bar taken from its top; the
-    // controls sit below the menu bar at their own coordinates. Should the
-    // toolkit's menu bar be too tall for the lowest control (the progress bar),
-    // the window grows by the difference rather than cut it off.
+    // The layout is 1054 x 873 with the menu bar taken from its top; should
+    // the toolkit's menu bar be too tall for the lowest control (the progress
+    // bar), the layout grows by the difference rather than cut it off.
     const int menuHeight = menuBar()->sizeHint().height();
     const int lowest = controls_[id::ProgressBar]->geometry().bottom() + 1;
-    const int height = std::max(kClientHeight, menuHeight + lowest);
-    resize(kClientWidth, height);
-    move(kWindowX, kWindowY);
+    client_->setFixedSize(kClientWidth, std::max(kClientHeight - menuHeight, lowest));
+    fitToScreen();
+    refreshControlStates();
+}
+
+QSize MainWindow::naturalSize() const {
+    return {client_->width(), menuBar()->sizeHint().height() + client_->height() + statusBar()->sizeHint().height()};
+}
+
+void MainWindow::fitToScreen() {
+    const QRect wanted(QPoint(kWindowX, kWindowY), naturalSize());
+    const QScreen* s = screen();
+    const QRect placed = FitWindow(wanted, s ? s->availableGeometry() : QRect());
+    resize(placed.size());
+    move(placed.topLeft());
 }
 
 void MainWindow::buildMenu() {
@@ -61,17 +117,77 @@ void MainWindow::buildMenu() {
     QMenu* about = nullptr;
     for (const MenuSpec& m : MenuTable()) {
         QMenu*& menu = m.menu == "File" ? file : about;
-        if (!menu) menu = menuBar()->addMenu(text(m.menu));
+        if (!menu) menu = menuBar()->addMenu(QStringLiteral("&") + text(m.menu));  // Alt+F, Alt+A
         QAction* action = menu->addAction(text(m.label));
+        action->setShortcuts(shortcutsOf(m.item));
         actions_[static_cast<int>(m.item)] = action;
         connect(action, &QAction::triggered, this, [this, item = m.item] { onMenu(item); });
+        if (m.item == MenuItem::OpenCodebook16x16) {
+            recent_ = new QMenu(QStringLiteral("Open &Recent"), menu);
+            menu->addMenu(recent_);
+            connect(recent_, &QMenu::aboutToShow, this, &MainWindow::rebuildRecentMenu);
+        }
+    }
+    buildEditAndViewMenus(about->menuAction());
+    quickHelp_ = about->addAction(QStringLiteral("Quick Help"));
+    quickHelp_->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(quickHelp_, &QAction::triggered, this,
+            [this] { prompts_.showMessage(QStringLiteral("VE Zozu Help"), QuickHelpText()); });
+    about_ = about->addAction(QStringLiteral("About VE Zozu"));
+    connect(about_, &QAction::triggered, this, [this] {
+        prompts_.showMessage(QStringLiteral("About VE Zozu"),
+                             QStringLiteral("VE Zozu %1\nVector-quantised pictures and video for the C64.")
+                                 .arg(text(kVersion)));
+    });
+    rebuildRecentMenu();
+}
+
+void MainWindow::buildEditAndViewMenus(QAction* before) {
+    auto* edit = new QMenu(QStringLiteral("&Edit"), this);
+    menuBar()->insertMenu(before, edit);
+    undo_ = edit->addAction(QStringLiteral("Undo"));
+    undo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    connect(undo_, &QAction::triggered, this, [this] { onUndoRedo(true); });
+    redo_ = edit->addAction(QStringLiteral("Redo"));
+    redo_->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    connect(redo_, &QAction::triggered, this, [this] { onUndoRedo(false); });
+
+    auto* view = new QMenu(QStringLiteral("&View"), this);
+    menuBar()->insertMenu(before, view);
+    for (int factor = 1; factor <= 3; ++factor) {
+        QAction* a = view->addAction(QStringLiteral("Zoom %1x").arg(factor));
+        a->setToolTip(QStringLiteral("The C64 view and the codebooks %1 times as large, in a window of their own").arg(factor));
+        a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + factor)));
+        connect(a, &QAction::triggered, this, [this, factor] { showZoom(factor); });
+        zoomActions_[factor - 1] = a;
     }
 }
 
+void MainWindow::rebuildRecentMenu() {
+    recent_->clear();
+    const QStringList files = prefs_.recentFiles();
+    for (int i = 0; i < files.size(); ++i) {
+        const QString label = QStringLiteral("&%1 %2").arg((i + 1) % 10).arg(QFileInfo(files[i]).fileName());
+        QAction* a = recent_->addAction(label);
+        a->setData(files[i]);
+        a->setToolTip(files[i]);
+        connect(a, &QAction::triggered, this, [this, file = files[i]] { openFiles({file}); });
+    }
+    if (files.isEmpty()) recent_->addAction(QStringLiteral("No recent files"))->setEnabled(false);
+    QAction* clear = recent_->addAction(QStringLiteral("Clear Recent Files"));
+    clear->setEnabled(!files.isEmpty());
+    connect(clear, &QAction::triggered, this, [this] {
+        prefs_.clearRecentFiles();
+        rebuildRecentMenu();
+    });
+}
+
 void MainWindow::buildControls() {
-    client_ = new QWidget(this);
-    setCentralWidget(client_);
-    // Created in id order, which Qt also takes as the focus order.
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(false);
+    client_ = new QWidget;
+    // Created in id order; the focus order is set after, row by row.
     for (const ControlSpec& c : ControlTable()) {
         QWidget* w = nullptr;
         switch (c.kind) {
@@ -128,14 +244,35 @@ void MainWindow::buildControls() {
         }
         w->setObjectName(QStringLiteral("control%1").arg(c.id));
         w->setGeometry(c.x, c.y, c.width, c.height);
+        w->setToolTip(ToolTipOf(c.id));
         controls_[c.id] = w;
     }
+    const std::vector<int> order = TabOrderByRows();
+    for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(controls_[order[i - 1]], controls_[order[i]]);
+    scroll_->setWidget(client_);
+    setCentralWidget(scroll_);
+}
+
+void MainWindow::addStateRules() {
+    states_.add(controls_[id::Process], [](const Application& a) { return a.ws.settings.SourceLoaded == 1; });
+    states_.add(controls_[id::TwoColours], [](const Application& a) { return a.ws.settings.HiresMode == 1; });
+    states_.add(controls_[id::SaveBlockX2], [](const Application&) { return false; });  // nothing reads it
+    states_.add(undo_, [](const Application& a) { return a.history.canUndo(); });
+    states_.add(redo_, [](const Application& a) { return a.history.canRedo(); });
+}
+
+void MainWindow::refreshControlStates() {
+    states_.apply(app_);
+    const auto named = [](const char* verb, const std::string& name) {
+        return name.empty() ? QString::fromUtf8(verb) : QStringLiteral("%1 %2").arg(verb, QString::fromStdString(name));
+    };
+    undo_->setText(named("Undo", app_.history.undoName()));
+    redo_->setText(named("Redo", app_.history.redoName()));
 }
 
 QSpinBox* MainWindow::spin(int id) const { return static_cast<QSpinBox*>(controls_[id]); }
 
 void MainWindow::connectHandlers() {
-    Application& app = app_;
     auto onSpin = [this](int id, void (*handler)(Application&, int)) {
         connect(spin(id), &QSpinBox::valueChanged, this, [this, handler](int v) { runCommand(false, [&] { handler(app_, v); }); });
     };
@@ -147,20 +284,36 @@ void MainWindow::connectHandlers() {
         connect(static_cast<QCheckBox*>(controls_[id]), &QCheckBox::clicked, this,
                 [this, handler](bool on) { runCommand(false, [&] { handler(app_, on); }); });
     };
-    auto onButton = [this](int id, std::function<void()> handler) {
+    // An undoable button command, and what the status bar says after it.
+    auto onEdit = [this](int id, Edit edit, std::function<void()> handler, std::function<QString()> done) {
         connect(static_cast<QPushButton*>(controls_[id]), &QPushButton::clicked, this,
-                [this, handler = std::move(handler)] { runCommand(false, handler); });
+                [this, edit, handler = std::move(handler), done = std::move(done)] {
+                    if (runCommand(false, [&] { RunEdit(app_, edit, handler); })) status(done());
+                });
+    };
+    const auto clearing = [this](BlockKind kind) {
+        return [this, kind] { ClearCodebookCommand(app_, kind); };
+    };
+    const auto cleared = [](BlockKind kind) {
+        return [kind] { return QStringLiteral("Cleared the %1 codebook (Ctrl+Z takes it back).").arg(kindName(kind)); };
+    };
+    const auto fedBack = [this](const char* what) {
+        return [this, what] {
+            return QStringLiteral("The %1 is now frame %2.").arg(what).arg(app_.ws.settings.SourceFrame);
+        };
     };
 
     connect(static_cast<QPushButton*>(controls_[id::Process]), &QPushButton::clicked, this, &MainWindow::onProcess);
     onCombo(id::BlockMode, SetBlockMode);
     onCombo(id::ClusteringAlgorithm, SetClusteringMethod);
     onSpin(id::PruneThreshold, SetPruneThreshold);
-    onButton(id::ClearCodebook8x8, [&app] { ClearCodebookCommand(app, BlockKind::Char8x8); });
-    onButton(id::ClearCodebook16x16, [&app] { ClearCodebookCommand(app, BlockKind::Block16x16); });
-    onButton(id::ClearCodebook24x21, [&app] { ClearCodebookCommand(app, BlockKind::Sprite24x21); });
-    onButton(id::DestToSource, [&app] { DestToSource(app); });
-    onButton(id::C64DestToSource, [&app] { C64DestToSource(app); });
+    onEdit(id::ClearCodebook8x8, Edit::ClearCodebook, clearing(BlockKind::Char8x8), cleared(BlockKind::Char8x8));
+    onEdit(id::ClearCodebook16x16, Edit::ClearCodebook, clearing(BlockKind::Block16x16),
+           cleared(BlockKind::Block16x16));
+    onEdit(id::ClearCodebook24x21, Edit::ClearCodebook, clearing(BlockKind::Sprite24x21),
+           cleared(BlockKind::Sprite24x21));
+    onEdit(id::DestToSource, Edit::DestToSource, [this] { DestToSource(app_); }, fedBack("reconstruction"));
+    onEdit(id::C64DestToSource, Edit::C64DestToSource, [this] { C64DestToSource(app_); }, fedBack("C64 conversion"));
     onCheck(id::AdditiveDither, SetAdditiveDither);
     onCheck(id::TwoColours, SetTwoColours);
     onCheck(id::IncCodebookValue, SetIncCodebookValue);
@@ -173,25 +326,83 @@ void MainWindow::connectHandlers() {
     onCheck(id::HiresC64, SetHiresC64);
 }
 
-void MainWindow::runCommand(bool longRunning, const std::function<void()>& command) {
-    if (busy_) return;  // only repaints are let through while a command runs
+bool MainWindow::runCommand(bool longRunning, const std::function<void()>& command) {
+    if (busy_) return false;  // only repaints are let through while a command runs
     busy_ = longRunning;
     command();
     busy_ = false;
-    if (closePending_) close();
+    refreshControlStates();
+    if (closePending_) {
+        closePending_ = false;
+        close();
+    }
+    return true;
 }
 
+void MainWindow::status(const QString& text) { statusBar()->showMessage(text); }
+
+QString MainWindow::statusText() const { return statusBar()->currentMessage(); }
+
 void MainWindow::onPick(QPoint clientPos) {
-    runCommand(false, [&] { PickAtPointer(app_, clientPos.x(), clientPos.y()); });
+    const int x = clientPos.x(), y = clientPos.y();
+    if (!TakesBlockAt(x, y)) {
+        runCommand(false, [&] { PickAtPointer(app_, x, y); });
+        return;
+    }
+    const BlockKind kind = app_.ws.settings.BlockMode;
+    const std::vector<Sample> codebook = app_.ws.codebook(kind);
+    const int codeword = app_.ws.selectionOf(kind).SelectedCodeword;
+    if (!runCommand(false, [&] { RunEdit(app_, Edit::PickBlock, [&] { PickAtPointer(app_, x, y); }); })) return;
+    status(app_.ws.codebook(kind) == codebook
+               ? QStringLiteral("That block is in the %1 codebook already.").arg(kindName(kind))
+               : QStringLiteral("Stored the block as %1 codeword %2.").arg(kindName(kind)).arg(codeword));
 }
 
 void MainWindow::onProcess() {
-    if (app_.ws.settings.SourceLoaded != 1) return;
-    runCommand(true, [this] {
+    if (app_.ws.settings.SourceLoaded != 1) {
+        status(kFirstHint);
+        return;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    Status result;
+    const bool ran = runCommand(true, [&] {
         // Training takes the frame count from its field as it starts.
         SetAmountOfFrames(app_, spin(id::AmountOfFrames)->value());
-        if (Status s = Process(app_); !s) prompts_.showError(QStringLiteral("Process"), QString::fromStdString(s.message));
+        result = RunEdit(app_, Edit::Process, [&] { return Process(app_); });
     });
+    if (!ran) return;
+    if (!result) {
+        prompts_.showError(QStringLiteral("Process"), QString::fromStdString(result.message));
+        status(QStringLiteral("Process failed: %1").arg(QString::fromStdString(result.message)));
+        return;
+    }
+    const BlockKind kind = app_.ws.settings.BlockMode;
+    status(QStringLiteral("Process: %1 of 256 %2 codewords in use, %3. Next: File > Save C64 Program (Ctrl+S).")
+               .arg(CodewordsInUse(app_.ws, kind))
+               .arg(kindName(kind))
+               .arg(seconds(timer)));
+}
+
+void MainWindow::onUndoRedo(bool undo) {
+    if (busy_) return;
+    const std::string name = undo ? app_.history.undoName() : app_.history.redoName();
+    bool done = false;
+    runCommand(false, [&] { done = undo ? UndoEdit(app_) : RedoEdit(app_); });
+    if (!done)
+        status(undo ? QStringLiteral("Nothing to undo.") : QStringLiteral("Nothing to redo."));
+    else
+        status(QStringLiteral("%1 %2.").arg(undo ? "Undid" : "Redid", QString::fromStdString(name)));
+}
+
+void MainWindow::showZoom(int factor) {
+    if (!zoom_) {
+        zoom_ = new ZoomWindow(app_.ws, this);
+        display_.watchAll(zoom_->pictures());
+    }
+    zoom_->pictures()->setFactor(factor);
+    zoom_->show();
+    zoom_->raise();
 }
 
 void MainWindow::onMenu(MenuItem item) {
@@ -204,14 +415,79 @@ void MainWindow::onMenu(MenuItem item) {
             return;
         default: break;
     }
-    const FileCommand* command = FindFileCommand(item);
-    if (!command) return;
-    const std::optional<std::filesystem::path> file = prompts_.chooseFile(command->dialog);
-    if (!file || file->empty()) return;  // cancelled: nothing changes
-    runCommand(command->long_running, [&] {
-        if (Status s = command->run(app_, *file); !s)
-            prompts_.showError(fileText(*file), QString::fromStdString(s.message));
+    if (const FileCommand* command = FindFileCommand(item)) runFileCommand(*command);
+}
+
+bool MainWindow::runFileCommand(const FileCommand& command, std::optional<std::filesystem::path> given) {
+    std::filesystem::path file;
+    if (given) {
+        file = *given;
+    } else {
+        FileDialogRequest request = command.dialog;
+        request.directory = prefs_.lastFolder(command.kind);
+        if (command.isSave() && !openedName_.isEmpty()) request.suggestedName = openedName_ + command.suggestedSuffix;
+        const std::optional<std::filesystem::path> chosen = prompts_.chooseFile(request);
+        if (!chosen || chosen->empty()) return false;  // cancelled: nothing changes
+        file = command.isSave() ? WithDefaultExtension(*chosen, command.dialog) : *chosen;
+    }
+    if (file.has_parent_path()) prefs_.setLastFolder(command.kind, fileText(file.parent_path()));
+
+    QElapsedTimer timer;
+    timer.start();
+    Status result;
+    const bool ran = runCommand(command.long_running, [&] {
+        const auto run = [&] { return command.run(app_, file); };
+        result = command.edit ? RunEdit(app_, *command.edit, run) : run();
     });
+    if (!ran) return false;
+    QStringList notes;
+    for (const std::string& m : display_.takeStatusMessages()) notes << QString::fromStdString(m);
+    if (!result) {
+        prompts_.showError(fileText(file), QString::fromStdString(result.message));
+        status(QStringLiteral("%1: %2").arg(nameOf(file), QString::fromStdString(result.message)));
+        return false;
+    }
+    const QString extra = notes.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(notes.join(QStringLiteral("; ")));
+    const int frame = app_.ws.settings.SourceFrame;
+    switch (command.item) {
+        case MenuItem::OpenBitmap:
+        case MenuItem::OpenAvi:
+            openedName_ = QFileInfo(fileText(file)).completeBaseName();
+            prefs_.addRecentFile(QFileInfo(fileText(file)).absoluteFilePath());
+            status(QStringLiteral("Opened %1 into frame %2%3 in %4. Next: press \"Process\".")
+                       .arg(nameOf(file))
+                       .arg(frame)
+                       .arg(extra, seconds(timer)));
+            break;
+        case MenuItem::OpenCodebook8x8:
+        case MenuItem::OpenCodebook16x16:
+            status(QStringLiteral("Opened %1 as the %2 codebook.")
+                       .arg(nameOf(file), command.item == MenuItem::OpenCodebook8x8 ? "8x8" : "16x16"));
+            break;
+        default:
+            app_.history.markSaved();
+            status(QStringLiteral("Saved %1%2.").arg(fileText(file), extra));
+            break;
+    }
+    return true;
+}
+
+void MainWindow::openFiles(const QStringList& files) {
+    for (const QString& f : files) {
+        const std::filesystem::path file(f.toStdString());
+        const MenuItem item = ClassifyByContent(file) == OpenedAs::Picture ? MenuItem::OpenBitmap : MenuItem::OpenAvi;
+        if (!runFileCommand(*FindFileCommand(item), file)) break;  // the error is shown; the rest waits
+    }
+}
+
+bool MainWindow::mayDiscardChanges() {
+    if (!app_.history.modified()) return true;
+    switch (prompts_.askToSaveChanges()) {
+        case SaveChoice::Discard: return true;
+        case SaveChoice::Cancel: return false;
+        case SaveChoice::Save: return runFileCommand(*FindFileCommand(MenuItem::SaveC64Program));
+    }
+    return false;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -221,7 +497,27 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    if (!mayDiscardChanges()) {
+        event->ignore();
+        status(QStringLiteral("Not closed: the changes are kept."));
+        return;
+    }
+    if (zoom_) zoom_->close();
     event->accept();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!busy_ && !urls.isEmpty() && std::all_of(urls.begin(), urls.end(), [](const QUrl& u) { return u.isLocalFile(); }))
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    QStringList files;
+    for (const QUrl& u : event->mimeData()->urls())
+        if (u.isLocalFile()) files << u.toLocalFile();
+    event->acceptProposedAction();
+    openFiles(files);
 }
 
 }  // namespace vz::shell

@@ -15,6 +15,7 @@ public:
     std::optional<std::filesystem::path> chooseFile(const FileDialogRequest& request) override;
     void showError(const QString& file, const QString& reason) override;
     void showMessage(const QString& title, const QString& text) override;
+    SaveChoice askToSaveChanges() override;
 
 private:
     QWidget* parent_;

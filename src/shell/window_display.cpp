@@ -8,11 +8,18 @@ WindowDisplay::WindowDisplay() { sinceFlush_.start(); }
 
 void WindowDisplay::pictureChanged(PictureId id) {
     if (QWidget* view = views_[static_cast<int>(id)]) view->update();
+    for (QWidget* w : watchers_) w->update();
     flushIfDue();
 }
 
 void WindowDisplay::progressChanged(int value) {
     if (progressBar_) progressBar_->setValue(value);
+    flushIfDue();
+}
+
+void WindowDisplay::statusMessage(const std::string& text) {
+    messages_.push_back(text);
+    if (statusBar_) statusBar_->showMessage(QString::fromStdString(text));
     flushIfDue();
 }
 
