@@ -11,12 +11,6 @@ FrameRun clipped(FrameRun run) {
     return {first, std::clamp(run.count, 0, kFrameSlots + 1 - first)};
 }
 
-bool samePictures(const std::array<Picture, kPictureCount>& kept, const Workspace& ws) {
-    for (int p = 0; p < kPictureCount; ++p)
-        if (p != int(PictureId::Banner) && !(kept[p] == ws.pictures[p])) return false;
-    return true;
-}
-
 }  // namespace
 
 WorkspaceSnapshot WorkspaceSnapshot::take(const Workspace& ws, FrameRun frames) {
@@ -73,7 +67,7 @@ bool WorkspaceSnapshot::matches(const Workspace& ws) const {
     return std::equal(frameSamples_.begin(), frameSamples_.end(), first) && dest_ == ws.DestImage &&
            c64_ == ws.C64Image && c64Codebook8x8_ == ws.C64Codebook8x8 && c64Codebook16x16_ == ws.C64Codebook16x16 &&
            codebooks_ == ws.Codebook && workBlocks_ == ws.WorkBlock && screenCodes_ == ws.ScreenCodes &&
-           charsetBytes_ == ws.CharsetBytes && sourceLoaded_ == ws.settings.SourceLoaded && samePictures(pictures_, ws);
+           charsetBytes_ == ws.CharsetBytes && sourceLoaded_ == ws.settings.SourceLoaded;
 }
 
 std::size_t WorkspaceSnapshot::bytes() const {
