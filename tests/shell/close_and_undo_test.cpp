@@ -106,11 +106,7 @@ const WindowEdit kWindowEdits[] = {
     {"OpenBitmap", [](auto& t) { t.choose(MenuItem::OpenBitmap, t.folder / "other.bmp"); }},
     {"OpenCodebook8x8", [](auto& t) { t.choose(MenuItem::OpenCodebook8x8, t.folder / "codebook.bmp"); }},
     {"Process", [](auto& t) { Click(t, 7); }},
-    {"ClearCodebook16x16",
-     [](auto& t) {
-         SetBlockMode(t.app, 1);
-         Click(t, 36);
-     }},
+    {"ClearCodebook16x16", [](auto& t) { Click(t, 36); }},
     {"DestToSource", [](auto& t) { Click(t, 51); }},
     {"C64DestToSource", [](auto& t) { Click(t, 52); }},
     {"PickBlock", [](auto& t) { t.clickAt(20 + 100, 90 + 60); }},
