@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/version.h"
 #include "cli/cli_options.h"
 
 namespace vz::cli {
@@ -78,6 +79,13 @@ TEST(CliOptions, HelpIsNotAnError) {
     const ParseResult r = parse({"--help"});
     EXPECT_EQ(r.outcome, ParseOutcome::ShowedHelp);
     EXPECT_NE(r.text.find("Usage"), std::string::npos);
+}
+
+TEST(CliOptions, VersionIsPrintedNotAnError) {
+    const ParseResult r = parse({"--version"});
+    EXPECT_EQ(r.outcome, ParseOutcome::ShowedHelp);
+    EXPECT_EQ(r.text, "vezozu-cli " + std::string(kVersion) + "\n");
+    EXPECT_NE(parse({"--help"}).text.find("--version"), std::string::npos);
 }
 
 }  // namespace
