@@ -329,7 +329,10 @@ void MainWindow::connectHandlers() {
 bool MainWindow::runCommand(bool longRunning, const std::function<void()>& command) {
     if (busy_) return false;  // only repaints are let through while a command runs
     busy_ = longRunning;
+    (void)display_.takeStatusMessages();  // only what this command reports counts
     command();
+    notes_.clear();
+    for (const std::string& m : display_.takeStatusMessages()) notes_ << QString::fromStdString(m);
     busy_ = false;
     refreshControlStates();
     if (closePending_) {
@@ -440,8 +443,7 @@ bool MainWindow::runFileCommand(const FileCommand& command, std::optional<std::f
         result = command.edit ? RunEdit(app_, *command.edit, run) : run();
     });
     if (!ran) return false;
-    QStringList notes;
-    for (const std::string& m : display_.takeStatusMessages()) notes << QString::fromStdString(m);
+    const QStringList notes = notes_;
     if (!result) {
         prompts_.showError(fileText(file), QString::fromStdString(result.message));
         status(QStringLiteral("%1: %2").arg(nameOf(file), QString::fromStdString(result.message)));

@@ -101,6 +101,7 @@ private:
     QMenu* recent_ = nullptr;
     ZoomWindow* zoom_ = nullptr;
     ControlStates states_;
+    QStringList notes_;   // the status messages the last command sent
     QString openedName_;  // base name of the picture or video opened last, for save suggestions
     bool busy_ = false;
     bool closePending_ = false;
