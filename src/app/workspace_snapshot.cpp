@@ -60,13 +60,9 @@ bool WorkspaceSnapshot::drawnUnderSameSettings(const Workspace& ws) const {
 
 bool WorkspaceSnapshot::matches(const Workspace& ws) const {
     const Sample* first = ws.frame(frames_.first);
-    for (int k = 0; k < 3; ++k)
-        if (selection_[k].SelectedCodeword != ws.selection[k].SelectedCodeword ||
-            !(selection_[k].SelectedCell == ws.selection[k].SelectedCell))
-            return false;
     return std::equal(frameSamples_.begin(), frameSamples_.end(), first) && dest_ == ws.DestImage &&
            c64_ == ws.C64Image && c64Codebook8x8_ == ws.C64Codebook8x8 && c64Codebook16x16_ == ws.C64Codebook16x16 &&
-           codebooks_ == ws.Codebook && workBlocks_ == ws.WorkBlock && screenCodes_ == ws.ScreenCodes &&
+           codebooks_ == ws.Codebook && screenCodes_ == ws.ScreenCodes &&
            charsetBytes_ == ws.CharsetBytes && sourceLoaded_ == ws.settings.SourceLoaded;
 }
 

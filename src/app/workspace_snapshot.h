@@ -26,9 +26,10 @@ public:
     // amount, C64 conversion) has changed since: the restored pictures were
     // drawn under other settings and need redrawing.
     bool drawnUnderSameSettings(const Workspace& ws) const;
-    // True when the Workspace holds the data this snapshot holds. The pictures
-    // are not compared: they only draw the rest (a repaint that merely moved
-    // an outline changed no work).
+    // True when the Workspace holds the data this snapshot holds. The pictures,
+    // the selection and the WorkBlock scratch buffers are not compared: they
+    // only draw, point at or pass on the rest (a click that merely moved an
+    // outline changed no work).
     bool matches(const Workspace& ws) const;
     FrameRun frames() const { return frames_; }
     std::size_t bytes() const;

@@ -84,8 +84,7 @@ std::filesystem::path WithDefaultExtension(const std::filesystem::path& file, co
     const QRegularExpressionMatch m = kPattern.match(dialog.filters.front());
     if (!m.hasMatch()) return file;
     std::filesystem::path out = file;
-    out += "." + m.captured(1).toStdString();
-    return out;
+    return out.replace_extension(m.captured(1).toStdString());
 }
 
 const FileCommand* FindFileCommand(MenuItem item) {

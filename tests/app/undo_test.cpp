@@ -148,6 +148,15 @@ TEST_F(History, ACommandThatChangesNothingOrFailsLeavesNoStep) {
     EXPECT_EQ(app.history.undoSteps(), 1);
 }
 
+TEST_F(History, APickThatOnlyMovesTheSelectionIsNoChange) {
+    // The block at cell (0, 0) is codeword 0 of the fixture's codebook already.
+    app.views.ShowCodebook8x8();  // the fixture filled the buffers without showing them
+    app.views.RefreshFromSource();
+    RunEdit(app, Edit::PickBlock, [&] { PickAtPointer(app, 20 + 3, 90 + 3); });
+    EXPECT_FALSE(app.history.canUndo());
+    EXPECT_FALSE(app.history.modified());
+}
+
 TEST_F(History, StepsUndoInTurnAndANewCommandDropsTheRedoSteps) {
     const auto start = std::make_unique<Workspace>(ws);
     clear(BlockKind::Char8x8);
@@ -172,7 +181,8 @@ TEST_F(History, StepsUndoInTurnAndANewCommandDropsTheRedoSteps) {
 }
 
 TEST_F(History, KeepsAtLeastTwentyStepsAndDropsTheOldestPastItsLimits) {
-    // Twenty-five different picks of one block each.
+    // Twenty-five different blocks picked into a cleared codebook.
+    ClearCodebookCommand(app, BlockKind::Char8x8);
     for (int i = 0; i < 25; ++i) {
         ws.selectionOf(BlockKind::Char8x8).SelectedCodeword = i;
         RunEdit(app, Edit::PickBlock, [&] { PickAtPointer(app, 20 + 8 * i + 3, 90 + 3); });
