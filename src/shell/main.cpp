@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("vezozu"));
     QApplication::setOrganizationName(QStringLiteral("vezozu"));
     QApplication::setApplicationVersion(QString::fromUtf8(vz::kVersion.data(), qsizetype(vz::kVersion.size())));
-    QApplication::setDesktopFileName(QStringLiteral("vezozu"));
+    QApplication::setDesktopFileName(QStringLiteral("org.vezozu.VeZozu"));
 
     const std::unique_ptr<vz::Workspace> ws = vz::shell::CreateWorkspace(std::cerr);
     if (!ws) return 1;
