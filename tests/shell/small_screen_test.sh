@@ -2,7 +2,7 @@
 # The real window on a 1024x768 screen (Xvfb), started with a picture on the
 # command line: it opens within the screen, "Process" is reachable and works,
 # the last menu item is reached from the keyboard (Alt+A), and closing the
-# changed window asks first. Skipped (77) without Xvfb or xdotool.
+# changed window asks first; scaled twice it fits too. Skipped (77) without Xvfb or xdotool.
 #   small_screen_test.sh <vezozu> <vezozu_screen_tool>
 set -euo pipefail
 app=$(realpath "$1") tool=$(realpath "$2")
@@ -75,4 +75,16 @@ done
 xdotool key Escape
 sleep 0.5
 kill -0 "$pid" 2>/dev/null || fail "Cancel closed the window"
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+pid=""
+
+# Scaled twice, the screen is 512x384 in the window's units: it still fits.
+QT_SCALE_FACTOR=2 "$app" & pid=$!
+wid=$(timeout 30 xdotool search --sync --name '^VE Zozu$' | head -1) || fail "scaled window did not open"
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+echo "scaled window at $X,$Y size ${WIDTH}x$HEIGHT"
+[ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1024 ] && [ $((Y + HEIGHT)) -le 768 ] ||
+  fail "scaled window larger than the screen"
 echo "PASS"
