@@ -20,30 +20,16 @@
 #include "picture_writers.h"
 #include "temp_folder.h"
 #include "video_fixture.h"
+#include "workspace_snapshot.h"
 
 namespace vz {
 namespace {
 
 using testing::AppFixture;
 
-// Everything a command could touch, settings included.
-void ExpectSameWorkspace(const Workspace& a, const Workspace& b) {
-    EXPECT_TRUE(a.FrameStore == b.FrameStore);
-    EXPECT_TRUE(a.DestImage == b.DestImage);
-    EXPECT_TRUE(a.Codebook == b.Codebook);
-    EXPECT_TRUE(a.WorkBlock == b.WorkBlock);
-    EXPECT_TRUE(a.C64Image == b.C64Image);
-    EXPECT_TRUE(a.C64Codebook8x8 == b.C64Codebook8x8);
-    EXPECT_TRUE(a.C64Codebook16x16 == b.C64Codebook16x16);
-    EXPECT_TRUE(a.ScreenCodes == b.ScreenCodes);
-    EXPECT_TRUE(a.CharsetBytes == b.CharsetBytes);
-    EXPECT_EQ(a.settings.SourceLoaded, b.settings.SourceLoaded);
-    EXPECT_EQ(a.settings.BlockMode, b.settings.BlockMode);
-    for (int k = 0; k < 3; ++k) {
-        EXPECT_EQ(a.selection[k].SelectedCodeword, b.selection[k].SelectedCodeword) << k;
-        EXPECT_EQ(a.selection[k].SelectedCell, b.selection[k].SelectedCell) << k;
-    }
-    for (int p = 0; p < kPictureCount; ++p) EXPECT_TRUE(a.pictures[p] == b.pictures[p]) << "picture " << p;
+// Everything a command could touch, settings included, by name.
+void ExpectSameWorkspace(const Workspace& now, const Workspace& expected) {
+    EXPECT_EQ(hardening::WorkspaceSnapshot(expected).differencesFrom(now), "");
 }
 
 Picture Gradient(int w, int h, int shift) {
@@ -63,7 +49,8 @@ struct EditCase {
 const auto kNoSetup = [](Application&, const vz::test::TempFolder&) {};
 
 const EditCase kEditCases[] = {
-    {"Process", kNoSetup, Edit::Process, [](Application& a, auto&) { SetIterationLoop(a, 2); return Process(a); }},
+    {"Process", [](Application& a, auto&) { SetIterationLoop(a, 2); }, Edit::Process,
+     [](Application& a, auto&) { return Process(a); }},
     {"ProcessPairReduction16x16",
      [](Application& a, auto&) {
          SetBlockMode(a, 1);

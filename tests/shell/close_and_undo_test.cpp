@@ -10,6 +10,7 @@
 #include "file_bytes.h"
 #include "picture_writers.h"
 #include "window_fixture.h"
+#include "workspace_snapshot.h"
 
 namespace vz::shell::testing {
 namespace {
@@ -114,14 +115,8 @@ const WindowEdit kWindowEdits[] = {
 
 class WindowUndo : public ::testing::TestWithParam<WindowEdit> {};
 
-void ExpectSame(const Workspace& a, const Workspace& b) {
-    EXPECT_TRUE(a.FrameStore == b.FrameStore);
-    EXPECT_TRUE(a.Codebook == b.Codebook);
-    EXPECT_TRUE(a.DestImage == b.DestImage);
-    EXPECT_TRUE(a.C64Image == b.C64Image);
-    EXPECT_TRUE(a.ScreenCodes == b.ScreenCodes);
-    EXPECT_EQ(a.settings.SourceLoaded, b.settings.SourceLoaded);
-    for (int p = 0; p < kPictureCount; ++p) EXPECT_TRUE(a.pictures[p] == b.pictures[p]) << "picture " << p;
+void ExpectSame(const Workspace& now, const Workspace& expected) {
+    EXPECT_EQ(hardening::WorkspaceSnapshot(expected).differencesFrom(now), "");
 }
 
 TEST_P(WindowUndo, CtrlZPutsTheWorkspaceBackAndCtrlShiftZRedoes) {
