@@ -6,17 +6,8 @@
 #   small_screen_test.sh <vezozu> <vezozu_screen_tool>
 set -euo pipefail
 app=$(realpath "$1") tool=$(realpath "$2")
-
-if [ -z "${VZ_IN_XVFB:-}" ]; then
-  if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
-    echo "xvfb-run or xdotool not installed: skipped"
-    exit 77
-  fi
-  VZ_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
-fi
-export QT_QPA_PLATFORM=xcb
-
-fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/xvfb_window.sh"
+in_xvfb 1024x768 "$0" "$@"
 work=$(mktemp -d)
 trap 'rm -rf "$work"; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true' EXIT
 cd "$work"
@@ -31,12 +22,7 @@ echo "window at $X,$Y size ${WIDTH}x$HEIGHT"
 [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] || fail "window starts off the screen"
 [ $((X + WIDTH)) -le 1024 ] && [ $((Y + HEIGHT)) -le 768 ] || fail "window larger than the screen"
 
-origin=""
-for _ in $(seq 50); do
-  origin=$("$tool" locate 2>/dev/null) && break
-  sleep 0.2
-done
-[ -n "$origin" ] || fail "layout not found on screen"
+origin=$(layout_origin "$tool") || { echo "$origin"; exit 1; }
 read -r ox oy <<<"$origin"
 echo "layout at $ox,$oy"
 
