@@ -18,6 +18,7 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTimer>
 
 #include "app/codeword_usage.h"
 #include "app/commands/clear_codebook.h"
@@ -104,12 +105,26 @@ QSize MainWindow::naturalSize() const {
     return {client_->width(), menuBar()->sizeHint().height() + client_->height() + statusBar()->sizeHint().height()};
 }
 
-void MainWindow::fitToScreen() {
+void MainWindow::fitToScreen(QMargins frame) {
     const QRect wanted(QPoint(kWindowX, kWindowY), naturalSize());
     const QScreen* s = screen();
-    const QRect placed = FitWindow(wanted, s ? s->availableGeometry() : QRect());
+    const QRect placed = FitWindow(wanted, s ? s->availableGeometry() : QRect(), frame);
     resize(placed.size());
     move(placed.topLeft());
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // The decorations are known only once the window manager has framed the
+    // window; if the framed window reaches past the screen, fit it again.
+    QTimer::singleShot(200, this, [this] {
+        const QRect outer = frameGeometry(), inner = geometry();
+        const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                             outer.bottom() - inner.bottom());
+        const QScreen* s = screen();
+        if (frame.isNull() || !s || s->availableGeometry().contains(outer)) return;
+        fitToScreen(frame);
+    });
 }
 
 void MainWindow::buildMenu() {

@@ -59,6 +59,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -68,7 +69,9 @@ private:
     void buildControls();
     void connectHandlers();
     void addStateRules();
-    void fitToScreen();
+    // Within the screen's available area, leaving room for `frame` (the
+    // window manager's title bar and borders, known once shown).
+    void fitToScreen(QMargins frame = {});
     void rebuildRecentMenu();
     void onMenu(MenuItem item);
     void onPick(QPoint clientPos);

@@ -112,7 +112,9 @@ TEST_F(Files, CommandLineFilesOpenInTurnAndStopAtTheFirstFailure) {
 
 TEST_F(Files, OpenRecentListsTheLastTenOpenedNewestFirstAndReopensThem) {
     for (int i = 0; i < 12; ++i) {
-        const fs::path f = t->folder / ("p" + std::to_string(i) + ".bmp");
+        std::string name = std::to_string(i);
+        name.insert(name.begin(), 'p');
+        const fs::path f = t->folder / (name + ".bmp");
         vz::test::WriteFileBytes(f, vz::test::MakeBmp24(Scene(i * 20)));
         t->choose(MenuItem::OpenBitmap, f);
     }
