@@ -24,6 +24,7 @@ tool=$(find "$build" -name vezozu_screen_tool -type f | head -1)
 work=$(mktemp -d)
 trap 'rm -rf "$work"; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true' EXIT
 cd "$work"
+export HOME="$work" XDG_CONFIG_HOME="$work/config"  # the opened picture joins no one's recent files
 "$cli" --write-demo-picture "$work/demo.bmp"
 
 # The picture opens from the command line, as "Open Bitmap" would.

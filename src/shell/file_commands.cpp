@@ -2,8 +2,6 @@
 
 #include <vector>
 
-#include <QRegularExpression>
-
 #include "app/commands/open_bitmap.h"
 #include "app/commands/open_codebook.h"
 #include "app/commands/open_video.h"
@@ -78,13 +76,10 @@ const std::vector<FileCommand>& commands() {
 std::span<const FileCommand> FileCommands() { return commands(); }
 
 std::filesystem::path WithDefaultExtension(const std::filesystem::path& file, const FileDialogRequest& dialog) {
-    if (file.has_extension() || dialog.filters.isEmpty()) return file;
-    // "VQFRAME (*.vqframe)": the first pattern's extension, if it names one.
-    static const QRegularExpression kPattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
-    const QRegularExpressionMatch m = kPattern.match(dialog.filters.front());
-    if (!m.hasMatch()) return file;
+    const QString suffix = DefaultSuffix(dialog);
+    if (file.has_extension() || suffix.isEmpty()) return file;
     std::filesystem::path out = file;
-    return out.replace_extension(m.captured(1).toStdString());
+    return out.replace_extension(suffix.toStdString());
 }
 
 const FileCommand* FindFileCommand(MenuItem item) {

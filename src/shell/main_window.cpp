@@ -1,5 +1,7 @@
 #include "shell/main_window.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -272,6 +274,15 @@ void MainWindow::addStateRules() {
     states_.add(controls_[id::Process], [](const Application& a) { return a.ws.settings.SourceLoaded == 1; });
     states_.add(controls_[id::TwoColours], [](const Application& a) { return a.ws.settings.HiresMode == 1; });
     states_.add(controls_[id::SaveBlockX2], [](const Application&) { return false; });  // nothing reads it
+    const auto hasCodewords = [](BlockKind kind) {
+        return [kind](const Application& a) {
+            const std::vector<Sample>& cb = a.ws.codebook(kind);
+            return std::any_of(cb.begin(), cb.end(), [](Sample s) { return s != 0; });
+        };
+    };
+    states_.add(controls_[id::ClearCodebook8x8], hasCodewords(BlockKind::Char8x8));
+    states_.add(controls_[id::ClearCodebook16x16], hasCodewords(BlockKind::Block16x16));
+    states_.add(controls_[id::ClearCodebook24x21], hasCodewords(BlockKind::Sprite24x21));
     states_.add(undo_, [](const Application& a) { return a.history.canUndo(); });
     states_.add(redo_, [](const Application& a) { return a.history.canRedo(); });
 }

@@ -8,14 +8,23 @@
 namespace vz::shell {
 
 std::optional<std::filesystem::path> QtUserPrompts::chooseFile(const FileDialogRequest& request) {
-    const QString filter = request.filters.join(QStringLiteral(";;"));
-    QString selected = request.filters.value(0);
     // The remembered folder (or the working directory) and the suggested name.
     const QDir folder(request.directory.isEmpty() ? QDir::currentPath() : request.directory);
-    const QString start = request.suggestedName.isEmpty() ? folder.path() : folder.filePath(request.suggestedName);
-    const QString name = request.mode == FileDialogRequest::Mode::Open
-                             ? QFileDialog::getOpenFileName(parent_, request.title, start, filter, &selected)
-                             : QFileDialog::getSaveFileName(parent_, request.title, start, filter, &selected);
+    QFileDialog dialog(parent_, request.title, folder.path());
+    dialog.setNameFilters(request.filters);
+    if (!request.filters.isEmpty()) dialog.selectNameFilter(request.filters.front());
+    if (request.mode == FileDialogRequest::Mode::Open) {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        // Added before the dialog asks whether to replace an existing file.
+        dialog.setDefaultSuffix(DefaultSuffix(request));
+        if (!request.suggestedName.isEmpty()) dialog.selectFile(folder.filePath(request.suggestedName));
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    const QString name = dialog.selectedFiles().front();
     if (name.isEmpty()) return std::nullopt;
     return std::filesystem::path(QFile::encodeName(name).toStdString());
 }

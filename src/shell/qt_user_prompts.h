@@ -1,6 +1,6 @@
 #pragma once
-// The real dialogs: QFileDialog opening in the working directory with an
-// empty name, and QMessageBox.
+// The real dialogs: QFileDialog opening in the remembered folder (or the
+// working directory) with the suggested name, and QMessageBox.
 #include <QWidget>
 
 #include "shell/user_prompts.h"

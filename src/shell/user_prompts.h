@@ -19,6 +19,10 @@ struct FileDialogRequest {
     QString suggestedName = {};  // the name typed in for the user (saves)
 };
 
+// The extension a saved name gets when none is typed: that of the first
+// pattern of the first filter ("vqframe" for "VQFRAME (*.vqframe)"), or empty.
+QString DefaultSuffix(const FileDialogRequest& request);
+
 // The answer to "save the changes before closing?".
 enum class SaveChoice { Save, Discard, Cancel };
 

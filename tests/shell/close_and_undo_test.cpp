@@ -166,6 +166,7 @@ TEST(WindowUndoMenu, NamesTheStepAndSaysWhenThereIsNothingLeft) {
     t->window.undoAction()->trigger();
     EXPECT_TRUE(t->window.statusText().isEmpty() || !t->window.statusText().startsWith("Undid"));
     t->ws.codebook(BlockKind::Char8x8)[0] = 9;
+    t->window.refreshControlStates();
     static_cast<QPushButton*>(t->window.control(35))->click();
     EXPECT_EQ(t->window.undoAction()->text(), "Undo Clear Codebook");
     Press(*t, Qt::Key_Z, Qt::ControlModifier);

@@ -34,14 +34,16 @@ protected:
 };
 
 TEST_F(States, ControlsThatCannotActAreDisabled) {
-    // At start: no picture to process, no hires for "2 Colors", nothing to undo.
+    // At start: no picture to process, no hires for "2 Colors", nothing to
+    // undo, only black codebooks to clear.
     EXPECT_FALSE(enabled(id::Process));
+    for (int id : {id::ClearCodebook8x8, id::ClearCodebook16x16, id::ClearCodebook24x21}) EXPECT_FALSE(enabled(id)) << id;
     EXPECT_FALSE(enabled(id::TwoColours));
     EXPECT_FALSE(enabled(id::SaveBlockX2));
     EXPECT_FALSE(t->window.undoAction()->isEnabled());
     EXPECT_FALSE(t->window.redoAction()->isEnabled());
     // Everything else can act.
-    for (int id : {8, 9, 16, 18, 25, 29, 32, 33, 35, 36, 37, 39, 46, 51, 52, 56, 58}) EXPECT_TRUE(enabled(id)) << id;
+    for (int id : {8, 9, 16, 18, 25, 29, 32, 33, 37, 39, 46, 51, 52, 56}) EXPECT_TRUE(enabled(id)) << id;
 
     check(id::HiresC64);
     EXPECT_TRUE(enabled(id::TwoColours));
@@ -53,6 +55,14 @@ TEST_F(States, ControlsThatCannotActAreDisabled) {
     t->choose(MenuItem::OpenBitmap, t->folder / "scene.bmp");
     EXPECT_TRUE(enabled(id::Process));
     EXPECT_TRUE(t->window.undoAction()->isEnabled());
+
+    // A trained codebook can be cleared; clearing it disables its button again.
+    SetIterationLoop(t->app, 1);
+    static_cast<QPushButton*>(t->window.control(id::Process))->click();
+    EXPECT_TRUE(enabled(id::ClearCodebook8x8));
+    EXPECT_FALSE(enabled(id::ClearCodebook16x16));
+    static_cast<QPushButton*>(t->window.control(id::ClearCodebook8x8))->click();
+    EXPECT_FALSE(enabled(id::ClearCodebook8x8));
 }
 
 TEST_F(States, TheStatusBarSaysWhatHappenedAndWhatToDoNext) {
@@ -74,7 +84,7 @@ TEST_F(States, TheStatusBarSaysWhatHappenedAndWhatToDoNext) {
     s = t->window.statusText();
     EXPECT_TRUE(s.startsWith("missing.bmp: ")) << s.toStdString();
 
-    static_cast<QPushButton*>(t->window.control(id::ClearCodebook8x8))->click();
+    static_cast<QPushButton*>(t->window.control(id::ClearCodebook8x8))->click();  // trained by Process above
     EXPECT_TRUE(t->window.statusText().contains("Cleared the 8x8 codebook")) << t->window.statusText().toStdString();
 
     t->clickAt(20 + 50, 90 + 50);
