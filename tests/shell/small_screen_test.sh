@@ -2,7 +2,8 @@
 # The real window on a 1024x768 screen (Xvfb), started with a picture on the
 # command line: it opens within the screen, "Process" is reachable and works,
 # the last menu item is reached from the keyboard (Alt+A), and closing the
-# changed window asks first; scaled twice it fits too. Skipped (77) without Xvfb or xdotool.
+# changed window asks first, Ctrl+S saves under the suggested name, and the
+# saved window closes without asking; scaled twice it fits too. Skipped (77) without Xvfb or xdotool.
 #   small_screen_test.sh <vezozu> <vezozu_screen_tool>
 set -euo pipefail
 app=$(realpath "$1") tool=$(realpath "$2")
@@ -61,9 +62,35 @@ done
 xdotool key Escape
 sleep 0.5
 kill -0 "$pid" 2>/dev/null || fail "Cancel closed the window"
-kill "$pid"
-wait "$pid" 2>/dev/null || true
+
+# Ctrl+S: the save dialog suggests scene.prg in the working folder; Return saves it.
+xdotool windowfocus --sync "$wid" 2>/dev/null || true
+xdotool key ctrl+s
+dialog=$(timeout 20 xdotool search --sync --name '^Choose Location to Save C64 Program$' | head -1) ||
+  fail "Save C64 Program dialog did not open"
+xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+sleep 0.5
+xdotool key Return
+for _ in $(seq 30); do
+  [ -s "$work/scene.prg" ] && break
+  sleep 0.2
+done
+[ -s "$work/scene.prg" ] || fail "scene.prg not written"
+
+# Saved: Ctrl+Q closes without asking, with exit code 0.
+xdotool windowfocus --sync "$wid" 2>/dev/null || true
+xdotool key ctrl+q
+for _ in $(seq 50); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.2
+done
+kill -0 "$pid" 2>/dev/null && fail "Ctrl+Q did not close the saved window"
+set +e
+wait "$pid"
+rc=$?
+set -e
 pid=""
+[ "$rc" = 0 ] || fail "exit code $rc"
 
 # Scaled twice, the screen is 512x384 in the window's units: it still fits.
 QT_SCALE_FACTOR=2 "$app" & pid=$!
