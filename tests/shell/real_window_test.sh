@@ -57,15 +57,6 @@ no_outline 20 330 8 8
 xdotool mousemove "$((ox + 12))" "$(((Y + oy) / 2))" click 1
 sleep 0.5
 xdotool key Up Return
-for _ in $(seq 50); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.2
-done
-kill -0 "$pid" 2>/dev/null && fail "Exit did not end the program"
-set +e
-wait "$pid"
-rc=$?
-set -e
+expect_clean_exit "$pid" "Exit"
 pid=""
-[ "$rc" = 0 ] || fail "exit code $rc"
 echo "PASS"

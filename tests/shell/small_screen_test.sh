@@ -80,17 +80,8 @@ done
 # Saved: Ctrl+Q closes without asking, with exit code 0.
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
 xdotool key ctrl+q
-for _ in $(seq 50); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.2
-done
-kill -0 "$pid" 2>/dev/null && fail "Ctrl+Q did not close the saved window"
-set +e
-wait "$pid"
-rc=$?
-set -e
+expect_clean_exit "$pid" "Ctrl+Q"
 pid=""
-[ "$rc" = 0 ] || fail "exit code $rc"
 
 # Scaled twice, the screen is 512x384 in the window's units: it still fits.
 QT_SCALE_FACTOR=2 "$app" & pid=$!

@@ -29,3 +29,16 @@ layout_origin() {  # screen_tool
   [ -n "$origin" ] || fail "layout not found on screen"
   echo "$origin"
 }
+
+# Waits up to ten seconds for process $1 to end and fails unless it ended with
+# exit code 0; $2 says what should have ended it.
+expect_clean_exit() {  # pid what
+  for _ in $(seq 50); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.2
+  done
+  kill -0 "$1" 2>/dev/null && fail "$2 did not end the program"
+  local rc=0
+  wait "$1" || rc=$?
+  [ "$rc" = 0 ] || fail "exit code $rc after $2"
+}
