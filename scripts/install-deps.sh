@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   clang libclang-rt-14-dev libomp-dev
   xvfb xauth xdotool
+  help2man librsvg2-bin desktop-file-utils appstream dpkg-dev
 )
 missing=()
 for p in "${packages[@]}"; do

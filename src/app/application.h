@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "app/display.h"
+#include "app/undo_history.h"
 #include "app/views.h"
 #include "workspace/file_system.h"
 #include "workspace/workspace.h"
@@ -37,6 +38,7 @@ public:
     FileSystem& files;  // what the saves write through
     Views views;
     std::filesystem::path lastPicture;  // reopened when the look's fit or levels change
+    UndoHistory history;  // the commands of app/edits.h record into it
     std::uint64_t randomSeed = 1;  // seeds "Random from Image(s)"; the window reseeds per run
     SettingNames names;
     // A codebook picture was loaded at least once (never cleared, like SourceLoaded).

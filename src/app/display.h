@@ -12,9 +12,9 @@ public:
     virtual ~Display() = default;
     virtual void pictureChanged(PictureId id) = 0;
     virtual void progressChanged(int value) = 0;
-    // A one-line note on what a command did (e.g. how many video frames it
-    // read), for a status line; shown by nobody unless overridden.
-    virtual void notice(const std::string& text) { (void)text; }
+    // One line for the user about what a command did (how many video frames an
+    // import read): the window's status bar, the terminal's standard error.
+    virtual void statusMessage(const std::string& text) { (void)text; }
 };
 
 class NullDisplay final : public Display {

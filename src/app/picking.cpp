@@ -64,6 +64,12 @@ void takeBlock(Application& app, int u, int v) {
 
 }  // namespace
 
+bool TakesBlockAt(int x, int y) {
+    for (const Area& a : kFrameViews)
+        if (a.contains(x, y)) return true;
+    return false;
+}
+
 void PickAtPointer(Application& app, int x, int y) {
     const BlockKind mode = app.ws.settings.BlockMode;
     for (const Area& a : {k8x8Codebook, kC64Codebook8x8}) {

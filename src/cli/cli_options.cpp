@@ -1,5 +1,7 @@
 #include "cli/cli_options.h"
 
+#include "app/version.h"
+
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <optional>
@@ -135,6 +137,7 @@ ParseResult parseOptions(int argc, const char* const* argv) {
     Options& o = result.options;
     CLI::App app{kDescription, "vezozu-cli"};
     app.get_formatter()->column_width(34);
+    app.set_version_flag("--version", "vezozu-cli " + std::string(kVersion), "show the version and exit");
 
 
     app.add_option("--source-frame", o.sourceFrame, "\"Source Image frame\" (1..255, default 1)")
@@ -217,6 +220,10 @@ ParseResult parseOptions(int argc, const char* const* argv) {
     } catch (const CLI::CallForHelp&) {
         result.outcome = ParseOutcome::ShowedHelp;
         result.text = app.help();
+        return result;
+    } catch (const CLI::CallForVersion& e) {
+        result.outcome = ParseOutcome::ShowedHelp;  // printed, exit code 0
+        result.text = std::string(e.what()) + "\n";
         return result;
     } catch (const CLI::ParseError& e) {
         result.outcome = ParseOutcome::Error;

@@ -25,7 +25,7 @@ void TerminalProgress::progressChanged(int value) {
     std::fflush(stderr);
 }
 
-void TerminalProgress::notice(const std::string& text) {
+void TerminalProgress::statusMessage(const std::string& text) {
     if (drawn_) std::fputs("\r\033[K", stderr);  // the bar is drawn again at its next step
     drawn_ = false;
     shown_ = -1000;

@@ -6,7 +6,7 @@
 
 namespace vz::cli {
 
-// Shows the progress bar on standard error when it is a terminal; notices
+// Shows the progress bar on standard error when it is a terminal; status messages
 // (how many video frames were read) go to standard error as one line each.
 class TerminalProgress final : public Display {
 public:
@@ -14,7 +14,7 @@ public:
     ~TerminalProgress() override;
     void pictureChanged(PictureId) override {}
     void progressChanged(int value) override;
-    void notice(const std::string& text) override;
+    void statusMessage(const std::string& text) override;
 
 private:
     bool enabled_;

@@ -1,5 +1,7 @@
 #include "shell/control_layout.h"
 
+#include <algorithm>
+
 namespace vz::shell {
 
 namespace {
@@ -115,6 +117,25 @@ const std::array<MenuSpec, kMenuItemCount> kMenu{{
 }  // namespace
 
 const std::array<ControlSpec, kControlCount>& ControlTable() { return kControls; }
+
+std::vector<int> TabOrderByRows() {
+    constexpr int kRowTolerance = 12;
+    std::vector<const ControlSpec*> focusable;
+    for (const ControlSpec& c : kControls)
+        if (c.kind == K::Spin || c.kind == K::Combo || c.kind == K::Check || c.kind == K::Button)
+            focusable.push_back(&c);
+    std::stable_sort(focusable.begin(), focusable.end(), [](auto* a, auto* b) { return a->y < b->y; });
+    std::vector<int> order;
+    for (std::size_t start = 0; start < focusable.size();) {
+        std::size_t end = start;
+        while (end < focusable.size() && focusable[end]->y - focusable[start]->y <= kRowTolerance) ++end;
+        std::stable_sort(focusable.begin() + long(start), focusable.begin() + long(end),
+                         [](auto* a, auto* b) { return a->x < b->x; });
+        for (std::size_t i = start; i < end; ++i) order.push_back(focusable[i]->id);
+        start = end;
+    }
+    return order;
+}
 const std::array<MenuSpec, kMenuItemCount>& MenuTable() { return kMenu; }
 
 }  // namespace vz::shell

@@ -4,6 +4,7 @@
 #include <array>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "workspace/workspace.h"
 
@@ -58,6 +59,11 @@ inline constexpr int ClearCodebook24x21 = 58;
 }  // namespace id
 
 const std::array<ControlSpec, kControlCount>& ControlTable();
+
+// The keyboard focus order over the controls that take focus (spin fields,
+// combo boxes, check boxes, buttons): row by row down the layout, left to
+// right within a row; controls whose tops lie within 12 pixels share a row.
+std::vector<int> TabOrderByRows();
 
 // The menu items, in menu order. Ids 0..9 and the last two are the classic
 // items; the two program saves sit between "Save C64 Codebook" and "Exit".

@@ -3,11 +3,14 @@
 // and which application command it then runs with the chosen path.
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 
 #include "app/application.h"
 #include "app/input_needs.h"
+#include "app/edits.h"
 #include "shell/control_layout.h"
+#include "shell/preferences.h"
 #include "shell/user_prompts.h"
 #include "workspace/status.h"
 
@@ -18,8 +21,15 @@ struct FileCommand {
     FileDialogRequest dialog;
     std::function<Status(Application&, const std::filesystem::path&)> run;
     bool long_running;  // keeps the window blocked with live progress while it runs
+    FileKind kind;      // which remembered folder the dialog opens in
+    std::optional<Edit> edit = std::nullopt;  // opens: undoable as this
+    QString suggestedSuffix = {};  // saves: appended to the opened picture's base name
+    bool isSave() const { return dialog.mode == FileDialogRequest::Mode::Save; }
     Needs needs = Needs::Nothing;  // what must be loaded before the dialog is shown
 };
+
+// A saved name without an extension gets the first one of the dialog's first filter.
+std::filesystem::path WithDefaultExtension(const std::filesystem::path& file, const FileDialogRequest& dialog);
 
 std::span<const FileCommand> FileCommands();
 const FileCommand* FindFileCommand(MenuItem item);  // nullptr for "Exit" and "Credits"

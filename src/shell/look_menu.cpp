@@ -30,8 +30,8 @@ void MainWindow::buildLookMenu() {
     auto report = [this](const Status& st) {
         if (!st) prompts_.showError(QString::fromStdString(app_.lastPicture.string()), QString::fromStdString(st.message));
     };
-    QMenu* look = new QMenu(QStringLiteral("Look"), this);
-    menuBar()->insertMenu(menuBar()->actions().value(1), look);  // between "File" and the last menu
+    QMenu* look = new QMenu(QStringLiteral("&Look"), this);
+    menuBar()->insertMenu(menuBar()->actions().value(menuBar()->actions().size() - 1), look);  // before "About"
 
     auto group = [this, look, report](const std::vector<Choice>& choices, std::function<int()> current,
                               std::function<Status(int)> set) {

@@ -1,24 +1,41 @@
 #include "shell/main_window.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSpinBox>
+#include <QStatusBar>
+#include <QTimer>
 
+#include "app/codeword_usage.h"
 #include "app/commands/clear_codebook.h"
 #include "app/commands/feedback.h"
 #include "app/commands/process.h"
 #include "app/controls.h"
+#include "app/edits.h"
 #include "app/picking.h"
 #include "shell/file_commands.h"
 #include "shell/load_first_message.h"
+#include "shell/control_help.h"
+#include "shell/file_kinds.h"
 #include "shell/picture_view.h"
+#include "shell/window_fit.h"
+#include "shell/zoom_window.h"
 
 namespace vz::shell {
 
@@ -34,14 +51,32 @@ QString menuLabel(MenuItem item) {
     return {};
 }
 
+QString nameOf(const std::filesystem::path& file) { return QString::fromStdString(file.filename().string()); }
+
+QString seconds(const QElapsedTimer& timer) {
+    return QStringLiteral("%1 s").arg(double(timer.elapsed()) / 1000.0, 0, 'f', 1);
+}
+
+const char* kindName(BlockKind kind) {
+    switch (kind) {
+        case BlockKind::Char8x8: return "8x8";
+        case BlockKind::Block16x16: return "16x16";
+        default: return "24x21";
+    }
+}
+
+const QString kFirstHint = QStringLiteral(
+    "Open a picture first: File > Open Bitmap (Ctrl+O), File > Open AVI, or drop a picture or video on the window.");
+
 }  // namespace
 
-MainWindow::MainWindow(Application& app, WindowDisplay& display, UserPrompts& prompts)
-    : app_(app), display_(display), prompts_(prompts) {
+MainWindow::MainWindow(Application& app, WindowDisplay& display, UserPrompts& prompts, QSettings* settings)
+    : app_(app), display_(display), prompts_(prompts), prefs_(settings) {
     // Title bar with the system menu and close box only: no minimise or maximise.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("VE Zozu"));
+    setAcceptDrops(true);
     // The captions were laid out for a small dialog font; a larger one would
     // clip them in their fixed boxes.
     QFont small = font();
@@ -52,34 +87,52 @@ MainWindow::MainWindow(Application& app, WindowDisplay& display, UserPrompts& pr
     buildLookMenu();
     buildControls();
     connectHandlers();
+    addStateRules();
+    display_.attachStatusBar(statusBar());
+    status(kFirstHint);
 
-    // The client area is 1054 x 873 with the menu bar taken from its top; the
-    // controls sit below the menu bar at their own coordinates. Should the
-    // toolkit's menu bar be too tall for the lowest control (the progress bar),
-    // the window grows by the difference rather than cut it off.
+    // The layout is 1054 x 873 with the menu bar taken from its top; should
+    // the toolkit's menu bar be too tall for the lowest control (the progress
+    // bar), the layout grows by the difference rather than cut it off.
     const int menuHeight = menuBar()->sizeHint().height();
     const int lowest = controls_[id::ProgressBar]->geometry().bottom() + 1;
-    const int height = std::max(kClientHeight, menuHeight + lowest);
-    resize(kClientWidth, height);
-    move(kWindowX, kWindowY);
+    client_->setFixedSize(kClientWidth, std::max(kClientHeight - menuHeight, lowest));
+    fitToScreen();
+    refreshControlStates();
 }
 
-void MainWindow::buildMenu() {
-    QMenu* file = nullptr;
-    QMenu* about = nullptr;
-    for (const MenuSpec& m : MenuTable()) {
-        QMenu*& menu = m.menu == "File" ? file : about;
-        if (!menu) menu = menuBar()->addMenu(text(m.menu));
-        QAction* action = menu->addAction(text(m.label));
-        actions_[static_cast<int>(m.item)] = action;
-        connect(action, &QAction::triggered, this, [this, item = m.item] { onMenu(item); });
-    }
+QSize MainWindow::naturalSize() const {
+    return {client_->width(), menuBar()->sizeHint().height() + client_->height() + statusBar()->sizeHint().height()};
+}
+
+void MainWindow::fitToScreen(QMargins frame) {
+    const QRect wanted(QPoint(kWindowX, kWindowY), naturalSize());
+    const QScreen* s = screen();
+    const QRect placed = FitWindow(wanted, s ? s->availableGeometry() : QRect(), frame);
+    resize(placed.size());
+    move(placed.topLeft());
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // The decorations are known only once the window manager has framed the
+    // window; if the framed window reaches past the screen, fit it again.
+    QTimer::singleShot(200, this, [this] {
+        const QRect outer = frameGeometry(), inner = geometry();
+        const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                             outer.bottom() - inner.bottom());
+        const QScreen* s = screen();
+        if (frame.isNull() || !s || s->availableGeometry().contains(outer)) return;
+        fitToScreen(frame);
+    });
 }
 
 void MainWindow::buildControls() {
-    client_ = new QWidget(this);
-    setCentralWidget(client_);
-    // Created in id order, which Qt also takes as the focus order.
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(false);
+    client_ = new QWidget;
+    // Created in id order; the focus order is set after, row by row.
     for (const ControlSpec& c : ControlTable()) {
         QWidget* w = nullptr;
         switch (c.kind) {
@@ -136,14 +189,44 @@ void MainWindow::buildControls() {
         }
         w->setObjectName(QStringLiteral("control%1").arg(c.id));
         w->setGeometry(c.x, c.y, c.width, c.height);
+        w->setToolTip(ToolTipOf(c.id));
         controls_[c.id] = w;
     }
+    const std::vector<int> order = TabOrderByRows();
+    for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(controls_[order[i - 1]], controls_[order[i]]);
+    scroll_->setWidget(client_);
+    setCentralWidget(scroll_);
+}
+
+void MainWindow::addStateRules() {
+    states_.add(controls_[id::Process], [](const Application& a) { return Satisfies(LoadedIn(a), Needs::Frame); });
+    states_.add(controls_[id::TwoColours], [](const Application& a) { return a.ws.settings.HiresMode == 1; });
+    states_.add(controls_[id::SaveBlockX2], [](const Application&) { return false; });  // nothing reads it
+    const auto hasCodewords = [](BlockKind kind) {
+        return [kind](const Application& a) {
+            const std::vector<Sample>& cb = a.ws.codebook(kind);
+            return std::any_of(cb.begin(), cb.end(), [](Sample s) { return s != 0; });
+        };
+    };
+    states_.add(controls_[id::ClearCodebook8x8], hasCodewords(BlockKind::Char8x8));
+    states_.add(controls_[id::ClearCodebook16x16], hasCodewords(BlockKind::Block16x16));
+    states_.add(controls_[id::ClearCodebook24x21], hasCodewords(BlockKind::Sprite24x21));
+    states_.add(undo_, [](const Application& a) { return a.history.canUndo(); });
+    states_.add(redo_, [](const Application& a) { return a.history.canRedo(); });
+}
+
+void MainWindow::refreshControlStates() {
+    states_.apply(app_);
+    const auto named = [](const char* verb, const std::string& name) {
+        return name.empty() ? QString::fromUtf8(verb) : QStringLiteral("%1 %2").arg(verb, QString::fromStdString(name));
+    };
+    undo_->setText(named("Undo", app_.history.undoName()));
+    redo_->setText(named("Redo", app_.history.redoName()));
 }
 
 QSpinBox* MainWindow::spin(int id) const { return static_cast<QSpinBox*>(controls_[id]); }
 
 void MainWindow::connectHandlers() {
-    Application& app = app_;
     auto onSpin = [this](int id, void (*handler)(Application&, int)) {
         connect(spin(id), &QSpinBox::valueChanged, this, [this, handler](int v) { runCommand(false, [&] { handler(app_, v); }); });
     };
@@ -155,20 +238,36 @@ void MainWindow::connectHandlers() {
         connect(static_cast<QCheckBox*>(controls_[id]), &QCheckBox::clicked, this,
                 [this, handler](bool on) { runCommand(false, [&] { handler(app_, on); }); });
     };
-    auto onButton = [this](int id, std::function<void()> handler) {
+    // An undoable button command, and what the status bar says after it.
+    auto onEdit = [this](int id, Edit edit, std::function<void()> handler, std::function<QString()> done) {
         connect(static_cast<QPushButton*>(controls_[id]), &QPushButton::clicked, this,
-                [this, handler = std::move(handler)] { runCommand(false, handler); });
+                [this, edit, handler = std::move(handler), done = std::move(done)] {
+                    if (runCommand(false, [&] { RunEdit(app_, edit, handler); })) status(done());
+                });
+    };
+    const auto clearing = [this](BlockKind kind) {
+        return [this, kind] { ClearCodebookCommand(app_, kind); };
+    };
+    const auto cleared = [](BlockKind kind) {
+        return [kind] { return QStringLiteral("Cleared the %1 codebook (Ctrl+Z takes it back).").arg(kindName(kind)); };
+    };
+    const auto fedBack = [this](const char* what) {
+        return [this, what] {
+            return QStringLiteral("The %1 is now frame %2.").arg(what).arg(app_.ws.settings.SourceFrame);
+        };
     };
 
     connect(static_cast<QPushButton*>(controls_[id::Process]), &QPushButton::clicked, this, &MainWindow::onProcess);
     onCombo(id::BlockMode, SetBlockMode);
     onCombo(id::ClusteringAlgorithm, SetClusteringMethod);
     onSpin(id::PruneThreshold, SetPruneThreshold);
-    onButton(id::ClearCodebook8x8, [&app] { ClearCodebookCommand(app, BlockKind::Char8x8); });
-    onButton(id::ClearCodebook16x16, [&app] { ClearCodebookCommand(app, BlockKind::Block16x16); });
-    onButton(id::ClearCodebook24x21, [&app] { ClearCodebookCommand(app, BlockKind::Sprite24x21); });
-    onButton(id::DestToSource, [&app] { DestToSource(app); });
-    onButton(id::C64DestToSource, [&app] { C64DestToSource(app); });
+    onEdit(id::ClearCodebook8x8, Edit::ClearCodebook, clearing(BlockKind::Char8x8), cleared(BlockKind::Char8x8));
+    onEdit(id::ClearCodebook16x16, Edit::ClearCodebook, clearing(BlockKind::Block16x16),
+           cleared(BlockKind::Block16x16));
+    onEdit(id::ClearCodebook24x21, Edit::ClearCodebook, clearing(BlockKind::Sprite24x21),
+           cleared(BlockKind::Sprite24x21));
+    onEdit(id::DestToSource, Edit::DestToSource, [this] { DestToSource(app_); }, fedBack("reconstruction"));
+    onEdit(id::C64DestToSource, Edit::C64DestToSource, [this] { C64DestToSource(app_); }, fedBack("C64 conversion"));
     onCheck(id::AdditiveDither, SetAdditiveDither);
     onCheck(id::TwoColours, SetTwoColours);
     onCheck(id::IncCodebookValue, SetIncCodebookValue);
@@ -181,29 +280,79 @@ void MainWindow::connectHandlers() {
     onCheck(id::HiresC64, SetHiresC64);
 }
 
-void MainWindow::runCommand(bool longRunning, const std::function<void()>& command) {
-    if (busy_) return;  // only repaints are let through while a command runs
+bool MainWindow::runCommand(bool longRunning, const std::function<void()>& command) {
+    if (busy_) return false;  // only repaints are let through while a command runs
     busy_ = longRunning;
+    (void)display_.takeStatusMessages();  // only what this command reports counts
     command();
+    notes_.clear();
+    for (const std::string& m : display_.takeStatusMessages()) notes_ << QString::fromStdString(m);
     busy_ = false;
-    if (closePending_) close();
+    refreshControlStates();
+    if (closePending_) {
+        closePending_ = false;
+        close();
+    }
+    return true;
 }
 
+void MainWindow::status(const QString& text) { statusBar()->showMessage(text); }
+
+QString MainWindow::statusText() const { return statusBar()->currentMessage(); }
+
 void MainWindow::onPick(QPoint clientPos) {
-    runCommand(false, [&] { PickAtPointer(app_, clientPos.x(), clientPos.y()); });
+    const int x = clientPos.x(), y = clientPos.y();
+    if (!TakesBlockAt(x, y)) {
+        runCommand(false, [&] { PickAtPointer(app_, x, y); });
+        return;
+    }
+    const BlockKind kind = app_.ws.settings.BlockMode;
+    const std::vector<Sample> codebook = app_.ws.codebook(kind);
+    const int codeword = app_.ws.selectionOf(kind).SelectedCodeword;
+    if (!runCommand(false, [&] { RunEdit(app_, Edit::PickBlock, [&] { PickAtPointer(app_, x, y); }); })) return;
+    status(app_.ws.codebook(kind) == codebook
+               ? QStringLiteral("That block is in the %1 codebook already.").arg(kindName(kind))
+               : QStringLiteral("Stored the block as %1 codeword %2.").arg(kindName(kind)).arg(codeword));
 }
 
 void MainWindow::onProcess() {
     if (busy_) return;
     if (!Satisfies(LoadedIn(app_), Needs::Frame)) {
+        status(kFirstHint);
         prompts_.showMessage(QStringLiteral("Process"), LoadFirstMessage(Needs::Frame));
         return;
     }
-    runCommand(true, [this] {
+    QElapsedTimer timer;
+    timer.start();
+    Status result;
+    const bool ran = runCommand(true, [&] {
         // Training takes the frame count from its field as it starts.
         SetAmountOfFrames(app_, spin(id::AmountOfFrames)->value());
-        if (Status s = Process(app_); !s) prompts_.showError(QStringLiteral("Process"), QString::fromStdString(s.message));
+        result = RunEdit(app_, Edit::Process, [&] { return Process(app_); });
     });
+    if (!ran) return;
+    if (!result) {
+        prompts_.showError(QStringLiteral("Process"), QString::fromStdString(result.message));
+        status(QStringLiteral("Process failed: %1").arg(QString::fromStdString(result.message)));
+        return;
+    }
+    const BlockKind kind = app_.ws.settings.BlockMode;
+    status(QStringLiteral("Process: %1 of %2 %3 codewords in use, %4. Next: File > Save C64 Program (Ctrl+S).")
+               .arg(CodewordsInUse(app_.ws, kind))
+               .arg(app_.ws.settings.CodebookLimit + 1)
+               .arg(kindName(kind))
+               .arg(seconds(timer)));
+}
+
+void MainWindow::onUndoRedo(bool undo) {
+    if (busy_) return;
+    const std::string name = undo ? app_.history.undoName() : app_.history.redoName();
+    bool done = false;
+    runCommand(false, [&] { done = undo ? UndoEdit(app_) : RedoEdit(app_); });
+    if (!done)
+        status(undo ? QStringLiteral("Nothing to undo.") : QStringLiteral("Nothing to redo."));
+    else
+        status(QStringLiteral("%1 %2.").arg(undo ? "Undid" : "Redid", QString::fromStdString(name)));
 }
 
 void MainWindow::onMenu(MenuItem item) {
@@ -216,18 +365,83 @@ void MainWindow::onMenu(MenuItem item) {
             return;
         default: break;
     }
-    const FileCommand* command = FindFileCommand(item);
-    if (!command) return;
-    if (!Satisfies(LoadedIn(app_), command->needs)) {  // asked before a file is chosen
-        prompts_.showMessage(menuLabel(item), LoadFirstMessage(command->needs));
-        return;
+    if (const FileCommand* command = FindFileCommand(item)) runFileCommand(*command);
+}
+
+bool MainWindow::runFileCommand(const FileCommand& command, std::optional<std::filesystem::path> given) {
+    if (!Satisfies(LoadedIn(app_), command.needs)) {  // asked before a file is chosen
+        status(kFirstHint);
+        prompts_.showMessage(menuLabel(command.item), LoadFirstMessage(command.needs));
+        return false;
     }
-    const std::optional<std::filesystem::path> file = prompts_.chooseFile(command->dialog);
-    if (!file || file->empty()) return;  // cancelled: nothing changes
-    runCommand(command->long_running, [&] {
-        if (Status s = command->run(app_, *file); !s)
-            prompts_.showError(fileText(*file), QString::fromStdString(s.message));
+    std::filesystem::path file;
+    if (given) {
+        file = *given;
+    } else {
+        FileDialogRequest request = command.dialog;
+        request.directory = prefs_.lastFolder(command.kind);
+        if (command.isSave() && !openedName_.isEmpty()) request.suggestedName = openedName_ + command.suggestedSuffix;
+        const std::optional<std::filesystem::path> chosen = prompts_.chooseFile(request);
+        if (!chosen || chosen->empty()) return false;  // cancelled: nothing changes
+        file = command.isSave() ? WithDefaultExtension(*chosen, command.dialog) : *chosen;
+    }
+    if (file.has_parent_path()) prefs_.setLastFolder(command.kind, fileText(file.parent_path()));
+
+    QElapsedTimer timer;
+    timer.start();
+    Status result;
+    const bool ran = runCommand(command.long_running, [&] {
+        const auto run = [&] { return command.run(app_, file); };
+        result = command.edit ? RunEdit(app_, *command.edit, run) : run();
     });
+    if (!ran) return false;
+    const QStringList notes = notes_;
+    if (!result) {
+        prompts_.showError(fileText(file), QString::fromStdString(result.message));
+        status(QStringLiteral("%1: %2").arg(nameOf(file), QString::fromStdString(result.message)));
+        return false;
+    }
+    const QString extra = notes.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(notes.join(QStringLiteral("; ")));
+    const int frame = app_.ws.settings.SourceFrame;
+    switch (command.item) {
+        case MenuItem::OpenBitmap:
+        case MenuItem::OpenAvi:
+            openedName_ = QFileInfo(fileText(file)).completeBaseName();
+            prefs_.addRecentFile(QFileInfo(fileText(file)).absoluteFilePath());
+            status(QStringLiteral("Opened %1 into frame %2%3 in %4. Next: press \"Process\".")
+                       .arg(nameOf(file))
+                       .arg(frame)
+                       .arg(extra, seconds(timer)));
+            break;
+        case MenuItem::OpenCodebook8x8:
+        case MenuItem::OpenCodebook16x16:
+            status(QStringLiteral("Opened %1 as the %2 codebook.")
+                       .arg(nameOf(file), command.item == MenuItem::OpenCodebook8x8 ? "8x8" : "16x16"));
+            break;
+        default:
+            app_.history.markSaved();
+            status(QStringLiteral("Saved %1%2.").arg(fileText(file), extra));
+            break;
+    }
+    return true;
+}
+
+void MainWindow::openFiles(const QStringList& files) {
+    for (const QString& f : files) {
+        const std::filesystem::path file(f.toStdString());
+        const MenuItem item = ClassifyByContent(file) == OpenedAs::Picture ? MenuItem::OpenBitmap : MenuItem::OpenAvi;
+        if (!runFileCommand(*FindFileCommand(item), file)) break;  // the error is shown; the rest waits
+    }
+}
+
+bool MainWindow::mayDiscardChanges() {
+    if (!app_.history.modified()) return true;
+    switch (prompts_.askToSaveChanges()) {
+        case SaveChoice::Discard: return true;
+        case SaveChoice::Cancel: return false;
+        case SaveChoice::Save: return runFileCommand(*FindFileCommand(MenuItem::SaveC64Program));
+    }
+    return false;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -237,7 +451,27 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    if (!mayDiscardChanges()) {
+        event->ignore();
+        status(QStringLiteral("Not closed: the changes are kept."));
+        return;
+    }
+    if (zoom_) zoom_->close();
     event->accept();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!busy_ && !urls.isEmpty() && std::all_of(urls.begin(), urls.end(), [](const QUrl& u) { return u.isLocalFile(); }))
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    QStringList files;
+    for (const QUrl& u : event->mimeData()->urls())
+        if (u.isLocalFile()) files << u.toLocalFile();
+    event->acceptProposedAction();
+    openFiles(files);
 }
 
 }  // namespace vz::shell

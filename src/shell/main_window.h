@@ -1,59 +1,117 @@
 #pragma once
-// The one window: menu bar, controls 0..58 at their client positions, and the
-// wiring from menu items and controls to the application layer. Behaviour
-// lives in the application; this class only turns events into calls.
+// The one window: menu bar, controls 0..58 at their client positions inside a
+// scroll area, a status bar, and the wiring from menu items and controls to
+// the application layer. Behaviour lives in the application; this class only
+// turns events into calls and tells the user what happened.
 #include <array>
+#include <filesystem>
 #include <functional>
+#include <optional>
 
 #include <QMainWindow>
 
 #include "app/application.h"
 #include "shell/control_layout.h"
+#include "shell/control_states.h"
+#include "shell/file_commands.h"
+#include "shell/preferences.h"
 #include "shell/user_prompts.h"
 #include "shell/window_display.h"
 
 class QAction;
+class QMenu;
+class QScrollArea;
+class QSettings;
 class QSpinBox;
 
 namespace vz::shell {
 
+class ZoomWindow;
+
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
-    MainWindow(Application& app, WindowDisplay& display, UserPrompts& prompts);
+    // `settings` keeps the recent files and last folders; nullptr remembers nothing.
+    MainWindow(Application& app, WindowDisplay& display, UserPrompts& prompts, QSettings* settings = nullptr);
 
-    // The area below the menu bar; control positions and picking use its coordinates.
+    // The fixed layout; control positions and picking use its coordinates.
     QWidget* clientArea() const { return client_; }
+    QScrollArea* scrollArea() const { return scroll_; }
     QWidget* control(int id) const { return controls_.at(id); }
     QAction* menuAction(MenuItem item) const { return actions_.at(static_cast<int>(item)); }
+    QAction* undoAction() const { return undo_; }
+    QAction* redoAction() const { return redo_; }
+    QAction* zoomAction(int factor) const { return zoomActions_.at(factor - 1); }
+    QAction* quickHelpAction() const { return quickHelp_; }
+    QAction* aboutAction() const { return about_; }
+    QMenu* recentMenu() const { return recent_; }
+    ZoomWindow* zoomWindow() const { return zoom_; }
     bool busy() const { return busy_; }
     QAction* saveColoursAction() const { return saveColours_; }
+    QString statusText() const;
+    // Menu bar, layout and status bar at their full size.
+    QSize naturalSize() const;
+
+    // Opens each file as "Open Bitmap" (a picture) or "Open AVI" (anything
+    // else) would, judged by its content: dropped files and command-line ones.
+    void openFiles(const QStringList& files);
+    // Enables what can act in the current state; run after every command.
+    void refreshControlStates();
 
 signals:
     void lookChanged();  // a look choice ran: the radio marks follow the settings
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildMenu();
+    void buildEditAndViewMenus(QAction* before);
     void buildControls();
     void buildLookMenu();  // look_menu.cpp
     void connectHandlers();
+    void addStateRules();
+    // Within the screen's available area, leaving room for `frame` (the
+    // window manager's title bar and borders, known once shown).
+    void fitToScreen(QMargins frame = {});
+    void rebuildRecentMenu();
     void onMenu(MenuItem item);
     void onPick(QPoint clientPos);
     void onProcess();
-    // Runs a command; a long one keeps user input queued but lets repaints through.
-    void runCommand(bool longRunning, const std::function<void()>& command);
+    void onUndoRedo(bool undo);
+    void showZoom(int factor);
+    // Runs a file command with the chosen (or given) file; true when it succeeded.
+    bool runFileCommand(const FileCommand& command, std::optional<std::filesystem::path> given = std::nullopt);
+    // Runs a command; a long one keeps user input queued but lets repaints
+    // through. False when another command was still running.
+    bool runCommand(bool longRunning, const std::function<void()>& command);
+    // False when the user chose to keep the window open.
+    bool mayDiscardChanges();
+    void status(const QString& text);
     QSpinBox* spin(int id) const;
 
     Application& app_;
     WindowDisplay& display_;
     UserPrompts& prompts_;
+    Preferences prefs_;
+    QScrollArea* scroll_ = nullptr;
     QWidget* client_ = nullptr;
     std::array<QWidget*, kControlCount> controls_{};
     std::array<QAction*, kMenuItemCount> actions_{};
     QAction* saveColours_ = nullptr;
+    QAction* undo_ = nullptr;
+    QAction* redo_ = nullptr;
+    std::array<QAction*, 3> zoomActions_{};
+    QAction* quickHelp_ = nullptr;
+    QAction* about_ = nullptr;
+    QMenu* recent_ = nullptr;
+    ZoomWindow* zoom_ = nullptr;
+    ControlStates states_;
+    QStringList notes_;   // the status messages the last command sent
+    QString openedName_;  // base name of the picture or video opened last, for save suggestions
     bool busy_ = false;
     bool closePending_ = false;
 };

@@ -8,19 +8,42 @@
 namespace vz::shell {
 
 std::optional<std::filesystem::path> QtUserPrompts::chooseFile(const FileDialogRequest& request) {
-    const QString filter = request.filters.join(QStringLiteral(";;"));
-    QString selected = request.filters.value(0);
-    // The working directory with no name typed in: the directory alone.
-    const QString start = QDir::currentPath();
-    const QString name = request.mode == FileDialogRequest::Mode::Open
-                             ? QFileDialog::getOpenFileName(parent_, request.title, start, filter, &selected)
-                             : QFileDialog::getSaveFileName(parent_, request.title, start, filter, &selected);
+    // The remembered folder (or the working directory) and the suggested name.
+    const QDir folder(request.directory.isEmpty() ? QDir::currentPath() : request.directory);
+    QFileDialog dialog(parent_, request.title, folder.path());
+    dialog.setNameFilters(request.filters);
+    if (!request.filters.isEmpty()) dialog.selectNameFilter(request.filters.front());
+    if (request.mode == FileDialogRequest::Mode::Open) {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        // Added before the dialog asks whether to replace an existing file.
+        dialog.setDefaultSuffix(DefaultSuffix(request));
+        if (!request.suggestedName.isEmpty()) dialog.selectFile(folder.filePath(request.suggestedName));
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    const QString name = dialog.selectedFiles().front();
     if (name.isEmpty()) return std::nullopt;
     return std::filesystem::path(QFile::encodeName(name).toStdString());
 }
 
 void QtUserPrompts::showError(const QString& file, const QString& reason) {
     QMessageBox::warning(parent_, QStringLiteral("VE Zozu"), QStringLiteral("%1\n\n%2").arg(file, reason));
+}
+
+SaveChoice QtUserPrompts::askToSaveChanges() {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("VE Zozu"),
+                    QStringLiteral("The workspace has changed since it was last saved."),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent_);
+    box.setInformativeText(QStringLiteral("Save it as a C64 program before closing?"));
+    box.setDefaultButton(QMessageBox::Save);
+    switch (box.exec()) {
+        case QMessageBox::Save: return SaveChoice::Save;
+        case QMessageBox::Discard: return SaveChoice::Discard;
+        default: return SaveChoice::Cancel;
+    }
 }
 
 void QtUserPrompts::showMessage(const QString& title, const QString& text) {

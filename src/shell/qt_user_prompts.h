@@ -1,6 +1,6 @@
 #pragma once
-// The real dialogs: QFileDialog opening in the working directory with an
-// empty name, and QMessageBox.
+// The real dialogs: QFileDialog opening in the remembered folder (or the
+// working directory) with the suggested name, and QMessageBox.
 #include <QWidget>
 
 #include "shell/user_prompts.h"
@@ -15,6 +15,7 @@ public:
     std::optional<std::filesystem::path> chooseFile(const FileDialogRequest& request) override;
     void showError(const QString& file, const QString& reason) override;
     void showMessage(const QString& title, const QString& text) override;
+    SaveChoice askToSaveChanges() override;
 
 private:
     QWidget* parent_;

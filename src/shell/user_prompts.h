@@ -15,7 +15,16 @@ struct FileDialogRequest {
     Mode mode;
     QString title;
     QStringList filters;  // Qt form, "BMP (*.bmp)"; the first one is preselected
+    QString directory = {};      // where the dialog opens; empty: the working directory
+    QString suggestedName = {};  // the name typed in for the user (saves)
 };
+
+// The extension a saved name gets when none is typed: that of the first
+// pattern of the first filter ("vqframe" for "VQFRAME (*.vqframe)"), or empty.
+QString DefaultSuffix(const FileDialogRequest& request);
+
+// The answer to "save the changes before closing?".
+enum class SaveChoice { Save, Discard, Cancel };
 
 class UserPrompts {
 public:
@@ -25,6 +34,8 @@ public:
     // A command failed: `file` is the file it worked on, `reason` why it failed.
     virtual void showError(const QString& file, const QString& reason) = 0;
     virtual void showMessage(const QString& title, const QString& text) = 0;
+    // The Workspace changed since the last save and the window is to close.
+    virtual SaveChoice askToSaveChanges() = 0;
 };
 
 }  // namespace vz::shell

@@ -8,26 +8,19 @@ WindowDisplay::WindowDisplay() { sinceFlush_.start(); }
 
 void WindowDisplay::pictureChanged(PictureId id) {
     if (QWidget* view = views_[static_cast<int>(id)]) view->update();
+    for (QWidget* w : watchers_) w->update();
     flushIfDue();
 }
 
 void WindowDisplay::progressChanged(int value) {
-    if (progressBar_) {
-        if (value != 0 && progressBar_->isTextVisible()) {
-            progressBar_->setTextVisible(false);
-            progressBar_->setToolTip({});
-        }
-        progressBar_->setValue(value);
-    }
+    if (progressBar_) progressBar_->setValue(value);
     flushIfDue();
 }
 
-void WindowDisplay::notice(const std::string& text) {
-    if (!progressBar_) return;
-    const QString line = QString::fromStdString(text);
-    progressBar_->setFormat(line);
-    progressBar_->setToolTip(line);
-    progressBar_->setTextVisible(true);
+void WindowDisplay::statusMessage(const std::string& text) {
+    messages_.push_back(text);
+    if (statusBar_) statusBar_->showMessage(QString::fromStdString(text));
+    flushIfDue();
 }
 
 void WindowDisplay::flushIfDue() {

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "app/version.h"
 #include "cli/cli_options.h"
 
 namespace vz::cli {
@@ -147,6 +148,13 @@ TEST(CliOptions, HelpIsNotAnError) {
     const ParseResult r = parse({"--help"});
     EXPECT_EQ(r.outcome, ParseOutcome::ShowedHelp);
     EXPECT_NE(r.text.find("Usage"), std::string::npos);
+}
+
+TEST(CliOptions, VersionIsPrintedNotAnError) {
+    const ParseResult r = parse({"--version"});
+    EXPECT_EQ(r.outcome, ParseOutcome::ShowedHelp);
+    EXPECT_EQ(r.text, "vezozu-cli " + std::string(kVersion) + "\n");
+    EXPECT_NE(parse({"--help"}).text.find("--version"), std::string::npos);
 }
 
 }  // namespace

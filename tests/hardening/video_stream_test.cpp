@@ -41,7 +41,7 @@ class NoticeDisplay final : public Display {
 public:
     void pictureChanged(PictureId) override {}
     void progressChanged(int value) override { progress.push_back(value); }
-    void notice(const std::string& text) override { notices.push_back(text); }
+    void statusMessage(const std::string& text) override { notices.push_back(text); }
     std::vector<int> progress;
     std::vector<std::string> notices;
 };

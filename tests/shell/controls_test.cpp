@@ -2,6 +2,8 @@
 // items, their order, the menus, the window frame, and the settings they start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,6 +13,9 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
 #include <QSpinBox>
 
 #include "shell/banner.h"
@@ -210,7 +215,7 @@ TEST_F(Controls, ViewsShowTheirPicturesAtNaturalSize) {
     }
 }
 
-TEST_F(Controls, CreationOrderIsIdOrderAndFocusFollowsIt) {
+TEST_F(Controls, CreationOrderIsIdOrderAndFocusFollowsTheLayoutRowByRow) {
     // Siblings are kept in creation order.
     std::vector<int> created;
     for (QObject* child : t->window.clientArea()->children())
@@ -219,12 +224,18 @@ TEST_F(Controls, CreationOrderIsIdOrderAndFocusFollowsIt) {
     ASSERT_EQ(created.size(), 59u);
     for (int i = 0; i < 59; ++i) EXPECT_EQ(created[i], i);
 
-    // The focus chain visits the focusable controls in ascending id order.
+    // Tab walks the rows of the layout top to bottom, each left to right
+    // (tops within 12 pixels make one row), written out from the control list.
+    const std::vector<int> rows{16, 18, 8, 25, 46, 9, 29, 38, 32, 39, 33, 35, 56, 36, 30, 58, 51, 37, 52, 7};
     std::vector<int> focusable;
     for (int id = 0; id < kControlCount; ++id)
         if (t->window.control(id)->focusPolicy() & Qt::TabFocus) focusable.push_back(id);
-    ASSERT_FALSE(focusable.empty());
-    QWidget* start = t->window.control(focusable.front());
+    std::vector<int> sortedRows = rows;
+    std::sort(sortedRows.begin(), sortedRows.end());
+    EXPECT_EQ(focusable, sortedRows);
+    EXPECT_EQ(TabOrderByRows(), rows);
+
+    QWidget* start = t->window.control(rows.front());
     std::vector<int> chain;
     QWidget* w = start;
     do {
@@ -232,31 +243,67 @@ TEST_F(Controls, CreationOrderIsIdOrderAndFocusFollowsIt) {
             if (t->window.control(id) == w) chain.push_back(id);
         w = w->nextInFocusChain();
     } while (w && w != start && chain.size() <= focusable.size());
-    EXPECT_EQ(chain, focusable);
+    EXPECT_EQ(chain, rows);
 }
 
-TEST_F(Controls, MenusHoldTheirItemsInOrder) {
+TEST_F(Controls, EveryControlButTheFramesHasATooltip) {
+    for (int id = 0; id < kControlCount; ++id) {
+        SCOPED_TRACE(id);
+        const bool frame = qobject_cast<QGroupBox*>(t->window.control(id)) != nullptr;
+        EXPECT_EQ(t->window.control(id)->toolTip().isEmpty(), frame);
+    }
+}
+
+TEST_F(Controls, MenusHoldTheirItemsInOrderWithMnemonicsAndStandardKeys) {
     const QList<QAction*> menus = t->window.menuBar()->actions();
-    ASSERT_EQ(menus.size(), 3);
-    EXPECT_EQ(menus[0]->text(), "File");
-    EXPECT_EQ(menus[1]->text(), "Look");
-    EXPECT_EQ(menus[2]->text(), "About");
-    auto labels = [](QAction* menu) {
-        QStringList out;
+    ASSERT_EQ(menus.size(), 5);
+    EXPECT_EQ(menus[0]->text(), "&File");
+    EXPECT_EQ(menus[1]->text(), "&Edit");
+    EXPECT_EQ(menus[2]->text(), "&View");
+    EXPECT_EQ(menus[3]->text(), "&Look");
+    EXPECT_EQ(menus[4]->text(), "&About");
+    struct Item {
+        QString label;
+        QKeySequence key;
+    };
+    auto items = [](QAction* menu) {
+        std::vector<Item> out;
         for (QAction* a : menu->menu()->actions()) {
             EXPECT_FALSE(a->isSeparator());
             EXPECT_FALSE(a->isCheckable());
-            EXPECT_TRUE(a->shortcut().isEmpty());
-            out << a->text();
+            out.push_back({a->text(), a->shortcut()});
         }
         return out;
     };
-    EXPECT_EQ(labels(menus[0]),
-              (QStringList{"Open Bitmap", "Open AVI", "Open Codebook 8x8", "Open Codebook 16x16",
-                           "Save Converted Bitmap", "Save Codebook 8x8", "Save Codebook 16x16",
-                           "Save C64 Bitmap Preview", "Save C64 VQ Frame", "Save C64 Codebook", "Save C64 Colours",
-                           "Save C64 Program", "Save C64 Animation", "Exit"}));
-    EXPECT_EQ(labels(menus[2]), QStringList{"Credits"});
+    const auto expectItems = [&](QAction* menu, const std::vector<Item>& expected) {
+        const std::vector<Item> got = items(menu);
+        ASSERT_EQ(got.size(), expected.size()) << menu->text().toStdString();
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].label, expected[i].label);
+            EXPECT_EQ(got[i].key, expected[i].key) << expected[i].label.toStdString();
+        }
+    };
+    const QKeySequence none;
+    expectItems(menus[0], {{"Open Bitmap", QKeySequence("Ctrl+O")},
+                           {"Open AVI", none},
+                           {"Open Codebook 8x8", none},
+                           {"Open Codebook 16x16", none},
+                           {"Open &Recent", none},
+                           {"Save Converted Bitmap", none},
+                           {"Save Codebook 8x8", none},
+                           {"Save Codebook 16x16", none},
+                           {"Save C64 Bitmap Preview", none},
+                           {"Save C64 VQ Frame", none},
+                           {"Save C64 Codebook", none},
+                           {"Save C64 Colours", none},
+                           {"Save C64 Program", QKeySequence("Ctrl+S")},
+                           {"Save C64 Animation", none},
+                           {"Exit", QKeySequence("Ctrl+Q")}});
+    expectItems(menus[1], {{"Undo", QKeySequence("Ctrl+Z")}, {"Redo", QKeySequence("Ctrl+Shift+Z")}});
+    expectItems(menus[2], {{"Zoom 1x", QKeySequence("Ctrl+1")},
+                           {"Zoom 2x", QKeySequence("Ctrl+2")},
+                           {"Zoom 3x", QKeySequence("Ctrl+3")}});
+    expectItems(menus[4], {{"Credits", none}, {"Quick Help", QKeySequence("F1")}, {"About VE Zozu", none}});
 }
 
 TEST_F(Controls, WindowFrameTitlePlaceAndClientArea) {
@@ -264,13 +311,18 @@ TEST_F(Controls, WindowFrameTitlePlaceAndClientArea) {
     EXPECT_EQ(w.windowTitle(), "VE Zozu");
     EXPECT_EQ(w.pos(), QPoint(169, 18));
     EXPECT_EQ(w.width(), 1054);
-    // The menu bar takes its height from the 873-pixel client area.
+    // The menu bar takes its height from the 873-pixel layout; the status bar
+    // sits below it.
     const int menuHeight = w.menuBar()->height();
-    EXPECT_EQ(w.clientArea()->y(), menuHeight);
-    EXPECT_EQ(w.height(), std::max(873, menuHeight + 850));
+    EXPECT_EQ(w.clientArea()->mapTo(&w, QPoint(0, 0)), QPoint(0, menuHeight));
     EXPECT_EQ(w.clientArea()->width(), 1054);
-    EXPECT_EQ(w.clientArea()->height(), w.height() - menuHeight);
-    // The progress bar, the lowest control, lies inside the client area.
+    EXPECT_EQ(w.clientArea()->height(), std::max(873 - menuHeight, 850));
+    EXPECT_EQ(w.height(), menuHeight + w.clientArea()->height() + w.statusBar()->height());
+    EXPECT_EQ(w.statusBar()->mapTo(&w, QPoint(0, 0)).y(), menuHeight + w.clientArea()->height());
+    // The whole layout is shown: nothing to scroll on a screen this size.
+    EXPECT_FALSE(w.scrollArea()->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(w.scrollArea()->verticalScrollBar()->isVisible());
+    // The progress bar, the lowest control, lies inside the layout.
     EXPECT_LE(w.control(0)->geometry().bottom(), w.clientArea()->height() - 1);
 
     const Qt::WindowFlags flags = w.windowFlags();

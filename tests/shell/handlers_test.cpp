@@ -160,6 +160,7 @@ TEST_P(Wiring, UserActionEqualsTheApplicationCall) {
     for (WindowUnderTest* t : {byUser.get(), direct.get()}) {
         Prepare(*t);
         c.setup(*t);
+        t->window.refreshControlStates();  // the setup changed the Workspace behind the window's back
     }
     c.user(*byUser);
     c.direct(direct->app);
@@ -266,25 +267,32 @@ TEST_F(Window, HiresOutlinesBothCellSizesInEveryMode) {
 
 TEST_F(Window, FileDialogsHaveTheirTitlesAndFiltersAndCancelChangesNothing) {
     using Mode = FileDialogRequest::Mode;
-    const QStringList bmpAll{"BMP (*.bmp)", "all files (*.*)"};
+    const QStringList pictures{"Pictures (*.bmp *.jpg *.jpeg *.png *.gif)", "BMP (*.bmp)", "JPEG (*.jpg *.jpeg)",
+                               "PNG (*.png)", "GIF (*.gif)", "All files (*)"};
+    const QStringList codebooks{"Pictures (*.bmp *.jpg *.jpeg *.png *.gif)", "BMP (*.bmp)", "All files (*)"};
+    const QStringList bmpAll{"BMP (*.bmp)", "All files (*)"};
+    const QStringList videos{
+        "Videos (*.avi *.mp4 *.m4v *.mkv *.mov *.webm *.mpg *.mpeg *.ts *.flv *.wmv *.ogv *.gif)", "AVI (*.avi)",
+        "All files (*)"};
+    const QStringList programs{"PRG (*.prg)", "All files (*)"};
     const struct {
         MenuItem item;
         Mode mode;
         const char* title;
         QStringList filters;
     } cases[] = {
-        {MenuItem::OpenBitmap, Mode::Open, "Choose an image", {"BMP (*.bmp)", "JPEG (*.jpg)", "All files (*.*)"}},
-        {MenuItem::OpenAvi, Mode::Open, "Open AVI File", {"Video (*.avi)", "All files (*.*)"}},
-        {MenuItem::OpenCodebook8x8, Mode::Open, "Choose 8x8 Codebook", bmpAll},
-        {MenuItem::OpenCodebook16x16, Mode::Open, "Choose 16x16 Codebook", bmpAll},
+        {MenuItem::OpenBitmap, Mode::Open, "Choose an image", pictures},
+        {MenuItem::OpenAvi, Mode::Open, "Open AVI File", videos},
+        {MenuItem::OpenCodebook8x8, Mode::Open, "Choose 8x8 Codebook", codebooks},
+        {MenuItem::OpenCodebook16x16, Mode::Open, "Choose 16x16 Codebook", codebooks},
         {MenuItem::SaveConvertedBitmap, Mode::Save, "Choose Location to Save Bitmap", bmpAll},
         {MenuItem::SaveCodebook8x8, Mode::Save, "Choose Location to Save 8x8 Codebook", bmpAll},
         {MenuItem::SaveCodebook16x16, Mode::Save, "Choose Location to Save 16x16 Codebook", bmpAll},
         {MenuItem::SaveC64BitmapPreview, Mode::Save, "Choose Location to Save Bitmap", bmpAll},
         {MenuItem::SaveC64VQFrame, Mode::Save, "Select file to save", {"VQFRAME (*.vqframe)"}},
         {MenuItem::SaveC64Codebook, Mode::Save, "Select file to save", {"VQCBOOK (*.vqcodebook)"}},
-        {MenuItem::SaveC64Program, Mode::Save, "Choose Location to Save C64 Program", {"PRG (*.prg)"}},
-        {MenuItem::SaveC64Animation, Mode::Save, "Choose Location to Save C64 Animation", {"PRG (*.prg)"}},
+        {MenuItem::SaveC64Program, Mode::Save, "Choose Location to Save C64 Program", programs},
+        {MenuItem::SaveC64Animation, Mode::Save, "Choose Location to Save C64 Animation", programs},
     };
     Prepare(*t);
     auto untouched = std::make_unique<WindowUnderTest>();
@@ -343,6 +351,7 @@ TEST_F(Window, ExitAndTheCloseBoxCloseTheWindowWithoutTouchingAnything) {
 TEST_F(Window, ProcessRepaintsWhileRunningAndHoldsACloseRequestUntilDone) {
     Prepare(*t);
     t->ws.settings.SourceLoaded = 1;
+    t->window.refreshControlStates();
     SetInitMethod(t->app, 3);  // pair reduction, then a few passes: long enough to repaint
     SetIterationLoop(t->app, 4);
     bool closedWhileBusy = false, sawBusy = false;

@@ -17,7 +17,7 @@ using testing::WindowUnderTest;
 
 QAction* lookAction(MainWindow& w, const QString& label) {
     for (QAction* menu : w.menuBar()->actions())
-        if (menu->text() == "Look")
+        if (menu->text() == "&Look")
             for (QAction* a : menu->menu()->actions())
                 if (a->text() == label) return a;
     return nullptr;

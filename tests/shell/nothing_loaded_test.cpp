@@ -112,7 +112,7 @@ TEST_F(NothingLoaded, SavesSayWhatToOpenFirstInsteadOfWritingBlackFiles) {
         auto t = WindowAfter(state.loaded);
         for (const SaveCase& c : kSaves) {
             SCOPED_TRACE(std::string(c.label) + " after loading " + state.name);
-            const fs::path file = dir / (std::string(state.name) + " " + c.label);
+            const fs::path file = dir / (std::string(state.name) + " " + c.label + ".out");
             EXPECT_EQ(Save(*t, c, file), c.*state.goesAhead);
         }
     }
@@ -122,7 +122,7 @@ TEST_F(NothingLoaded, EverySaveGoesAheadOnceAPictureIsOpen) {
     auto t = WindowAfter(Loaded::Picture);
     for (const SaveCase& c : kSaves) {
         SCOPED_TRACE(c.label);
-        EXPECT_TRUE(Save(*t, c, dir / (std::string("picture ") + c.label)));
+        EXPECT_TRUE(Save(*t, c, dir / (std::string("picture ") + c.label + ".out")));
     }
     EXPECT_TRUE(t->prompts.messages.empty());
 }
@@ -133,7 +133,10 @@ TEST_F(NothingLoaded, ProcessSaysWhatToOpenFirstAndChangesNothing) {
         const Workspace& ws = t->ws;
         const auto pictures = ws.pictures;
         const auto codebooks = ws.Codebook;
-        static_cast<QPushButton*>(t->window.control(id::Process))->click();
+        auto* process = static_cast<QPushButton*>(t->window.control(id::Process));
+        EXPECT_FALSE(process->isEnabled());  // greyed out until a picture or video is open
+        process->setEnabled(true);           // the command itself still refuses
+        process->click();
         ASSERT_EQ(t->prompts.messages.size(), 1u);
         EXPECT_EQ(t->prompts.messages[0].first, QStringLiteral("Process"));
         EXPECT_TRUE(t->prompts.messages[0].second.contains(QStringLiteral("Open Bitmap")));

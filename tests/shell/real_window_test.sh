@@ -5,17 +5,8 @@
 #   real_window_test.sh <vezozu> <vezozu_screen_tool>
 set -euo pipefail
 app=$(realpath "$1") tool=$(realpath "$2")
-
-if [ -z "${VZ_IN_XVFB:-}" ]; then
-  if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
-    echo "xvfb-run or xdotool not installed: skipped"
-    exit 77
-  fi
-  VZ_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
-export QT_QPA_PLATFORM=xcb
-
-fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/xvfb_window.sh"
+in_xvfb 1280x1024 "$0" "$@"
 work=$(mktemp -d)
 trap 'rm -rf "$work"; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true' EXIT
 cd "$work"
@@ -33,12 +24,7 @@ echo "window at $X,$Y size ${WIDTH}x$HEIGHT"
 [ "$WIDTH" = 1054 ] && [ "$HEIGHT" -ge 873 ] || fail "window size ${WIDTH}x$HEIGHT"
 
 # Wait for the first display: the 8x8 cell outline at client (20, 90).
-origin=""
-for _ in $(seq 50); do
-  origin=$("$tool" locate 2>/dev/null) && break
-  sleep 0.2
-done
-[ -n "$origin" ] || fail "first display not found on screen"
+origin=$(layout_origin "$tool") || { echo "$origin"; exit 1; }
 read -r ox oy <<<"$origin"
 echo "client area at $ox,$oy (menu bar $((oy - Y)) pixels)"
 [ "$ox" = 169 ] || fail "client area left edge at $ox"
@@ -76,15 +62,6 @@ no_outline 20 330 8 8
 xdotool mousemove "$((ox + 12))" "$(((Y + oy) / 2))" click 1
 sleep 0.5
 xdotool key Up Return
-for _ in $(seq 50); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.2
-done
-kill -0 "$pid" 2>/dev/null && fail "Exit did not end the program"
-set +e
-wait "$pid"
-rc=$?
-set -e
+expect_clean_exit "$pid" "Exit"
 pid=""
-[ "$rc" = 0 ] || fail "exit code $rc"
 echo "PASS"

@@ -1,39 +1,30 @@
-// The window's Display: a notice (how many video frames an import read) is
-// shown as the progress bar's text until the bar moves again.
+// The window's Display: a status message (how many video frames an import
+// read) is shown on the status bar and kept for the command's summary.
 #include <gtest/gtest.h>
 
-#include <QProgressBar>
+#include <QStatusBar>
 
 #include "shell/window_display.h"
 
 namespace vz::shell::testing {
 namespace {
 
-TEST(WindowDisplay, NoticeShowsOnTheProgressBarUntilItMoves) {
-    QProgressBar bar;
-    bar.setRange(0, 256);
-    bar.setTextVisible(false);
+TEST(WindowDisplay, StatusMessageShowsOnTheStatusBar) {
+    QStatusBar bar;
     WindowDisplay display;
-    display.attachProgressBar(&bar);
+    display.attachStatusBar(&bar);
 
-    display.progressChanged(0);
-    display.notice("read 4 frames from clip.avi (10 asked for; training and the animation use the 4 read)");
-    EXPECT_TRUE(bar.isTextVisible());
-    EXPECT_EQ(bar.text(), QStringLiteral("read 4 frames from clip.avi (10 asked for; training and the animation use the 4 read)"));
-    EXPECT_EQ(bar.toolTip(), bar.text());
-
-    display.progressChanged(0);  // still at rest: the notice stays
-    EXPECT_TRUE(bar.isTextVisible());
-    display.progressChanged(32);  // the next long command starts
-    EXPECT_FALSE(bar.isTextVisible());
-    EXPECT_TRUE(bar.toolTip().isEmpty());
-    EXPECT_EQ(bar.value(), 32);
+    const std::string line = "read 4 frames from clip.avi (10 asked for; training and the animation use the 4 read)";
+    display.statusMessage(line);
+    EXPECT_EQ(bar.currentMessage(), QString::fromStdString(line));
+    EXPECT_EQ(display.takeStatusMessages(), std::vector<std::string>{line});
+    EXPECT_TRUE(display.takeStatusMessages().empty());
 }
 
-TEST(WindowDisplay, NoticeWithoutAProgressBarIsDropped) {
+TEST(WindowDisplay, StatusMessageWithoutAStatusBarIsKept) {
     WindowDisplay display;
-    display.notice("read 1 frame from clip.avi");  // nothing to show it on; no crash
-    SUCCEED();
+    display.statusMessage("read 1 frame from clip.avi");  // nothing to show it on; no crash
+    EXPECT_EQ(display.takeStatusMessages(), std::vector<std::string>{"read 1 frame from clip.avi"});
 }
 
 }  // namespace

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include <QPoint>
+#include <QSettings>
 #include <QTest>
 
 #include "app/application.h"
 #include "shell/main_window.h"
 #include "shell/user_prompts.h"
 #include "shell/window_display.h"
+#include "temp_folder.h"
 #include "workspace/workspace.h"
 
 namespace vz::shell::testing {
@@ -24,6 +26,8 @@ public:
     std::vector<FileDialogRequest> dialogs;
     std::vector<std::pair<QString, QString>> errors;    // (file, reason)
     std::vector<std::pair<QString, QString>> messages;  // (title, text)
+    std::deque<SaveChoice> saveChoices;                 // nothing left: discard
+    int saveQuestions = 0;
 
     std::optional<std::filesystem::path> chooseFile(const FileDialogRequest& request) override {
         dialogs.push_back(request);
@@ -34,14 +38,23 @@ public:
     }
     void showError(const QString& file, const QString& reason) override { errors.emplace_back(file, reason); }
     void showMessage(const QString& title, const QString& text) override { messages.emplace_back(title, text); }
+    SaveChoice askToSaveChanges() override {
+        ++saveQuestions;
+        if (saveChoices.empty()) return SaveChoice::Discard;
+        const SaveChoice c = saveChoices.front();
+        saveChoices.pop_front();
+        return c;
+    }
 };
 
 struct WindowUnderTest {
+    vz::test::TempFolder folder;  // holds the remembered folders and recent files
+    QSettings settings{QString::fromStdString((folder / "vezozu.conf").string()), QSettings::IniFormat};
     Workspace ws;
     WindowDisplay display;
     Application app{ws, display};
     ScriptedPrompts prompts;
-    MainWindow window{app, display, prompts};
+    MainWindow window{app, display, prompts, &settings};
 
     WindowUnderTest() {
         app.showFirstDisplay();

@@ -122,7 +122,7 @@ Status OpenVideoWithLimits(Application& app, const std::filesystem::path& file, 
     if (stored < wanted)
         note += " (" + std::to_string(wanted) + " asked for; training and the animation use the " +
                 std::to_string(stored) + " read)";
-    app.display.notice(note);
+    app.display.statusMessage(note);
     return Status::success();
 }
 

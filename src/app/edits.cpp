@@ -1,0 +1,67 @@
+#include "app/edits.h"
+
+namespace vz {
+
+std::string_view EditName(Edit edit) {
+    switch (edit) {
+        case Edit::Process: return "Process";
+        case Edit::ClearCodebook: return "Clear Codebook";
+        case Edit::DestToSource: return "Dest to Source";
+        case Edit::C64DestToSource: return "C64 Dest to Source";
+        case Edit::PickBlock: return "Pick Block";
+        case Edit::OpenBitmap: return "Open Bitmap";
+        case Edit::OpenVideo: return "Open AVI";
+        case Edit::OpenCodebook: return "Open Codebook";
+    }
+    return {};
+}
+
+FrameRun FramesWrittenBy(const Workspace& ws, Edit edit) {
+    const Settings& s = ws.settings;
+    switch (edit) {
+        case Edit::DestToSource:
+        case Edit::C64DestToSource:
+        case Edit::OpenBitmap: return {s.SourceFrame, 1};
+        case Edit::OpenVideo: return {s.SourceFrame, s.trainingFrameCount()};
+        default: return {s.SourceFrame, 0};
+    }
+}
+
+Status RecordEdit(Application& app, Edit edit, const std::function<Status()>& command) {
+    WorkspaceSnapshot before = WorkspaceSnapshot::take(app.ws, FramesWrittenBy(app.ws, edit));
+    const Status result = command();
+    if (!before.matches(app.ws)) app.history.push(std::string(EditName(edit)), std::move(before));
+    return result;
+}
+
+namespace {
+
+// Shows what was put back; pictures drawn under other settings are drawn
+// again from the restored frames and codebooks under today's.
+bool show(Application& app, UndoHistory::Result result) {
+    switch (result) {
+        case UndoHistory::Result::Nothing: return false;
+        case UndoHistory::Result::Restored:
+            for (int p = 0; p < kPictureCount; ++p)
+                if (p != int(PictureId::Banner)) app.display.pictureChanged(static_cast<PictureId>(p));
+            return true;
+        case UndoHistory::Result::RestoredUnderOtherSettings: {
+            Views& v = app.views;
+            for (BlockKind k : kAllBlockKinds) {
+                v.ShowCodebook(k);
+                v.MarkSelectedCodeword(k);
+            }
+            v.RefreshFromSource();
+            v.MarkSelection();
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool UndoEdit(Application& app) { return show(app, app.history.undo(app.ws)); }
+bool RedoEdit(Application& app) { return show(app, app.history.redo(app.ws)); }
+
+}  // namespace vz

@@ -1,0 +1,24 @@
+#include "shell/control_states.h"
+
+#include <QAction>
+#include <QWidget>
+
+namespace vz::shell {
+
+void ControlStates::add(QWidget* widget, std::function<bool(const Application&)> enabled) {
+    rules_.push_back({widget, nullptr, std::move(enabled)});
+}
+
+void ControlStates::add(QAction* action, std::function<bool(const Application&)> enabled) {
+    rules_.push_back({nullptr, action, std::move(enabled)});
+}
+
+void ControlStates::apply(const Application& app) const {
+    for (const EnableRule& r : rules_) {
+        const bool on = r.enabled(app);
+        if (r.widget) r.widget->setEnabled(on);
+        if (r.action) r.action->setEnabled(on);
+    }
+}
+
+}  // namespace vz::shell

@@ -1,0 +1,31 @@
+#pragma once
+// Which controls and menu items can do something in the current state; the
+// others are disabled so that nothing looks dead. One rule per line: a widget
+// or action and the condition under which it is enabled.
+#include <functional>
+#include <vector>
+
+#include "app/application.h"
+
+class QAction;
+class QWidget;
+
+namespace vz::shell {
+
+struct EnableRule {
+    QWidget* widget = nullptr;  // one of the two
+    QAction* action = nullptr;
+    std::function<bool(const Application&)> enabled;
+};
+
+class ControlStates {
+public:
+    void add(QWidget* widget, std::function<bool(const Application&)> enabled);
+    void add(QAction* action, std::function<bool(const Application&)> enabled);
+    void apply(const Application& app) const;
+
+private:
+    std::vector<EnableRule> rules_;
+};
+
+}  // namespace vz::shell

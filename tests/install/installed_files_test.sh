@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# `cmake --install` of the build tree into a scratch root: both programs in
+# bin/, the desktop entry, the hicolor icons (SVG and PNGs), the AppStream
+# metainfo and the man pages, each valid by the Debian tools that check them.
+# Tools that are not installed are skipped (77 when none is there).
+#   installed_files_test.sh <build-dir> <scratch-parent>
+set -euo pipefail
+build=$1
+root=$(mktemp -d "${2:-${TMPDIR:-/tmp}}/vezozu-install-XXXXXX")
+trap 'rm -rf "$root"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null
+share="$root/usr/share"
+for f in usr/bin/vezozu usr/bin/vezozu-cli \
+         usr/share/applications/org.vezozu.VeZozu.desktop \
+         usr/share/metainfo/org.vezozu.VeZozu.metainfo.xml \
+         usr/share/icons/hicolor/scalable/apps/vezozu.svg \
+         usr/share/man/man1/vezozu-cli.1.gz usr/share/man/man1/vezozu.1.gz; do
+  [ -s "$root/$f" ] || fail "$f not installed"
+done
+for size in 16 32 48 64 128 256; do
+  png="$share/icons/hicolor/${size}x${size}/apps/vezozu.png"
+  [ -s "$png" ] || fail "no ${size}x${size} icon"
+  # Width and height from the PNG header.
+  read -r w h < <(od -An -tu1 -j16 -N8 "$png" | awk '{print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}')
+  [ "$w" = "$size" ] && [ "$h" = "$size" ] || fail "${size}x${size} icon is ${w}x$h"
+done
+"$root/usr/bin/vezozu-cli" --version | grep -qx "vezozu-cli [0-9.]*" || fail "installed vezozu-cli --version"
+zcat "$share/man/man1/vezozu-cli.1.gz" | grep -q 'vqframe' || fail "man page lacks the options"
+
+checked=0
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$share/applications/org.vezozu.VeZozu.desktop" || fail "desktop-file-validate"
+  checked=$((checked + 1))
+fi
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net "$share/metainfo/org.vezozu.VeZozu.metainfo.xml" || fail "appstreamcli validate"
+  checked=$((checked + 1))
+fi
+if command -v man >/dev/null; then
+  MANWIDTH=80 man -l "$share/man/man1/vezozu-cli.1.gz" 2>&1 >/dev/null | grep -q . && fail "man page warnings"
+  checked=$((checked + 1))
+fi
+[ "$checked" -gt 0 ] || { echo "no validators installed: skipped"; exit 77; }
+echo "PASS"

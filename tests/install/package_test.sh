@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The .deb made by CPack from this build: it holds both programs under /usr,
+# depends on the shared libraries they link (dpkg-shlibdeps), and, unpacked
+# into a scratch root, runs: `vezozu-cli --version` and a conversion that
+# writes the same screen and character set as the build tree's vezozu-cli.
+# Skipped (77) without dpkg-deb or dpkg-shlibdeps.
+#   package_test.sh <build-dir> <scratch-parent>
+set -euo pipefail
+build=$(realpath "$1")
+if ! command -v dpkg-deb >/dev/null || ! command -v dpkg-shlibdeps >/dev/null; then
+  echo "dpkg-deb or dpkg-shlibdeps not installed: skipped"
+  exit 77
+fi
+work=$(mktemp -d "${2:-${TMPDIR:-/tmp}}/vezozu-package-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >/dev/null || fail "cpack"
+deb=$(ls "$work"/out/vezozu_*.deb) || fail "no .deb written"
+echo "package: $(basename "$deb")"
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+for lib in libc6 libqt6widgets6 libjpeg62-turbo libavformat; do
+  grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib"
+done
+contents=$(dpkg-deb -c "$deb")
+for f in ./usr/bin/vezozu ./usr/bin/vezozu-cli ./usr/share/applications/org.vezozu.VeZozu.desktop \
+         ./usr/share/man/man1/vezozu-cli.1.gz; do
+  grep -q " $f\$" <<<"$contents" || fail "$f not in the package"
+done
+
+dpkg -x "$deb" "$work/root"
+cli="$work/root/usr/bin/vezozu-cli"
+"$cli" --version | grep -qx "vezozu-cli [0-9.]*" || fail "--version of the unpacked program"
+cd "$work"
+"$build/src/cli/vezozu-cli" --write-demo-picture demo.bmp
+for run in installed built; do
+  program=$cli
+  [ "$run" = built ] && program="$build/src/cli/vezozu-cli"
+  "$program" --iterations 2 --process --vqframe "$run.vqframe" --vqcodebook "$run.vqcodebook" demo.bmp ||
+    fail "conversion with the $run program"
+done
+[ "$(stat -c %s installed.vqframe)" = 1000 ] && [ "$(stat -c %s installed.vqcodebook)" = 2048 ] || fail "output sizes"
+cmp installed.vqframe built.vqframe || fail "screens differ"
+cmp installed.vqcodebook built.vqcodebook || fail "character sets differ"
+echo "PASS"

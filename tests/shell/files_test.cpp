@@ -1,0 +1,219 @@
+// Files reach the window every way a desktop offers: dropped on it, named on
+// the command line, picked from "Open Recent"; judged by content. Dialogs
+// start in the folder used last for that kind of file and suggest a name.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <QAction>
+#include <QMenu>
+#include <QMimeData>
+#include <QProcess>
+#include <QSpinBox>
+#include <QUrl>
+
+#include "app/version.h"
+#include "shell/preferences.h"
+
+#include "file_bytes.h"
+#include "picture_writers.h"
+#include "shell/file_kinds.h"
+#include "video_fixture.h"
+#include "window_fixture.h"
+
+namespace vz::shell::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+Picture Scene(int shift) {
+    Picture p(320, 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) p.setPixel(x, y, rgbColour((x * 2 + shift) % 256, (y + shift) % 256, (x ^ y) % 256));
+    return p;
+}
+
+class Files : public ::testing::Test {
+protected:
+    Files() {
+        // Names that say nothing true about the content.
+        vz::test::WriteFileBytes(t->folder / "picture.avi", vz::test::MakeBmp24(Scene(0)));
+        vz::test::WriteVideo(t->folder / "video.bmp", {}, {Scene(10), Scene(20), Scene(30)});
+        vz::test::WriteFileBytes(t->folder / "photo.bmp", vz::test::MakeBmp24(Scene(40)));
+    }
+    std::vector<Sample> frame(int f) const { return {t->ws.frame(f), t->ws.frame(f) + 320 * 200}; }
+    QString path(const char* name) const { return QString::fromStdString((t->folder / name).string()); }
+
+    // A drop as the platform delivers it: enter, then drop.
+    bool drop(const QList<QUrl>& urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        const QPoint at(300, 300);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&t->window, &enter);
+        if (!enter.isAccepted()) return false;
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&t->window, &dropped);
+        return true;
+    }
+
+    std::unique_ptr<WindowUnderTest> t = std::make_unique<WindowUnderTest>();
+};
+
+TEST_F(Files, ContentDecidesPictureOrVideo) {
+    EXPECT_EQ(ClassifyByContent(t->folder / "picture.avi"), OpenedAs::Picture);
+    EXPECT_EQ(ClassifyByContent(t->folder / "video.bmp"), OpenedAs::Video);
+    EXPECT_EQ(ClassifyByContent(t->folder / "missing"), OpenedAs::Picture);  // "Open Bitmap" says why
+}
+
+TEST_F(Files, ADroppedPictureOpensAsOpenBitmapWould) {
+    auto direct = std::make_unique<WindowUnderTest>();
+    direct->choose(MenuItem::OpenBitmap, t->folder / "picture.avi");
+
+    ASSERT_TRUE(drop({QUrl::fromLocalFile(path("picture.avi"))}));
+    EXPECT_EQ(t->ws.settings.SourceLoaded, 1);
+    EXPECT_EQ(frame(1), std::vector<Sample>(direct->ws.frame(1), direct->ws.frame(1) + 320 * 200));
+    EXPECT_TRUE(t->ws.pictures == direct->ws.pictures);
+    EXPECT_TRUE(t->prompts.dialogs.empty());
+    EXPECT_TRUE(t->window.statusText().contains("picture.avi")) << t->window.statusText().toStdString();
+}
+
+TEST_F(Files, ADroppedVideoOpensAsOpenAviWould) {
+    static_cast<QSpinBox*>(t->window.control(18))->setValue(3);  // "Amount of Frames"
+    ASSERT_TRUE(drop({QUrl::fromLocalFile(path("video.bmp"))}));
+    EXPECT_EQ(t->ws.settings.SourceLoaded, 1);
+    EXPECT_TRUE(t->prompts.errors.empty());
+    // Three different frames went in; the first is the one shown.
+    EXPECT_NE(frame(1), frame(2));
+    EXPECT_NE(frame(2), frame(3));
+    EXPECT_TRUE(t->ws.picture(PictureId::Source).pixels().size() == 320u * 200u);
+}
+
+TEST_F(Files, DropsOfNonFilesAreRefusedAndBadFilesGiveTheUsualError) {
+    EXPECT_FALSE(drop({QUrl(QStringLiteral("https://example.org/a.bmp"))}));
+    vz::test::WriteFileBytes(t->folder / "junk", {1, 2, 3, 4, 5});
+    ASSERT_TRUE(drop({QUrl::fromLocalFile(path("junk"))}));
+    ASSERT_EQ(t->prompts.errors.size(), 1u);
+    EXPECT_EQ(t->prompts.errors[0].first, path("junk"));
+    EXPECT_EQ(t->ws.settings.SourceLoaded, 0);
+    EXPECT_FALSE(t->app.history.modified());
+}
+
+TEST_F(Files, CommandLineFilesOpenInTurnAndStopAtTheFirstFailure) {
+    t->window.openFiles({path("photo.bmp"), path("picture.avi")});
+    auto direct = std::make_unique<WindowUnderTest>();
+    direct->choose(MenuItem::OpenBitmap, t->folder / "picture.avi");
+    EXPECT_EQ(frame(1), std::vector<Sample>(direct->ws.frame(1), direct->ws.frame(1) + 320 * 200));
+
+    t->window.openFiles({path("missing.bmp"), path("photo.bmp")});
+    EXPECT_EQ(t->prompts.errors.size(), 1u);
+    EXPECT_EQ(frame(1), std::vector<Sample>(direct->ws.frame(1), direct->ws.frame(1) + 320 * 200));
+}
+
+TEST_F(Files, OpenRecentListsTheLastTenOpenedNewestFirstAndReopensThem) {
+    for (int i = 0; i < 12; ++i) {
+        std::string name = std::to_string(i);
+        name.insert(name.begin(), 'p');
+        const fs::path f = t->folder / (name + ".bmp");
+        vz::test::WriteFileBytes(f, vz::test::MakeBmp24(Scene(i * 20)));
+        t->choose(MenuItem::OpenBitmap, f);
+    }
+    t->choose(MenuItem::OpenBitmap, t->folder / "p5.bmp");  // again: moves to the top
+    emit t->window.recentMenu()->aboutToShow();
+    QStringList listed;
+    for (QAction* a : t->window.recentMenu()->actions())
+        if (a->data().isValid()) listed << QFileInfo(a->data().toString()).fileName();
+    EXPECT_EQ(listed, (QStringList{"p5.bmp", "p11.bmp", "p10.bmp", "p9.bmp", "p8.bmp", "p7.bmp", "p6.bmp", "p4.bmp",
+                                   "p3.bmp", "p2.bmp"}));
+
+    // Kept in the settings file.
+    QSettings same(t->settings.fileName(), QSettings::IniFormat);
+    Preferences prefs(&same);
+    EXPECT_EQ(prefs.recentFiles().size(), 10);
+
+    // Choosing one opens it.
+    const QList<QAction*> entries = t->window.recentMenu()->actions();
+    const auto p9 = std::find_if(entries.begin(), entries.end(),
+                                 [](QAction* a) { return a->data().toString().endsWith("p9.bmp"); });
+    ASSERT_NE(p9, entries.end());
+    (*p9)->trigger();
+    auto direct = std::make_unique<WindowUnderTest>();
+    direct->choose(MenuItem::OpenBitmap, t->folder / "p9.bmp");
+    EXPECT_EQ(frame(1), std::vector<Sample>(direct->ws.frame(1), direct->ws.frame(1) + 320 * 200));
+}
+
+TEST_F(Files, SaveDialogsSuggestANameFromTheOpenedPicture) {
+    const struct {
+        MenuItem item;
+        const char* suggested;
+    } cases[] = {
+        {MenuItem::SaveConvertedBitmap, "photo-converted.bmp"}, {MenuItem::SaveCodebook8x8, "photo-codebook8x8.bmp"},
+        {MenuItem::SaveCodebook16x16, "photo-codebook16x16.bmp"}, {MenuItem::SaveC64BitmapPreview, "photo-c64.bmp"},
+        {MenuItem::SaveC64VQFrame, "photo.vqframe"},             {MenuItem::SaveC64Codebook, "photo.vqcodebook"},
+        {MenuItem::SaveC64Program, "photo.prg"},                 {MenuItem::SaveC64Animation, "photo-animation.prg"},
+    };
+    // Before a picture is opened there is nothing to suggest (a codebook
+    // picture alone lets its own saves go ahead).
+    vz::test::WriteFileBytes(t->folder / "book.bmp", vz::test::MakeBmp24(Scene(4)));
+    t->choose(MenuItem::OpenCodebook8x8, t->folder / "book.bmp");
+    t->prompts.dialogs.clear();
+    t->choose(MenuItem::SaveC64Codebook);
+    ASSERT_EQ(t->prompts.dialogs.size(), 1u);
+    EXPECT_TRUE(t->prompts.dialogs[0].suggestedName.isEmpty());
+
+    t->choose(MenuItem::OpenBitmap, t->folder / "photo.bmp");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.suggested);
+        t->prompts.dialogs.clear();
+        t->choose(c.item);
+        ASSERT_EQ(t->prompts.dialogs.size(), 1u);
+        EXPECT_EQ(t->prompts.dialogs[0].suggestedName, c.suggested);
+    }
+}
+
+TEST_F(Files, SavedNamesWithoutAnExtensionGetTheFiltersOne) {
+    t->choose(MenuItem::OpenBitmap, t->folder / "photo.bmp");
+    t->choose(MenuItem::SaveC64VQFrame, t->folder / "screen");
+    t->choose(MenuItem::SaveC64Codebook, t->folder / "chars");
+    t->choose(MenuItem::SaveCodebook8x8, t->folder / "book");
+    t->choose(MenuItem::SaveC64Program, t->folder / "viewer");
+    t->choose(MenuItem::SaveC64VQFrame, t->folder / "typed.bin");  // an extension typed is kept
+    EXPECT_TRUE(t->prompts.errors.empty());
+    for (const char* name : {"screen.vqframe", "chars.vqcodebook", "book.bmp", "viewer.prg", "typed.bin"})
+        EXPECT_TRUE(fs::exists(t->folder / name)) << name;
+    EXPECT_FALSE(fs::exists(t->folder / "screen"));
+    EXPECT_EQ(fs::file_size(t->folder / "screen.vqframe"), 1000u);
+}
+
+TEST_F(Files, DialogsStartInTheFolderUsedLastForTheirKindOfFile) {
+    const fs::path pictures = t->folder / "pictures", exports = t->folder / "exports";
+    fs::create_directories(pictures);
+    fs::create_directories(exports);
+    vz::test::WriteFileBytes(pictures / "a.bmp", vz::test::MakeBmp24(Scene(3)));
+    t->choose(MenuItem::OpenBitmap, pictures / "a.bmp");
+    t->choose(MenuItem::SaveC64VQFrame, exports / "a.vqframe");
+    t->prompts.dialogs.clear();
+    for (MenuItem item : {MenuItem::OpenBitmap, MenuItem::SaveC64Codebook, MenuItem::OpenAvi}) t->choose(item);
+    ASSERT_EQ(t->prompts.dialogs.size(), 3u);
+    EXPECT_EQ(t->prompts.dialogs[0].directory, QString::fromStdString(pictures.string()));
+    EXPECT_EQ(t->prompts.dialogs[1].directory, QString::fromStdString(exports.string()));
+    EXPECT_TRUE(t->prompts.dialogs[2].directory.isEmpty());  // no video opened yet
+}
+
+#ifdef VZ_WINDOW_PATH
+TEST(Programs, BothReportTheirVersion) {
+    for (const char* program : {VZ_WINDOW_PATH, VZ_CLI_PATH}) {
+        QProcess p;
+        p.start(QString::fromUtf8(program), {QStringLiteral("--version")});
+        ASSERT_TRUE(p.waitForFinished(20000)) << program;
+        EXPECT_EQ(p.exitCode(), 0) << program;
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        EXPECT_TRUE(out.startsWith(QFileInfo(QString::fromUtf8(program)).fileName() + " ")) << out.toStdString();
+        EXPECT_TRUE(out.trimmed().endsWith(QString::fromUtf8(kVersion.data(), qsizetype(kVersion.size()))))
+            << out.toStdString();
+    }
+}
+#endif
+
+}  // namespace
+}  // namespace vz::shell::testing

@@ -1,0 +1,44 @@
+# Sourced by the real-window tests: runs the calling script again under Xvfb
+# with a screen of the given size (exit 77, skipped, without Xvfb or xdotool),
+# and helpers that find the window's layout on the screen.
+#   . xvfb_window.sh; in_xvfb 1280x1024 "$0" "$@"
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+in_xvfb() {
+  local screen=$1
+  shift
+  if [ -z "${VZ_IN_XVFB:-}" ]; then
+    if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
+      echo "xvfb-run or xdotool not installed: skipped"
+      exit 77
+    fi
+    VZ_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 ${screen}x24" "$@"
+  fi
+  export QT_QPA_PLATFORM=xcb
+}
+
+# Prints the screen position of client (0, 0), found by the white outline of
+# cell (0, 0) that the first display draws; fails after about ten seconds.
+layout_origin() {  # screen_tool
+  local origin=""
+  for _ in $(seq 50); do
+    origin=$("$1" locate 2>/dev/null) && break
+    sleep 0.2
+  done
+  [ -n "$origin" ] || fail "layout not found on screen"
+  echo "$origin"
+}
+
+# Waits up to ten seconds for process $1 to end and fails unless it ended with
+# exit code 0; $2 says what should have ended it.
+expect_clean_exit() {  # pid what
+  for _ in $(seq 50); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.2
+  done
+  kill -0 "$1" 2>/dev/null && fail "$2 did not end the program"
+  local rc=0
+  wait "$1" || rc=$?
+  [ "$rc" = 0 ] || fail "exit code $rc after $2"
+}
