@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   clang libclang-rt-14-dev libomp-dev
   xvfb xauth xdotool
+  acme cc65 cc1541
 )
 missing=()
 for p in "${packages[@]}"; do

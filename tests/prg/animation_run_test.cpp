@@ -12,6 +12,7 @@
 #include "c64/prg/animation_program.h"
 #include "encoding/encode_frame.h"
 #include "prg_test_support.h"
+#include "temp_folder.h"
 
 namespace vz {
 namespace {
@@ -27,11 +28,10 @@ struct Clip {
     Workspace ws;
     NullDisplay display;
     Application app{ws, display};
-    std::filesystem::path file;
+    test::TempFolder dir;
+    std::filesystem::path file = dir / "anim.prg";
 
     Clip(int frames, bool noise, int firstFrame = 1) {
-        file = std::filesystem::temp_directory_path() /
-               ("vezozu-anim-" + std::to_string(frames) + (noise ? "n" : "m") + std::to_string(firstFrame) + ".prg");
         prgtest::FillCodebook(ws, 21);
         if (noise)
             prgtest::FillNoiseFrames(ws, firstFrame, frames, 4);
@@ -44,7 +44,6 @@ struct Clip {
         app.views.ShowCodebook8x8();
         app.views.RefreshFromSource();
     }
-    ~Clip() { std::filesystem::remove(file); }
 
     // Each training frame encoded the way the window encodes the selected frame.
     std::vector<Screen> expectedScreens() {
@@ -112,7 +111,8 @@ TEST_P(AnimationRun, ShowsTheFramesInOrderInTheBorderAtTheRate) {
     EXPECT_EQ(m.d018Writes[0].shown, expected[0]);
     EXPECT_EQ(m.peek(0xD016), 0xD8);
     EXPECT_EQ(m.peek(0xD021), 15);
-    EXPECT_EQ(m.peek(0x0001), 0x36);  // BASIC ROM out while playing
+    EXPECT_EQ(m.peek(0x0001), 0x35);  // BASIC and KERNAL ROM out while playing
+    EXPECT_EQ(m.peek(0xD01A), 0x01);  // frames counted by the raster interrupt
     for (int n = 0; n < 2048; ++n) ASSERT_EQ(m.peek(static_cast<std::uint16_t>(0x2000 + n)), clip->ws.CharsetBytes[n]);
 
     const std::vector<int> durations = expectedDurations(c.fps, static_cast<int>(switches) + 1);
@@ -121,17 +121,21 @@ TEST_P(AnimationRun, ShowsTheFramesInOrderInTheBorderAtTheRate) {
         EXPECT_EQ(w.value, k % 2 ? 0xB8 : 0xA8) << k;
         EXPECT_EQ(w.shown, expected[k % c.frames]) << "switch " << k;
         // Lower border, or the top border before the first character row is
-        // fetched (line 48 at the earliest): no tearing.
-        EXPECT_TRUE(w.rasterLine >= 251 || w.rasterLine < 48) << k << " at line " << w.rasterLine;
-        if (!c.noise && k >= 2) {
+        // fetched (line 51 with the player's $D011 = $1B): no tearing.
+        EXPECT_TRUE(w.rasterLine >= 251 || w.rasterLine <= 50) << k << " at line " << w.rasterLine;
+        if (k >= 2) {
             EXPECT_EQ(w.frame - m.d018Writes[k - 1].frame, static_cast<std::uint64_t>(durations[k - 1])) << k;
         }
     }
 
-    // A key: everything back, BASIC ROM in again.
-    m.keyAfterCalls = m.getinCalls;
+    // A key: everything back, the ROMs in again, the KERNAL's interrupt on.
+    const std::uint64_t pressed = m.cycles();
+    m.holdSpace(100'000);
     ASSERT_TRUE(m.run(2'000'000));
+    EXPECT_GE(m.cycles() - pressed, 100'000u);  // it waited for the key to come up
     EXPECT_EQ(m.peek(0x0001), 0x37);
+    EXPECT_EQ(m.peek(0xD01A), 0x00);
+    EXPECT_EQ(m.peek(0xDC0D), 0x81);
     EXPECT_EQ(m.peek(0xD018), 0x15);
     EXPECT_EQ(m.peek(0xD016), 0xC8);
     EXPECT_EQ(m.peek(0xD020), 14);

@@ -85,25 +85,32 @@ TEST(PrgLayout, AnimationTableAndRecordsRebuildEveryPicture) {
         EXPECT_TRUE(std::equal(a.screens.back().begin(), a.screens.back().end(), prg.begin() + fileOffset(0x2C00)));
         EXPECT_LE(prg.size(), fileOffset(0xD000));  // never loads into the I/O area
 
-        // Walk the loop twice from the table alone: record i turns picture i-1 into i.
+        // Walk the loop twice from the table alone, as the player does: picture
+        // t is built in screen t mod 2, which holds picture t - 2, by records
+        // t - 1 and t (each from the picture before) or by record t alone.
         const std::uint16_t table = a.program.tableAddress;
         ASSERT_GT(table, 2061);
-        Screen shown = a.screens.back();
-        for (int step = 0; step < 2 * count; ++step) {
+        std::array<Screen, 2> screen{a.screens[0], a.screens.back()};
+        for (int step = 1; step <= 2 * count; ++step) {
             const int i = step % count;
-            const std::uint16_t at = static_cast<std::uint16_t>(prg[fileOffset(table + i)] |
-                                                                (prg[fileOffset(table + count + i)] << 8));
-            EXPECT_EQ(at, a.program.recordAddress[i]);
-            // Records keep clear of the table, the character set and both screens.
-            const bool low = at >= table + 2 * count && at < 0x2000;
-            const bool high = at >= 0x3000 && at < 0xD000;
-            ASSERT_TRUE(low || high) << count << " record " << i << " at " << at;
-            const auto used = ApplyRecord(std::span(prg).subspan(fileOffset(at)), shown);
-            ASSERT_TRUE(used.has_value());
-            if (low) {
-                EXPECT_LE(at + *used, 0x2000u);
+            Screen& hidden = screen[step % 2];
+            const std::vector<int> records = a.program.recordStep == 1 ? std::vector{(i + count - 1) % count, i}
+                                                                       : std::vector{i};
+            for (int r : records) {
+                const std::uint16_t at = static_cast<std::uint16_t>(prg[fileOffset(table + r)] |
+                                                                    (prg[fileOffset(table + count + r)] << 8));
+                EXPECT_EQ(at, a.program.recordAddress[r]);
+                // Records keep clear of the table, the character set and both screens.
+                const bool low = at >= table + 2 * count && at < 0x2000;
+                const bool high = at >= 0x3000 && at < 0xD000;
+                ASSERT_TRUE(low || high) << count << " record " << r << " at " << at;
+                const auto used = ApplyRecord(std::span(prg).subspan(fileOffset(at)), hidden);
+                ASSERT_TRUE(used.has_value());
+                if (low) {
+                    EXPECT_LE(at + *used, 0x2000u);
+                }
             }
-            EXPECT_EQ(shown, a.screens[i]) << count << " step " << step;
+            EXPECT_EQ(hidden, a.screens[i]) << count << " step " << step;
         }
     }
 }
@@ -130,12 +137,12 @@ TEST(PrgLayout, AnimationThatDoesNotFitSaysHowManyDo) {
 }
 
 TEST(PrgLayout, PlayerCodeSizeIsFixedAsTheMemoryMapStates) {
-    // The README's memory map names $09CB as the table's address.
+    // The README's memory map names $0ABA as the table's address (without colours).
     for (int count : {1, 2, 200})
         for (int fps : {1, 50})
             for (CharacterMode mode : {CharacterMode::Multicolour, CharacterMode::Hires}) {
                 const std::vector<ScreenBytes> screens(count, sampleScreen(count));
-                EXPECT_EQ(BuildAnimationProgram(sampleCharset(), screens, fps, mode).tableAddress, 0x09CB);
+                EXPECT_EQ(BuildAnimationProgram(sampleCharset(), screens, fps, mode).tableAddress, 0x0ABA);
             }
 }
 

@@ -51,15 +51,16 @@ void FillNoiseFrames(Workspace& ws, int firstFrame, int frames, std::uint32_t se
 }
 
 std::optional<std::size_t> ApplyRecord(std::span<const std::uint8_t> record, Screen& screen) {
-    std::size_t at = 0, position = 0;
+    std::size_t at = 0, runStart = 0;
     while (true) {
         if (at + 2 > record.size()) return std::nullopt;
-        const int skip = record[at], count = record[at + 1];
+        const std::size_t advance = record[at], code = record[at + 1];
         at += 2;
-        if (skip == 0 && count == 0) return at;
-        position += skip;
-        if (at + count > record.size() || position + count > screen.size()) return std::nullopt;
-        for (int n = 0; n < count; ++n) screen[position++] = record[at++];
+        if (code == 0) return advance == 0 ? std::optional(at) : std::nullopt;
+        runStart += advance;
+        const std::size_t literals = code - 1;
+        if (at + literals > record.size() || runStart + literals > screen.size()) return std::nullopt;
+        for (std::size_t n = 0; n < literals; ++n) screen[runStart + n] = record[at++];
     }
 }
 

@@ -23,8 +23,9 @@ void FillFrames(Workspace& ws, int firstFrame, int frames, std::uint32_t seed);
 // Frames of pure noise: every cell changes from frame to frame.
 void FillNoiseFrames(Workspace& ws, int firstFrame, int frames, std::uint32_t seed);
 
-// Applies one record (skip, count, literals... ended by 0, 0) to a screen;
-// nullopt when the record is malformed or runs past the screen.
+// Applies one record to a screen: runs of (advance from the previous run's
+// start, code, code - 1 literals), ended by (0, 0); nullopt when the record is
+// malformed or runs past the screen.
 std::optional<std::size_t> ApplyRecord(std::span<const std::uint8_t> record, Screen& screen);
 
 // The SYS address of a "10 SYS<digits>" line at $0801 of a loaded machine;

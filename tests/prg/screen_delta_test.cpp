@@ -25,11 +25,12 @@ TEST(ScreenDelta, ExactRecordsForSmallCases) {
     };
     const Case cases[] = {
         {"no change", {}, {0, 0}},
-        {"first byte", {0}, {0, 1, 7, 0, 0}},
-        {"last byte", {999}, {255, 0, 255, 0, 255, 0, 234, 1, 7, 0, 0}},
-        {"gap of 255 fits one skip", {255}, {255, 1, 7, 0, 0}},
-        {"gap of 2 is merged", {10, 13}, {10, 4, 7, 0, 0, 7, 0, 0}},
-        {"gap of 3 starts a new run", {10, 14}, {10, 1, 7, 3, 1, 7, 0, 0}},
+        {"first byte", {0}, {0, 2, 7, 0, 0}},
+        {"last byte", {999}, {255, 1, 255, 1, 255, 1, 234, 2, 7, 0, 0}},
+        {"advance of 255 fits one run", {255}, {255, 2, 7, 0, 0}},
+        {"gap of 2 is merged", {10, 13}, {10, 5, 7, 0, 0, 7, 0, 0}},
+        {"gap of 3 starts a new run, counted from the last start", {10, 14}, {10, 2, 7, 4, 2, 7, 0, 0}},
+        {"a long run then a far one", {0, 1, 300}, {0, 3, 7, 7, 255, 1, 45, 2, 7, 0, 0}},
     };
     for (const Case& c : cases) {
         Screen to = filled(0);
@@ -38,15 +39,17 @@ TEST(ScreenDelta, ExactRecordsForSmallCases) {
     }
 }
 
-TEST(ScreenDelta, FullChangeSplitsInto255ByteRuns) {
+TEST(ScreenDelta, FullChangeSplitsInto254ByteRuns) {
     const std::vector<std::uint8_t> record = EncodeScreenDelta(filled(0), filled(1));
-    // (0,255) (0,255) (0,255) (0,235), 1000 literals, (0,0).
+    // (0,255) (254,255) (254,255) (254,239), 1000 literals, (0,0).
     ASSERT_EQ(record.size(), 4 * 2 + 1000 + 2);
     EXPECT_EQ(record[0], 0);
     EXPECT_EQ(record[1], 255);
-    EXPECT_EQ(record[257], 0);
-    EXPECT_EQ(record[258], 255);
-    EXPECT_EQ(record[3 * 257 + 1], 235);
+    EXPECT_EQ(record[256], 254);
+    EXPECT_EQ(record[257], 255);
+    EXPECT_EQ(record[3 * 256], 254);
+    EXPECT_EQ(record[3 * 256 + 1], 239);
+    EXPECT_EQ(RecordRunLengths(record), (std::vector<int>{254, 254, 254, 238}));
 }
 
 TEST(ScreenDelta, RandomChangesUnpackToTheTarget) {
