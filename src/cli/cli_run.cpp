@@ -70,6 +70,9 @@ RunResult run(const Options& o) {
     app.showFirstDisplay();
 
     applySettings(app, o);
+    // A C64 program the settings cannot give is refused before any work.
+    if (!o.prg.empty() || !o.animationPrg.empty())
+        if (Status st = C64ProgramSettingsCheck(app.ws.settings); !st) return {2, st.message};
 
     std::vector<Step> steps;
     steps.push_back([&] { return loadPictures(app, o); });

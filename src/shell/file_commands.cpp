@@ -52,10 +52,10 @@ const std::vector<FileCommand>& commands() {
          SaveC64Codebook, false},
         {MenuItem::SaveC64Program,
          {Mode::Save, QStringLiteral("Choose Location to Save C64 Program"), kProgramFilters}, SaveC64Program,
-         false},
+         false, C64ProgramSettingsCheck, C64ProgramBlockModeCheck},
         {MenuItem::SaveC64Animation,
          {Mode::Save, QStringLiteral("Choose Location to Save C64 Animation"), kProgramFilters}, saveAnimation,
-         true},
+         true, C64ProgramSettingsCheck, C64ProgramBlockModeCheck},
     };
     return table;
 }

@@ -17,6 +17,10 @@ struct FileCommand {
     FileDialogRequest dialog;
     std::function<Status(Application&, const std::filesystem::path&)> run;
     bool long_running;  // keeps the window blocked with live progress while it runs
+    // Checked before the dialog opens: a failure is shown instead of it.
+    Status (*refusal)(const Settings&) = nullptr;
+    // While this fails the menu item is disabled, its message the tooltip.
+    Status (*availability)(const Settings&) = nullptr;
 };
 
 std::span<const FileCommand> FileCommands();

@@ -66,6 +66,18 @@ void MainWindow::buildMenu() {
         actions_[static_cast<int>(m.item)] = action;
         connect(action, &QAction::triggered, this, [this, item = m.item] { onMenu(item); });
     }
+    if (file) file->setToolTipsVisible(true);  // why a disabled item is disabled
+    updateMenuStates();
+}
+
+void MainWindow::updateMenuStates() {
+    for (const FileCommand& c : FileCommands()) {
+        if (!c.availability) continue;
+        const Status available = c.availability(app_.ws.settings);
+        QAction* action = actions_[static_cast<int>(c.item)];
+        action->setEnabled(available.ok);
+        action->setToolTip(available.ok ? QString() : QString::fromStdString(available.message));
+    }
 }
 
 void MainWindow::buildControls() {
@@ -178,6 +190,7 @@ void MainWindow::runCommand(bool longRunning, const std::function<void()>& comma
     busy_ = longRunning;
     command();
     busy_ = false;
+    updateMenuStates();
     if (closePending_) close();
 }
 
@@ -206,6 +219,12 @@ void MainWindow::onMenu(MenuItem item) {
     }
     const FileCommand* command = FindFileCommand(item);
     if (!command) return;
+    if (command->refusal) {
+        if (Status s = command->refusal(app_.ws.settings); !s) {
+            prompts_.showError(actions_[static_cast<int>(item)]->text(), QString::fromStdString(s.message));
+            return;
+        }
+    }
     const std::optional<std::filesystem::path> file = prompts_.chooseFile(command->dialog);
     if (!file || file->empty()) return;  // cancelled: nothing changes
     runCommand(command->long_running, [&] {

@@ -36,6 +36,7 @@ private:
     void buildControls();
     void connectHandlers();
     void onMenu(MenuItem item);
+    void updateMenuStates();
     void onPick(QPoint clientPos);
     void onProcess();
     // Runs a command; a long one keeps user input queued but lets repaints through.

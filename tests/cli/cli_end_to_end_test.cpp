@@ -239,6 +239,31 @@ TEST_F(CliEndToEnd, FailuresGiveExitCodesAndName) {
     }
 }
 
+TEST_F(CliEndToEnd, C64ProgramsTheSettingsCannotGiveAreRefusedBeforeAnyWork) {
+    refmodel::writeBmp24((dir / "p.bmp").string(), photoLike(2));
+    struct Case {
+        std::vector<std::string> settings;
+        std::string output, says;
+    };
+    const Case cases[] = {
+        {{"--block-mode", "16x16"}, "--prg", "\"Block mode\""},
+        {{"--block-mode", "24x21"}, "--animation-prg", "\"Block mode\""},
+        {{"--hires"}, "--prg", "\"2 Colors\""},
+    };
+    for (const Case& c : cases) {
+        const fs::path out = dir / "refused.prg";
+        std::vector<std::string> args = c.settings;
+        for (const std::string& a : {c.output, out.string(), std::string("--vqframe"), (dir / "f.vqframe").string(),
+                                     (dir / "p.bmp").string()})
+            args.push_back(a);
+        const CliRun r = runCli(args, dir);
+        EXPECT_EQ(r.exitCode, 2) << c.settings[0];
+        EXPECT_NE(r.errors.find(c.says), std::string::npos) << r.errors;
+        EXPECT_FALSE(fs::exists(out));
+        EXPECT_FALSE(fs::exists(dir / "f.vqframe"));  // nothing else ran either
+    }
+}
+
 TEST_F(CliEndToEnd, HelpListsTheRunOrderAndEveryOption) {
     const std::string cmd = std::string("'") + VEZOZU_CLI + "' --help > '" + (dir / "help.txt").string() + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);

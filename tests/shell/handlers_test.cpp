@@ -315,6 +315,33 @@ TEST_F(Window, FailedCommandsShowTheFileAndTheReason) {
     EXPECT_TRUE(t->prompts.messages.empty());
 }
 
+TEST_F(Window, C64ProgramSavesAreDisabledOutside8x8AndFourLevelHiresIsRefusedBeforeTheDialog) {
+    Prepare(*t);
+    const MenuItem programs[] = {MenuItem::SaveC64Program, MenuItem::SaveC64Animation};
+    for (MenuItem item : programs) EXPECT_TRUE(t->window.menuAction(item)->isEnabled());
+    Key(*t, 56, Qt::Key_Down);  // "Block mode" 16x16
+    ASSERT_EQ(t->ws.settings.BlockMode, BlockKind::Block16x16);
+    for (MenuItem item : programs) {
+        QAction* action = t->window.menuAction(item);
+        EXPECT_FALSE(action->isEnabled());
+        EXPECT_TRUE(action->toolTip().contains("\"Block mode\"")) << action->toolTip().toStdString();
+        EXPECT_TRUE(action->toolTip().contains("8x8"));
+    }
+    Key(*t, 56, Qt::Key_Up);  // back to "Disable" (8x8)
+    for (MenuItem item : programs) EXPECT_TRUE(t->window.menuAction(item)->isEnabled());
+
+    SetHiresC64(t->app, true);
+    SetTwoColours(t->app, false);
+    for (MenuItem item : programs) {
+        t->prompts.dialogs.clear();
+        t->prompts.errors.clear();
+        t->window.menuAction(item)->trigger();
+        EXPECT_TRUE(t->prompts.dialogs.empty());  // no file was asked for
+        ASSERT_EQ(t->prompts.errors.size(), 1u);
+        EXPECT_TRUE(t->prompts.errors[0].second.contains("\"2 Colors\""));
+    }
+}
+
 TEST_F(Window, CreditsShowsTheAboutBox) {
     t->choose(MenuItem::Credits);
     EXPECT_TRUE(t->prompts.dialogs.empty());

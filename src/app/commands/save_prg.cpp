@@ -16,6 +16,7 @@ namespace {
 
 // The character mode a program shows the current conversion in, or a refusal.
 Status characterMode(const Settings& s, c64::CharacterMode& mode) {
+    if (Status refused = C64ProgramBlockModeCheck(s); !refused) return refused;
     if (s.HiresMode == 0) {
         mode = c64::CharacterMode::Multicolour;
         return Status::success();
@@ -37,7 +38,29 @@ std::array<std::uint8_t, 2048> programCharset(Workspace& ws, c64::CharacterMode 
     return ws.CharsetBytes;
 }
 
+// "frames 3, 7 and 12" in the window's frame numbers.
+std::string frameList(const std::vector<int>& pictures, int firstFrame) {
+    std::string out = pictures.size() == 1 ? "frame " : "frames ";
+    for (std::size_t n = 0; n < pictures.size(); ++n) {
+        if (n > 0) out += n + 1 == pictures.size() ? " and " : ", ";
+        out += std::to_string(firstFrame + pictures[n]);
+    }
+    return out;
+}
+
 }  // namespace
+
+Status C64ProgramBlockModeCheck(const Settings& s) {
+    if (s.BlockMode == BlockKind::Char8x8) return Status::success();
+    return Status::failure(
+        "The C64 programs show 8x8 characters, and in this \"Block mode\" the 8x8 codebook is not the one "
+        "trained. Switch \"Block mode\" to \"Disable\" (8x8 characters), run \"Process\", then save.");
+}
+
+Status C64ProgramSettingsCheck(const Settings& s) {
+    c64::CharacterMode mode{};
+    return characterMode(s, mode);
+}
 
 Status SaveC64Program(Application& app, const std::filesystem::path& file) {
     if (file.empty()) return Status::success();
@@ -69,6 +92,11 @@ Status SaveC64Animation(Application& app, const std::filesystem::path& file, int
                                std::to_string(program.framesThatFit) +
                                " fit. Lower \"Amount of Frames\" to " + std::to_string(program.framesThatFit) +
                                " or fewer.");
+    if (!program.lateFrames.empty())
+        return Status::failure("At " + std::to_string(framesPerSecond) + " pictures per second, " +
+                               frameList(program.lateFrames, ws.settings.SourceFrame) +
+                               " change too much to be built in time. Every frame keeps its time at " +
+                               std::to_string(program.highestRate) + " pictures per second or fewer.");
     return WriteFileAtomically(file, program.file);
 }
 
