@@ -32,6 +32,9 @@ struct Options {
     std::string destBmp, codebook8x8Bmp, codebook16x16Bmp, c64Bmp, vqcodebook, vqframe;
     std::string prg, animationPrg;
     int fps = 25;
+    std::string d64, asmFile;
+    int asmSyntax = 0;                      // index into acme, ca65, kickass
+    std::optional<int> binLoadAddress;      // load address before the .vqcodebook/.vqframe bytes
 
     std::string writeDemoPicture;
 };

@@ -71,7 +71,7 @@ RunResult run(const Options& o) {
 
     applySettings(app, o);
     // A C64 program the settings cannot give is refused before any work.
-    if (!o.prg.empty() || !o.animationPrg.empty())
+    if (!o.prg.empty() || !o.animationPrg.empty() || !o.d64.empty() || !o.asmFile.empty())
         if (Status st = C64ProgramSettingsCheck(app.ws.settings); !st) return {2, st.message};
 
     std::vector<Step> steps;
@@ -87,11 +87,23 @@ RunResult run(const Options& o) {
     withFile(o.codebook8x8Bmp, SaveCodebook8x8);
     withFile(o.codebook16x16Bmp, SaveCodebook16x16);
     withFile(o.c64Bmp, SaveC64BitmapPreview);
-    withFile(o.vqcodebook, SaveC64Codebook);
-    withFile(o.vqframe, SaveC64VQFrame);
+    if (o.binLoadAddress) {
+        const auto at = static_cast<std::uint16_t>(*o.binLoadAddress);
+        withFile(o.vqcodebook, [at](Application& a, const std::string& f) { return SaveC64CodebookWithLoadAddress(a, f, at); });
+        withFile(o.vqframe, [at](Application& a, const std::string& f) { return SaveC64VQFrameWithLoadAddress(a, f, at); });
+    } else {
+        withFile(o.vqcodebook, SaveC64Codebook);
+        withFile(o.vqframe, SaveC64VQFrame);
+    }
     withFile(o.prg, SaveC64Program);
     if (!o.animationPrg.empty())
         steps.push_back([&] { return SaveC64Animation(app, o.animationPrg, o.fps); });
+    if (!o.d64.empty()) steps.push_back([&] { return SaveC64DiskImage(app, o.d64, o.fps); });
+    if (!o.asmFile.empty())
+        steps.push_back([&] {
+            const c64::AsmSyntax syntax[] = {c64::AsmSyntax::Acme, c64::AsmSyntax::Ca65, c64::AsmSyntax::KickAssembler};
+            return SaveC64AssemblerSource(app, o.asmFile, syntax[o.asmSyntax]);
+        });
 
     for (const Step& step : steps)
         if (Status st = step(); !st) return {1, st.message};

@@ -60,7 +60,8 @@ inline constexpr int ClearCodebook24x21 = 58;
 const std::array<ControlSpec, kControlCount>& ControlTable();
 
 // The menu items, in menu order. Ids 0..9 and the last two are the classic
-// items; the two program saves sit between "Save C64 Codebook" and "Exit".
+// items; the program saves and the disk image sit between "Save C64 Codebook"
+// and "Exit".
 enum class MenuItem : int {
     OpenBitmap,
     OpenAvi,
@@ -74,10 +75,11 @@ enum class MenuItem : int {
     SaveC64Codebook,
     SaveC64Program,
     SaveC64Animation,
+    SaveC64DiskImage,
     Exit,
     Credits,
 };
-inline constexpr int kMenuItemCount = 14;
+inline constexpr int kMenuItemCount = 15;
 
 struct MenuSpec {
     MenuItem item;

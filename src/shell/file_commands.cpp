@@ -20,9 +20,14 @@ const QStringList kBitmapOpenFilters{QStringLiteral("BMP (*.bmp)"), QStringLiter
 const QStringList kCodebookFilters{QStringLiteral("BMP (*.bmp)"), QStringLiteral("all files (*.*)")};
 const QStringList kVideoFilters{QStringLiteral("Video (*.avi)"), QStringLiteral("All files (*.*)")};
 const QStringList kProgramFilters{QStringLiteral("PRG (*.prg)")};
+const QStringList kDiskImageFilters{QStringLiteral("D64 (*.d64)")};
 
 Status saveAnimation(Application& app, const std::filesystem::path& file) {
     return SaveC64Animation(app, file, kAnimationFramesPerSecond);
+}
+
+Status saveDiskImage(Application& app, const std::filesystem::path& file) {
+    return SaveC64DiskImage(app, file, kAnimationFramesPerSecond);
 }
 
 const std::vector<FileCommand>& commands() {
@@ -55,6 +60,9 @@ const std::vector<FileCommand>& commands() {
          false, C64ProgramSettingsCheck, C64ProgramBlockModeCheck},
         {MenuItem::SaveC64Animation,
          {Mode::Save, QStringLiteral("Choose Location to Save C64 Animation"), kProgramFilters}, saveAnimation,
+         true, C64ProgramSettingsCheck, C64ProgramBlockModeCheck},
+        {MenuItem::SaveC64DiskImage,
+         {Mode::Save, QStringLiteral("Choose Location to Save C64 Disk Image"), kDiskImageFilters}, saveDiskImage,
          true, C64ProgramSettingsCheck, C64ProgramBlockModeCheck},
     };
     return table;

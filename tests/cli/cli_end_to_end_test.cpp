@@ -231,7 +231,8 @@ TEST_F(CliEndToEnd, FailuresGiveExitCodesAndName) {
     }
     for (const std::vector<std::string>& bad :
          {std::vector<std::string>{"--source-frame", "0"}, {"--block-mode", "12x12"}, {"--dither-strength", "x"},
-          {"--no-such-option"}, {"--iterations", "64"}}) {
+          {"--no-such-option"}, {"--iterations", "64"}, {"--bin-load-address", "70000"},
+          {"--bin-load-address", "$12G4"}, {"--asm-syntax", "tass"}}) {
         const CliRun r = runCli(bad, dir);
         EXPECT_EQ(r.exitCode, 2) << bad[0];
         EXPECT_NE(r.errors.find(bad[0]), std::string::npos) << r.errors;
@@ -264,6 +265,30 @@ TEST_F(CliEndToEnd, C64ProgramsTheSettingsCannotGiveAreRefusedBeforeAnyWork) {
     }
 }
 
+TEST_F(CliEndToEnd, C64ToolchainFiles) {
+    refmodel::writeBmp24((dir / "p.bmp").string(), photoLike(4));
+    const CliRun plain = runCli({"--vqcodebook", (dir / "c.raw").string(), "--vqframe", (dir / "f.raw").string(),
+                                 (dir / "p.bmp").string()},
+                                dir);
+    ASSERT_EQ(plain.exitCode, 0) << plain.errors;
+    for (const char* address : {"$2000", "0x2000", "8192"}) {
+        const CliRun r = runCli({"--bin-load-address", address, "--vqcodebook", (dir / "c.bin").string(), "--vqframe",
+                                 (dir / "f.bin").string(), "--d64", (dir / "p.d64").string(), "--asm",
+                                 (dir / "p.s").string(), "--asm-syntax", "ca65", (dir / "p.bmp").string()},
+                                dir);
+        ASSERT_EQ(r.exitCode, 0) << r.errors;
+        auto withAddress = [](std::vector<std::uint8_t> v) {
+            v.insert(v.begin(), {0x00, 0x20});
+            return v;
+        };
+        EXPECT_EQ(refmodel::readFile((dir / "c.bin").string()), withAddress(refmodel::readFile((dir / "c.raw").string())));
+        EXPECT_EQ(refmodel::readFile((dir / "f.bin").string()), withAddress(refmodel::readFile((dir / "f.raw").string())));
+        EXPECT_EQ(refmodel::readFile((dir / "p.d64").string()).size(), 174'848u);
+        const auto text = refmodel::readFile((dir / "p.s").string());
+        EXPECT_NE(std::string(text.begin(), text.end()).find("vz_charset:"), std::string::npos);
+    }
+}
+
 TEST_F(CliEndToEnd, HelpListsTheRunOrderAndEveryOption) {
     const std::string cmd = std::string("'") + VEZOZU_CLI + "' --help > '" + (dir / "help.txt").string() + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
@@ -276,7 +301,7 @@ TEST_F(CliEndToEnd, HelpListsTheRunOrderAndEveryOption) {
                             "--load-codebook8x8", "--load-codebook16x16", "--vqframe", "--vqcodebook", "--dest-bmp",
                             "--c64-bmp", "--codebook8x8-bmp", "--codebook16x16-bmp", "--process", "--init",
                             "--clustering", "--iterations", "--prune-threshold", "--seed", "--video", "--prg",
-                            "--animation-prg", "--fps"})
+                            "--animation-prg", "--fps", "--d64", "--asm", "--asm-syntax", "--bin-load-address"})
         EXPECT_NE(help.find(opt), std::string::npos) << opt;
     EXPECT_NE(help.find("in this order"), std::string::npos);
 }

@@ -254,7 +254,7 @@ TEST_F(Controls, MenusHoldTheirItemsInOrder) {
               (QStringList{"Open Bitmap", "Open AVI", "Open Codebook 8x8", "Open Codebook 16x16",
                            "Save Converted Bitmap", "Save Codebook 8x8", "Save Codebook 16x16",
                            "Save C64 Bitmap Preview", "Save C64 VQ Frame", "Save C64 Codebook", "Save C64 Program",
-                           "Save C64 Animation", "Exit"}));
+                           "Save C64 Animation", "Save C64 Disk Image", "Exit"}));
     EXPECT_EQ(labels(menus[1]), QStringList{"Credits"});
 }
 

@@ -284,6 +284,7 @@ TEST_F(Window, FileDialogsHaveTheirTitlesAndFiltersAndCancelChangesNothing) {
         {MenuItem::SaveC64Codebook, Mode::Save, "Select file to save", {"VQCBOOK (*.vqcodebook)"}},
         {MenuItem::SaveC64Program, Mode::Save, "Choose Location to Save C64 Program", {"PRG (*.prg)"}},
         {MenuItem::SaveC64Animation, Mode::Save, "Choose Location to Save C64 Animation", {"PRG (*.prg)"}},
+        {MenuItem::SaveC64DiskImage, Mode::Save, "Choose Location to Save C64 Disk Image", {"D64 (*.d64)"}},
     };
     Prepare(*t);
     auto untouched = std::make_unique<WindowUnderTest>();
@@ -317,7 +318,7 @@ TEST_F(Window, FailedCommandsShowTheFileAndTheReason) {
 
 TEST_F(Window, C64ProgramSavesAreDisabledOutside8x8AndFourLevelHiresIsRefusedBeforeTheDialog) {
     Prepare(*t);
-    const MenuItem programs[] = {MenuItem::SaveC64Program, MenuItem::SaveC64Animation};
+    const MenuItem programs[] = {MenuItem::SaveC64Program, MenuItem::SaveC64Animation, MenuItem::SaveC64DiskImage};
     for (MenuItem item : programs) EXPECT_TRUE(t->window.menuAction(item)->isEnabled());
     Key(*t, 56, Qt::Key_Down);  // "Block mode" 16x16
     ASSERT_EQ(t->ws.settings.BlockMode, BlockKind::Block16x16);

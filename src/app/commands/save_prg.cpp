@@ -3,6 +3,7 @@
 #include <string>
 
 #include "c64/charset.h"
+#include "c64/export/d64_image.h"
 #include "c64/prg/animation_program.h"
 #include "c64/prg/frame_codes.h"
 #include "c64/prg/hires_charset.h"
@@ -62,30 +63,30 @@ Status C64ProgramSettingsCheck(const Settings& s) {
     return characterMode(s, mode);
 }
 
-Status SaveC64Program(Application& app, const std::filesystem::path& file) {
-    if (file.empty()) return Status::success();
-    Workspace& ws = app.ws;
-    c64::CharacterMode mode{};
-    if (Status refused = characterMode(ws.settings, mode); !refused) return refused;
+namespace {
+
+// The viewer's file; rewrites DestImage and ScreenCodes as "Save C64 VQ Frame" does.
+std::vector<std::uint8_t> viewerFile(Workspace& ws, c64::CharacterMode mode) {
     // The screen of "Save C64 VQ Frame": an 8x8 encode whatever the block mode,
     // which rewrites DestImage and ScreenCodes without redrawing anything.
     EncodeFrame(ws, BlockKind::Char8x8);
     const auto charset = programCharset(ws, mode);
-    return WriteFileAtomically(file, c64::BuildViewerProgram(charset, ws.ScreenCodes, mode));
+    return c64::BuildViewerProgram(charset, ws.ScreenCodes, mode);
 }
 
-Status SaveC64Animation(Application& app, const std::filesystem::path& file, int framesPerSecond) {
-    if (file.empty()) return Status::success();
-    if (framesPerSecond < c64::kMinFramesPerSecond || framesPerSecond > c64::kMaxFramesPerSecond)
-        return Status::failure("The frame rate must be between 1 and 50 pictures per second, not " +
-                               std::to_string(framesPerSecond) + ".");
-    Workspace& ws = app.ws;
-    c64::CharacterMode mode{};
-    if (Status refused = characterMode(ws.settings, mode); !refused) return refused;
+Status checkRate(int framesPerSecond) {
+    if (framesPerSecond >= c64::kMinFramesPerSecond && framesPerSecond <= c64::kMaxFramesPerSecond)
+        return Status::success();
+    return Status::failure("The frame rate must be between 1 and 50 pictures per second, not " +
+                           std::to_string(framesPerSecond) + ".");
+}
+
+// The player's file, or why there is none.
+Status animationFile(Workspace& ws, int framesPerSecond, c64::CharacterMode mode, std::vector<std::uint8_t>& file) {
     // Encoded aside: DestImage, ScreenCodes and the views keep what they show.
     const std::vector<c64::ScreenBytes> screens = c64::EncodeTrainingFrameCodes(ws);
     const auto charset = programCharset(ws, mode);
-    const c64::AnimationProgram program = c64::BuildAnimationProgram(charset, screens, framesPerSecond, mode);
+    c64::AnimationProgram program = c64::BuildAnimationProgram(charset, screens, framesPerSecond, mode);
     if (program.file.empty())
         return Status::failure("The " + std::to_string(screens.size()) +
                                " frames do not fit in the C64's memory even compressed; the first " +
@@ -97,7 +98,59 @@ Status SaveC64Animation(Application& app, const std::filesystem::path& file, int
                                frameList(program.lateFrames, ws.settings.SourceFrame) +
                                " change too much to be built in time. Every frame keeps its time at " +
                                std::to_string(program.highestRate) + " pictures per second or fewer.");
-    return WriteFileAtomically(file, program.file);
+    file = std::move(program.file);
+    return Status::success();
+}
+
+}  // namespace
+
+Status SaveC64Program(Application& app, const std::filesystem::path& file) {
+    if (file.empty()) return Status::success();
+    c64::CharacterMode mode{};
+    if (Status refused = characterMode(app.ws.settings, mode); !refused) return refused;
+    return WriteFileAtomically(file, viewerFile(app.ws, mode));
+}
+
+Status SaveC64Animation(Application& app, const std::filesystem::path& file, int framesPerSecond) {
+    if (file.empty()) return Status::success();
+    if (Status refused = checkRate(framesPerSecond); !refused) return refused;
+    c64::CharacterMode mode{};
+    if (Status refused = characterMode(app.ws.settings, mode); !refused) return refused;
+    std::vector<std::uint8_t> bytes;
+    if (Status refused = animationFile(app.ws, framesPerSecond, mode, bytes); !refused) return refused;
+    return WriteFileAtomically(file, bytes);
+}
+
+Status SaveC64AssemblerSource(Application& app, const std::filesystem::path& file, c64::AsmSyntax syntax) {
+    if (file.empty()) return Status::success();
+    Workspace& ws = app.ws;
+    c64::CharacterMode mode{};
+    if (Status refused = characterMode(ws.settings, mode); !refused) return refused;
+    const std::vector<c64::ScreenBytes> frames = c64::EncodeTrainingFrameCodes(ws);
+    EncodeFrame(ws, BlockKind::Char8x8);
+    const auto charset = programCharset(ws, mode);
+    const std::string text = c64::BuildAsmSource({charset, ws.ScreenCodes, frames, mode}, syntax);
+    return WriteFileAtomically(file, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+Status SaveC64DiskImage(Application& app, const std::filesystem::path& file, int framesPerSecond) {
+    if (file.empty()) return Status::success();
+    if (Status refused = checkRate(framesPerSecond); !refused) return refused;
+    Workspace& ws = app.ws;
+    c64::CharacterMode mode{};
+    if (Status refused = characterMode(ws.settings, mode); !refused) return refused;
+    std::vector<c64::DiskFile> files;
+    if (ws.settings.trainingFrameCount() > 1) {
+        std::vector<std::uint8_t> player;
+        if (Status refused = animationFile(ws, framesPerSecond, mode, player); !refused) return refused;
+        files.push_back({std::string(kDiskPlayerName), std::move(player)});
+    }
+    files.insert(files.begin(), c64::DiskFile{std::string(kDiskViewerName), viewerFile(ws, mode)});
+    try {
+        return WriteFileAtomically(file, c64::BuildD64Image(std::string(kDiskName), std::string(kDiskId), files));
+    } catch (const std::length_error&) {
+        return Status::failure("The programs do not fit on one disk.");
+    }
 }
 
 }  // namespace vz

@@ -1,7 +1,9 @@
 #pragma once
 #include <filesystem>
+#include <string_view>
 
 #include "app/application.h"
+#include "c64/export/asm_source.h"
 #include "workspace/status.h"
 
 namespace vz {
@@ -18,5 +20,17 @@ Status C64ProgramSettingsCheck(const Settings& s);
 Status SaveC64Program(Application& app, const std::filesystem::path& file);
 // "Save C64 Animation": a player of the training frames encoded with the 8x8 codebook.
 Status SaveC64Animation(Application& app, const std::filesystem::path& file, int framesPerSecond);
+
+// "Save C64 Disk Image": a 1541 disk (.d64) holding the viewer and, when
+// "Amount of Frames" gives more than one frame, the player; each refused as
+// its own save would be.
+inline constexpr std::string_view kDiskName = "VEZOZU", kDiskId = "VZ";
+inline constexpr std::string_view kDiskViewerName = "VIEWER", kDiskPlayerName = "PLAYER";
+Status SaveC64DiskImage(Application& app, const std::filesystem::path& file, int framesPerSecond);
+
+// Assembler source of the character set, the viewer's screen and colour RAM,
+// and the training frames with their address table (see c64/export/asm_source.h).
+// Rewrites DestImage and ScreenCodes as "Save C64 VQ Frame" does.
+Status SaveC64AssemblerSource(Application& app, const std::filesystem::path& file, c64::AsmSyntax syntax);
 
 }  // namespace vz
