@@ -104,7 +104,8 @@ TEST(PrgLayout, AnimationTableAndRecordsRebuildEveryPicture) {
                 const bool low = at >= table + 2 * count && at < 0x2000;
                 const bool high = at >= 0x3000 && at < 0xD000;
                 ASSERT_TRUE(low || high) << count << " record " << r << " at " << at;
-                const auto used = ApplyRecord(std::span(prg).subspan(fileOffset(at)), hidden);
+                const auto used = ApplyRecord(std::span(prg).subspan(fileOffset(at)), hidden,
+                                              [&](std::uint16_t a) { return prg.at(fileOffset(a)); });
                 ASSERT_TRUE(used.has_value());
                 if (low) {
                     EXPECT_LE(at + *used, 0x2000u);
@@ -137,12 +138,12 @@ TEST(PrgLayout, AnimationThatDoesNotFitSaysHowManyDo) {
 }
 
 TEST(PrgLayout, PlayerCodeSizeIsFixedAsTheMemoryMapStates) {
-    // The README's memory map names $0ABA as the table's address (without colours).
+    // The README's memory map names $0B13 as the table's address (without colours).
     for (int count : {1, 2, 200})
         for (int fps : {1, 50})
             for (CharacterMode mode : {CharacterMode::Multicolour, CharacterMode::Hires}) {
                 const std::vector<ScreenBytes> screens(count, sampleScreen(count));
-                EXPECT_EQ(BuildAnimationProgram(sampleCharset(), screens, fps, mode).tableAddress, 0x0ABA);
+                EXPECT_EQ(BuildAnimationProgram(sampleCharset(), screens, fps, mode).tableAddress, 0x0B13);
             }
 }
 

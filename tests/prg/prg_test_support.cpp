@@ -50,7 +50,8 @@ void FillNoiseFrames(Workspace& ws, int firstFrame, int frames, std::uint32_t se
     }
 }
 
-std::optional<std::size_t> ApplyRecord(std::span<const std::uint8_t> record, Screen& screen) {
+std::optional<std::size_t> ApplyRecord(std::span<const std::uint8_t> record, Screen& screen,
+                                       const std::function<std::uint8_t(std::uint16_t)>& memory) {
     std::size_t at = 0, runStart = 0;
     while (true) {
         if (at + 2 > record.size()) return std::nullopt;
@@ -58,6 +59,14 @@ std::optional<std::size_t> ApplyRecord(std::span<const std::uint8_t> record, Scr
         at += 2;
         if (code == 0) return advance == 0 ? std::optional(at) : std::nullopt;
         runStart += advance;
+        if (code >= 128) {
+            const std::size_t n = code - 127;
+            if (!memory || at + 2 > record.size() || runStart + n > screen.size()) return std::nullopt;
+            const int from = record[at] | (record[at + 1] << 8);
+            at += 2;
+            for (std::size_t k = 0; k < n; ++k) screen[runStart + k] = memory(static_cast<std::uint16_t>(from + k));
+            continue;
+        }
         const std::size_t literals = code - 1;
         if (at + literals > record.size() || runStart + literals > screen.size()) return std::nullopt;
         for (std::size_t n = 0; n < literals; ++n) screen[runStart + n] = record[at++];

@@ -4,6 +4,7 @@
 // a reader of the BASIC start line.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -24,9 +25,12 @@ void FillFrames(Workspace& ws, int firstFrame, int frames, std::uint32_t seed);
 void FillNoiseFrames(Workspace& ws, int firstFrame, int frames, std::uint32_t seed);
 
 // Applies one record to a screen: runs of (advance from the previous run's
-// start, code, code - 1 literals), ended by (0, 0); nullopt when the record is
-// malformed or runs past the screen.
-std::optional<std::size_t> ApplyRecord(std::span<const std::uint8_t> record, Screen& screen);
+// start, code, then code - 1 literals, or for codes from 128 a copy of
+// code - 127 bytes from the address that follows, read through `memory`),
+// ended by (0, 0). Returns the record's length; nullopt when it is malformed,
+// runs past the screen, or copies without `memory`.
+std::optional<std::size_t> ApplyRecord(std::span<const std::uint8_t> record, Screen& screen,
+                                       const std::function<std::uint8_t(std::uint16_t)>& memory = {});
 
 // The SYS address of a "10 SYS<digits>" line at $0801 of a loaded machine;
 // nullopt when the bytes do not form exactly that program.

@@ -90,9 +90,11 @@ Status animationFile(Workspace& ws, int framesPerSecond, c64::CharacterMode mode
     if (program.file.empty())
         return Status::failure("The " + std::to_string(screens.size()) +
                                " frames do not fit in the C64's memory even compressed; the first " +
+                               std::to_string(program.framesThatFit) + " fit at " + std::to_string(framesPerSecond) +
+                               " pictures per second with the codebook as trained now. Lower \"Amount of Frames\" to " +
                                std::to_string(program.framesThatFit) +
-                               " fit. Lower \"Amount of Frames\" to " + std::to_string(program.framesThatFit) +
-                               " or fewer.");
+                               " or fewer and save again without \"Process\" (a codebook trained over other frames "
+                               "changes what fits).");
     if (!program.lateFrames.empty())
         return Status::failure("At " + std::to_string(framesPerSecond) + " pictures per second, " +
                                frameList(program.lateFrames, ws.settings.SourceFrame) +

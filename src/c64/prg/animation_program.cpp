@@ -26,7 +26,8 @@ constexpr std::array<std::uint8_t, 5> kCopyUnit{0xB1, kSource, 0x91, kDestinatio
 constexpr int kHighestCode = kMaxRunLiterals + 1;
 
 // Cycles of the unpack loop below, worst case (every page crossing and carry).
-constexpr int kRunCycles = 80;        // header, entry point, both pointers moved on
+constexpr int kRunCycles = 84;        // header, entry point, both pointers moved on
+constexpr int kCopyRunCycles = 140;   // the same with the copy address and back
 constexpr int kLiteralCycles = 14;    // one copy unit
 constexpr int kRecordEndCycles = 18;  // the end code and the return
 // What a PAL frame leaves the main loop: 63 x 312 cycles, less 25 bad lines
@@ -67,7 +68,8 @@ private:
     SavedState saved_ = newSavedState(a_);
     Label savedPort_ = a_.newLabel(), savedColumns_ = a_.newLabel(), accumulator_ = a_.newLabel(),
           owed_ = a_.newLabel(), ready_ = a_.newLabel(), nextD018_ = a_.newLabel(), back_ = a_.newLabel(),
-          current_ = a_.newLabel(), previous_ = a_.newLabel();
+          current_ = a_.newLabel(), previous_ = a_.newLabel(), recordLowSaved_ = a_.newLabel(),
+          recordHighSaved_ = a_.newLabel();
     Label recordLow_ = a_.newLabel(), recordHigh_ = a_.newLabel(), colourLow_ = a_.newLabel(),
           colourHigh_ = a_.newLabel(), firstColours_ = a_.newLabel();
     Label mainLoop_ = a_.newLabel(), unpack_ = a_.newLabel(), afterCopy_ = a_.newLabel(), copyJump_ = a_.newLabel();
@@ -171,6 +173,17 @@ void PlayerAssembler::emitCopyCodeBuilder() {
     a_.emit(INY);
     a_.emitHigh(LDA, afterCopy_);
     a_.emit(STA, IndirectY, kDestination);
+    // A copy of n bytes starts at Y = n + 1, as literal code n + 1 does
+    // (codes 254 and 255 are not used).
+    const Label copies = a_.newLabel();
+    a_.emit(LDX, Immediate, kFirstCopyCode);
+    a_.bind(copies);
+    a_.emit(LDA, AbsoluteX, kCopyEntryLow - (kFirstCopyCode - 2));
+    a_.emit(STA, AbsoluteX, kCopyEntryLow);
+    a_.emit(LDA, AbsoluteX, kCopyEntryHigh - (kFirstCopyCode - 2));
+    a_.emit(STA, AbsoluteX, kCopyEntryHigh);
+    a_.emit(INX);
+    a_.emit(BNE, Relative, copies);
 }
 
 // Main loop: build the next picture in the hidden screen, hand it to the
@@ -338,35 +351,73 @@ void PlayerAssembler::emitBorderTest() {
 
 // Unpacks the record at `source` into the screen two bytes after `destination`.
 void PlayerAssembler::emitUnpack() {
-    const Label run = a_.newLabel(), done = a_.newLabel();
+    const Label run = a_.newLabel(), done = a_.newLabel(), copy = a_.newLabel(), enter = a_.newLabel(),
+                copied = a_.newLabel();
     a_.bind(unpack_);
     a_.bind(run);
     a_.emit(LDY, Immediate, 1);
-    a_.emit(LDA, IndirectY, kSource);  // code: literals + 1
+    a_.emit(LDA, IndirectY, kSource);  // code
     a_.emit(BEQ, Relative, done);
     a_.emit(TAX);
+    a_.emit(BMI, Relative, copy);
     a_.emit(DEY);
     a_.emit(LDA, IndirectY, kSource);  // advance from the previous run's start
     a_.addToPointer(kDestination);
+    a_.emit(TXA);
+    a_.emit(TAY);
+    a_.bind(enter);
     a_.emit(LDA, AbsoluteX, kCopyEntryLow);
     a_.emit(STA, Absolute, copyJump_, 1);
     a_.emit(LDA, AbsoluteX, kCopyEntryHigh);
     a_.emit(STA, Absolute, copyJump_, 2);
-    a_.emit(TXA);
-    a_.emit(TAY);
     a_.bind(copyJump_);
     a_.emit(JMP, Absolute, 0);  // entry point written above
     a_.bind(afterCopy_);
     a_.emit(TXA);
+    a_.emit(BMI, Relative, copied);
     a_.addToPointer(kSource, true);  // past the header and the code - 1 literals
+    a_.emit(JMP, Absolute, run);
+    a_.bind(copied);
+    a_.emit(LDA, Immediate, 4);  // past the header and the address
+    a_.emit(CLC);
+    a_.emit(ADC, Absolute, recordLowSaved_);
+    a_.emit(STA, ZeroPage, kSource);
+    a_.emit(LDA, Immediate, 0);
+    a_.emit(ADC, Absolute, recordHighSaved_);
+    a_.emit(STA, ZeroPage, kSource + 1);
     a_.emit(JMP, Absolute, run);
     a_.bind(done);
     a_.emit(RTS);
+
+    // A copy: the copy reads from its address less two, the record waits.
+    a_.bind(copy);
+    a_.emit(DEY);
+    a_.emit(LDA, IndirectY, kSource);
+    a_.addToPointer(kDestination);
+    a_.copy(kSource, recordLowSaved_);
+    a_.copy(kSource + 1, recordHighSaved_);
+    a_.emit(LDY, Immediate, 3);
+    a_.emit(LDA, IndirectY, kSource);
+    a_.emit(PHA);
+    a_.emit(DEY);
+    a_.emit(LDA, IndirectY, kSource);
+    a_.emit(SEC);
+    a_.emit(SBC, Immediate, 2);
+    a_.emit(STA, ZeroPage, kSource);
+    a_.emit(PLA);
+    a_.emit(SBC, Immediate, 0);
+    a_.emit(STA, ZeroPage, kSource + 1);
+    a_.emit(TXA);
+    a_.emit(SEC);
+    a_.emit(SBC, Immediate, kFirstCopyCode - 2);
+    a_.emit(TAY);
+    a_.emit(JMP, Absolute, enter);
 }
 
 void PlayerAssembler::emitVariables(std::uint16_t& tableAddress) {
     emitSavedState(a_, saved_);
-    for (Label l : {savedPort_, savedColumns_, accumulator_, owed_, ready_, nextD018_, back_, current_, previous_}) {
+    for (Label l : {savedPort_, savedColumns_, accumulator_, owed_, ready_, nextD018_, back_, current_, previous_,
+                    recordLowSaved_, recordHighSaved_}) {
         a_.bind(l);
         a_.byte(0);
     }
@@ -388,31 +439,49 @@ void PlayerAssembler::emitVariables(std::uint16_t& tableAddress) {
 }
 
 
-// Record addresses: in order below the character set while they fit, then from
-// $3000 up to the I/O area. Empty when they do not all fit.
-std::optional<std::vector<std::uint16_t>> placeRecords(std::uint32_t lowStart,
-                                                       const std::vector<std::vector<std::uint8_t>>& records) {
+// The pairs (from, to) of every record, in memory order: screens (record t
+// from screen t - step), then colour screens (from t - 1).
+std::vector<std::pair<const ScreenBytes*, const ScreenBytes*>> recordPairs(const std::vector<ScreenBytes>& screens,
+                                                                           const std::vector<ScreenBytes>& colours,
+                                                                           int step) {
+    std::vector<std::pair<const ScreenBytes*, const ScreenBytes*>> pairs;
+    const std::size_t n = screens.size();
+    for (std::size_t i = 0; i < n; ++i)
+        pairs.push_back({&screens[(i + 2 * n - static_cast<std::size_t>(step)) % n], &screens[i]});
+    for (std::size_t i = 0; i < colours.size(); ++i) pairs.push_back({&colours[(i + n - 1) % n], &colours[i]});
+    return pairs;
+}
+
+struct Placed {
+    std::vector<std::vector<std::uint8_t>> records;
     std::vector<std::uint16_t> addresses;
+};
+
+// Encodes the records in memory order, below the character set while they
+// fit, then from $3000 up to the I/O area; with copies, each screen record
+// may read the records placed before it (colour records keep to literals,
+// the fastest to write ahead of the beam). Nothing when they do not all fit.
+std::optional<Placed> placeRecords(std::uint32_t lowStart, const std::vector<ScreenBytes>& screens,
+                                   const std::vector<ScreenBytes>& colours, int step, bool copies) {
+    Placed p;
+    CopySource source;
     std::uint32_t at = lowStart;
     bool low = true;
-    for (const auto& r : records) {
+    const std::size_t screenRecords = screens.size();
+    for (const auto& [from, to] : recordPairs(screens, colours, step)) {
+        const bool copying = copies && p.records.size() < screenRecords;
+        std::vector<std::uint8_t> r = EncodeScreenDelta(*from, *to, copying ? &source : nullptr);
         if (low && at + r.size() > kLowDataEnd) {
             low = false;
             at = kHighDataStart;
         }
         if (!low && at + r.size() > kHighDataEnd) return std::nullopt;
-        addresses.push_back(static_cast<std::uint16_t>(at));
+        p.addresses.push_back(static_cast<std::uint16_t>(at));
+        if (copies) source.add(static_cast<std::uint16_t>(at), r);
         at += static_cast<std::uint32_t>(r.size());
+        p.records.push_back(std::move(r));
     }
-    return addresses;
-}
-
-// The records in memory order: screen records, then colour records.
-std::vector<std::vector<std::uint8_t>> allRecords(const std::vector<ScreenBytes>& screens,
-                                                  const std::vector<ScreenBytes>& colours, int step) {
-    auto records = LoopRecords(screens, step);
-    for (auto& r : ColourRecords(colours)) records.push_back(std::move(r));
-    return records;
+    return p;
 }
 
 // Bytes the code's tables take after it: two per picture and record list,
@@ -446,40 +515,38 @@ std::vector<int> tornColourPictures(const std::vector<std::vector<std::uint8_t>>
         int elapsed = kColourStartCycles, position = 0;
         std::size_t at = 0;
         bool late = false;
-        while (record[at + 1] != 0) {
-            const int code = record[at + 1];
+        for (const RecordRun& run : RecordRuns(record)) {
             position += record[at];
-            elapsed += kRunCycles + kLiteralCycles * (code - 1);
+            elapsed += (run.copy ? kCopyRunCycles : kRunCycles) + kLiteralCycles * run.bytes;
             const int row = position / 40;
             const int deadline = (312 - kVerticalBlankLine + kFirstDisplayLine + 8 * row) * 63 - 40 * row;
-            if (code > 1 && elapsed > deadline) late = true;
-            at += 1 + code;
+            if (run.bytes > 0 && elapsed > deadline) late = true;
+            at += run.copy ? 4 : 2 + static_cast<std::size_t>(run.bytes);
         }
         if (late) torn.push_back(t);
     }
     return torn;
 }
 
-// One way of storing the pictures: its records, where they go (none when
-// they do not fit) and which pictures are late at the rate.
+// One way of storing the pictures: records spanning one or two pictures,
+// with or without copies; where they go, which pictures are late at the rate.
 struct Plan {
     int step = 1;
-    std::vector<std::vector<std::uint8_t>> records;
-    std::optional<std::vector<std::uint16_t>> addresses;
+    std::optional<Placed> placed;
     std::vector<int> late;
     int highestRate = kMaxFramesPerSecond;
 };
 
 Plan makePlan(const std::vector<ScreenBytes>& screens, const std::vector<ScreenBytes>& colours, int fps, int step,
-              std::uint16_t tableAddress) {
+              bool copies, std::uint16_t tableAddress) {
     Plan p;
     const int count = static_cast<int>(screens.size());
     p.step = step;
-    p.records = allRecords(screens, colours, step);
-    p.addresses = placeRecords(tableAddress + tableBytes(count, !colours.empty()), p.records);
+    p.placed = placeRecords(tableAddress + tableBytes(count, !colours.empty()), screens, colours, step, copies);
+    if (!p.placed) return p;
     // Every picture must be built within the fewest PAL frames the rate ever
     // gives one, so that the rate holds whatever the phase.
-    const std::vector<int> cycles = pictureCycles(p.records, count, !colours.empty(), step);
+    const std::vector<int> cycles = pictureCycles(p.placed->records, count, !colours.empty(), step);
     const int framesPerPicture = kPalFramesPerSecond / fps;
     for (int t = 0; t < count; ++t)
         if (cycles[t] > framesPerPicture * kCyclesPerFrameLeft) p.late.push_back(t);
@@ -489,16 +556,36 @@ Plan makePlan(const std::vector<ScreenBytes>& screens, const std::vector<ScreenB
     return p;
 }
 
-// Records turning picture t - 1 into t, applied twice per picture, take the
-// least memory; records from t - 2 take half the time. The first that fits
-// and keeps the rate wins; else the one that fits.
+// From the least memory to the least time: records from the picture before
+// (two a picture) with copies, from two pictures back with copies, from two
+// back without. The first that fits and keeps the rate wins; else the
+// fastest that fits.
 Plan choosePlan(const std::vector<ScreenBytes>& screens, const std::vector<ScreenBytes>& colours, int fps,
                 std::uint16_t tableAddress) {
-    Plan one = makePlan(screens, colours, fps, 1, tableAddress);
-    if (one.addresses && one.late.empty()) return one;
-    Plan two = makePlan(screens, colours, fps, 2, tableAddress);
-    if (two.addresses || !one.addresses) return two;
-    return one;
+    std::optional<Plan> fitting;
+    for (auto [step, copies] : {std::pair{1, true}, std::pair{2, true}, std::pair{2, false}}) {
+        Plan p = makePlan(screens, colours, fps, step, copies, tableAddress);
+        if (p.placed && p.late.empty()) return p;
+        if (p.placed) fitting = std::move(p);
+    }
+    return fitting ? std::move(*fitting) : Plan{};
+}
+
+// The most leading pictures that fit in memory, and among them keep the rate
+// when `inTime`. More pictures never take less memory, so a binary search
+// finds the count; 0 when not even one does.
+int leadingThatFit(const std::vector<ScreenBytes>& screens, const std::vector<ScreenBytes>& colours, int fps,
+                   std::uint16_t tableAddress, bool inTime) {
+    int fits = 0, fails = static_cast<int>(screens.size());
+    while (fails - fits > 1) {
+        const int n = (fits + fails) / 2;
+        const std::vector<ScreenBytes> leading(screens.begin(), screens.begin() + n);
+        const std::vector<ScreenBytes> leadingColours =
+            colours.empty() ? std::vector<ScreenBytes>{} : std::vector<ScreenBytes>(colours.begin(), colours.begin() + n);
+        const Plan p = choosePlan(leading, leadingColours, fps, tableAddress);
+        (p.placed && (!inTime || p.late.empty()) ? fits : fails) = n;
+    }
+    return fits;
 }
 
 std::vector<std::uint8_t> assemblePlayer(int count, int fps, CharacterMode mode, bool colours, int step,
@@ -510,9 +597,7 @@ std::vector<std::uint8_t> assemblePlayer(int count, int fps, CharacterMode mode,
 
 std::vector<std::vector<std::uint8_t>> LoopRecords(const std::vector<ScreenBytes>& screens, int step) {
     std::vector<std::vector<std::uint8_t>> records;
-    const std::size_t n = screens.size();
-    for (std::size_t i = 0; i < n; ++i)
-        records.push_back(EncodeScreenDelta(screens[(i + 2 * n - static_cast<std::size_t>(step)) % n], screens[i]));
+    for (const auto& [from, to] : recordPairs(screens, {}, step)) records.push_back(EncodeScreenDelta(*from, *to));
     return records;
 }
 
@@ -525,7 +610,8 @@ std::vector<std::vector<std::uint8_t>> ColourRecords(const std::vector<ScreenByt
 
 int RecordUnpackCycles(std::span<const std::uint8_t> record) {
     int cycles = kRecordEndCycles;
-    for (int literals : RecordRunLengths(record)) cycles += kRunCycles + kLiteralCycles * literals;
+    for (const RecordRun& run : RecordRuns(record))
+        cycles += (run.copy ? kCopyRunCycles : kRunCycles) + kLiteralCycles * run.bytes;
     return cycles;
 }
 
@@ -546,26 +632,17 @@ AnimationProgram BuildAnimationProgram(std::span<const std::uint8_t, 2048> chars
     std::uint16_t tableAddress = 0;
     assemblePlayer(count, framesPerSecond, mode, withColours, 1, tableAddress);
     const Plan plan = choosePlan(screens, colours, framesPerSecond, tableAddress);
-    if (!plan.addresses) {
-        for (int n = count - 1; n >= 1; --n) {
-            const std::vector<ScreenBytes> leading(screens.begin(), screens.begin() + n);
-            const std::vector<ScreenBytes> leadingColours =
-                withColours ? std::vector<ScreenBytes>(colours.begin(), colours.begin() + n) : std::vector<ScreenBytes>{};
-            bool fits = false;
-            for (int step : {1, 2})
-                fits = fits || placeRecords(tableAddress + tableBytes(n, withColours),
-                                            allRecords(leading, leadingColours, step)).has_value();
-            if (fits) {
-                result.framesThatFit = n;
-                break;
-            }
-        }
+    if (!plan.placed) {
+        // Name a count that saves: one that keeps the rate too, where there is one.
+        result.framesThatFit = leadingThatFit(screens, colours, framesPerSecond, tableAddress, true);
+        if (result.framesThatFit == 0)
+            result.framesThatFit = leadingThatFit(screens, colours, framesPerSecond, tableAddress, false);
         return result;
     }
     const std::vector<std::uint8_t> code =
         assemblePlayer(count, framesPerSecond, mode, withColours, plan.step, tableAddress);
-    const auto& addresses = *plan.addresses;
-    const auto& records = plan.records;
+    const auto& addresses = plan.placed->addresses;
+    const auto& records = plan.placed->records;
     result.lateFrames = plan.late;
     result.highestRate = plan.highestRate;
     result.recordStep = plan.step;

@@ -39,7 +39,9 @@ inline constexpr int kPalFramesPerSecond = 50;
 
 struct AnimationProgram {
     std::vector<std::uint8_t> file;            // the .prg, empty when the pictures do not fit
-    int framesThatFit = 0;                     // the most leading pictures that fit (all when file is set)
+    // The most leading pictures that fit in memory at a plan that keeps the
+    // rate (or at any plan, when none does); all when file is set.
+    int framesThatFit = 0;
     std::vector<std::uint16_t> recordAddress;  // where record i sits in C64 memory
     std::uint16_t tableAddress = 0;            // low-byte table; the high bytes follow it
     int recordStep = 1;                        // record t turns picture t - recordStep into t
