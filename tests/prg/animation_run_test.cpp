@@ -60,23 +60,6 @@ struct Clip {
     }
 };
 
-// Frames each picture stays, by the accumulator the player keeps: every PAL
-// frame adds the rate, and each 50 gathered shows the next picture.
-std::vector<int> expectedDurations(int fps, int count) {
-    std::vector<int> d;
-    int acc = 0;
-    while (static_cast<int>(d.size()) < count) {
-        int t = 0;
-        do {
-            ++t;
-            acc += fps;
-        } while (acc < 50);
-        acc -= 50;
-        d.push_back(t);
-    }
-    return d;
-}
-
 struct PlayCase {
     int frames, fps;
     bool noise;
@@ -115,7 +98,7 @@ TEST_P(AnimationRun, ShowsTheFramesInOrderInTheBorderAtTheRate) {
     EXPECT_EQ(m.peek(0xD01A), 0x01);  // frames counted by the raster interrupt
     for (int n = 0; n < 2048; ++n) ASSERT_EQ(m.peek(static_cast<std::uint16_t>(0x2000 + n)), clip->ws.CharsetBytes[n]);
 
-    const std::vector<int> durations = expectedDurations(c.fps, static_cast<int>(switches) + 1);
+    const std::vector<int> durations = prgtest::DurationsAtRate(c.fps, static_cast<int>(switches) + 1);
     for (std::size_t k = 1; k <= switches; ++k) {
         const sim::D018Write& w = m.d018Writes[k];
         EXPECT_EQ(w.value, k % 2 ? 0xB8 : 0xA8) << k;

@@ -48,23 +48,6 @@ std::unique_ptr<sim::C64Machine> play(const c64::AnimationProgram& p, std::size_
     return m;
 }
 
-// PAL frames picture k stays on screen, by the accumulator: each frame adds
-// the rate and each 50 gathered make the next picture due.
-std::vector<int> durationsAtRate(int fps, int count) {
-    std::vector<int> d;
-    int acc = 0;
-    while (static_cast<int>(d.size()) < count) {
-        int t = 0;
-        do {
-            ++t;
-            acc += fps;
-        } while (acc < 50);
-        acc -= 50;
-        d.push_back(t);
-    }
-    return d;
-}
-
 struct RateCase {
     int fps, rows;
 };
@@ -88,7 +71,7 @@ TEST_P(PlayerRate, EveryPictureOfAPanStaysExactlyItsTime) {
     const auto m = play(p, switches);
     ASSERT_GE(m->d018Writes.size(), switches + 1);
     const auto& w = m->d018Writes;
-    const std::vector<int> durations = durationsAtRate(c.fps, static_cast<int>(switches) + 1);
+    const std::vector<int> durations = prgtest::DurationsAtRate(c.fps, static_cast<int>(switches) + 1);
     for (std::size_t k = 1; k <= switches; ++k) {
         EXPECT_EQ(w[k].shown, screens[k % screens.size()]) << k;
         EXPECT_TRUE(w[k].rasterLine >= 251 || w[k].rasterLine <= 50) << k << " at line " << w[k].rasterLine;

@@ -73,6 +73,21 @@ std::optional<std::size_t> ApplyRecord(std::span<const std::uint8_t> record, Scr
     }
 }
 
+std::vector<int> DurationsAtRate(int fps, int count) {
+    std::vector<int> d;
+    int acc = 0;
+    while (static_cast<int>(d.size()) < count) {
+        int t = 0;
+        do {
+            ++t;
+            acc += fps;
+        } while (acc < 50);
+        acc -= 50;
+        d.push_back(t);
+    }
+    return d;
+}
+
 std::optional<std::uint16_t> SysAddressOfBasicLine(const sim::C64Machine& m) {
     const std::uint16_t link = static_cast<std::uint16_t>(m.peek(0x0801) | (m.peek(0x0802) << 8));
     if (m.peek(0x0803) != 10 || m.peek(0x0804) != 0 || m.peek(0x0805) != 0x9E) return std::nullopt;

@@ -32,6 +32,11 @@ void FillNoiseFrames(Workspace& ws, int firstFrame, int frames, std::uint32_t se
 std::optional<std::size_t> ApplyRecord(std::span<const std::uint8_t> record, Screen& screen,
                                        const std::function<std::uint8_t(std::uint16_t)>& memory = {});
 
+// PAL frames each of `count` pictures stays on screen at a rate, by the
+// player's accumulator: every frame adds the rate, and each 50 gathered show
+// the next picture (30 fps: 2, 2, 1, 2, 2, 1, ...).
+std::vector<int> DurationsAtRate(int fps, int count);
+
 // The SYS address of a "10 SYS<digits>" line at $0801 of a loaded machine;
 // nullopt when the bytes do not form exactly that program.
 std::optional<std::uint16_t> SysAddressOfBasicLine(const sim::C64Machine& m);

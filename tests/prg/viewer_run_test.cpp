@@ -9,6 +9,7 @@
 
 #include "app/commands/save_prg.h"
 #include "prg_test_support.h"
+#include "temp_folder.h"
 
 namespace vz {
 namespace {
@@ -25,18 +26,14 @@ struct Session {
     Workspace ws;
     NullDisplay display;
     Application app{ws, display};
-    std::filesystem::path dir;
+    test::TempFolder folder;
+    const std::filesystem::path& dir = folder.path();
 
     Session() {
-        dir = std::filesystem::temp_directory_path() /
-              ("vezozu-prg-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
         prgtest::FillCodebook(ws, 5);
         prgtest::FillFrames(ws, 1, 1, 9);
         ws.settings.SourceLoaded = 1;
     }
-    ~Session() { std::filesystem::remove_all(dir); }
 
     void applySettings(int hires, int twoColours, int additive, int strength) {
         ws.settings.HiresMode = hires;
