@@ -87,6 +87,25 @@ INSTANTIATE_TEST_SUITE_P(Rates, PlayerRate,
                          ::testing::Values(RateCase{25, 25}, RateCase{50, 20}, RateCase{30, 25}, RateCase{10, 25},
                                            RateCase{50, 12}));
 
+TEST(PlayerRate, APanAsLongAsFitsKeepsItsRateWithRecordsUnpackedAtStart) {
+    const std::vector<ScreenBytes> pan = panScreens(130, 2, 25);
+    std::array<std::uint8_t, 2048> charset{};
+    const auto all = c64::BuildAnimationProgram(charset, pan, 25, c64::CharacterMode::Multicolour);
+    const int fit = all.file.empty() ? all.framesThatFit : 130;
+    const std::vector<ScreenBytes> screens(pan.begin(), pan.begin() + fit);
+    const auto p = c64::BuildAnimationProgram(charset, screens, 25, c64::CharacterMode::Multicolour);
+    ASSERT_FALSE(p.file.empty());
+    EXPECT_TRUE(p.packed);  // this many reach under the KERNAL
+    EXPECT_TRUE(p.lateFrames.empty());
+    const std::size_t switches = 2 * screens.size() + 1;
+    const auto m = play(p, switches);
+    ASSERT_GE(m->d018Writes.size(), switches + 1);
+    for (std::size_t k = 1; k <= switches; ++k) {
+        ASSERT_EQ(m->d018Writes[k].shown, screens[k % screens.size()]) << k;
+        if (k >= 2) ASSERT_EQ(m->d018Writes[k].frame - m->d018Writes[k - 1].frame, 2u) << "picture " << k;
+    }
+}
+
 // Screens that change every fourth byte: a run per change, the slowest kind.
 std::vector<ScreenBytes> scatteredScreens(int count) {
     std::vector<ScreenBytes> screens(count);

@@ -9,6 +9,7 @@
 #include "c64/prg/memory_map.h"
 #include "c64/prg/prg_image.h"
 #include "c64/prg/screen_delta.h"
+#include "c64/prg/stream_pack.h"
 
 namespace vz::c64 {
 
@@ -41,8 +42,11 @@ constexpr int kColourStartCycles = 200;
 // so the code does not depend on where the records go.
 class PlayerAssembler {
 public:
-    PlayerAssembler(int count, int framesPerSecond, CharacterMode mode, bool colours, int recordStep)
-        : count_(count), fps_(framesPerSecond), mode_(mode), colours_(colours), recordStep_(recordStep) {}
+    // packedAt: where the packed records start in the file, 0 for none.
+    PlayerAssembler(int count, int framesPerSecond, CharacterMode mode, bool colours, int recordStep,
+                    std::uint16_t packedAt)
+        : count_(count), fps_(framesPerSecond), mode_(mode), colours_(colours), recordStep_(recordStep),
+          packedAt_(packedAt) {}
 
     // tableAddress: where the tables go, 0 for right after the code (then set).
     std::vector<std::uint8_t> assemble(std::uint16_t& tableAddress);
@@ -56,6 +60,7 @@ private:
     void emitSwitch();
     void emitBorderTest();
     void emitUnpack();
+    void emitStreamUnpack();
     void emitKeyTest(Label pressed);
     void emitHiddenScreenPointer();
     void emitVariables(std::uint16_t& tableAddress);
@@ -64,6 +69,7 @@ private:
     CharacterMode mode_;
     bool colours_;
     int recordStep_;
+    std::uint16_t packedAt_;
     Assembler a_{CodeStartAddress()};
     SavedState saved_ = newSavedState(a_);
     Label savedPort_ = a_.newLabel(), savedColumns_ = a_.newLabel(), accumulator_ = a_.newLabel(),
@@ -73,6 +79,7 @@ private:
     Label recordLow_ = a_.newLabel(), recordHigh_ = a_.newLabel(), colourLow_ = a_.newLabel(),
           colourHigh_ = a_.newLabel(), firstColours_ = a_.newLabel();
     Label mainLoop_ = a_.newLabel(), unpack_ = a_.newLabel(), afterCopy_ = a_.newLabel(), copyJump_ = a_.newLabel();
+    Label packed_ = a_.newLabel(), streamUnpack_ = a_.newLabel(), noStreams_ = a_.newLabel();
     Label interrupt_ = a_.newLabel(), nmi_ = a_.newLabel(), switch_ = a_.newLabel(), inBorder_ = a_.newLabel(),
           leave_ = a_.newLabel();
 };
@@ -85,6 +92,7 @@ std::vector<std::uint8_t> PlayerAssembler::assemble(std::uint16_t& tableAddress)
     emitSwitch();
     emitBorderTest();
     emitUnpack();
+    emitStreamUnpack();
     emitVariables(tableAddress);
     return a_.finish();
 }
@@ -99,6 +107,15 @@ void PlayerAssembler::emitStart() {
     a_.copy(kProcessorPort, savedPort_);
     a_.copy(kCia1PortA, savedColumns_);
     a_.store(kProcessorPort, kAllRamWithIo);
+    // The packed records: first those under the KERNAL, then those from $3000
+    // (their stream ends at $CFFF, so the output never overtakes it).
+    a_.setPointer(kSource, packed_);
+    a_.setPointer(kDestination, kTopDataStart);
+    a_.emit(JSR, Absolute, streamUnpack_);
+    a_.emit(LDA, Immediate, 1);  // past the first stream's end
+    a_.addToPointer(kSource);
+    a_.setPointer(kDestination, kHighDataStart);
+    a_.emit(JSR, Absolute, streamUnpack_);
     emitCopyCodeBuilder();
     // Vectors in the RAM under the KERNAL; NMI (RESTORE) returns at once.
     for (auto [vector, target] : {std::pair{kIrqVector, interrupt_}, std::pair{kNmiVector, nmi_}}) {
@@ -414,8 +431,72 @@ void PlayerAssembler::emitUnpack() {
     a_.emit(JMP, Absolute, enter);
 }
 
+// Unpacks the stream at `source` to `destination` (see stream_pack.h); source
+// is left at the end token.
+void PlayerAssembler::emitStreamUnpack() {
+    const Label next = a_.newLabel(), match = a_.newLabel(), literals = a_.newLabel(), copy = a_.newLabel(),
+                end = a_.newLabel();
+    a_.bind(streamUnpack_);
+    a_.bind(next);
+    a_.emit(LDY, Immediate, 0);
+    a_.emit(LDA, IndirectY, kSource);
+    a_.emit(CMP, Immediate, 0xFF);
+    a_.emit(BEQ, Relative, end);
+    a_.emit(TAX);
+    a_.emit(LDA, Immediate, 1);
+    a_.addToPointer(kSource);
+    a_.emit(TXA);
+    a_.emit(BMI, Relative, match);
+    a_.emit(INX);  // literals: token + 1
+    a_.bind(literals);
+    a_.emit(LDA, IndirectY, kSource);
+    a_.emit(STA, IndirectY, kDestination);
+    a_.emit(INY);
+    a_.emit(DEX);
+    a_.emit(BNE, Relative, literals);
+    a_.emit(TYA);
+    a_.addToPointer(kSource);
+    a_.emit(TYA);
+    a_.addToPointer(kDestination);
+    a_.emit(JMP, Absolute, next);
+    a_.bind(match);  // A = token: length token - $80 + 3, distance back in the next two bytes
+    a_.emit(SEC);
+    a_.emit(SBC, Immediate, 0x80 - 3);
+    a_.emit(TAX);
+    a_.emit(LDA, ZeroPage, kDestination);
+    a_.emit(SEC);
+    a_.emit(SBC, IndirectY, kSource);
+    a_.emit(STA, ZeroPage, kStreamMatchPointer);
+    a_.emit(LDA, ZeroPage, kDestination + 1);
+    a_.emit(INY);
+    a_.emit(SBC, IndirectY, kSource);
+    a_.emit(STA, ZeroPage, kStreamMatchPointer + 1);
+    a_.emit(LDA, Immediate, 2);
+    a_.addToPointer(kSource);
+    a_.emit(LDY, Immediate, 0);
+    a_.bind(copy);
+    a_.emit(LDA, IndirectY, kStreamMatchPointer);
+    a_.emit(STA, IndirectY, kDestination);
+    a_.emit(INY);
+    a_.emit(DEX);
+    a_.emit(BNE, Relative, copy);
+    a_.emit(TYA);
+    a_.addToPointer(kDestination);
+    a_.emit(JMP, Absolute, next);
+    a_.bind(end);
+    a_.emit(RTS);
+}
+
 void PlayerAssembler::emitVariables(std::uint16_t& tableAddress) {
     emitSavedState(a_, saved_);
+    // Two empty streams, for a player whose records all load as they are.
+    a_.bind(noStreams_);
+    a_.byte(0xFF);
+    a_.byte(0xFF);
+    if (packedAt_ == 0)
+        a_.bindAt(packed_, a_.address(noStreams_));
+    else
+        a_.bindAt(packed_, packedAt_);
     for (Label l : {savedPort_, savedColumns_, accumulator_, owed_, ready_, nextD018_, back_, current_, previous_,
                     recordLowSaved_, recordHighSaved_}) {
         a_.bind(l);
@@ -455,32 +536,63 @@ std::vector<std::pair<const ScreenBytes*, const ScreenBytes*>> recordPairs(const
 struct Placed {
     std::vector<std::vector<std::uint8_t>> records;
     std::vector<std::uint16_t> addresses;
+    // With records under the KERNAL: the records from $3000 and those, packed
+    // into two streams that end at $CFFF.
+    std::vector<std::uint8_t> packed;
+    std::uint16_t packedAt = 0;
 };
 
+constexpr std::array<std::pair<std::uint32_t, std::uint32_t>, 2> kUpperAreas{
+    std::pair{kHighDataStart, kHighDataEnd}, std::pair{std::uint32_t{kTopDataStart}, kTopDataEnd}};
+
+// Packs the records from $3000 up and those under the KERNAL; false when the
+// streams do not fit below $D000 or could not be unpacked over themselves.
+bool pack(Placed& p) {
+    std::array<std::vector<std::uint8_t>, 2> image;
+    for (std::size_t i = 0; i < p.records.size(); ++i)
+        for (std::size_t area = 0; area < 2; ++area)
+            if (p.addresses[i] >= kUpperAreas[area].first && p.addresses[i] < kUpperAreas[area].second) {
+                auto& bytes = image[area];
+                bytes.resize(p.addresses[i] - kUpperAreas[area].first);  // records follow each other without gaps
+                bytes.insert(bytes.end(), p.records[i].begin(), p.records[i].end());
+            }
+    const std::vector<std::uint8_t> top = PackStream(image[1]), high = PackStream(image[0]);
+    const std::size_t size = top.size() + high.size();
+    if (size > kHighDataEnd - kHighDataStart) return false;
+    p.packedAt = static_cast<std::uint16_t>(kHighDataEnd - size);
+    if (!UnpacksInPlace(high, p.packedAt + static_cast<std::uint32_t>(top.size()), kHighDataStart)) return false;
+    p.packed = top;
+    p.packed.insert(p.packed.end(), high.begin(), high.end());
+    return true;
+}
+
 // Encodes the records in memory order, below the character set while they
-// fit, then from $3000 up to the I/O area; with copies, each screen record
+// fit, then from $3000 up to the I/O area, then under the KERNAL (packed,
+// see `pack`); with copies, each screen record
 // may read the records placed before it (colour records keep to literals,
 // the fastest to write ahead of the beam). Nothing when they do not all fit.
 std::optional<Placed> placeRecords(std::uint32_t lowStart, const std::vector<ScreenBytes>& screens,
                                    const std::vector<ScreenBytes>& colours, int step, bool copies) {
     Placed p;
     CopySource source;
+    const std::array<std::pair<std::uint32_t, std::uint32_t>, 3> areas{
+        std::pair{lowStart, std::uint32_t{kLowDataEnd}}, kUpperAreas[0], kUpperAreas[1]};
+    std::size_t area = 0;
     std::uint32_t at = lowStart;
-    bool low = true;
     const std::size_t screenRecords = screens.size();
     for (const auto& [from, to] : recordPairs(screens, colours, step)) {
         const bool copying = copies && p.records.size() < screenRecords;
         std::vector<std::uint8_t> r = EncodeScreenDelta(*from, *to, copying ? &source : nullptr);
-        if (low && at + r.size() > kLowDataEnd) {
-            low = false;
-            at = kHighDataStart;
+        while (at + r.size() > areas[area].second) {
+            if (++area == areas.size()) return std::nullopt;
+            at = areas[area].first;
         }
-        if (!low && at + r.size() > kHighDataEnd) return std::nullopt;
         p.addresses.push_back(static_cast<std::uint16_t>(at));
         if (copies) source.add(static_cast<std::uint16_t>(at), r);
         at += static_cast<std::uint32_t>(r.size());
         p.records.push_back(std::move(r));
     }
+    if (area == 2 && !pack(p)) return std::nullopt;
     return p;
 }
 
@@ -589,8 +701,8 @@ int leadingThatFit(const std::vector<ScreenBytes>& screens, const std::vector<Sc
 }
 
 std::vector<std::uint8_t> assemblePlayer(int count, int fps, CharacterMode mode, bool colours, int step,
-                                         std::uint16_t& tableAddress) {
-    return PlayerAssembler(count, fps, mode, colours, step).assemble(tableAddress);
+                                         std::uint16_t packedAt, std::uint16_t& tableAddress) {
+    return PlayerAssembler(count, fps, mode, colours, step, packedAt).assemble(tableAddress);
 }
 
 }  // namespace
@@ -630,7 +742,7 @@ AnimationProgram BuildAnimationProgram(std::span<const std::uint8_t, 2048> chars
     // The code's size depends on neither the records nor their number; the
     // longer form (two records a picture) fixes where the tables start.
     std::uint16_t tableAddress = 0;
-    assemblePlayer(count, framesPerSecond, mode, withColours, 1, tableAddress);
+    assemblePlayer(count, framesPerSecond, mode, withColours, 1, 0, tableAddress);
     const Plan plan = choosePlan(screens, colours, framesPerSecond, tableAddress);
     if (!plan.placed) {
         // Name a count that saves: one that keeps the rate too, where there is one.
@@ -640,7 +752,7 @@ AnimationProgram BuildAnimationProgram(std::span<const std::uint8_t, 2048> chars
         return result;
     }
     const std::vector<std::uint8_t> code =
-        assemblePlayer(count, framesPerSecond, mode, withColours, plan.step, tableAddress);
+        assemblePlayer(count, framesPerSecond, mode, withColours, plan.step, plan.placed->packedAt, tableAddress);
     const auto& addresses = plan.placed->addresses;
     const auto& records = plan.placed->records;
     result.lateFrames = plan.late;
@@ -661,7 +773,10 @@ AnimationProgram BuildAnimationProgram(std::span<const std::uint8_t, 2048> chars
     image.place(CodeStartAddress(), code);
     image.place(tableAddress, table);
     if (withColours) image.place(static_cast<std::uint16_t>(tableAddress + table.size()), colours.front());
-    for (std::size_t i = 0; i < records.size(); ++i) image.place(addresses[i], records[i]);
+    const bool packed = !plan.placed->packed.empty();
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (!packed || addresses[i] < kHighDataStart) image.place(addresses[i], records[i]);
+    if (packed) image.place(plan.placed->packedAt, plan.placed->packed);
     image.place(kCharsetAddress, charset);
     image.place(kScreenAddress, screens.front());
     image.place(kSecondScreenAddress, screens.back());
@@ -670,6 +785,7 @@ AnimationProgram BuildAnimationProgram(std::span<const std::uint8_t, 2048> chars
     result.framesThatFit = count;
     result.recordAddress.assign(addresses.begin(), addresses.begin() + count);
     result.tableAddress = tableAddress;
+    result.packed = packed;
     return result;
 }
 

@@ -45,6 +45,7 @@ struct AnimationProgram {
     std::vector<std::uint16_t> recordAddress;  // where record i sits in C64 memory
     std::uint16_t tableAddress = 0;            // low-byte table; the high bytes follow it
     int recordStep = 1;                        // record t turns picture t - recordStep into t
+    bool packed = false;                       // records from $3000 up travel packed (some lie under the KERNAL)
     // Pictures (counting from 0) that cannot be built in the time the rate
     // gives them, and the highest rate at which every picture is in time.
     std::vector<int> lateFrames;

@@ -33,7 +33,7 @@ const std::map<Key, std::uint8_t>& opcodeTable() {
         {{LSR, Implied}, 0x4A},
         {{ORA, Immediate}, 0x09}, {{ORA, Absolute}, 0x0D},
         {{PHA, Implied}, 0x48}, {{PLA, Implied}, 0x68},
-        {{SBC, Immediate}, 0xE9}, {{SBC, Absolute}, 0xED},
+        {{SBC, Immediate}, 0xE9}, {{SBC, Absolute}, 0xED}, {{SBC, IndirectY}, 0xF1},
         {{STA, ZeroPage}, 0x85}, {{STA, Absolute}, 0x8D}, {{STA, AbsoluteX}, 0x9D}, {{STA, AbsoluteY}, 0x99},
         {{STA, IndirectY}, 0x91},
         {{STX, ZeroPage}, 0x86}, {{STX, Absolute}, 0x8E}, {{STY, ZeroPage}, 0x84}, {{STY, Absolute}, 0x8C},

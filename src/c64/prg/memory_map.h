@@ -32,6 +32,13 @@ inline constexpr std::uint32_t kHighDataEnd = 0xD000;
 inline constexpr std::uint16_t kCopyCodeAddress = 0xE000;
 inline constexpr std::uint16_t kCopyEntryLow = 0xE500;
 inline constexpr std::uint16_t kCopyEntryHigh = 0xE600;
+// Records that find no room below: the RAM under the KERNAL above the copy
+// code, up to the vectors. The KERNAL's LOAD cannot reach it (it would write
+// $D000-$DFFF into the I/O chips), so these records and those from $3000 up
+// travel packed in the file, and the player unpacks them at start.
+inline constexpr std::uint16_t kTopDataStart = 0xE700;
+inline constexpr std::uint32_t kTopDataEnd = 0xFFFA;
+inline constexpr int kStreamMatchPointer = 0x22;  // zero page, while unpacking at start
 inline constexpr std::uint16_t kNmiVector = 0xFFFA;  // RAM vectors while the KERNAL is out
 inline constexpr std::uint16_t kIrqVector = 0xFFFE;
 
