@@ -121,14 +121,18 @@ TEST(PlayerRate, PicturesTooLargeForTheRateAreNamedWithTheRateThatHolds) {
     ASSERT_FALSE(fast.file.empty());
     EXPECT_EQ(fast.lateFrames, (std::vector<int>{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(fast.highestRate, 25);
-    // Late pictures still come in order, never torn, one frame late at most.
+    // Late pictures still come in order, never torn, one frame late at most;
+    // those ready in a border are shown there and then, not at the next interrupt.
     const auto m = play(fast, 12);
+    int shownOnReady = 0;
     for (std::size_t k = 1; k <= 12; ++k) {
         EXPECT_EQ(m->d018Writes[k].shown, screens[k % 6]) << k;
         const int line = m->d018Writes[k].rasterLine;
         EXPECT_TRUE(line >= 251 || line <= 50) << k << " at line " << line;
+        shownOnReady += line != 251;
         if (k >= 2) EXPECT_LE(m->d018Writes[k].frame - m->d018Writes[k - 1].frame, 2u) << k;
     }
+    EXPECT_GT(shownOnReady, 0);
     // At the rate it names, every picture keeps its time.
     const auto held = c64::BuildAnimationProgram(charset, screens, fast.highestRate, c64::CharacterMode::Multicolour);
     EXPECT_TRUE(held.lateFrames.empty());

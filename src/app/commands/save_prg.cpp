@@ -81,12 +81,14 @@ Status checkRate(int framesPerSecond) {
                            std::to_string(framesPerSecond) + ".");
 }
 
-// The player's file, or why there is none.
-Status animationFile(Workspace& ws, int framesPerSecond, c64::CharacterMode mode, std::vector<std::uint8_t>& file) {
+// The player's file, or why there is none. `colours`: one colour-RAM screen
+// per training frame, or none for the viewer's fixed colour RAM.
+Status animationFile(Workspace& ws, int framesPerSecond, c64::CharacterMode mode, std::vector<std::uint8_t>& file,
+                     const std::vector<c64::ScreenBytes>& colours = {}) {
     // Encoded aside: DestImage, ScreenCodes and the views keep what they show.
     const std::vector<c64::ScreenBytes> screens = c64::EncodeTrainingFrameCodes(ws);
     const auto charset = programCharset(ws, mode);
-    c64::AnimationProgram program = c64::BuildAnimationProgram(charset, screens, framesPerSecond, mode);
+    c64::AnimationProgram program = c64::BuildAnimationProgram(charset, screens, framesPerSecond, mode, colours);
     if (program.file.empty())
         return Status::failure("The " + std::to_string(screens.size()) +
                                " frames do not fit in the C64's memory even compressed; the first " +
@@ -100,6 +102,9 @@ Status animationFile(Workspace& ws, int framesPerSecond, c64::CharacterMode mode
                                frameList(program.lateFrames, ws.settings.SourceFrame) +
                                " change too much to be built in time. Every frame keeps its time at " +
                                std::to_string(program.highestRate) + " pictures per second or fewer.");
+    if (!program.tornColourFrames.empty())
+        return Status::failure("In " + frameList(program.tornColourFrames, ws.settings.SourceFrame) +
+                               " the colours change in too many places to be written before the picture is drawn.");
     file = std::move(program.file);
     return Status::success();
 }
