@@ -94,7 +94,8 @@ TEST_P(AnimationRun, ShowsTheFramesInOrderInTheBorderAtTheRate) {
     EXPECT_EQ(m.d018Writes[0].shown, expected[0]);
     EXPECT_EQ(m.peek(0xD016), 0xD8);
     EXPECT_EQ(m.peek(0xD021), 15);
-    EXPECT_EQ(m.peek(0x0001), 0x35);  // BASIC and KERNAL ROM out while playing
+    // BASIC and KERNAL ROM out while playing, and I/O too while a picture is unpacked.
+    EXPECT_TRUE(m.peek(0x0001) == 0x35 || m.peek(0x0001) == 0x34) << int(m.peek(0x0001));
     EXPECT_EQ(m.peek(0xD01A), 0x01);  // frames counted by the raster interrupt
     for (int n = 0; n < 2048; ++n) ASSERT_EQ(m.peek(static_cast<std::uint16_t>(0x2000 + n)), clip->ws.CharsetBytes[n]);
 

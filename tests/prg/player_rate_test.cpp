@@ -95,7 +95,13 @@ TEST(PlayerRate, APanAsLongAsFitsKeepsItsRateWithRecordsUnpackedAtStart) {
     const std::vector<ScreenBytes> screens(pan.begin(), pan.begin() + fit);
     const auto p = c64::BuildAnimationProgram(charset, screens, 25, c64::CharacterMode::Multicolour);
     ASSERT_FALSE(p.file.empty());
-    EXPECT_TRUE(p.packed);  // this many reach under the KERNAL
+    EXPECT_TRUE(p.packed);  // this many reach under the I/O area and the KERNAL
+    auto under = [&](std::uint32_t from, std::uint32_t to) {
+        return std::any_of(p.recordAddress.begin(), p.recordAddress.end(),
+                           [&](std::uint16_t a) { return a >= from && a < to; });
+    };
+    EXPECT_TRUE(under(0xD000, 0xE000));
+    EXPECT_TRUE(under(0xE700, 0xFFFA));
     EXPECT_TRUE(p.lateFrames.empty());
     const std::size_t switches = 2 * screens.size() + 1;
     const auto m = play(p, switches);

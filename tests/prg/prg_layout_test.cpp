@@ -116,11 +116,12 @@ TEST(PrgLayout, AnimationTableAndRecordsRebuildEveryPicture) {
                                                                     (prg[fileOffset(table + count + r)] << 8));
                 EXPECT_EQ(at, a.program.recordAddress[r]);
                 // Records keep clear of the table, the character set, both
-                // screens, the I/O area, the copy code and the vectors.
+                // screens, the copy code and the vectors.
                 const bool low = at >= table + 2 * count && at < 0x2000;
                 const bool high = at >= 0x3000 && at < 0xD000;
+                const bool underIo = at >= 0xD000 && at < 0xE000;
                 const bool top = at >= 0xE700 && at < 0xFFFA;
-                ASSERT_TRUE(low || high || top) << count << " record " << r << " at " << at;
+                ASSERT_TRUE(low || high || underIo || top) << count << " record " << r << " at " << at;
                 const auto used = ApplyRecord(std::span(ram).subspan(at), hidden, memory);
                 ASSERT_TRUE(used.has_value());
                 if (low) {
@@ -128,6 +129,9 @@ TEST(PrgLayout, AnimationTableAndRecordsRebuildEveryPicture) {
                 }
                 if (top) {
                     EXPECT_LE(at + *used, 0xFFFAu);
+                }
+                if (underIo) {
+                    EXPECT_LE(at + *used, 0xE000u);
                 }
             }
             EXPECT_EQ(hidden, a.screens[i]) << count << " step " << step;
@@ -157,12 +161,12 @@ TEST(PrgLayout, AnimationThatDoesNotFitSaysHowManyDo) {
 }
 
 TEST(PrgLayout, PlayerCodeSizeIsFixedAsTheMemoryMapStates) {
-    // The README's memory map names $0BAA as the table's address (without colours).
+    // The README's memory map names $0BEE as the table's address (without colours).
     for (int count : {1, 2, 200})
         for (int fps : {1, 50})
             for (CharacterMode mode : {CharacterMode::Multicolour, CharacterMode::Hires}) {
                 const std::vector<ScreenBytes> screens(count, sampleScreen(count));
-                EXPECT_EQ(BuildAnimationProgram(sampleCharset(), screens, fps, mode).tableAddress, 0x0BAA);
+                EXPECT_EQ(BuildAnimationProgram(sampleCharset(), screens, fps, mode).tableAddress, 0x0BEE);
             }
 }
 

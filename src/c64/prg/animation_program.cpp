@@ -33,10 +33,10 @@ constexpr int kLiteralCycles = 14;    // one copy unit
 constexpr int kRecordEndCycles = 18;  // the end code and the return
 // What a PAL frame leaves the main loop: 63 x 312 cycles, less 25 bad lines
 // of 40 stolen cycles, less the interrupt; and each picture's bookkeeping.
-constexpr int kCyclesPerFrameLeft = 63 * 312 - 25 * 40 - 160;
+constexpr int kCyclesPerFrameLeft = 63 * 312 - 25 * 40 - 180;
 constexpr int kPictureOverhead = 400;
 // From the start of line 251 to the first colour byte the interrupt writes.
-constexpr int kColourStartCycles = 200;
+constexpr int kColourStartCycles = 220;
 
 // The player for `count` pictures. The tables are bound right after the code,
 // so the code does not depend on where the records go.
@@ -107,15 +107,18 @@ void PlayerAssembler::emitStart() {
     a_.copy(kProcessorPort, savedPort_);
     a_.copy(kCia1PortA, savedColumns_);
     a_.store(kProcessorPort, kAllRamWithIo);
-    // The packed records: first those under the KERNAL, then those from $3000
-    // (their stream ends at $CFFF, so the output never overtakes it).
+    // The packed records: those under the KERNAL, under the I/O area (written
+    // with it banked out), then those from $3000, whose stream ends at $CFFF
+    // so that the output never overtakes it.
     a_.setPointer(kSource, packed_);
-    a_.setPointer(kDestination, kTopDataStart);
-    a_.emit(JSR, Absolute, streamUnpack_);
-    a_.emit(LDA, Immediate, 1);  // past the first stream's end
-    a_.addToPointer(kSource);
-    a_.setPointer(kDestination, kHighDataStart);
-    a_.emit(JSR, Absolute, streamUnpack_);
+    for (std::uint16_t area : {kTopDataStart, kIoDataStart, kHighDataStart}) {
+        a_.setPointer(kDestination, area);
+        if (area == kIoDataStart) a_.store(kProcessorPort, kAllRam);
+        a_.emit(JSR, Absolute, streamUnpack_);
+        if (area == kIoDataStart) a_.store(kProcessorPort, kAllRamWithIo);
+        a_.emit(LDA, Immediate, 1);  // past the stream's end
+        a_.addToPointer(kSource);
+    }
     emitCopyCodeBuilder();
     // Vectors in the RAM under the KERNAL; NMI (RESTORE) returns at once.
     for (auto [vector, target] : {std::pair{kIrqVector, interrupt_}, std::pair{kNmiVector, nmi_}}) {
@@ -224,7 +227,9 @@ void PlayerAssembler::emitMainLoop() {
         a_.emit(LDX, Absolute, record);
         a_.loadPointer(kSource, recordLow_, recordHigh_);
         emitHiddenScreenPointer();
+        a_.store(kProcessorPort, kAllRam);  // records may lie under the I/O area
         a_.emit(JSR, Absolute, unpack_);
+        a_.store(kProcessorPort, kAllRamWithIo);
     }
 
     // The $D018 value that shows the hidden screen.
@@ -306,6 +311,9 @@ void PlayerAssembler::emitInterrupt() {
     const Label notDue = a_.newLabel(), counted = a_.newLabel(), done = a_.newLabel();
     a_.bind(interrupt_);
     a_.emit(PHA);
+    a_.emit(LDA, ZeroPage, kProcessorPort);  // the main loop may have the I/O area out
+    a_.emit(PHA);
+    a_.store(kProcessorPort, kAllRamWithIo);
     a_.store(kVicIrqLatch, 0x01);
     a_.emit(LDA, Absolute, accumulator_);
     a_.emit(CLC);
@@ -328,6 +336,8 @@ void PlayerAssembler::emitInterrupt() {
     a_.store(ready_, 0);
     a_.restoreRegisters();
     a_.bind(done);
+    a_.emit(PLA);
+    a_.emit(STA, ZeroPage, kProcessorPort);
     a_.emit(PLA);
     a_.emit(RTI);
 }
@@ -489,10 +499,9 @@ void PlayerAssembler::emitStreamUnpack() {
 
 void PlayerAssembler::emitVariables(std::uint16_t& tableAddress) {
     emitSavedState(a_, saved_);
-    // Two empty streams, for a player whose records all load as they are.
+    // Three empty streams, for a player whose records all load as they are.
     a_.bind(noStreams_);
-    a_.byte(0xFF);
-    a_.byte(0xFF);
+    for (int n = 0; n < 3; ++n) a_.byte(0xFF);
     if (packedAt_ == 0)
         a_.bindAt(packed_, a_.address(noStreams_));
     else
@@ -536,63 +545,71 @@ std::vector<std::pair<const ScreenBytes*, const ScreenBytes*>> recordPairs(const
 struct Placed {
     std::vector<std::vector<std::uint8_t>> records;
     std::vector<std::uint16_t> addresses;
-    // With records under the KERNAL: the records from $3000 and those, packed
-    // into two streams that end at $CFFF.
+    // With records under the I/O area or the KERNAL: the records from $3000
+    // up, packed (see `pack`).
     std::vector<std::uint8_t> packed;
     std::uint16_t packedAt = 0;
 };
 
-constexpr std::array<std::pair<std::uint32_t, std::uint32_t>, 2> kUpperAreas{
-    std::pair{kHighDataStart, kHighDataEnd}, std::pair{std::uint32_t{kTopDataStart}, kTopDataEnd}};
+// Where records go, in this order: after the tables up to the character set
+// (its start set by the caller), from $3000 to the I/O area, under the I/O
+// area, under the KERNAL. All but the first travel packed when any record
+// lies in the last two.
+enum Area : std::size_t { kLow, kHigh, kUnderIo, kUnderKernal, kAreaCount };
+constexpr std::array<std::pair<std::uint32_t, std::uint32_t>, kAreaCount> kAreas{
+    std::pair{std::uint32_t{0}, std::uint32_t{kLowDataEnd}}, std::pair{std::uint32_t{kHighDataStart}, kHighDataEnd},
+    std::pair{std::uint32_t{kIoDataStart}, kIoDataEnd}, std::pair{std::uint32_t{kTopDataStart}, kTopDataEnd}};
 
-// Packs the records from $3000 up and those under the KERNAL; false when the
-// streams do not fit below $D000 or could not be unpacked over themselves.
+// Packs the records from $3000 up into three streams (under the KERNAL, under
+// the I/O area, from $3000) that end at $CFFF; false when they do not fit
+// there or the last could not be unpacked over itself.
 bool pack(Placed& p) {
-    std::array<std::vector<std::uint8_t>, 2> image;
+    std::array<std::vector<std::uint8_t>, kAreaCount> image;
     for (std::size_t i = 0; i < p.records.size(); ++i)
-        for (std::size_t area = 0; area < 2; ++area)
-            if (p.addresses[i] >= kUpperAreas[area].first && p.addresses[i] < kUpperAreas[area].second) {
+        for (std::size_t area = kHigh; area < kAreaCount; ++area)
+            if (p.addresses[i] >= kAreas[area].first && p.addresses[i] < kAreas[area].second) {
                 auto& bytes = image[area];
-                bytes.resize(p.addresses[i] - kUpperAreas[area].first);  // records follow each other without gaps
+                bytes.resize(p.addresses[i] - kAreas[area].first);  // records follow each other without gaps
                 bytes.insert(bytes.end(), p.records[i].begin(), p.records[i].end());
             }
-    const std::vector<std::uint8_t> top = PackStream(image[1]), high = PackStream(image[0]);
-    const std::size_t size = top.size() + high.size();
-    if (size > kHighDataEnd - kHighDataStart) return false;
-    p.packedAt = static_cast<std::uint16_t>(kHighDataEnd - size);
-    if (!UnpacksInPlace(high, p.packedAt + static_cast<std::uint32_t>(top.size()), kHighDataStart)) return false;
-    p.packed = top;
+    p.packed.clear();
+    for (std::size_t area : {kUnderKernal, kUnderIo}) {
+        const auto stream = PackStream(image[area]);
+        p.packed.insert(p.packed.end(), stream.begin(), stream.end());
+    }
+    const std::size_t before = p.packed.size();
+    const std::vector<std::uint8_t> high = PackStream(image[kHigh]);
     p.packed.insert(p.packed.end(), high.begin(), high.end());
-    return true;
+    if (p.packed.size() > kHighDataEnd - kHighDataStart) return false;
+    p.packedAt = static_cast<std::uint16_t>(kHighDataEnd - p.packed.size());
+    return UnpacksInPlace(high, p.packedAt + static_cast<std::uint32_t>(before), kHighDataStart);
 }
 
-// Encodes the records in memory order, below the character set while they
-// fit, then from $3000 up to the I/O area, then under the KERNAL (packed,
-// see `pack`); with copies, each screen record
-// may read the records placed before it (colour records keep to literals,
-// the fastest to write ahead of the beam). Nothing when they do not all fit.
+// Encodes the records in memory order, through the areas above; with copies,
+// each screen record may read the records placed before it (colour records
+// keep to literals, the fastest to write ahead of the beam, and keep out of
+// the RAM under the I/O area, which the interrupt that writes them cannot
+// see). Nothing when they do not all fit.
 std::optional<Placed> placeRecords(std::uint32_t lowStart, const std::vector<ScreenBytes>& screens,
                                    const std::vector<ScreenBytes>& colours, int step, bool copies) {
     Placed p;
     CopySource source;
-    const std::array<std::pair<std::uint32_t, std::uint32_t>, 3> areas{
-        std::pair{lowStart, std::uint32_t{kLowDataEnd}}, kUpperAreas[0], kUpperAreas[1]};
-    std::size_t area = 0;
+    std::size_t area = kLow;
     std::uint32_t at = lowStart;
     const std::size_t screenRecords = screens.size();
     for (const auto& [from, to] : recordPairs(screens, colours, step)) {
-        const bool copying = copies && p.records.size() < screenRecords;
-        std::vector<std::uint8_t> r = EncodeScreenDelta(*from, *to, copying ? &source : nullptr);
-        while (at + r.size() > areas[area].second) {
-            if (++area == areas.size()) return std::nullopt;
-            at = areas[area].first;
+        const bool screenRecord = p.records.size() < screenRecords;
+        std::vector<std::uint8_t> r = EncodeScreenDelta(*from, *to, copies && screenRecord ? &source : nullptr);
+        while (at + r.size() > kAreas[area].second || (!screenRecord && area == kUnderIo)) {
+            if (++area == kAreaCount) return std::nullopt;
+            at = kAreas[area].first;
         }
         p.addresses.push_back(static_cast<std::uint16_t>(at));
         if (copies) source.add(static_cast<std::uint16_t>(at), r);
         at += static_cast<std::uint32_t>(r.size());
         p.records.push_back(std::move(r));
     }
-    if (area == 2 && !pack(p)) return std::nullopt;
+    if (area >= kUnderIo && !pack(p)) return std::nullopt;
     return p;
 }
 

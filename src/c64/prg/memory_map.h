@@ -32,10 +32,14 @@ inline constexpr std::uint32_t kHighDataEnd = 0xD000;
 inline constexpr std::uint16_t kCopyCodeAddress = 0xE000;
 inline constexpr std::uint16_t kCopyEntryLow = 0xE500;
 inline constexpr std::uint16_t kCopyEntryHigh = 0xE600;
-// Records that find no room below: the RAM under the KERNAL above the copy
-// code, up to the vectors. The KERNAL's LOAD cannot reach it (it would write
-// $D000-$DFFF into the I/O chips), so these records and those from $3000 up
-// travel packed in the file, and the player unpacks them at start.
+// Records that find no room below: the RAM under the I/O area, then under the
+// KERNAL above the copy code, up to the vectors. The KERNAL's LOAD cannot
+// reach them (it would write $D000-$DFFF into the I/O chips), so these records
+// and those from $3000 up travel packed in the file, and the player unpacks
+// them at start. The player reads the RAM under the I/O area with all ROM and
+// I/O banked out ($01 = $34), only while it unpacks a picture.
+inline constexpr std::uint16_t kIoDataStart = 0xD000;
+inline constexpr std::uint32_t kIoDataEnd = 0xE000;
 inline constexpr std::uint16_t kTopDataStart = 0xE700;
 inline constexpr std::uint32_t kTopDataEnd = 0xFFFA;
 inline constexpr int kStreamMatchPointer = 0x22;  // zero page, while unpacking at start
@@ -60,6 +64,7 @@ inline constexpr std::uint16_t kCia2PortA = 0xDD00;  // bits 1-0: VIC bank, inve
 inline constexpr std::uint16_t kCia2DirectionA = 0xDD02;
 inline constexpr std::uint16_t kProcessorPort = 0x0001;  // bit 0 clear: BASIC ROM out
 inline constexpr std::uint8_t kAllRamWithIo = 0x35;       // BASIC and KERNAL out, I/O in
+inline constexpr std::uint8_t kAllRam = 0x34;             // and I/O out too
 inline constexpr std::uint16_t kKeyboardBufferCount = 0x00C6;
 inline constexpr std::uint16_t kKernalGetin = 0xFFE4;
 inline constexpr std::uint16_t kKernalChrout = 0xFFD2;
