@@ -542,6 +542,15 @@ std::vector<std::pair<const ScreenBytes*, const ScreenBytes*>> recordPairs(const
     return pairs;
 }
 
+// CPU cycles the player takes to unpack a record, at most (every page
+// crossing and carry counted as taken).
+int recordUnpackCycles(std::span<const std::uint8_t> record) {
+    int cycles = kRecordEndCycles;
+    for (const RecordRun& run : RecordRuns(record))
+        cycles += (run.copy ? kCopyRunCycles : kRunCycles) + kLiteralCycles * run.bytes;
+    return cycles;
+}
+
 struct Placed {
     std::vector<std::vector<std::uint8_t>> records;
     std::vector<std::uint16_t> addresses;
@@ -627,9 +636,9 @@ std::vector<int> pictureCycles(const std::vector<std::vector<std::uint8_t>>& rec
     std::vector<int> cycles(count);
     for (int t = 0; t < count; ++t) {
         const int before = (t + count - 1) % count;
-        cycles[t] = RecordUnpackCycles(records[t]) + kPictureOverhead;
-        if (step == 1) cycles[t] += RecordUnpackCycles(records[before]);
-        if (colours) cycles[t] += RecordUnpackCycles(records[count + before]);
+        cycles[t] = recordUnpackCycles(records[t]) + kPictureOverhead;
+        if (step == 1) cycles[t] += recordUnpackCycles(records[before]);
+        if (colours) cycles[t] += recordUnpackCycles(records[count + before]);
     }
     return cycles;
 }
@@ -724,25 +733,6 @@ std::vector<std::uint8_t> assemblePlayer(int count, int fps, CharacterMode mode,
 
 }  // namespace
 
-std::vector<std::vector<std::uint8_t>> LoopRecords(const std::vector<ScreenBytes>& screens, int step) {
-    std::vector<std::vector<std::uint8_t>> records;
-    for (const auto& [from, to] : recordPairs(screens, {}, step)) records.push_back(EncodeScreenDelta(*from, *to));
-    return records;
-}
-
-std::vector<std::vector<std::uint8_t>> ColourRecords(const std::vector<ScreenBytes>& colours) {
-    std::vector<std::vector<std::uint8_t>> records;
-    const std::size_t n = colours.size();
-    for (std::size_t i = 0; i < n; ++i) records.push_back(EncodeScreenDelta(colours[(i + n - 1) % n], colours[i]));
-    return records;
-}
-
-int RecordUnpackCycles(std::span<const std::uint8_t> record) {
-    int cycles = kRecordEndCycles;
-    for (const RecordRun& run : RecordRuns(record))
-        cycles += (run.copy ? kCopyRunCycles : kRunCycles) + kLiteralCycles * run.bytes;
-    return cycles;
-}
 
 AnimationProgram BuildAnimationProgram(std::span<const std::uint8_t, 2048> charset,
                                        const std::vector<ScreenBytes>& screens, int framesPerSecond,
