@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev libomp-dev
   xvfb xauth xdotool
   help2man librsvg2-bin desktop-file-utils appstream dpkg-dev
+  acme cc65 cc1541
 )
 missing=()
 for p in "${packages[@]}"; do

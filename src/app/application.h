@@ -22,6 +22,8 @@ struct SettingNames {
     std::string lowerFrameCount = "lower \"Amount of Frames\"";
     std::string hiresOff = "switch \"Hires C64\" off";
     std::string twoColoursOn = "switch \"2 Colors\" on";
+    std::string blockMode8x8 = "switch \"Block mode\" to \"Disable\" (8x8 characters)";
+    std::string process = "\"Process\"";
 };
 
 class Application {

@@ -27,7 +27,7 @@ constexpr const char* kDescription =
     "  4. the codebook loads (--load-codebook8x8, then --load-codebook16x16);\n"
     "  5. \"Process\" when --process is given;\n"
     "  6. the saves: --dest-bmp, --codebook8x8-bmp, --codebook16x16-bmp, --c64-bmp,\n"
-    "     --vqcodebook, --vqframe, --vqcolours, --prg, --animation-prg.\n"
+    "     --vqcodebook, --vqframe, --vqcolours, --prg, --animation-prg, --d64, --asm.\n"
     "\n"
     "A save's FILE of - writes standard output (one save at most).\n"
     "\n"
@@ -35,8 +35,37 @@ constexpr const char* kDescription =
     "be written; 2 bad options or a refused run, reported before any file is written:\n"
     "--process or a save with nothing loaded for it (a PICTURE or --video; for the\n"
     "codebook saves also that codebook's --load-codebook option), more training\n"
-    "frames than --init ipr takes, a C64 program in hires without --two-colours, or\n"
-    "an animation that does not fit in the C64's memory.";
+    "frames than --init ipr takes, a C64 program in hires without --two-colours or\n"
+    "in --block-mode 16x16 or 24x21, or an animation that does not fit in the\n"
+    "C64's memory or cannot be built at its rate.";
+
+// A 16-bit address written $hhhh, 0xhhhh or in decimal, taken as decimal.
+CLI::Validator address() {
+    return CLI::Validator(
+        [](std::string& value) -> std::string {
+            std::string digits = value;
+            int base = 10;
+            if (digits.rfind("$", 0) == 0) {
+                digits = digits.substr(1);
+                base = 16;
+            } else if (digits.rfind("0x", 0) == 0 || digits.rfind("0X", 0) == 0) {
+                digits = digits.substr(2);
+                base = 16;
+            }
+            std::size_t used = 0;
+            long v = -1;
+            try {
+                v = std::stol(digits, &used, base);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (digits.empty() || used != digits.size() || v < 0 || v > 0xFFFF)
+                return value + " is not an address from 0 to $FFFF";
+            value = std::to_string(v);
+            return {};
+        },
+        "", "address");
+}
 
 // A choice among names, taking the name's index; the error lists the names.
 CLI::Validator choice(std::vector<std::string> names) {
@@ -80,6 +109,8 @@ std::vector<NamedFile> saveFiles(const Options& o) {
         {"--vqcolours", &o.vqcolours},
         {"--prg", &o.prg},
         {"--animation-prg", &o.animationPrg},
+        {"--d64", &o.d64},
+        {"--asm", &o.asmFile},
         {"--write-demo-picture", &o.writeDemoPicture},
     };
 }
@@ -210,6 +241,17 @@ ParseResult parseOptions(int argc, const char* const* argv) {
     app.add_option("--animation-prg", o.animationPrg, "\"Save C64 Animation\": a player of the training frames")->option_text("FILE");
     app.add_option("--fps", o.fps, "frames per second of the animation (1..50, default 25)")
         ->check(CLI::Range(1, 50))->option_text("N");
+
+    app.add_option("--d64", o.d64, "\"Save C64 Disk Image\": a .d64 with the viewer (and the player) to FILE")
+        ->option_text("FILE");
+    app.add_option("--asm", o.asmFile, "character set, screen, colour RAM and frames as assembler source to FILE")
+        ->option_text("FILE");
+    app.add_option("--asm-syntax", o.asmSyntax, "assembler of --asm: acme (default), ca65 or kickass")
+        ->transform(choice({"acme", "ca65", "kickass"}))->option_text("NAME");
+    app.add_option("--bin-load-address", o.binLoadAddress,
+                   "write ADDR ($2000, 0x2000 or 8192) as a two-byte load address before the --vqcodebook and "
+                   "--vqframe bytes")
+        ->transform(address())->option_text("ADDR");
 
     app.add_option("--write-demo-picture", o.writeDemoPicture,
                    "write a generated 320x200 demo picture (BMP) to FILE and stop")->option_text("FILE");

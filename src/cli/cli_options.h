@@ -36,6 +36,9 @@ struct Options {
     std::string vqcolours;
     std::string prg, animationPrg;
     int fps = 25;
+    std::string d64, asmFile;
+    int asmSyntax = 0;                      // index into acme, ca65, kickass
+    std::optional<int> binLoadAddress;      // load address before the .vqcodebook/.vqframe bytes
 
     std::string writeDemoPicture;
 };

@@ -84,6 +84,8 @@ std::string nothingLoaded(const Options& o, const Loaded& loaded) {
         {"--vqcolours", &o.vqcolours, Needs::Frame},
         {"--prg", &o.prg, Needs::Frame},
         {"--animation-prg", &o.animationPrg, Needs::Frame},
+        {"--d64", &o.d64, Needs::Frame},
+        {"--asm", &o.asmFile, Needs::Frame},
     };
     for (const auto& [name, file, needs] : saves) {
         if (file->empty() || Satisfies(loaded, needs)) continue;
@@ -108,6 +110,8 @@ SettingNames optionNames() {
     n.lowerFrameCount = "lower --frame-count";
     n.hiresOff = "leave out --hires";
     n.twoColoursOn = "add --two-colours";
+    n.blockMode8x8 = "use --block-mode 8x8";
+    n.process = "--process";
     return n;
 }
 
@@ -136,14 +140,14 @@ RunResult run(const Options& o) {
     app.showFirstDisplay();
 
     applySettings(app, o);
-
     // What the settings alone refuse is refused before any load, training or save.
     if (o.process)
         if (Status st = ProcessRefusal(app); !st) return failed(st);
-    if (!o.prg.empty())
-        if (Status st = ProgramRefusal(app); !st) return refusedSave("--prg", o.prg, st);
-    if (!o.animationPrg.empty())
-        if (Status st = ProgramRefusal(app); !st) return refusedSave("--animation-prg", o.animationPrg, st);
+    const std::pair<const char*, const std::string*> programs[] = {
+        {"--prg", &o.prg}, {"--animation-prg", &o.animationPrg}, {"--d64", &o.d64}, {"--asm", &o.asmFile}};
+    for (const auto& [option, file] : programs)
+        if (!file->empty())
+            if (Status st = C64ProgramSettingsCheck(app); !st) return refusedSave(option, *file, st);
 
     std::vector<Step> steps;
     steps.push_back([&] { return loadPictures(app, o); });
@@ -164,18 +168,33 @@ RunResult run(const Options& o) {
     // a refusal then still comes before any file is written.
     if (!o.animationPrg.empty())
         if (Status st = AnimationRefusal(app, o.fps); !st) return refusedSave("--animation-prg", o.animationPrg, st);
+    if (!o.d64.empty() && app.ws.settings.trainingFrameCount() > 1)
+        if (Status st = AnimationRefusal(app, o.fps); !st) return refusedSave("--d64", o.d64, st);
 
     steps.clear();
     withFile(o.destBmp, SaveConvertedBitmap);
     withFile(o.codebook8x8Bmp, SaveCodebook8x8);
     withFile(o.codebook16x16Bmp, SaveCodebook16x16);
     withFile(o.c64Bmp, SaveC64BitmapPreview);
-    withFile(o.vqcodebook, SaveC64Codebook);
-    withFile(o.vqframe, SaveC64VQFrame);
+    if (o.binLoadAddress) {
+        const auto at = static_cast<std::uint16_t>(*o.binLoadAddress);
+        withFile(o.vqcodebook, [at](Application& a, const std::string& f) { return SaveC64CodebookWithLoadAddress(a, f, at); });
+        withFile(o.vqframe, [at](Application& a, const std::string& f) { return SaveC64VQFrameWithLoadAddress(a, f, at); });
+    } else {
+        withFile(o.vqcodebook, SaveC64Codebook);
+        withFile(o.vqframe, SaveC64VQFrame);
+    }
     withFile(o.vqcolours, SaveC64Colours);
     withFile(o.prg, SaveC64Program);
     if (!o.animationPrg.empty())
         steps.push_back([&] { return SaveC64Animation(app, o.animationPrg, o.fps); });
+    if (!o.d64.empty()) steps.push_back([&] { return SaveC64DiskImage(app, o.d64, o.fps); });
+    if (!o.asmFile.empty())
+        steps.push_back([&] {
+            const c64::AsmSyntax syntax[] = {c64::AsmSyntax::Acme, c64::AsmSyntax::Ca65, c64::AsmSyntax::KickAssembler};
+            return SaveC64AssemblerSource(app, o.asmFile, syntax[o.asmSyntax]);
+        });
+
     for (const Step& step : steps)
         if (Status st = step(); !st) return failed(st);
     return {};

@@ -110,6 +110,7 @@ const std::array<MenuSpec, kMenuItemCount> kMenu{{
     {MenuItem::SaveC64Codebook, "File", "Save C64 Codebook"},
     {MenuItem::SaveC64Program, "File", "Save C64 Program"},
     {MenuItem::SaveC64Animation, "File", "Save C64 Animation"},
+    {MenuItem::SaveC64DiskImage, "File", "Save C64 Disk Image"},
     {MenuItem::Exit, "File", "Exit"},
     {MenuItem::Credits, "About", "Credits"},
 }};

@@ -66,7 +66,8 @@ const std::array<ControlSpec, kControlCount>& ControlTable();
 std::vector<int> TabOrderByRows();
 
 // The menu items, in menu order. Ids 0..9 and the last two are the classic
-// items; the two program saves sit between "Save C64 Codebook" and "Exit".
+// items; the program saves and the disk image sit between "Save C64 Codebook"
+// and "Exit".
 enum class MenuItem : int {
     OpenBitmap,
     OpenAvi,
@@ -80,10 +81,11 @@ enum class MenuItem : int {
     SaveC64Codebook,
     SaveC64Program,
     SaveC64Animation,
+    SaveC64DiskImage,
     Exit,
     Credits,
 };
-inline constexpr int kMenuItemCount = 14;
+inline constexpr int kMenuItemCount = 15;
 
 struct MenuSpec {
     MenuItem item;

@@ -28,9 +28,14 @@ const QStringList kVideoFilters{
     QStringLiteral("Videos (*.avi *.mp4 *.m4v *.mkv *.mov *.webm *.mpg *.mpeg *.ts *.flv *.wmv *.ogv *.gif)"),
     QStringLiteral("AVI (*.avi)"), QStringLiteral("All files (*)")};
 const QStringList kProgramFilters{QStringLiteral("PRG (*.prg)"), QStringLiteral("All files (*)")};
+const QStringList kDiskImageFilters{QStringLiteral("D64 (*.d64)"), QStringLiteral("All files (*)")};
 
 Status saveAnimation(Application& app, const std::filesystem::path& file) {
     return SaveC64Animation(app, file, kAnimationFramesPerSecond);
+}
+
+Status saveDiskImage(Application& app, const std::filesystem::path& file) {
+    return SaveC64DiskImage(app, file, kAnimationFramesPerSecond);
 }
 
 const std::vector<FileCommand>& commands() {
@@ -63,10 +68,16 @@ const std::vector<FileCommand>& commands() {
          SaveC64Codebook, false, FileKind::Export, std::nullopt, QStringLiteral(".vqcodebook"), Needs::Codebook8x8},
         {MenuItem::SaveC64Program,
          {Mode::Save, QStringLiteral("Choose Location to Save C64 Program"), kProgramFilters}, SaveC64Program,
-         false, FileKind::Export, std::nullopt, QStringLiteral(".prg"), Needs::Frame},
+         false, FileKind::Export, std::nullopt, QStringLiteral(".prg"), Needs::Frame, C64ProgramSettingsCheck,
+         C64ProgramBlockModeCheck},
         {MenuItem::SaveC64Animation,
          {Mode::Save, QStringLiteral("Choose Location to Save C64 Animation"), kProgramFilters}, saveAnimation,
-         true, FileKind::Export, std::nullopt, QStringLiteral("-animation.prg"), Needs::Frame},
+         true, FileKind::Export, std::nullopt, QStringLiteral("-animation.prg"), Needs::Frame, C64ProgramSettingsCheck,
+         C64ProgramBlockModeCheck},
+        {MenuItem::SaveC64DiskImage,
+         {Mode::Save, QStringLiteral("Choose Location to Save C64 Disk Image"), kDiskImageFilters}, saveDiskImage,
+         true, FileKind::Export, std::nullopt, QStringLiteral(".d64"), Needs::Frame, C64ProgramSettingsCheck,
+         C64ProgramBlockModeCheck},
     };
     return table;
 }

@@ -26,6 +26,10 @@ struct FileCommand {
     QString suggestedSuffix = {};  // saves: appended to the opened picture's base name
     bool isSave() const { return dialog.mode == FileDialogRequest::Mode::Save; }
     Needs needs = Needs::Nothing;  // what must be loaded before the dialog is shown
+    // Checked before the dialog opens: a failure is shown instead of it.
+    Status (*refusal)(const Application&) = nullptr;
+    // While this fails the menu item is disabled, its message the tooltip.
+    Status (*availability)(const Application&) = nullptr;
 };
 
 // A saved name without an extension gets the first one of the dialog's first filter.

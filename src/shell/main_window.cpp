@@ -127,6 +127,16 @@ void MainWindow::showEvent(QShowEvent* event) {
     });
 }
 
+void MainWindow::updateMenuStates() {
+    for (const FileCommand& c : FileCommands()) {
+        if (!c.availability) continue;
+        const Status available = c.availability(app_);
+        QAction* action = actions_[static_cast<int>(c.item)];
+        action->setEnabled(available.ok);
+        action->setToolTip(available.ok ? QString() : QString::fromStdString(available.message));
+    }
+}
+
 void MainWindow::buildControls() {
     scroll_ = new QScrollArea(this);
     scroll_->setFrameShape(QFrame::NoFrame);
@@ -217,6 +227,7 @@ void MainWindow::addStateRules() {
 
 void MainWindow::refreshControlStates() {
     states_.apply(app_);
+    updateMenuStates();
     const auto named = [](const char* verb, const std::string& name) {
         return name.empty() ? QString::fromUtf8(verb) : QStringLiteral("%1 %2").arg(verb, QString::fromStdString(name));
     };
@@ -373,6 +384,12 @@ bool MainWindow::runFileCommand(const FileCommand& command, std::optional<std::f
         status(kFirstHint);
         prompts_.showMessage(menuLabel(command.item), LoadFirstMessage(command.needs));
         return false;
+    }
+    if (command.refusal) {
+        if (Status s = command.refusal(app_); !s) {  // also asked before a file is chosen
+            prompts_.showError(menuLabel(command.item), QString::fromStdString(s.message));
+            return false;
+        }
     }
     std::filesystem::path file;
     if (given) {

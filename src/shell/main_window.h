@@ -79,6 +79,7 @@ private:
     void fitToScreen(QMargins frame = {});
     void rebuildRecentMenu();
     void onMenu(MenuItem item);
+    void updateMenuStates();
     void onPick(QPoint clientPos);
     void onProcess();
     void onUndoRedo(bool undo);

@@ -43,6 +43,7 @@ void MainWindow::buildMenu() {
             connect(recent_, &QMenu::aboutToShow, this, &MainWindow::rebuildRecentMenu);
         }
     }
+    file->setToolTipsVisible(true);  // why a disabled item is disabled
     buildEditAndViewMenus(about->menuAction());
     quickHelp_ = about->addAction(QStringLiteral("Quick Help"));
     quickHelp_->setShortcut(QKeySequence(Qt::Key_F1));

@@ -225,11 +225,61 @@ TEST_F(CliEndToEnd, FailuresGiveExitCodesAndName) {
     }
     for (const std::vector<std::string>& bad :
          {std::vector<std::string>{"--source-frame", "0"}, {"--block-mode", "12x12"}, {"--dither-strength", "x"},
-          {"--no-such-option"}, {"--iterations", "64"}}) {
+          {"--no-such-option"}, {"--iterations", "64"}, {"--bin-load-address", "70000"},
+          {"--bin-load-address", "$12G4"}, {"--asm-syntax", "tass"}}) {
         const CliRun r = runCli(bad, dir);
         EXPECT_EQ(r.exitCode, 2) << bad[0];
         EXPECT_NE(r.errors.find(bad[0]), std::string::npos) << r.errors;
         EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << r.errors;
+    }
+}
+
+TEST_F(CliEndToEnd, C64ProgramsTheSettingsCannotGiveAreRefusedBeforeAnyWork) {
+    refmodel::writeBmp24((dir / "p.bmp").string(), photoLike(2));
+    struct Case {
+        std::vector<std::string> settings;
+        std::string output, says;
+    };
+    const Case cases[] = {
+        {{"--block-mode", "16x16"}, "--prg", "--block-mode 8x8"},
+        {{"--block-mode", "24x21"}, "--animation-prg", "--block-mode 8x8"},
+        {{"--hires"}, "--prg", "--two-colours"},
+    };
+    for (const Case& c : cases) {
+        const fs::path out = dir / "refused.prg";
+        std::vector<std::string> args = c.settings;
+        for (const std::string& a : {c.output, out.string(), std::string("--vqframe"), (dir / "f.vqframe").string(),
+                                     (dir / "p.bmp").string()})
+            args.push_back(a);
+        const CliRun r = runCli(args, dir);
+        EXPECT_EQ(r.exitCode, 2) << c.settings[0];
+        EXPECT_NE(r.errors.find(c.says), std::string::npos) << r.errors;
+        EXPECT_FALSE(fs::exists(out));
+        EXPECT_FALSE(fs::exists(dir / "f.vqframe"));  // nothing else ran either
+    }
+}
+
+TEST_F(CliEndToEnd, C64ToolchainFiles) {
+    refmodel::writeBmp24((dir / "p.bmp").string(), photoLike(4));
+    const CliRun plain = runCli({"--vqcodebook", (dir / "c.raw").string(), "--vqframe", (dir / "f.raw").string(),
+                                 (dir / "p.bmp").string()},
+                                dir);
+    ASSERT_EQ(plain.exitCode, 0) << plain.errors;
+    for (const char* address : {"$2000", "0x2000", "8192"}) {
+        const CliRun r = runCli({"--bin-load-address", address, "--vqcodebook", (dir / "c.bin").string(), "--vqframe",
+                                 (dir / "f.bin").string(), "--d64", (dir / "p.d64").string(), "--asm",
+                                 (dir / "p.s").string(), "--asm-syntax", "ca65", (dir / "p.bmp").string()},
+                                dir);
+        ASSERT_EQ(r.exitCode, 0) << r.errors;
+        auto withAddress = [](std::vector<std::uint8_t> v) {
+            v.insert(v.begin(), {0x00, 0x20});
+            return v;
+        };
+        EXPECT_EQ(refmodel::readFile((dir / "c.bin").string()), withAddress(refmodel::readFile((dir / "c.raw").string())));
+        EXPECT_EQ(refmodel::readFile((dir / "f.bin").string()), withAddress(refmodel::readFile((dir / "f.raw").string())));
+        EXPECT_EQ(refmodel::readFile((dir / "p.d64").string()).size(), 174'848u);
+        const auto text = refmodel::readFile((dir / "p.s").string());
+        EXPECT_NE(std::string(text.begin(), text.end()).find("vz_charset:"), std::string::npos);
     }
 }
 
@@ -245,7 +295,7 @@ TEST_F(CliEndToEnd, HelpListsTheRunOrderAndEveryOption) {
                             "--load-codebook8x8", "--load-codebook16x16", "--vqframe", "--vqcodebook", "--dest-bmp",
                             "--c64-bmp", "--codebook8x8-bmp", "--codebook16x16-bmp", "--process", "--init",
                             "--clustering", "--iterations", "--prune-threshold", "--seed", "--video", "--prg",
-                            "--animation-prg", "--fps"})
+                            "--animation-prg", "--fps", "--d64", "--asm", "--asm-syntax", "--bin-load-address"})
         EXPECT_NE(help.find(opt), std::string::npos) << opt;
     EXPECT_NE(help.find("in this order"), std::string::npos);
 }

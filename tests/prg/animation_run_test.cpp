@@ -60,23 +60,6 @@ struct Clip {
     }
 };
 
-// Frames each picture stays, by the accumulator the player keeps: every PAL
-// frame adds the rate, and each 50 gathered shows the next picture.
-std::vector<int> expectedDurations(int fps, int count) {
-    std::vector<int> d;
-    int acc = 0;
-    while (static_cast<int>(d.size()) < count) {
-        int t = 0;
-        do {
-            ++t;
-            acc += fps;
-        } while (acc < 50);
-        acc -= 50;
-        d.push_back(t);
-    }
-    return d;
-}
-
 struct PlayCase {
     int frames, fps;
     bool noise;
@@ -111,26 +94,32 @@ TEST_P(AnimationRun, ShowsTheFramesInOrderInTheBorderAtTheRate) {
     EXPECT_EQ(m.d018Writes[0].shown, expected[0]);
     EXPECT_EQ(m.peek(0xD016), 0xD8);
     EXPECT_EQ(m.peek(0xD021), 15);
-    EXPECT_EQ(m.peek(0x0001), 0x36);  // BASIC ROM out while playing
+    // BASIC and KERNAL ROM out while playing, and I/O too while a picture is unpacked.
+    EXPECT_TRUE(m.peek(0x0001) == 0x35 || m.peek(0x0001) == 0x34) << int(m.peek(0x0001));
+    EXPECT_EQ(m.peek(0xD01A), 0x01);  // frames counted by the raster interrupt
     for (int n = 0; n < 2048; ++n) ASSERT_EQ(m.peek(static_cast<std::uint16_t>(0x2000 + n)), clip->ws.CharsetBytes[n]);
 
-    const std::vector<int> durations = expectedDurations(c.fps, static_cast<int>(switches) + 1);
+    const std::vector<int> durations = prgtest::DurationsAtRate(c.fps, static_cast<int>(switches) + 1);
     for (std::size_t k = 1; k <= switches; ++k) {
         const sim::D018Write& w = m.d018Writes[k];
         EXPECT_EQ(w.value, k % 2 ? 0xB8 : 0xA8) << k;
         EXPECT_EQ(w.shown, expected[k % c.frames]) << "switch " << k;
         // Lower border, or the top border before the first character row is
-        // fetched (line 48 at the earliest): no tearing.
-        EXPECT_TRUE(w.rasterLine >= 251 || w.rasterLine < 48) << k << " at line " << w.rasterLine;
-        if (!c.noise && k >= 2) {
+        // fetched (line 51 with the player's $D011 = $1B): no tearing.
+        EXPECT_TRUE(w.rasterLine >= 251 || w.rasterLine <= 50) << k << " at line " << w.rasterLine;
+        if (k >= 2) {
             EXPECT_EQ(w.frame - m.d018Writes[k - 1].frame, static_cast<std::uint64_t>(durations[k - 1])) << k;
         }
     }
 
-    // A key: everything back, BASIC ROM in again.
-    m.keyAfterCalls = m.getinCalls;
+    // A key: everything back, the ROMs in again, the KERNAL's interrupt on.
+    const std::uint64_t pressed = m.cycles();
+    m.holdSpace(100'000);
     ASSERT_TRUE(m.run(2'000'000));
+    EXPECT_GE(m.cycles() - pressed, 100'000u);  // it waited for the key to come up
     EXPECT_EQ(m.peek(0x0001), 0x37);
+    EXPECT_EQ(m.peek(0xD01A), 0x00);
+    EXPECT_EQ(m.peek(0xDC0D), 0x81);
     EXPECT_EQ(m.peek(0xD018), 0x15);
     EXPECT_EQ(m.peek(0xD016), 0xC8);
     EXPECT_EQ(m.peek(0xD020), 14);

@@ -6,35 +6,49 @@ namespace {
 constexpr std::uint16_t kReturnTrap = 0xFFF0;  // where the simulated BASIC waits for SYS to return
 constexpr std::uint16_t kGetin = 0xFFE4;
 constexpr std::uint16_t kChrout = 0xFFD2;
+constexpr int kFirstBadLine = 0x30, kLastBadLine = 0xF7;
 }  // namespace
 
 C64Machine::C64Machine() {
     ram_[0x0001] = 0x37;
-    ram_[0xD011] = 0x1B;
-    ram_[0xD016] = 0xC8;
-    ram_[0xD018] = 0x15;
-    ram_[0xD020] = 14;
-    ram_[0xD021] = 6;
-    ram_[0xD022] = 1;
-    ram_[0xD023] = 2;
-    ram_[0xDD00] = 0x97;
-    ram_[0xDD02] = 0x3F;
+    poke(0xD011, 0x1B);
+    poke(0xD016, 0xC8);
+    poke(0xD018, 0x15);
+    poke(0xD020, 14);
+    poke(0xD021, 6);
+    poke(0xD022, 1);
+    poke(0xD023, 2);
+    poke(0xDD00, 0x97);
+    poke(0xDD02, 0x3F);
+    poke(0xDC0D, 0x81);  // the KERNAL's timer interrupt (not simulated)
     ram_[0x0286] = 14;
     for (int n = 0; n < 1000; ++n) {
         ram_[0x0400 + n] = 0x20;
-        ram_[0xD800 + n] = 14;
+        poke(static_cast<std::uint16_t>(0xD800 + n), 14);
     }
 }
 
 std::uint8_t C64Machine::read(std::uint16_t address) {
-    if (address >= 0xA000 && address <= 0xBFFF && (ram_[0x0001] & 0x03) == 0x03) return kBasicRomByte;
+    if (address >= 0xA000 && address <= 0xBFFF && basicIn()) return kBasicRomByte;
+    if (address >= 0xE000 && kernalIn()) return kKernalRomByte;
+    if (!isIoAddress(address) || !ioIn()) return ram_[address];
     if (address == 0xD012) return static_cast<std::uint8_t>(rasterLine() & 0xFF);
-    if (address == 0xD011) return static_cast<std::uint8_t>((ram_[0xD011] & 0x7F) | ((rasterLine() >> 8) << 7));
-    if (address == 0xD019) return static_cast<std::uint8_t>(0x70 | latch_);
-    return ram_[address];
+    if (address == 0xD011) return static_cast<std::uint8_t>((peek(0xD011) & 0x7F) | ((rasterLine() >> 8) << 7));
+    if (address == 0xD019) return static_cast<std::uint8_t>(0x70 | latch_ | (interruptPending() ? 0x80 : 0));
+    if (address == 0xDC01) {
+        const bool spaceDown = cycles_ >= spaceFrom_ && cycles_ < spaceUntil_;
+        // Space sits in column 7, row 4: seen when column 7 is driven low.
+        return (spaceDown && (peek(0xDC00) & 0x80) == 0) ? 0xEF : 0xFF;
+    }
+    if (address >= 0xD800 && address <= 0xDBFF) return static_cast<std::uint8_t>(0xF0 | (peek(address) & 0x0F));
+    return peek(address);
 }
 
 void C64Machine::write(std::uint16_t address, std::uint8_t value) {
+    if (!isIoAddress(address) || !ioIn()) {
+        ram_[address] = value;  // also under the ROMs
+        return;
+    }
     if (address == 0xD012) {
         compareLine_ = (compareLine_ & 0x100) | value;
         return;
@@ -44,20 +58,45 @@ void C64Machine::write(std::uint16_t address, std::uint8_t value) {
         latch_ = static_cast<std::uint8_t>(latch_ & ~value & 0x0F);
         return;
     }
-    ram_[address] = value;
+    poke(address, value);
+    if (address >= 0xD800 && address < 0xD800 + 1000)
+        colourWrites.push_back({static_cast<std::uint16_t>(address - 0xD800), rasterLine(), frame()});
     if (address == 0xD018) {
-        D018Write w{value, rasterLine(), frame(), {}};
+        D018Write w{value, rasterLine(), frame(), {}, {}};
+        // The VIC sees RAM in bank 0 (the programs keep clear of the character ROM image).
         const std::uint16_t screen = static_cast<std::uint16_t>((value >> 4) * 0x400);
-        for (int n = 0; n < 1000; ++n) w.shown[n] = ram_[screen + n];
+        for (int n = 0; n < 1000; ++n) {
+            w.shown[n] = ram_[screen + n];
+            w.colours[n] = static_cast<std::uint8_t>(peek(static_cast<std::uint16_t>(0xD800 + n)) & 0x0F);
+        }
         d018Writes.push_back(w);
     }
 }
 
+void C64Machine::holdSpace(std::uint64_t cycles) {
+    spaceFrom_ = cycles_;
+    spaceUntil_ = cycles_ + cycles;
+}
+
+void C64Machine::startLine() {
+    const int line = rasterLine();
+    if (line == compareLine_) latch_ |= 0x01;
+    const std::uint8_t d011 = peek(0xD011);
+    if (line >= kFirstBadLine && line <= kLastBadLine && (line & 7) == (d011 & 7) && (d011 & 0x10))
+        cycles_ += kBadLineStolenCycles;
+}
+
 void C64Machine::advance(int cycles) {
-    for (int c = 0; c < cycles; ++c) {
-        const int before = rasterLine();
-        ++cycles_;
-        if (rasterLine() != before && rasterLine() == compareLine_) latch_ |= 0x01;
+    std::uint64_t remaining = static_cast<std::uint64_t>(cycles);
+    while (remaining > 0) {
+        const std::uint64_t toLine = kCyclesPerLine - cycles_ % kCyclesPerLine;
+        if (remaining < toLine) {
+            cycles_ += remaining;
+            return;
+        }
+        cycles_ += toLine;
+        remaining -= toLine;
+        startLine();
     }
 }
 
@@ -82,7 +121,13 @@ void C64Machine::getin() {
 
 std::uint16_t C64Machine::load(std::span<const std::uint8_t> prg) {
     const std::uint16_t at = static_cast<std::uint16_t>(prg[0] | (prg[1] << 8));
-    for (std::size_t n = 2; n < prg.size(); ++n) ram_[at + n - 2] = prg[n];
+    for (std::size_t n = 2; n < prg.size(); ++n) {
+        const auto address = static_cast<std::uint16_t>(at + n - 2);
+        if (isIoAddress(address) && ioIn())
+            poke(address, prg[n]);
+        else
+            ram_[address] = prg[n];
+    }
     return at;
 }
 
@@ -107,17 +152,24 @@ bool C64Machine::run(std::uint64_t maxCycles) {
     const std::uint64_t end = cycles_ + maxCycles;
     if (cpu.pc == kReturnTrap) return true;
     while (cycles_ < end) {
-        if (cpu.pc == kGetin) {
+        if (interruptPending() && !cpu.flag(Cpu6502::I)) {
+            if (kernalIn()) throw UnsupportedInstruction("raster interrupt through the KERNAL (not simulated)");
+            ++interrupts;
+            advance(cpu.interruptRequest());
+            continue;
+        }
+        if (kernalIn() && cpu.pc == kGetin) {
             getin();
             continue;
         }
-        if (cpu.pc == kChrout) {
+        if (kernalIn() && cpu.pc == kChrout) {
             printed.push_back(static_cast<char>(cpu.a));
             cpu.returnFromSubroutine();
             advance(40);
             continue;
         }
-        if (cpu.pc >= 0xE000) throw UnsupportedInstruction("call into KERNAL ROM at " + std::to_string(cpu.pc));
+        if (kernalIn() && cpu.pc >= 0xE000 && cpu.pc != kReturnTrap)
+            throw UnsupportedInstruction("call into KERNAL ROM at " + std::to_string(cpu.pc));
         advance(cpu.step());
         if (cpu.pc == kReturnTrap) return true;
     }

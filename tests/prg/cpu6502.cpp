@@ -79,6 +79,16 @@ void Cpu6502::returnFromSubroutine() {
     pc = static_cast<std::uint16_t>(((hi << 8) | lo) + 1);
 }
 
+int Cpu6502::interruptRequest() {
+    if (flag(I)) return 0;
+    push(static_cast<std::uint8_t>(pc >> 8));
+    push(static_cast<std::uint8_t>(pc & 0xFF));
+    push(static_cast<std::uint8_t>((p & ~B) | 0x20));
+    setFlag(I, true);
+    pc = static_cast<std::uint16_t>(bus_.read(0xFFFE) | (bus_.read(0xFFFF) << 8));
+    return 7;
+}
+
 int Cpu6502::step() {
     const std::uint16_t at = pc;
     const std::uint8_t opcode = bus_.read(pc++);
@@ -91,6 +101,12 @@ int Cpu6502::step() {
         return static_cast<std::uint16_t>(lo | (fetch() << 8));
     };
     std::uint16_t ea = 0;
+    bool crossed = false;  // an indexed address left the page of its base
+    auto indexed = [&](std::uint16_t base, std::uint8_t index) {
+        const auto address = static_cast<std::uint16_t>(base + index);
+        crossed = (address & 0xFF00) != (base & 0xFF00);
+        return address;
+    };
     switch (e.mode) {
         case IMP:
         case ACC: break;
@@ -99,8 +115,8 @@ int Cpu6502::step() {
         case ZPX: ea = static_cast<std::uint8_t>(fetch() + x); break;
         case ZPY: ea = static_cast<std::uint8_t>(fetch() + y); break;
         case ABS: ea = fetch16(); break;
-        case ABX: ea = static_cast<std::uint16_t>(fetch16() + x); break;
-        case ABY: ea = static_cast<std::uint16_t>(fetch16() + y); break;
+        case ABX: ea = indexed(fetch16(), x); break;
+        case ABY: ea = indexed(fetch16(), y); break;
         case IND: {
             const std::uint16_t ptr = fetch16();
             // The NMOS page-wrap of JMP ($xxFF).
@@ -117,7 +133,7 @@ int Cpu6502::step() {
             const std::uint8_t zp = fetch();
             const std::uint16_t base =
                 static_cast<std::uint16_t>(bus_.read(zp) | (bus_.read(static_cast<std::uint8_t>(zp + 1)) << 8));
-            ea = static_cast<std::uint16_t>(base + y);
+            ea = indexed(base, y);
             break;
         }
         case REL: {
@@ -127,9 +143,17 @@ int Cpu6502::step() {
         }
     }
     int cycles = e.cycles;
+    // Reads pay for the page crossing; stores and read-modify-writes always
+    // take their longer count, which the table already holds.
+    switch (e.ins) {
+        case ADC: case AND: case CMP: case EOR: case LDA: case LDX: case LDY: case ORA: case SBC:
+            if (crossed) cycles += 1;
+            break;
+        default: break;
+    }
     auto branch = [&](bool taken) {
         if (taken) {
-            cycles += 1;
+            cycles += (ea & 0xFF00) != (pc & 0xFF00) ? 2 : 1;
             pc = ea;
         }
     };

@@ -1,7 +1,8 @@
 #pragma once
 // A plain NMOS 6502 interpreter for the tests: the documented instructions
-// only (anything else throws), binary arithmetic (decimal mode throws), base
-// cycle counts without page-crossing extras. Memory goes through a Bus.
+// only (anything else throws), binary arithmetic (decimal mode throws), cycle
+// counts with the extra cycle of a page-crossing indexed read and of a taken
+// branch (two when it crosses a page). Memory goes through a Bus.
 #include <cstdint>
 #include <stdexcept>
 
@@ -37,6 +38,9 @@ public:
     void setFlag(std::uint8_t f, bool on) { p = static_cast<std::uint8_t>(on ? (p | f) : (p & ~f)); }
     // What RTS does: pull the return address and go past it.
     void returnFromSubroutine();
+    // Takes an interrupt request through the vector at $FFFE when the I flag
+    // is clear; returns its cycles (0 when masked).
+    int interruptRequest();
 
 private:
     Bus& bus_;

@@ -8,6 +8,8 @@
 #include "c64/prg/memory_map.h"
 #include "c64/prg/prg_image.h"
 #include "c64/prg/viewer_program.h"
+#include <memory>
+
 #include "prg_test_support.h"
 
 namespace vz::c64 {
@@ -60,12 +62,13 @@ struct Animation {
     AnimationProgram program;
 };
 
-Animation buildAnimation(int count, std::uint32_t seed, int changesPerFrame) {
+// Each picture changes `changesPerFrame` random places to random codes below `codes`.
+Animation buildAnimation(int count, std::uint32_t seed, int changesPerFrame, int codes = 256) {
     std::mt19937 rng(seed);
     Animation a;
     ScreenBytes s = sampleScreen(static_cast<int>(seed));
     for (int f = 0; f < count; ++f) {
-        for (int c = 0; c < changesPerFrame; ++c) s[rng() % 1000] = static_cast<std::uint8_t>(rng());
+        for (int c = 0; c < changesPerFrame; ++c) s[rng() % 1000] = static_cast<std::uint8_t>(rng() % codes);
         a.screens.push_back(s);
     }
     a.program = BuildAnimationProgram(sampleCharset(), a.screens, 25, CharacterMode::Multicolour);
@@ -73,8 +76,10 @@ Animation buildAnimation(int count, std::uint32_t seed, int changesPerFrame) {
 }
 
 TEST(PrgLayout, AnimationTableAndRecordsRebuildEveryPicture) {
-    for (int count : {1, 2, 3, 17, 120}) {
-        const Animation a = buildAnimation(count, static_cast<std::uint32_t>(count), 150);
+    // 170 pictures of few codes reach under the KERNAL: those records load packed.
+    for (int count : {1, 2, 3, 17, 120, 170}) {
+        const bool many = count == 170;
+        const Animation a = buildAnimation(count, static_cast<std::uint32_t>(count), 150, many ? 4 : 256);
         const auto& prg = a.program.file;
         ASSERT_FALSE(prg.empty()) << count;
         EXPECT_EQ(prg[0], 0x01);
@@ -84,26 +89,52 @@ TEST(PrgLayout, AnimationTableAndRecordsRebuildEveryPicture) {
         EXPECT_TRUE(std::equal(a.screens[0].begin(), a.screens[0].end(), prg.begin() + fileOffset(0x2800)));
         EXPECT_TRUE(std::equal(a.screens.back().begin(), a.screens.back().end(), prg.begin() + fileOffset(0x2C00)));
         EXPECT_LE(prg.size(), fileOffset(0xD000));  // never loads into the I/O area
+        EXPECT_EQ(a.program.packed, many) << count;
 
-        // Walk the loop twice from the table alone: record i turns picture i-1 into i.
+        // Memory as the player sees it once started (packed records unpacked).
+        auto m = std::make_unique<sim::C64Machine>();
+        m->load(prg);
+        ASSERT_FALSE(m->sys(2061, 0));
+        while (m->d018Writes.size() < 2) ASSERT_FALSE(m->run(100'000));
+        auto memory = [&](std::uint16_t at) { return m->peekRam(at); };
+        std::vector<std::uint8_t> ram(0x10000);
+        for (int n = 0; n < 0x10000; ++n) ram[n] = memory(static_cast<std::uint16_t>(n));
+
+        // Walk the loop twice from the table alone, as the player does: picture
+        // t is built in screen t mod 2, which holds picture t - 2, by records
+        // t - 1 and t (each from the picture before) or by record t alone.
         const std::uint16_t table = a.program.tableAddress;
         ASSERT_GT(table, 2061);
-        Screen shown = a.screens.back();
-        for (int step = 0; step < 2 * count; ++step) {
+        std::array<Screen, 2> screen{a.screens[0], a.screens.back()};
+        for (int step = 1; step <= 2 * count; ++step) {
             const int i = step % count;
-            const std::uint16_t at = static_cast<std::uint16_t>(prg[fileOffset(table + i)] |
-                                                                (prg[fileOffset(table + count + i)] << 8));
-            EXPECT_EQ(at, a.program.recordAddress[i]);
-            // Records keep clear of the table, the character set and both screens.
-            const bool low = at >= table + 2 * count && at < 0x2000;
-            const bool high = at >= 0x3000 && at < 0xD000;
-            ASSERT_TRUE(low || high) << count << " record " << i << " at " << at;
-            const auto used = ApplyRecord(std::span(prg).subspan(fileOffset(at)), shown);
-            ASSERT_TRUE(used.has_value());
-            if (low) {
-                EXPECT_LE(at + *used, 0x2000u);
+            Screen& hidden = screen[step % 2];
+            const std::vector<int> records = a.program.recordStep == 1 ? std::vector{(i + count - 1) % count, i}
+                                                                       : std::vector{i};
+            for (int r : records) {
+                const std::uint16_t at = static_cast<std::uint16_t>(prg[fileOffset(table + r)] |
+                                                                    (prg[fileOffset(table + count + r)] << 8));
+                EXPECT_EQ(at, a.program.recordAddress[r]);
+                // Records keep clear of the table, the character set, both
+                // screens, the copy code and the vectors.
+                const bool low = at >= table + 2 * count && at < 0x2000;
+                const bool high = at >= 0x3000 && at < 0xD000;
+                const bool underIo = at >= 0xD000 && at < 0xE000;
+                const bool top = at >= 0xE700 && at < 0xFFFA;
+                ASSERT_TRUE(low || high || underIo || top) << count << " record " << r << " at " << at;
+                const auto used = ApplyRecord(std::span(ram).subspan(at), hidden, memory);
+                ASSERT_TRUE(used.has_value());
+                if (low) {
+                    EXPECT_LE(at + *used, 0x2000u);
+                }
+                if (top) {
+                    EXPECT_LE(at + *used, 0xFFFAu);
+                }
+                if (underIo) {
+                    EXPECT_LE(at + *used, 0xE000u);
+                }
             }
-            EXPECT_EQ(shown, a.screens[i]) << count << " step " << step;
+            EXPECT_EQ(hidden, a.screens[i]) << count << " step " << step;
         }
     }
 }
@@ -130,12 +161,12 @@ TEST(PrgLayout, AnimationThatDoesNotFitSaysHowManyDo) {
 }
 
 TEST(PrgLayout, PlayerCodeSizeIsFixedAsTheMemoryMapStates) {
-    // The README's memory map names $09CB as the table's address.
+    // The README's memory map names $0BEE as the table's address (without colours).
     for (int count : {1, 2, 200})
         for (int fps : {1, 50})
             for (CharacterMode mode : {CharacterMode::Multicolour, CharacterMode::Hires}) {
                 const std::vector<ScreenBytes> screens(count, sampleScreen(count));
-                EXPECT_EQ(BuildAnimationProgram(sampleCharset(), screens, fps, mode).tableAddress, 0x09CB);
+                EXPECT_EQ(BuildAnimationProgram(sampleCharset(), screens, fps, mode).tableAddress, 0x0BEE);
             }
 }
 

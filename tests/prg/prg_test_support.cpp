@@ -50,17 +50,42 @@ void FillNoiseFrames(Workspace& ws, int firstFrame, int frames, std::uint32_t se
     }
 }
 
-std::optional<std::size_t> ApplyRecord(std::span<const std::uint8_t> record, Screen& screen) {
-    std::size_t at = 0, position = 0;
+std::optional<std::size_t> ApplyRecord(std::span<const std::uint8_t> record, Screen& screen,
+                                       const std::function<std::uint8_t(std::uint16_t)>& memory) {
+    std::size_t at = 0, runStart = 0;
     while (true) {
         if (at + 2 > record.size()) return std::nullopt;
-        const int skip = record[at], count = record[at + 1];
+        const std::size_t advance = record[at], code = record[at + 1];
         at += 2;
-        if (skip == 0 && count == 0) return at;
-        position += skip;
-        if (at + count > record.size() || position + count > screen.size()) return std::nullopt;
-        for (int n = 0; n < count; ++n) screen[position++] = record[at++];
+        if (code == 0) return advance == 0 ? std::optional(at) : std::nullopt;
+        runStart += advance;
+        if (code >= 128) {
+            const std::size_t n = code - 127;
+            if (!memory || at + 2 > record.size() || runStart + n > screen.size()) return std::nullopt;
+            const int from = record[at] | (record[at + 1] << 8);
+            at += 2;
+            for (std::size_t k = 0; k < n; ++k) screen[runStart + k] = memory(static_cast<std::uint16_t>(from + k));
+            continue;
+        }
+        const std::size_t literals = code - 1;
+        if (at + literals > record.size() || runStart + literals > screen.size()) return std::nullopt;
+        for (std::size_t n = 0; n < literals; ++n) screen[runStart + n] = record[at++];
     }
+}
+
+std::vector<int> DurationsAtRate(int fps, int count) {
+    std::vector<int> d;
+    int acc = 0;
+    while (static_cast<int>(d.size()) < count) {
+        int t = 0;
+        do {
+            ++t;
+            acc += fps;
+        } while (acc < 50);
+        acc -= 50;
+        d.push_back(t);
+    }
+    return d;
 }
 
 std::optional<std::uint16_t> SysAddressOfBasicLine(const sim::C64Machine& m) {

@@ -4,6 +4,7 @@
 // a reader of the BASIC start line.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -23,9 +24,18 @@ void FillFrames(Workspace& ws, int firstFrame, int frames, std::uint32_t seed);
 // Frames of pure noise: every cell changes from frame to frame.
 void FillNoiseFrames(Workspace& ws, int firstFrame, int frames, std::uint32_t seed);
 
-// Applies one record (skip, count, literals... ended by 0, 0) to a screen;
-// nullopt when the record is malformed or runs past the screen.
-std::optional<std::size_t> ApplyRecord(std::span<const std::uint8_t> record, Screen& screen);
+// Applies one record to a screen: runs of (advance from the previous run's
+// start, code, then code - 1 literals, or for codes from 128 a copy of
+// code - 127 bytes from the address that follows, read through `memory`),
+// ended by (0, 0). Returns the record's length; nullopt when it is malformed,
+// runs past the screen, or copies without `memory`.
+std::optional<std::size_t> ApplyRecord(std::span<const std::uint8_t> record, Screen& screen,
+                                       const std::function<std::uint8_t(std::uint16_t)>& memory = {});
+
+// PAL frames each of `count` pictures stays on screen at a rate, by the
+// player's accumulator: every frame adds the rate, and each 50 gathered show
+// the next picture (30 fps: 2, 2, 1, 2, 2, 1, ...).
+std::vector<int> DurationsAtRate(int fps, int count);
 
 // The SYS address of a "10 SYS<digits>" line at $0801 of a loaded machine;
 // nullopt when the bytes do not form exactly that program.

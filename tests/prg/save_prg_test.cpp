@@ -40,11 +40,6 @@ struct Session {
 
 TEST(SaveC64Program, WritesTheVqFrameScreenAndTheCodebookCharset) {
     auto s = std::make_unique<Session>();
-    // In 16x16 mode the program still holds the 8x8 encode, as the VQ frame save does.
-    s->ws.settings.BlockMode = BlockKind::Block16x16;
-    s->app.views.RefreshFromSource();
-    const std::vector<Sample> dest16 = s->ws.DestImage;
-
     const auto file = s->dir / "pic";  // no extension added
     ASSERT_TRUE(SaveC64Program(s->app, file).ok);
     ASSERT_TRUE(std::filesystem::exists(file));
@@ -53,7 +48,6 @@ TEST(SaveC64Program, WritesTheVqFrameScreenAndTheCodebookCharset) {
     Workspace& ws = s->ws;
     const auto programScreen = std::vector<std::uint8_t>(prg.begin() + fileOffset(0x2800), prg.end());
     const std::vector<Sample> destAfter = ws.DestImage;
-    EXPECT_NE(destAfter, dest16);
     EncodeFrame(ws, BlockKind::Char8x8);  // the reference: a fresh 8x8 encode
     EXPECT_EQ(destAfter, ws.DestImage);    // the save left the 8x8 reconstruction
     EXPECT_EQ(programScreen, std::vector<std::uint8_t>(ws.ScreenCodes.begin(), ws.ScreenCodes.end()));
@@ -76,7 +70,6 @@ TEST(SaveC64Program, FourLevelHiresIsRefusedWithAWayOut) {
     auto s = std::make_unique<Session>();
     s->ws.settings.HiresMode = 1;
     s->ws.settings.TwoColours = 0;
-    s->ws.settings.BlockMode = BlockKind::Block16x16;
     s->app.views.RefreshFromSource();
     const std::vector<Sample> dest = s->ws.DestImage;
     const auto file = s->dir / "x.prg";
@@ -88,6 +81,32 @@ TEST(SaveC64Program, FourLevelHiresIsRefusedWithAWayOut) {
     }
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_EQ(s->ws.DestImage, dest);
+}
+
+TEST(SaveC64Program, OtherBlockModesAreRefusedWithTheSwitchToMake) {
+    for (BlockKind kind : {BlockKind::Block16x16, BlockKind::Sprite24x21}) {
+        auto s = std::make_unique<Session>();
+        s->ws.settings.BlockMode = kind;
+        s->app.views.RefreshFromSource();
+        const std::vector<Sample> dest = s->ws.DestImage;
+        const auto file = s->dir / "x.prg";
+        EXPECT_FALSE(C64ProgramBlockModeCheck(s->app).ok);
+        for (const Status& st : {C64ProgramSettingsCheck(s->app), SaveC64Program(s->app, file),
+                                 SaveC64Animation(s->app, file, 25)}) {
+            EXPECT_FALSE(st.ok);
+            EXPECT_NE(st.message.find("8x8"), std::string::npos) << st.message;
+            EXPECT_NE(st.message.find("\"Block mode\""), std::string::npos) << st.message;
+            EXPECT_NE(st.message.find("\"Disable\""), std::string::npos) << st.message;
+        }
+        EXPECT_FALSE(std::filesystem::exists(file));
+        EXPECT_EQ(s->ws.DestImage, dest);
+    }
+    auto eight = std::make_unique<Session>();
+    EXPECT_TRUE(C64ProgramBlockModeCheck(eight->app).ok);
+    EXPECT_TRUE(C64ProgramSettingsCheck(eight->app).ok);
+    eight->ws.settings.HiresMode = 1;
+    EXPECT_TRUE(C64ProgramBlockModeCheck(eight->app).ok);  // four levels: refused, but not by the block mode
+    EXPECT_FALSE(C64ProgramSettingsCheck(eight->app).ok);
 }
 
 TEST(SaveC64Program, ReplacesAnOldFileAndReportsAnUnwritableOne) {
@@ -113,6 +132,28 @@ TEST(SaveC64Animation, RefusesRatesOutside1To50) {
     EXPECT_FALSE(std::filesystem::exists(s->dir / "a.prg"));
     EXPECT_TRUE(SaveC64Animation(s->app, s->dir / "a.prg", 50).ok);
     EXPECT_TRUE(SaveC64Animation(s->app, s->dir / "b.prg", 1).ok);
+}
+
+TEST(SaveC64Animation, FramesTooLargeForTheRateAreNamedWithTheRateThatHolds) {
+    auto s = std::make_unique<Session>();
+    // Every fourth character changes, frame to frame: the slowest to build.
+    s->ws.settings.SourceFrame = 5;
+    s->ws.settings.SourceFrameOffset = 4 * kFrameSlotSize;
+    s->ws.settings.FrameCount = 4;
+    for (int f = 0; f < 4; ++f) {
+        Sample* frame = s->ws.frame(5 + f);
+        for (int y = 0; y < kFrameHeight; ++y)
+            for (int x = 0; x < kFrameWidth; ++x)
+                frame[y * kFrameWidth + x] = ((x / 8) % 4 == 0) ? static_cast<Sample>((f * 61 + y * 3) & 255) : 128;
+    }
+    const auto file = s->dir / "fast.prg";
+    const Status st = SaveC64Animation(s->app, file, 50);
+    ASSERT_FALSE(st.ok);
+    EXPECT_NE(st.message.find("At 50 pictures per second"), std::string::npos) << st.message;
+    EXPECT_NE(st.message.find("frames 5, 6, 7 and 8"), std::string::npos) << st.message;
+    EXPECT_NE(st.message.find("at 25 pictures per second or fewer"), std::string::npos) << st.message;
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(SaveC64Animation(s->app, file, 25).ok);
 }
 
 TEST(SaveC64Animation, TooManyFramesSaysHowManyFit) {

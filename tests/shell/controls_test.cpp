@@ -298,6 +298,7 @@ TEST_F(Controls, MenusHoldTheirItemsInOrderWithMnemonicsAndStandardKeys) {
                            {"Save C64 Colours", none},
                            {"Save C64 Program", QKeySequence("Ctrl+S")},
                            {"Save C64 Animation", none},
+                           {"Save C64 Disk Image", none},
                            {"Exit", QKeySequence("Ctrl+Q")}});
     expectItems(menus[1], {{"Undo", QKeySequence("Ctrl+Z")}, {"Redo", QKeySequence("Ctrl+Shift+Z")}});
     expectItems(menus[2], {{"Zoom 1x", QKeySequence("Ctrl+1")},

@@ -293,6 +293,8 @@ TEST_F(Window, FileDialogsHaveTheirTitlesAndFiltersAndCancelChangesNothing) {
         {MenuItem::SaveC64Codebook, Mode::Save, "Select file to save", {"VQCBOOK (*.vqcodebook)"}},
         {MenuItem::SaveC64Program, Mode::Save, "Choose Location to Save C64 Program", programs},
         {MenuItem::SaveC64Animation, Mode::Save, "Choose Location to Save C64 Animation", programs},
+        {MenuItem::SaveC64DiskImage, Mode::Save, "Choose Location to Save C64 Disk Image",
+         {"D64 (*.d64)", "All files (*)"}},
     };
     Prepare(*t);
     auto untouched = std::make_unique<WindowUnderTest>();
@@ -324,6 +326,34 @@ TEST_F(Window, FailedCommandsShowTheFileAndTheReason) {
     EXPECT_EQ(t->prompts.errors[1].first, QString::fromStdString(unwritable.string()));
     EXPECT_FALSE(t->prompts.errors[1].second.isEmpty());
     EXPECT_TRUE(t->prompts.messages.empty());
+}
+
+TEST_F(Window, C64ProgramSavesAreDisabledOutside8x8AndFourLevelHiresIsRefusedBeforeTheDialog) {
+    Prepare(*t);
+    t->ws.settings.SourceLoaded = 1;  // a picture is open: only the settings refuse
+    const MenuItem programs[] = {MenuItem::SaveC64Program, MenuItem::SaveC64Animation, MenuItem::SaveC64DiskImage};
+    for (MenuItem item : programs) EXPECT_TRUE(t->window.menuAction(item)->isEnabled());
+    Key(*t, 56, Qt::Key_Down);  // "Block mode" 16x16
+    ASSERT_EQ(t->ws.settings.BlockMode, BlockKind::Block16x16);
+    for (MenuItem item : programs) {
+        QAction* action = t->window.menuAction(item);
+        EXPECT_FALSE(action->isEnabled());
+        EXPECT_TRUE(action->toolTip().contains("\"Block mode\"")) << action->toolTip().toStdString();
+        EXPECT_TRUE(action->toolTip().contains("8x8"));
+    }
+    Key(*t, 56, Qt::Key_Up);  // back to "Disable" (8x8)
+    for (MenuItem item : programs) EXPECT_TRUE(t->window.menuAction(item)->isEnabled());
+
+    SetHiresC64(t->app, true);
+    SetTwoColours(t->app, false);
+    for (MenuItem item : programs) {
+        t->prompts.dialogs.clear();
+        t->prompts.errors.clear();
+        t->window.menuAction(item)->trigger();
+        EXPECT_TRUE(t->prompts.dialogs.empty());  // no file was asked for
+        ASSERT_EQ(t->prompts.errors.size(), 1u);
+        EXPECT_TRUE(t->prompts.errors[0].second.contains("\"2 Colors\""));
+    }
 }
 
 TEST_F(Window, CreditsShowsTheAboutBox) {

@@ -1,5 +1,7 @@
 #include "app/commands/save_c64.h"
 
+#include <vector>
+
 #include "c64/charset.h"
 #include "c64/look/look_conversion.h"
 #include "encoding/encode_frame.h"
@@ -18,6 +20,29 @@ Status SaveC64Codebook(Application& app, const std::filesystem::path& file) {
     if (file.empty()) return Status::success();
     PackCharset(app.ws);
     return WriteFileAtomically(file, app.ws.CharsetBytes, app.files);
+}
+
+namespace {
+
+Status writeWithLoadAddress(const std::filesystem::path& file, std::uint16_t address,
+                            std::span<const std::uint8_t> bytes) {
+    std::vector<std::uint8_t> out{static_cast<std::uint8_t>(address & 0xFF), static_cast<std::uint8_t>(address >> 8)};
+    out.insert(out.end(), bytes.begin(), bytes.end());
+    return WriteFileAtomically(file, out);
+}
+
+}  // namespace
+
+Status SaveC64VQFrameWithLoadAddress(Application& app, const std::filesystem::path& file, std::uint16_t address) {
+    if (file.empty()) return Status::success();
+    EncodeFrame(app.ws, BlockKind::Char8x8);
+    return writeWithLoadAddress(file, address, app.ws.ScreenCodes);
+}
+
+Status SaveC64CodebookWithLoadAddress(Application& app, const std::filesystem::path& file, std::uint16_t address) {
+    if (file.empty()) return Status::success();
+    PackCharset(app.ws);
+    return writeWithLoadAddress(file, address, app.ws.CharsetBytes);
 }
 
 }  // namespace vz

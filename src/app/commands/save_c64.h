@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 
 #include "app/application.h"
@@ -16,5 +17,10 @@ namespace vz {
 // nothing is done.
 Status SaveC64VQFrame(Application& app, const std::filesystem::path& file);
 Status SaveC64Codebook(Application& app, const std::filesystem::path& file);
+
+// The same bytes after a two-byte load address (low byte first), as a C64
+// toolchain or LOAD"FILE",8,1 takes a raw binary.
+Status SaveC64VQFrameWithLoadAddress(Application& app, const std::filesystem::path& file, std::uint16_t address);
+Status SaveC64CodebookWithLoadAddress(Application& app, const std::filesystem::path& file, std::uint16_t address);
 
 }  // namespace vz

@@ -4,6 +4,7 @@
 
 #include "app/commands/save_colours.h"
 #include "c64/charset.h"
+#include "c64/export/d64_image.h"
 #include "c64/look/look_conversion.h"
 #include "c64/prg/animation_program.h"
 #include "c64/prg/frame_codes.h"
@@ -18,6 +19,7 @@ namespace {
 
 // The character mode a program shows the current conversion in, or a refusal.
 Status characterMode(const Application& app, c64::CharacterMode& mode) {
+    if (Status refused = C64ProgramBlockModeCheck(app); !refused) return refused;
     const Settings& s = app.ws.settings;
     if (s.HiresMode == 0) {
         mode = c64::CharacterMode::Multicolour;
@@ -39,67 +41,132 @@ std::array<std::uint8_t, 2048> programCharset(Workspace& ws, c64::CharacterMode 
     return ws.CharsetBytes;
 }
 
-}  // namespace
-
-Status ProgramRefusal(const Application& app) {
-    c64::CharacterMode mode{};
-    return characterMode(app, mode);
+// "frames 3, 7 and 12" in the window's frame numbers.
+std::string frameList(const std::vector<int>& pictures, int firstFrame) {
+    std::string out = pictures.size() == 1 ? "frame " : "frames ";
+    for (std::size_t n = 0; n < pictures.size(); ++n) {
+        if (n > 0) out += n + 1 == pictures.size() ? " and " : ", ";
+        out += std::to_string(firstFrame + pictures[n]);
+    }
+    return out;
 }
 
-Status SaveC64Program(Application& app, const std::filesystem::path& file) {
-    if (file.empty()) return Status::success();
-    Workspace& ws = app.ws;
-    c64::CharacterMode mode{};
-    if (Status refused = characterMode(app, mode); !refused) return refused;
+// The viewer's file; rewrites DestImage and ScreenCodes as "Save C64 VQ Frame" does.
+std::vector<std::uint8_t> viewerFile(Workspace& ws, c64::CharacterMode mode) {
     // The screen of "Save C64 VQ Frame": an 8x8 encode whatever the block mode,
     // which rewrites DestImage and ScreenCodes without redrawing anything.
     EncodeFrame(ws, BlockKind::Char8x8);
     look::RestoreScreen(ws);
     const auto charset = programCharset(ws, mode);
-    if (!look::ChoosesCellColours(ws.settings))
-        return WriteFileAtomically(file, c64::BuildViewerProgram(charset, ws.ScreenCodes, mode), app.files);
+    if (!look::ChoosesCellColours(ws.settings)) return c64::BuildViewerProgram(charset, ws.ScreenCodes, mode);
     const std::array<std::uint8_t, 1000> colours = ScreenColourBytes(ws);
-    return WriteFileAtomically(file, c64::BuildViewerProgram(charset, ws.ScreenCodes, mode, colours), app.files);
+    return c64::BuildViewerProgram(charset, ws.ScreenCodes, mode, colours);
 }
 
-namespace {
+Status checkRate(int framesPerSecond) {
+    if (framesPerSecond >= c64::kMinFramesPerSecond && framesPerSecond <= c64::kMaxFramesPerSecond)
+        return Status::success();
+    return Status::refusal("The frame rate must be between 1 and 50 pictures per second, not " +
+                           std::to_string(framesPerSecond) + ".");
+}
 
-// The player of the training frames, or the refusal; writes nothing. Encoded
-// aside: DestImage, ScreenCodes and the views keep what they show.
-Status buildAnimation(Application& app, int framesPerSecond, c64::AnimationProgram& program) {
-    if (framesPerSecond < c64::kMinFramesPerSecond || framesPerSecond > c64::kMaxFramesPerSecond)
-        return Status::refusal("The frame rate must be between 1 and 50 pictures per second, not " +
-                               std::to_string(framesPerSecond) + ".");
-    Workspace& ws = app.ws;
+// The player of the training frames in the current look, or why there is
+// none. Encoded aside: DestImage, ScreenCodes and the views keep what they show.
+Status animationFile(Application& app, int framesPerSecond, std::vector<std::uint8_t>& file) {
+    if (Status refused = checkRate(framesPerSecond); !refused) return refused;
     c64::CharacterMode mode{};
     if (Status refused = characterMode(app, mode); !refused) return refused;
+    Workspace& ws = app.ws;
     const look::Animation shown = look::AnimationOf(ws, c64::EncodeTrainingFrameCodes(ws));
     const std::vector<c64::ScreenBytes>& screens = shown.screens;
     const auto charset = shown.ownCharset ? shown.charset : programCharset(ws, mode);
-    // The one call that builds the player. shown.colours holds one colour-RAM
-    // screen per picture when cells choose their colours (empty otherwise); it
-    // goes in as the player's per-frame colour input once the player takes it.
-    program = c64::BuildAnimationProgram(charset, screens, framesPerSecond, mode);
+    // shown.colours: one colour-RAM screen per picture when cells choose their
+    // colours, empty for the viewer's fixed colour RAM.
+    c64::AnimationProgram program = c64::BuildAnimationProgram(charset, screens, framesPerSecond, mode, shown.colours);
     if (program.file.empty())
         return Status::refusal("The " + std::to_string(screens.size()) +
                                " frames do not fit in the C64's memory even compressed; the first " +
-                               std::to_string(program.framesThatFit) + " fit: " + app.names.lowerFrameCount +
-                               " to " + std::to_string(program.framesThatFit) + " or fewer.");
+                               std::to_string(program.framesThatFit) + " fit at " + std::to_string(framesPerSecond) +
+                               " pictures per second with the codebook as trained now: " + app.names.lowerFrameCount +
+                               " to " + std::to_string(program.framesThatFit) + " or fewer and save again without " +
+                               app.names.process + " (a codebook trained over other frames changes what fits).");
+    if (!program.lateFrames.empty())
+        return Status::refusal("At " + std::to_string(framesPerSecond) + " pictures per second, " +
+                               frameList(program.lateFrames, ws.settings.SourceFrame) +
+                               " change too much to be built in time. Every frame keeps its time at " +
+                               std::to_string(program.highestRate) + " pictures per second or fewer.");
+    if (!program.tornColourFrames.empty())
+        return Status::refusal("In " + frameList(program.tornColourFrames, ws.settings.SourceFrame) +
+                               " the colours change in too many places to be written before the picture is drawn.");
+    file = std::move(program.file);
     return Status::success();
 }
 
 }  // namespace
 
+Status C64ProgramBlockModeCheck(const Application& app) {
+    if (app.ws.settings.BlockMode == BlockKind::Char8x8) return Status::success();
+    return Status::refusal("The C64 programs show 8x8 characters, and in this block mode the 8x8 codebook is not the "
+                           "one trained: " + app.names.blockMode8x8 + ", run " + app.names.process +
+                           ", then save.");
+}
+
+Status C64ProgramSettingsCheck(const Application& app) {
+    c64::CharacterMode mode{};
+    return characterMode(app, mode);
+}
+
 Status AnimationRefusal(Application& app, int framesPerSecond) {
-    c64::AnimationProgram program;
-    return buildAnimation(app, framesPerSecond, program);
+    std::vector<std::uint8_t> file;
+    return animationFile(app, framesPerSecond, file);
+}
+
+Status SaveC64Program(Application& app, const std::filesystem::path& file) {
+    if (file.empty()) return Status::success();
+    c64::CharacterMode mode{};
+    if (Status refused = characterMode(app, mode); !refused) return refused;
+    return WriteFileAtomically(file, viewerFile(app.ws, mode), app.files);
 }
 
 Status SaveC64Animation(Application& app, const std::filesystem::path& file, int framesPerSecond) {
     if (file.empty()) return Status::success();
-    c64::AnimationProgram program;
-    if (Status refused = buildAnimation(app, framesPerSecond, program); !refused) return refused;
-    return WriteFileAtomically(file, program.file, app.files);
+    std::vector<std::uint8_t> bytes;
+    if (Status refused = animationFile(app, framesPerSecond, bytes); !refused) return refused;
+    return WriteFileAtomically(file, bytes, app.files);
+}
+
+Status SaveC64AssemblerSource(Application& app, const std::filesystem::path& file, c64::AsmSyntax syntax) {
+    if (file.empty()) return Status::success();
+    Workspace& ws = app.ws;
+    c64::CharacterMode mode{};
+    if (Status refused = characterMode(app, mode); !refused) return refused;
+    const std::vector<c64::ScreenBytes> frames = c64::EncodeTrainingFrameCodes(ws);
+    EncodeFrame(ws, BlockKind::Char8x8);
+    const auto charset = programCharset(ws, mode);
+    const std::string text = c64::BuildAsmSource({charset, ws.ScreenCodes, frames, mode}, syntax);
+    return WriteFileAtomically(file, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+                               app.files);
+}
+
+Status SaveC64DiskImage(Application& app, const std::filesystem::path& file, int framesPerSecond) {
+    if (file.empty()) return Status::success();
+    if (Status refused = checkRate(framesPerSecond); !refused) return refused;
+    Workspace& ws = app.ws;
+    c64::CharacterMode mode{};
+    if (Status refused = characterMode(app, mode); !refused) return refused;
+    std::vector<c64::DiskFile> files;
+    if (ws.settings.trainingFrameCount() > 1) {
+        std::vector<std::uint8_t> player;
+        if (Status refused = animationFile(app, framesPerSecond, player); !refused) return refused;
+        files.push_back({std::string(kDiskPlayerName), std::move(player)});
+    }
+    files.insert(files.begin(), c64::DiskFile{std::string(kDiskViewerName), viewerFile(ws, mode)});
+    try {
+        return WriteFileAtomically(file, c64::BuildD64Image(std::string(kDiskName), std::string(kDiskId), files),
+                                   app.files);
+    } catch (const std::length_error&) {
+        return Status::failure("The programs do not fit on one disk.");
+    }
 }
 
 }  // namespace vz

@@ -1,20 +1,41 @@
 #pragma once
 #include <filesystem>
+#include <string_view>
 
 #include "app/application.h"
+#include "c64/export/asm_source.h"
 #include "workspace/status.h"
 
 namespace vz {
+
+// The C64 programs show the 8x8 encode as characters: in the other block
+// modes the 8x8 codebook is not what was trained. Failure says why and what
+// to switch; the window disables the program saves while it fails.
+Status C64ProgramBlockModeCheck(const Application& app);
+// Everything a program save needs from the settings (block mode, and a
+// conversion a character screen can show); checked before a file is chosen.
+Status C64ProgramSettingsCheck(const Application& app);
 
 // "Save C64 Program": a runnable viewer of the current screen and character set.
 Status SaveC64Program(Application& app, const std::filesystem::path& file);
 // "Save C64 Animation": a player of the training frames encoded with the 8x8 codebook.
 Status SaveC64Animation(Application& app, const std::filesystem::path& file, int framesPerSecond);
 
-// The refusals of the two saves (Status::refused), without writing a file:
-// hires with four grey levels; for the animation also the frame rate and
-// frames that do not fit in the C64's memory, which takes building the player.
-Status ProgramRefusal(const Application& app);
+// The animation's refusals (Status::refused) without writing a file: the
+// settings as above, the frame rate, frames that do not fit in the C64's
+// memory or cannot be built at the rate, which takes building the player.
 Status AnimationRefusal(Application& app, int framesPerSecond);
+
+// "Save C64 Disk Image": a 1541 disk (.d64) holding the viewer and, when
+// "Amount of Frames" gives more than one frame, the player; each refused as
+// its own save would be.
+inline constexpr std::string_view kDiskName = "VEZOZU", kDiskId = "VZ";
+inline constexpr std::string_view kDiskViewerName = "VIEWER", kDiskPlayerName = "PLAYER";
+Status SaveC64DiskImage(Application& app, const std::filesystem::path& file, int framesPerSecond);
+
+// Assembler source of the character set, the viewer's screen and colour RAM,
+// and the training frames with their address table (see c64/export/asm_source.h).
+// Rewrites DestImage and ScreenCodes as "Save C64 VQ Frame" does.
+Status SaveC64AssemblerSource(Application& app, const std::filesystem::path& file, c64::AsmSyntax syntax);
 
 }  // namespace vz

@@ -1,5 +1,7 @@
 #include "c64/prg/animation_program.h"
 
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <stdexcept>
 
@@ -7,6 +9,7 @@
 #include "c64/prg/memory_map.h"
 #include "c64/prg/prg_image.h"
 #include "c64/prg/screen_delta.h"
+#include "c64/prg/stream_pack.h"
 
 namespace vz::c64 {
 
@@ -16,271 +19,780 @@ using enum Mode;
 namespace {
 
 // Zero-page pointers, in the bytes BASIC and the KERNAL leave to programs.
-constexpr int kSource = 0xFB;       // next record byte
-constexpr int kDestination = 0xFD;  // write position in the screen being built
+constexpr int kSource = 0xFB;       // the current run's first byte
+constexpr int kDestination = 0xFD;  // two bytes before the current run's first screen byte
 
-struct PlayerCode {
-    std::vector<std::uint8_t> bytes;  // code and variables, at CodeStartAddress()
-    std::uint16_t tableAddress;       // record address table right after them
+// One unit of the unrolled copy: LDA (source),Y / STA (destination),Y / DEY.
+constexpr std::array<std::uint8_t, 5> kCopyUnit{0xB1, kSource, 0x91, kDestination, 0x88};
+constexpr int kHighestCode = kMaxRunLiterals + 1;
+
+// Cycles of the unpack loop below, worst case (every page crossing and carry).
+constexpr int kRunCycles = 84;        // header, entry point, both pointers moved on
+constexpr int kCopyRunCycles = 140;   // the same with the copy address and back
+constexpr int kLiteralCycles = 14;    // one copy unit
+constexpr int kRecordEndCycles = 18;  // the end code and the return
+// What a PAL frame leaves the main loop: 63 x 312 cycles, less 25 bad lines
+// of 40 stolen cycles, less the interrupt; and each picture's bookkeeping.
+constexpr int kCyclesPerFrameLeft = 63 * 312 - 25 * 40 - 180;
+constexpr int kPictureOverhead = 400;
+// From the start of line 251 to the first colour byte the interrupt writes.
+constexpr int kColourStartCycles = 220;
+
+// The player for `count` pictures. The tables are bound right after the code,
+// so the code does not depend on where the records go.
+class PlayerAssembler {
+public:
+    // packedAt: where the packed records start in the file, 0 for none.
+    PlayerAssembler(int count, int framesPerSecond, CharacterMode mode, bool colours, int recordStep,
+                    std::uint16_t packedAt)
+        : count_(count), fps_(framesPerSecond), mode_(mode), colours_(colours), recordStep_(recordStep),
+          packedAt_(packedAt) {}
+
+    // tableAddress: where the tables go, 0 for right after the code (then set).
+    std::vector<std::uint8_t> assemble(std::uint16_t& tableAddress);
+
+private:
+    void emitStart();
+    void emitCopyCodeBuilder();
+    void emitMainLoop();
+    void emitLeave();
+    void emitInterrupt();
+    void emitSwitch();
+    void emitBorderTest();
+    void emitUnpack();
+    void emitStreamUnpack();
+    void emitKeyTest(Label pressed);
+    void emitHiddenScreenPointer();
+    void emitVariables(std::uint16_t& tableAddress);
+
+    int count_, fps_;
+    CharacterMode mode_;
+    bool colours_;
+    int recordStep_;
+    std::uint16_t packedAt_;
+    Assembler a_{CodeStartAddress()};
+    SavedState saved_ = newSavedState(a_);
+    Label savedPort_ = a_.newLabel(), savedColumns_ = a_.newLabel(), accumulator_ = a_.newLabel(),
+          owed_ = a_.newLabel(), ready_ = a_.newLabel(), nextD018_ = a_.newLabel(), back_ = a_.newLabel(),
+          current_ = a_.newLabel(), previous_ = a_.newLabel(), recordLowSaved_ = a_.newLabel(),
+          recordHighSaved_ = a_.newLabel();
+    Label recordLow_ = a_.newLabel(), recordHigh_ = a_.newLabel(), colourLow_ = a_.newLabel(),
+          colourHigh_ = a_.newLabel(), firstColours_ = a_.newLabel();
+    Label mainLoop_ = a_.newLabel(), unpack_ = a_.newLabel(), afterCopy_ = a_.newLabel(), copyJump_ = a_.newLabel();
+    Label packed_ = a_.newLabel(), streamUnpack_ = a_.newLabel(), noStreams_ = a_.newLabel();
+    Label interrupt_ = a_.newLabel(), nmi_ = a_.newLabel(), switch_ = a_.newLabel(), inBorder_ = a_.newLabel(),
+          leave_ = a_.newLabel();
 };
 
-// The player for `count` pictures. The record table is bound right after the
-// code, so the code does not depend on where the records go.
-PlayerCode assemblePlayer(int count, int framesPerSecond, CharacterMode mode) {
-    Assembler a(CodeStartAddress());
-    const SavedState saved = newSavedState(a);
-    const Label savedPort = a.newLabel(), accumulator = a.newLabel(), current = a.newLabel(),
-                previous = a.newLabel(), back = a.newLabel(), skip = a.newLabel(), length = a.newLabel();
-    const Label tableLow = a.newLabel(), tableHigh = a.newLabel();
-    const Label nextPicture = a.newLabel(), wrapped = a.newLabel(), tick = a.newLabel(), show = a.newLabel(),
-                showFirst = a.newLabel(), leave = a.newLabel();
-    const Label unpack = a.newLabel(), waitBorder = a.newLabel(), inBorder = a.newLabel();
-
-    emitDisplaySetup(a, saved, DisplayStyle::of(mode));
-    // BASIC ROM out so that records under it can be read; KERNAL and I/O stay.
-    a.emit(LDA, ZeroPage, kProcessorPort);
-    a.emit(STA, Absolute, savedPort);
-    a.emit(AND, Immediate, 0xFE);
-    a.emit(STA, ZeroPage, kProcessorPort);
-    // Raster compare at the first border line; only its latch is used, no interrupt.
-    a.emit(LDA, Immediate, kVerticalBlankLine);
-    a.emit(STA, Absolute, kVicRaster);
-    a.emit(LDA, Immediate, 0);
-    a.emit(STA, Absolute, accumulator);
-    a.emit(STA, Absolute, current);
-    a.emit(LDA, Immediate, 1);
-    a.emit(STA, Absolute, back);
-    a.emit(STA, Absolute, kVicIrqLatch);
-
-    // Build the next picture in the hidden screen.
-    a.bind(nextPicture);
-    a.emit(LDA, Absolute, current);
-    a.emit(STA, Absolute, previous);
-    a.emit(LDX, Absolute, current);
-    a.emit(INX);
-    a.emit(CPX, Immediate, count & 0xFF);
-    a.emit(BNE, Relative, wrapped);
-    a.emit(LDX, Immediate, 0);
-    a.bind(wrapped);
-    a.emit(STX, Absolute, current);
-    a.emit(LDX, Absolute, previous);
-    a.emit(JSR, Absolute, unpack);
-    a.emit(LDX, Absolute, current);
-    a.emit(JSR, Absolute, unpack);
-
-    // Count PAL frames: each one adds the rate; 50 gathered means "show".
-    a.bind(tick);
-    a.emit(JSR, Absolute, waitBorder);
-    a.emit(JSR, Absolute, kKernalGetin);
-    a.emit(CMP, Immediate, 0);
-    a.emit(BNE, Relative, leave);
-    a.emit(LDA, Absolute, accumulator);
-    a.emit(CLC);
-    a.emit(ADC, Immediate, framesPerSecond);
-    a.emit(STA, Absolute, accumulator);
-    a.emit(CMP, Immediate, kPalFramesPerSecond);
-    a.emit(BCC, Relative, tick);
-    a.emit(SBC, Immediate, kPalFramesPerSecond);
-    a.emit(STA, Absolute, accumulator);
-    // A stale latch (unpacking took longer than a frame) may leave the beam in
-    // the picture: wait for the next border rather than tear.
-    a.emit(JSR, Absolute, inBorder);
-    a.emit(BCS, Relative, show);
-    a.emit(JSR, Absolute, waitBorder);
-    a.bind(show);
-    a.emit(LDA, Absolute, back);
-    a.emit(BEQ, Relative, showFirst);
-    a.emit(LDA, Immediate, d018For(kSecondScreenAddress, kCharsetAddress));
-    a.emit(STA, Absolute, kVicMemory);
-    a.emit(LDA, Immediate, 0);
-    a.emit(STA, Absolute, back);
-    a.emit(JMP, Absolute, nextPicture);
-    a.bind(showFirst);
-    a.emit(LDA, Immediate, d018For(kScreenAddress, kCharsetAddress));
-    a.emit(STA, Absolute, kVicMemory);
-    a.emit(LDA, Immediate, 1);
-    a.emit(STA, Absolute, back);
-    a.emit(JMP, Absolute, nextPicture);
-
-    a.bind(leave);
-    a.emit(LDA, Absolute, savedPort);
-    a.emit(STA, ZeroPage, kProcessorPort);
-    emitDisplayRestore(a, saved);
-    a.emit(RTS);
-
-    // Waits for the raster latch of line 251 and acknowledges it.
-    a.bind(waitBorder);
-    a.emit(LDA, Absolute, kVicIrqLatch);
-    a.emit(AND, Immediate, 0x01);
-    a.emit(BEQ, Relative, waitBorder);
-    a.emit(STA, Absolute, kVicIrqLatch);
-    a.emit(RTS);
-
-    // Carry set when the beam is in lines 251-311.
-    {
-        const Label low = a.newLabel();
-        a.bind(inBorder);
-        a.emit(LDA, Absolute, kVicControl1);
-        a.emit(BPL, Relative, low);
-        a.emit(SEC);
-        a.emit(RTS);
-        a.bind(low);
-        a.emit(LDA, Absolute, kVicRaster);
-        a.emit(CMP, Immediate, kVerticalBlankLine);
-        a.emit(RTS);
-    }
-
-    // Unpacks record X into the hidden screen.
-    {
-        const Label run = a.newLabel(), noCarry1 = a.newLabel(), noCarry2 = a.newLabel(), copy = a.newLabel(),
-                    noCarry3 = a.newLabel(), noCarry4 = a.newLabel(), done = a.newLabel();
-        a.bind(unpack);
-        a.emit(LDA, AbsoluteX, tableLow);
-        a.emit(STA, ZeroPage, kSource);
-        a.emit(LDA, AbsoluteX, tableHigh);
-        a.emit(STA, ZeroPage, kSource + 1);
-        a.emit(LDA, Immediate, 0);
-        a.emit(STA, ZeroPage, kDestination);
-        a.emit(LDA, Absolute, back);  // 0 or 1 -> $28 or $2C
-        a.emit(ASL);
-        a.emit(ASL);
-        a.emit(CLC);
-        a.emit(ADC, Immediate, kScreenAddress >> 8);
-        a.emit(STA, ZeroPage, kDestination + 1);
-
-        a.bind(run);
-        a.emit(LDY, Immediate, 0);
-        a.emit(LDA, IndirectY, kSource);
-        a.emit(STA, Absolute, skip);
-        a.emit(INY);
-        a.emit(LDA, IndirectY, kSource);
-        a.emit(STA, Absolute, length);
-        a.emit(LDA, ZeroPage, kSource);
-        a.emit(CLC);
-        a.emit(ADC, Immediate, 2);
-        a.emit(STA, ZeroPage, kSource);
-        a.emit(BCC, Relative, noCarry1);
-        a.emit(INC, ZeroPage, kSource + 1);
-        a.bind(noCarry1);
-        a.emit(LDA, Absolute, skip);
-        a.emit(ORA, Absolute, length);
-        a.emit(BEQ, Relative, done);
-        a.emit(LDA, ZeroPage, kDestination);
-        a.emit(CLC);
-        a.emit(ADC, Absolute, skip);
-        a.emit(STA, ZeroPage, kDestination);
-        a.emit(BCC, Relative, noCarry2);
-        a.emit(INC, ZeroPage, kDestination + 1);
-        a.bind(noCarry2);
-        a.emit(LDY, Immediate, 0);
-        a.emit(CPY, Absolute, length);
-        a.emit(BEQ, Relative, run);
-        a.bind(copy);
-        a.emit(LDA, IndirectY, kSource);
-        a.emit(STA, IndirectY, kDestination);
-        a.emit(INY);
-        a.emit(CPY, Absolute, length);
-        a.emit(BNE, Relative, copy);
-        a.emit(TYA);
-        a.emit(CLC);
-        a.emit(ADC, ZeroPage, kSource);
-        a.emit(STA, ZeroPage, kSource);
-        a.emit(BCC, Relative, noCarry3);
-        a.emit(INC, ZeroPage, kSource + 1);
-        a.bind(noCarry3);
-        a.emit(TYA);
-        a.emit(CLC);
-        a.emit(ADC, ZeroPage, kDestination);
-        a.emit(STA, ZeroPage, kDestination);
-        a.emit(BCC, Relative, noCarry4);
-        a.emit(INC, ZeroPage, kDestination + 1);
-        a.bind(noCarry4);
-        a.emit(JMP, Absolute, run);
-        a.bind(done);
-        a.emit(RTS);
-    }
-
-    emitSavedState(a, saved);
-    for (Label l : {savedPort, accumulator, current, previous, back, skip, length}) {
-        a.bind(l);
-        a.byte(0);
-    }
-    const std::uint16_t table = a.pc();
-    a.bindAt(tableLow, table);
-    a.bindAt(tableHigh, static_cast<std::uint16_t>(table + count));
-    return {a.finish(), table};
+std::vector<std::uint8_t> PlayerAssembler::assemble(std::uint16_t& tableAddress) {
+    emitStart();
+    emitMainLoop();
+    emitLeave();
+    emitInterrupt();
+    emitSwitch();
+    emitBorderTest();
+    emitUnpack();
+    emitStreamUnpack();
+    emitVariables(tableAddress);
+    return a_.finish();
 }
 
-// Record addresses: in order below the character set while they fit, then from
-// $3000 up to the I/O area. Empty when they do not all fit.
-std::optional<std::vector<std::uint16_t>> placeRecords(std::uint32_t lowStart,
-                                                       const std::vector<std::vector<std::uint8_t>>& records) {
-    std::vector<std::uint16_t> addresses;
-    std::uint32_t at = lowStart;
-    bool low = true;
-    for (const auto& r : records) {
-        if (low && at + r.size() > kLowDataEnd) {
-            low = false;
-            at = kHighDataStart;
-        }
-        if (!low && at + r.size() > kHighDataEnd) return std::nullopt;
-        addresses.push_back(static_cast<std::uint16_t>(at));
-        at += static_cast<std::uint32_t>(r.size());
+void PlayerAssembler::emitStart() {
+    emitDisplaySetup(a_, saved_, DisplayStyle::of(mode_));
+    a_.emit(SEI);
+    // The KERNAL's timer interrupt off (a pending one read away), both ROMs
+    // out: records lie under BASIC, the copy code under the KERNAL.
+    a_.store(kCia1Interrupts, 0x7F);
+    a_.emit(LDA, Absolute, kCia1Interrupts);
+    a_.copy(kProcessorPort, savedPort_);
+    a_.copy(kCia1PortA, savedColumns_);
+    a_.store(kProcessorPort, kAllRamWithIo);
+    // The packed records: those under the KERNAL, under the I/O area (written
+    // with it banked out), then those from $3000, whose stream ends at $CFFF
+    // so that the output never overtakes it.
+    a_.setPointer(kSource, packed_);
+    for (std::uint16_t area : {kTopDataStart, kIoDataStart, kHighDataStart}) {
+        a_.setPointer(kDestination, area);
+        if (area == kIoDataStart) a_.store(kProcessorPort, kAllRam);
+        a_.emit(JSR, Absolute, streamUnpack_);
+        if (area == kIoDataStart) a_.store(kProcessorPort, kAllRamWithIo);
+        a_.emit(LDA, Immediate, 1);  // past the stream's end
+        a_.addToPointer(kSource);
     }
-    return addresses;
+    emitCopyCodeBuilder();
+    // Vectors in the RAM under the KERNAL; NMI (RESTORE) returns at once.
+    for (auto [vector, target] : {std::pair{kIrqVector, interrupt_}, std::pair{kNmiVector, nmi_}}) {
+        a_.emitLow(LDA, target);
+        a_.emit(STA, Absolute, vector);
+        a_.emitHigh(LDA, target);
+        a_.emit(STA, Absolute, vector + 1);
+    }
+    if (colours_) {
+        // Colour RAM of picture 0: four overlapping page strides cover the 1000 bytes.
+        const Label fill = a_.newLabel();
+        a_.emit(LDX, Immediate, 0);
+        a_.bind(fill);
+        for (int page : {0x000, 0x100, 0x200, 0x2E8}) {
+            a_.emit(LDA, AbsoluteX, firstColours_, page);
+            a_.emit(STA, AbsoluteX, kColourRam + page);
+        }
+        a_.emit(INX);
+        a_.emit(BNE, Relative, fill);
+    }
+    for (Label l : {accumulator_, owed_, ready_, current_}) a_.store(l, 0);
+    a_.store(back_, 1);  // picture 0 is shown from screen 0
+    // Start counting at the lower border, so that the first frame is a whole one.
+    const Label sync = a_.newLabel();
+    a_.store(kVicRaster, kVerticalBlankLine);
+    a_.store(kVicIrqLatch, 0x0F);
+    a_.bind(sync);
+    a_.emit(LDA, Absolute, kVicIrqLatch);
+    a_.emit(AND, Immediate, 0x01);
+    a_.emit(BEQ, Relative, sync);
+    a_.store(kVicIrqLatch, 0x0F);
+    a_.store(kVicIrqEnable, 0x01);
+    a_.emit(CLI);
+    a_.emit(JMP, Absolute, mainLoop_);
+    a_.bind(nmi_);
+    a_.emit(RTI);
+}
+
+// Writes the unrolled copy at kCopyCodeAddress: one unit for each Y from the
+// highest code down to 2, then JMP afterCopy. The entry point of code c is the
+// unit for Y = c; code 1 (a pure move) enters at the JMP.
+void PlayerAssembler::emitCopyCodeBuilder() {
+    const Label unit = a_.newLabel();
+    a_.setPointer(kDestination, kCopyCodeAddress);
+    a_.emit(LDX, Immediate, kHighestCode);
+    a_.bind(unit);
+    a_.emit(LDA, ZeroPage, kDestination);
+    a_.emit(STA, AbsoluteX, kCopyEntryLow);
+    a_.emit(LDA, ZeroPage, kDestination + 1);
+    a_.emit(STA, AbsoluteX, kCopyEntryHigh);
+    a_.emit(CPX, Immediate, 1);
+    const Label last = a_.newLabel();
+    a_.emit(BEQ, Relative, last);
+    a_.emit(LDY, Immediate, 0);
+    for (std::uint8_t b : kCopyUnit) {
+        a_.emit(LDA, Immediate, b);
+        a_.emit(STA, IndirectY, kDestination);
+        a_.emit(INY);
+    }
+    a_.emit(LDA, Immediate, static_cast<int>(kCopyUnit.size()));
+    a_.addToPointer(kDestination);
+    a_.emit(DEX);
+    a_.emit(JMP, Absolute, unit);
+    // X = 1: code 1's entry, and the JMP back.
+    a_.bind(last);
+    a_.emit(LDY, Immediate, 0);
+    a_.emit(LDA, Immediate, 0x4C);
+    a_.emit(STA, IndirectY, kDestination);
+    a_.emit(INY);
+    a_.emitLow(LDA, afterCopy_);
+    a_.emit(STA, IndirectY, kDestination);
+    a_.emit(INY);
+    a_.emitHigh(LDA, afterCopy_);
+    a_.emit(STA, IndirectY, kDestination);
+    // A copy of n bytes starts at Y = n + 1, as literal code n + 1 does
+    // (codes 254 and 255 are not used).
+    const Label copies = a_.newLabel();
+    a_.emit(LDX, Immediate, kFirstCopyCode);
+    a_.bind(copies);
+    a_.emit(LDA, AbsoluteX, kCopyEntryLow - (kFirstCopyCode - 2));
+    a_.emit(STA, AbsoluteX, kCopyEntryLow);
+    a_.emit(LDA, AbsoluteX, kCopyEntryHigh - (kFirstCopyCode - 2));
+    a_.emit(STA, AbsoluteX, kCopyEntryHigh);
+    a_.emit(INX);
+    a_.emit(BNE, Relative, copies);
+}
+
+// Main loop: build the next picture in the hidden screen, hand it to the
+// interrupt (or show it at once when it is overdue and the beam is in a
+// border), wait until it is shown, watching the keyboard.
+void PlayerAssembler::emitMainLoop() {
+    const Label wrapped = a_.newLabel(), handOver = a_.newLabel(), wait = a_.newLabel(), shown = a_.newLabel(),
+                second = a_.newLabel(), chosen = a_.newLabel();
+    a_.bind(mainLoop_);
+    a_.emit(LDX, Absolute, current_);
+    a_.emit(STX, Absolute, previous_);
+    a_.emit(INX);
+    a_.emit(CPX, Immediate, count_ & 0xFF);
+    a_.emit(BNE, Relative, wrapped);
+    a_.emit(LDX, Immediate, 0);
+    a_.bind(wrapped);
+    a_.emit(STX, Absolute, current_);
+    // The hidden screen holds picture t - 2: records t - 1 and t bring it up
+    // to date, or record t alone when records span two pictures.
+    for (Label record : recordStep_ == 1 ? std::vector{previous_, current_} : std::vector{current_}) {
+        a_.emit(LDX, Absolute, record);
+        a_.loadPointer(kSource, recordLow_, recordHigh_);
+        emitHiddenScreenPointer();
+        a_.store(kProcessorPort, kAllRam);  // records may lie under the I/O area
+        a_.emit(JSR, Absolute, unpack_);
+        a_.store(kProcessorPort, kAllRamWithIo);
+    }
+
+    // The $D018 value that shows the hidden screen.
+    a_.emit(LDA, Absolute, back_);
+    a_.emit(BNE, Relative, second);
+    a_.emit(LDA, Immediate, d018For(kScreenAddress, kCharsetAddress));
+    a_.emit(BNE, Relative, chosen);
+    a_.bind(second);
+    a_.emit(LDA, Immediate, d018For(kSecondScreenAddress, kCharsetAddress));
+    a_.bind(chosen);
+    a_.emit(STA, Absolute, nextD018_);
+
+    a_.emit(SEI);
+    if (!colours_) {
+        // Colour writes need the whole lower border, so only without them.
+        a_.emit(LDA, Absolute, owed_);
+        a_.emit(BEQ, Relative, handOver);
+        a_.emit(JSR, Absolute, inBorder_);
+        a_.emit(BCC, Relative, handOver);
+        a_.emit(JSR, Absolute, switch_);
+        a_.emit(CLI);
+        a_.emit(JMP, Absolute, shown);
+    }
+    a_.bind(handOver);
+    a_.store(ready_, 1);
+    a_.emit(CLI);
+    a_.bind(wait);
+    emitKeyTest(leave_);
+    a_.emit(LDA, Absolute, ready_);
+    a_.emit(BNE, Relative, wait);
+    a_.bind(shown);
+    a_.emit(LDA, Absolute, back_);
+    a_.emit(EOR, Immediate, 1);
+    a_.emit(STA, Absolute, back_);
+    a_.emit(JMP, Absolute, mainLoop_);
+}
+
+// Destination: two bytes before screen 0 or 1, as `back` says.
+void PlayerAssembler::emitHiddenScreenPointer() {
+    a_.store(kDestination, 0xFE);
+    a_.emit(LDA, Absolute, back_);
+    a_.emit(ASL);
+    a_.emit(ASL);
+    a_.emit(CLC);
+    a_.emit(ADC, Immediate, (kScreenAddress >> 8) - 1);
+    a_.emit(STA, ZeroPage, kDestination + 1);
+}
+
+// Any key down: all keyboard columns driven low, a row reads low.
+void PlayerAssembler::emitKeyTest(Label pressed) {
+    a_.store(kCia1PortA, 0x00);
+    a_.emit(LDA, Absolute, kCia1PortB);
+    a_.emit(CMP, Immediate, 0xFF);
+    a_.emit(BNE, Relative, pressed);
+}
+
+void PlayerAssembler::emitLeave() {
+    const Label held = a_.newLabel();
+    a_.bind(leave_);
+    a_.emit(SEI);
+    a_.store(kVicIrqEnable, 0x00);
+    a_.store(kVicIrqLatch, 0x0F);
+    // Wait for the key to come up, so BASIC does not read it again.
+    a_.bind(held);
+    a_.emit(LDA, Absolute, kCia1PortB);
+    a_.emit(CMP, Immediate, 0xFF);
+    a_.emit(BNE, Relative, held);
+    a_.copy(savedColumns_, kCia1PortA);
+    a_.copy(savedPort_, kProcessorPort);
+    a_.store(kCia1Interrupts, 0x81);  // the KERNAL's timer interrupt back on
+    a_.emit(CLI);
+    emitDisplayRestore(a_, saved_);
+    a_.emit(RTS);
+}
+
+// Raster interrupt at line 251, once per PAL frame: add the rate; each 50
+// gathered make a picture due; a due picture that is built is shown.
+void PlayerAssembler::emitInterrupt() {
+    const Label notDue = a_.newLabel(), counted = a_.newLabel(), done = a_.newLabel();
+    a_.bind(interrupt_);
+    a_.emit(PHA);
+    a_.emit(LDA, ZeroPage, kProcessorPort);  // the main loop may have the I/O area out
+    a_.emit(PHA);
+    a_.store(kProcessorPort, kAllRamWithIo);
+    a_.store(kVicIrqLatch, 0x01);
+    a_.emit(LDA, Absolute, accumulator_);
+    a_.emit(CLC);
+    a_.emit(ADC, Immediate, fps_);
+    a_.emit(CMP, Immediate, kPalFramesPerSecond);
+    a_.emit(BCC, Relative, notDue);
+    a_.emit(SBC, Immediate, kPalFramesPerSecond);
+    a_.emit(STA, Absolute, accumulator_);
+    a_.store(owed_, 1);
+    a_.emit(BNE, Relative, counted);
+    a_.bind(notDue);
+    a_.emit(STA, Absolute, accumulator_);
+    a_.bind(counted);
+    a_.emit(LDA, Absolute, owed_);
+    a_.emit(BEQ, Relative, done);
+    a_.emit(LDA, Absolute, ready_);
+    a_.emit(BEQ, Relative, done);
+    a_.saveRegisters();
+    a_.emit(JSR, Absolute, switch_);
+    a_.store(ready_, 0);
+    a_.restoreRegisters();
+    a_.bind(done);
+    a_.emit(PLA);
+    a_.emit(STA, ZeroPage, kProcessorPort);
+    a_.emit(PLA);
+    a_.emit(RTI);
+}
+
+// Shows the built picture; with colours, writes its colour record forward
+// from here (the lower border) ahead of the beam. Interrupts are off.
+void PlayerAssembler::emitSwitch() {
+    a_.bind(switch_);
+    a_.copy(nextD018_, kVicMemory);
+    a_.store(owed_, 0);
+    if (colours_) {
+        a_.emit(LDX, Absolute, current_);
+        a_.loadPointer(kSource, colourLow_, colourHigh_);
+        a_.setPointer(kDestination, static_cast<std::uint16_t>(kColourRam - 2));
+        a_.emit(JMP, Absolute, unpack_);  // its RTS returns for us
+    }
+    a_.emit(RTS);
+}
+
+// Carry set when the beam is in a border: lines 251-311 or 0-49 (a switch
+// a few cycles later still lands before line 51's first character row).
+void PlayerAssembler::emitBorderTest() {
+    const Label yes = a_.newLabel();
+    a_.bind(inBorder_);
+    a_.emit(LDA, Absolute, kVicControl1);
+    a_.emit(BMI, Relative, yes);  // lines 256-311
+    a_.emit(LDA, Absolute, kVicRaster);
+    a_.emit(CMP, Immediate, kVerticalBlankLine);
+    a_.emit(BCS, Relative, yes);
+    a_.emit(CMP, Immediate, kFirstDisplayLine - 1);
+    a_.emit(BCC, Relative, yes);
+    a_.emit(CLC);
+    a_.emit(RTS);
+    a_.bind(yes);
+    a_.emit(SEC);
+    a_.emit(RTS);
+}
+
+// Unpacks the record at `source` into the screen two bytes after `destination`.
+void PlayerAssembler::emitUnpack() {
+    const Label run = a_.newLabel(), done = a_.newLabel(), copy = a_.newLabel(), enter = a_.newLabel(),
+                copied = a_.newLabel();
+    a_.bind(unpack_);
+    a_.bind(run);
+    a_.emit(LDY, Immediate, 1);
+    a_.emit(LDA, IndirectY, kSource);  // code
+    a_.emit(BEQ, Relative, done);
+    a_.emit(TAX);
+    a_.emit(BMI, Relative, copy);
+    a_.emit(DEY);
+    a_.emit(LDA, IndirectY, kSource);  // advance from the previous run's start
+    a_.addToPointer(kDestination);
+    a_.emit(TXA);
+    a_.emit(TAY);
+    a_.bind(enter);
+    a_.emit(LDA, AbsoluteX, kCopyEntryLow);
+    a_.emit(STA, Absolute, copyJump_, 1);
+    a_.emit(LDA, AbsoluteX, kCopyEntryHigh);
+    a_.emit(STA, Absolute, copyJump_, 2);
+    a_.bind(copyJump_);
+    a_.emit(JMP, Absolute, 0);  // entry point written above
+    a_.bind(afterCopy_);
+    a_.emit(TXA);
+    a_.emit(BMI, Relative, copied);
+    a_.addToPointer(kSource, true);  // past the header and the code - 1 literals
+    a_.emit(JMP, Absolute, run);
+    a_.bind(copied);
+    a_.emit(LDA, Immediate, 4);  // past the header and the address
+    a_.emit(CLC);
+    a_.emit(ADC, Absolute, recordLowSaved_);
+    a_.emit(STA, ZeroPage, kSource);
+    a_.emit(LDA, Immediate, 0);
+    a_.emit(ADC, Absolute, recordHighSaved_);
+    a_.emit(STA, ZeroPage, kSource + 1);
+    a_.emit(JMP, Absolute, run);
+    a_.bind(done);
+    a_.emit(RTS);
+
+    // A copy: the copy reads from its address less two, the record waits.
+    a_.bind(copy);
+    a_.emit(DEY);
+    a_.emit(LDA, IndirectY, kSource);
+    a_.addToPointer(kDestination);
+    a_.copy(kSource, recordLowSaved_);
+    a_.copy(kSource + 1, recordHighSaved_);
+    a_.emit(LDY, Immediate, 3);
+    a_.emit(LDA, IndirectY, kSource);
+    a_.emit(PHA);
+    a_.emit(DEY);
+    a_.emit(LDA, IndirectY, kSource);
+    a_.emit(SEC);
+    a_.emit(SBC, Immediate, 2);
+    a_.emit(STA, ZeroPage, kSource);
+    a_.emit(PLA);
+    a_.emit(SBC, Immediate, 0);
+    a_.emit(STA, ZeroPage, kSource + 1);
+    a_.emit(TXA);
+    a_.emit(SEC);
+    a_.emit(SBC, Immediate, kFirstCopyCode - 2);
+    a_.emit(TAY);
+    a_.emit(JMP, Absolute, enter);
+}
+
+// Unpacks the stream at `source` to `destination` (see stream_pack.h); source
+// is left at the end token.
+void PlayerAssembler::emitStreamUnpack() {
+    const Label next = a_.newLabel(), match = a_.newLabel(), literals = a_.newLabel(), copy = a_.newLabel(),
+                end = a_.newLabel();
+    a_.bind(streamUnpack_);
+    a_.bind(next);
+    a_.emit(LDY, Immediate, 0);
+    a_.emit(LDA, IndirectY, kSource);
+    a_.emit(CMP, Immediate, 0xFF);
+    a_.emit(BEQ, Relative, end);
+    a_.emit(TAX);
+    a_.emit(LDA, Immediate, 1);
+    a_.addToPointer(kSource);
+    a_.emit(TXA);
+    a_.emit(BMI, Relative, match);
+    a_.emit(INX);  // literals: token + 1
+    a_.bind(literals);
+    a_.emit(LDA, IndirectY, kSource);
+    a_.emit(STA, IndirectY, kDestination);
+    a_.emit(INY);
+    a_.emit(DEX);
+    a_.emit(BNE, Relative, literals);
+    a_.emit(TYA);
+    a_.addToPointer(kSource);
+    a_.emit(TYA);
+    a_.addToPointer(kDestination);
+    a_.emit(JMP, Absolute, next);
+    a_.bind(match);  // A = token: length token - $80 + 3, distance back in the next two bytes
+    a_.emit(SEC);
+    a_.emit(SBC, Immediate, 0x80 - 3);
+    a_.emit(TAX);
+    a_.emit(LDA, ZeroPage, kDestination);
+    a_.emit(SEC);
+    a_.emit(SBC, IndirectY, kSource);
+    a_.emit(STA, ZeroPage, kStreamMatchPointer);
+    a_.emit(LDA, ZeroPage, kDestination + 1);
+    a_.emit(INY);
+    a_.emit(SBC, IndirectY, kSource);
+    a_.emit(STA, ZeroPage, kStreamMatchPointer + 1);
+    a_.emit(LDA, Immediate, 2);
+    a_.addToPointer(kSource);
+    a_.emit(LDY, Immediate, 0);
+    a_.bind(copy);
+    a_.emit(LDA, IndirectY, kStreamMatchPointer);
+    a_.emit(STA, IndirectY, kDestination);
+    a_.emit(INY);
+    a_.emit(DEX);
+    a_.emit(BNE, Relative, copy);
+    a_.emit(TYA);
+    a_.addToPointer(kDestination);
+    a_.emit(JMP, Absolute, next);
+    a_.bind(end);
+    a_.emit(RTS);
+}
+
+void PlayerAssembler::emitVariables(std::uint16_t& tableAddress) {
+    emitSavedState(a_, saved_);
+    // Three empty streams, for a player whose records all load as they are.
+    a_.bind(noStreams_);
+    for (int n = 0; n < 3; ++n) a_.byte(0xFF);
+    if (packedAt_ == 0)
+        a_.bindAt(packed_, a_.address(noStreams_));
+    else
+        a_.bindAt(packed_, packedAt_);
+    for (Label l : {savedPort_, savedColumns_, accumulator_, owed_, ready_, nextD018_, back_, current_, previous_,
+                    recordLowSaved_, recordHighSaved_}) {
+        a_.bind(l);
+        a_.byte(0);
+    }
+    if (tableAddress < a_.pc() && tableAddress != 0) throw std::logic_error("player code overruns its tables");
+    while (a_.pc() < tableAddress) a_.byte(0);
+    tableAddress = a_.pc();
+    std::uint16_t at = tableAddress;
+    for (Label l : {recordLow_, recordHigh_}) {
+        a_.bindAt(l, at);
+        at = static_cast<std::uint16_t>(at + count_);
+    }
+    if (colours_) {
+        for (Label l : {colourLow_, colourHigh_}) {
+            a_.bindAt(l, at);
+            at = static_cast<std::uint16_t>(at + count_);
+        }
+    }
+    a_.bindAt(firstColours_, at);
+}
+
+
+// The pairs (from, to) of every record, in memory order: screens (record t
+// from screen t - step), then colour screens (from t - 1).
+std::vector<std::pair<const ScreenBytes*, const ScreenBytes*>> recordPairs(const std::vector<ScreenBytes>& screens,
+                                                                           const std::vector<ScreenBytes>& colours,
+                                                                           int step) {
+    std::vector<std::pair<const ScreenBytes*, const ScreenBytes*>> pairs;
+    const std::size_t n = screens.size();
+    for (std::size_t i = 0; i < n; ++i)
+        pairs.push_back({&screens[(i + 2 * n - static_cast<std::size_t>(step)) % n], &screens[i]});
+    for (std::size_t i = 0; i < colours.size(); ++i) pairs.push_back({&colours[(i + n - 1) % n], &colours[i]});
+    return pairs;
+}
+
+// CPU cycles the player takes to unpack a record, at most (every page
+// crossing and carry counted as taken).
+int recordUnpackCycles(std::span<const std::uint8_t> record) {
+    int cycles = kRecordEndCycles;
+    for (const RecordRun& run : RecordRuns(record))
+        cycles += (run.copy ? kCopyRunCycles : kRunCycles) + kLiteralCycles * run.bytes;
+    return cycles;
+}
+
+struct Placed {
+    std::vector<std::vector<std::uint8_t>> records;
+    std::vector<std::uint16_t> addresses;
+    // With records under the I/O area or the KERNAL: the records from $3000
+    // up, packed (see `pack`).
+    std::vector<std::uint8_t> packed;
+    std::uint16_t packedAt = 0;
+};
+
+// Where records go, in this order: after the tables up to the character set
+// (its start set by the caller), from $3000 to the I/O area, under the I/O
+// area, under the KERNAL. All but the first travel packed when any record
+// lies in the last two.
+enum Area : std::size_t { kLow, kHigh, kUnderIo, kUnderKernal, kAreaCount };
+constexpr std::array<std::pair<std::uint32_t, std::uint32_t>, kAreaCount> kAreas{
+    std::pair{std::uint32_t{0}, std::uint32_t{kLowDataEnd}}, std::pair{std::uint32_t{kHighDataStart}, kHighDataEnd},
+    std::pair{std::uint32_t{kIoDataStart}, kIoDataEnd}, std::pair{std::uint32_t{kTopDataStart}, kTopDataEnd}};
+
+// Packs the records from $3000 up into three streams (under the KERNAL, under
+// the I/O area, from $3000) that end at $CFFF; false when they do not fit
+// there or the last could not be unpacked over itself.
+bool pack(Placed& p) {
+    std::array<std::vector<std::uint8_t>, kAreaCount> image;
+    for (std::size_t i = 0; i < p.records.size(); ++i)
+        for (std::size_t area = kHigh; area < kAreaCount; ++area)
+            if (p.addresses[i] >= kAreas[area].first && p.addresses[i] < kAreas[area].second) {
+                auto& bytes = image[area];
+                bytes.resize(p.addresses[i] - kAreas[area].first);  // records follow each other without gaps
+                bytes.insert(bytes.end(), p.records[i].begin(), p.records[i].end());
+            }
+    p.packed.clear();
+    for (std::size_t area : {kUnderKernal, kUnderIo}) {
+        const auto stream = PackStream(image[area]);
+        p.packed.insert(p.packed.end(), stream.begin(), stream.end());
+    }
+    const std::size_t before = p.packed.size();
+    const std::vector<std::uint8_t> high = PackStream(image[kHigh]);
+    p.packed.insert(p.packed.end(), high.begin(), high.end());
+    if (p.packed.size() > kHighDataEnd - kHighDataStart) return false;
+    p.packedAt = static_cast<std::uint16_t>(kHighDataEnd - p.packed.size());
+    return UnpacksInPlace(high, p.packedAt + static_cast<std::uint32_t>(before), kHighDataStart);
+}
+
+// Encodes the records in memory order, through the areas above; with copies,
+// each screen record may read the records placed before it (colour records
+// keep to literals, the fastest to write ahead of the beam, and keep out of
+// the RAM under the I/O area, which the interrupt that writes them cannot
+// see). Nothing when they do not all fit.
+std::optional<Placed> placeRecords(std::uint32_t lowStart, const std::vector<ScreenBytes>& screens,
+                                   const std::vector<ScreenBytes>& colours, int step, bool copies) {
+    Placed p;
+    CopySource source;
+    std::size_t area = kLow;
+    std::uint32_t at = lowStart;
+    const std::size_t screenRecords = screens.size();
+    for (const auto& [from, to] : recordPairs(screens, colours, step)) {
+        const bool screenRecord = p.records.size() < screenRecords;
+        std::vector<std::uint8_t> r = EncodeScreenDelta(*from, *to, copies && screenRecord ? &source : nullptr);
+        while (at + r.size() > kAreas[area].second || (!screenRecord && area == kUnderIo)) {
+            if (++area == kAreaCount) return std::nullopt;
+            at = kAreas[area].first;
+        }
+        p.addresses.push_back(static_cast<std::uint16_t>(at));
+        if (copies) source.add(static_cast<std::uint16_t>(at), r);
+        at += static_cast<std::uint32_t>(r.size());
+        p.records.push_back(std::move(r));
+    }
+    if (area >= kUnderIo && !pack(p)) return std::nullopt;
+    return p;
+}
+
+// Bytes the code's tables take after it: two per picture and record list,
+// plus the first colour screen.
+std::uint32_t tableBytes(int count, bool colours) {
+    return colours ? 4u * count + kScreenSize : 2u * count;
+}
+
+// Cycles between a picture's start of building and its switch: its records,
+// and the colour record of the picture shown just before, which the
+// interrupt writes meanwhile.
+std::vector<int> pictureCycles(const std::vector<std::vector<std::uint8_t>>& records, int count, bool colours,
+                               int step) {
+    std::vector<int> cycles(count);
+    for (int t = 0; t < count; ++t) {
+        const int before = (t + count - 1) % count;
+        cycles[t] = recordUnpackCycles(records[t]) + kPictureOverhead;
+        if (step == 1) cycles[t] += recordUnpackCycles(records[before]);
+        if (colours) cycles[t] += recordUnpackCycles(records[count + before]);
+    }
+    return cycles;
+}
+
+// Pictures whose colour record cannot stay ahead of the beam: each run is
+// written last byte first, so the run's first byte must be written before
+// the bad line of its character row.
+std::vector<int> tornColourPictures(const std::vector<std::vector<std::uint8_t>>& records, int count) {
+    std::vector<int> torn;
+    for (int t = 0; t < count; ++t) {
+        const auto& record = records[count + t];
+        int elapsed = kColourStartCycles, position = 0;
+        std::size_t at = 0;
+        bool late = false;
+        for (const RecordRun& run : RecordRuns(record)) {
+            position += record[at];
+            elapsed += (run.copy ? kCopyRunCycles : kRunCycles) + kLiteralCycles * run.bytes;
+            const int row = position / 40;
+            const int deadline = (312 - kVerticalBlankLine + kFirstDisplayLine + 8 * row) * 63 - 40 * row;
+            if (run.bytes > 0 && elapsed > deadline) late = true;
+            at += run.copy ? 4 : 2 + static_cast<std::size_t>(run.bytes);
+        }
+        if (late) torn.push_back(t);
+    }
+    return torn;
+}
+
+// One way of storing the pictures: records spanning one or two pictures,
+// with or without copies; where they go, which pictures are late at the rate.
+struct Plan {
+    int step = 1;
+    std::optional<Placed> placed;
+    std::vector<int> late;
+    int highestRate = kMaxFramesPerSecond;
+};
+
+Plan makePlan(const std::vector<ScreenBytes>& screens, const std::vector<ScreenBytes>& colours, int fps, int step,
+              bool copies, std::uint16_t tableAddress) {
+    Plan p;
+    const int count = static_cast<int>(screens.size());
+    p.step = step;
+    p.placed = placeRecords(tableAddress + tableBytes(count, !colours.empty()), screens, colours, step, copies);
+    if (!p.placed) return p;
+    // Every picture must be built within the fewest PAL frames the rate ever
+    // gives one, so that the rate holds whatever the phase.
+    const std::vector<int> cycles = pictureCycles(p.placed->records, count, !colours.empty(), step);
+    const int framesPerPicture = kPalFramesPerSecond / fps;
+    for (int t = 0; t < count; ++t)
+        if (cycles[t] > framesPerPicture * kCyclesPerFrameLeft) p.late.push_back(t);
+    const int worst = *std::max_element(cycles.begin(), cycles.end());
+    const int framesNeeded = (worst + kCyclesPerFrameLeft - 1) / kCyclesPerFrameLeft;
+    p.highestRate = kPalFramesPerSecond / std::max(1, framesNeeded);
+    return p;
+}
+
+// From the least memory to the least time: records from the picture before
+// (two a picture) with copies, from two pictures back with copies, from two
+// back without. The first that fits and keeps the rate wins; else the
+// fastest that fits.
+Plan choosePlan(const std::vector<ScreenBytes>& screens, const std::vector<ScreenBytes>& colours, int fps,
+                std::uint16_t tableAddress) {
+    std::optional<Plan> fitting;
+    for (auto [step, copies] : {std::pair{1, true}, std::pair{2, true}, std::pair{2, false}}) {
+        Plan p = makePlan(screens, colours, fps, step, copies, tableAddress);
+        if (p.placed && p.late.empty()) return p;
+        if (p.placed) fitting = std::move(p);
+    }
+    return fitting ? std::move(*fitting) : Plan{};
+}
+
+// The most leading pictures that fit in memory, and among them keep the rate
+// when `inTime`. More pictures never take less memory, so a binary search
+// finds the count; 0 when not even one does.
+int leadingThatFit(const std::vector<ScreenBytes>& screens, const std::vector<ScreenBytes>& colours, int fps,
+                   std::uint16_t tableAddress, bool inTime) {
+    int fits = 0, fails = static_cast<int>(screens.size());
+    while (fails - fits > 1) {
+        const int n = (fits + fails) / 2;
+        const std::vector<ScreenBytes> leading(screens.begin(), screens.begin() + n);
+        const std::vector<ScreenBytes> leadingColours =
+            colours.empty() ? std::vector<ScreenBytes>{} : std::vector<ScreenBytes>(colours.begin(), colours.begin() + n);
+        const Plan p = choosePlan(leading, leadingColours, fps, tableAddress);
+        (p.placed && (!inTime || p.late.empty()) ? fits : fails) = n;
+    }
+    return fits;
+}
+
+std::vector<std::uint8_t> assemblePlayer(int count, int fps, CharacterMode mode, bool colours, int step,
+                                         std::uint16_t packedAt, std::uint16_t& tableAddress) {
+    return PlayerAssembler(count, fps, mode, colours, step, packedAt).assemble(tableAddress);
 }
 
 }  // namespace
 
-std::vector<std::vector<std::uint8_t>> LoopRecords(const std::vector<ScreenBytes>& screens) {
-    std::vector<std::vector<std::uint8_t>> records;
-    const std::size_t n = screens.size();
-    for (std::size_t i = 0; i < n; ++i) records.push_back(EncodeScreenDelta(screens[(i + n - 1) % n], screens[i]));
-    return records;
-}
 
 AnimationProgram BuildAnimationProgram(std::span<const std::uint8_t, 2048> charset,
                                        const std::vector<ScreenBytes>& screens, int framesPerSecond,
-                                       CharacterMode mode) {
+                                       CharacterMode mode, const std::vector<ScreenBytes>& colours) {
     if (framesPerSecond < kMinFramesPerSecond || framesPerSecond > kMaxFramesPerSecond)
         throw std::invalid_argument("frame rate must be 1..50");
     if (screens.empty() || screens.size() > 256) throw std::invalid_argument("an animation has 1..256 pictures");
+    if (!colours.empty() && colours.size() != screens.size())
+        throw std::invalid_argument("one colour screen per picture, or none");
 
     AnimationProgram result;
     const int count = static_cast<int>(screens.size());
-    const PlayerCode player = assemblePlayer(count, framesPerSecond, mode);
-    const auto records = LoopRecords(screens);
-    const auto addresses = placeRecords(player.tableAddress + 2u * count, records);
-    if (!addresses) {
-        // The code and its table do not depend on the records beyond their number.
-        for (int n = count - 1; n >= 1; --n) {
-            const std::vector<ScreenBytes> leading(screens.begin(), screens.begin() + n);
-            if (placeRecords(player.tableAddress + 2u * n, LoopRecords(leading))) {
-                result.framesThatFit = n;
-                break;
-            }
-        }
+    const bool withColours = !colours.empty();
+    // The code's size depends on neither the records nor their number; the
+    // longer form (two records a picture) fixes where the tables start.
+    std::uint16_t tableAddress = 0;
+    assemblePlayer(count, framesPerSecond, mode, withColours, 1, 0, tableAddress);
+    const Plan plan = choosePlan(screens, colours, framesPerSecond, tableAddress);
+    if (!plan.placed) {
+        // Name a count that saves: one that keeps the rate too, where there is one.
+        result.framesThatFit = leadingThatFit(screens, colours, framesPerSecond, tableAddress, true);
+        if (result.framesThatFit == 0)
+            result.framesThatFit = leadingThatFit(screens, colours, framesPerSecond, tableAddress, false);
         return result;
     }
+    const std::vector<std::uint8_t> code =
+        assemblePlayer(count, framesPerSecond, mode, withColours, plan.step, plan.placed->packedAt, tableAddress);
+    const auto& addresses = plan.placed->addresses;
+    const auto& records = plan.placed->records;
+    result.lateFrames = plan.late;
+    result.highestRate = plan.highestRate;
+    result.recordStep = plan.step;
+    if (withColours) result.tornColourFrames = tornColourPictures(records, count);
 
-    std::vector<std::uint8_t> table(2 * count);
-    for (int i = 0; i < count; ++i) {
-        table[i] = static_cast<std::uint8_t>((*addresses)[i] & 0xFF);
-        table[count + i] = static_cast<std::uint8_t>((*addresses)[i] >> 8);
-    }
+    const std::size_t tables = withColours ? 4 : 2;
+    std::vector<std::uint8_t> table(tables * count);
+    for (std::size_t list = 0; list < tables / 2; ++list)
+        for (int i = 0; i < count; ++i) {
+            const std::uint16_t at = addresses[list * count + i];
+            table[2 * list * count + i] = static_cast<std::uint8_t>(at & 0xFF);
+            table[(2 * list + 1) * count + i] = static_cast<std::uint8_t>(at >> 8);
+        }
     PrgImage image;
     image.place(kBasicStart, BasicStartLine(CodeStartAddress()));
-    image.place(CodeStartAddress(), player.bytes);
-    image.place(player.tableAddress, table);
-    for (int i = 0; i < count; ++i) image.place((*addresses)[i], records[i]);
+    image.place(CodeStartAddress(), code);
+    image.place(tableAddress, table);
+    if (withColours) image.place(static_cast<std::uint16_t>(tableAddress + table.size()), colours.front());
+    const bool packed = !plan.placed->packed.empty();
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (!packed || addresses[i] < kHighDataStart) image.place(addresses[i], records[i]);
+    if (packed) image.place(plan.placed->packedAt, plan.placed->packed);
     image.place(kCharsetAddress, charset);
     image.place(kScreenAddress, screens.front());
     image.place(kSecondScreenAddress, screens.back());
 
     result.file = image.fileBytes();
     result.framesThatFit = count;
-    result.recordAddress = *addresses;
-    result.tableAddress = player.tableAddress;
+    result.recordAddress.assign(addresses.begin(), addresses.begin() + count);
+    result.tableAddress = tableAddress;
+    result.packed = packed;
     return result;
 }
 

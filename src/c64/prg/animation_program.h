@@ -2,21 +2,34 @@
 // The animation player: shows screens in a loop at a chosen rate, without
 // tearing, until a key is pressed.
 //
-// Memory while it plays (BASIC ROM banked out):
+// Memory while it plays (BASIC and KERNAL ROM banked out; the I/O area too
+// while a picture is unpacked):
 //   $0801-$080C  BASIC line "10 SYS2061"
-//   $080D-       player code, its variables, the record address table
-//                (low bytes, then high bytes, one per picture), then records
+//   $080D-       player code, its variables, the record address tables, then records
 //   ...-$1FFF    records that fit below the character set
 //   $2000-$27FF  character set
 //   $2800-$2BE7  screen 0 (holds picture 0 at load time)
 //   $2C00-$2FE7  screen 1 (holds the last picture at load time)
 //   $3000-$CFFF  the remaining records
+//   $D000-$DFFF  records past those, under the I/O area
+//   $E000-$E6FF  the unrolled copy and its entry table, built at start
+//   $E700-$FFF9  records past those, under the KERNAL
+// Records above $CFFF cannot be loaded where they go: then all records from
+// $3000 up travel packed in the file and are unpacked at start.
 //
-// Picture t is built in screen t mod 2, which still holds picture t - 2: the
-// player unpacks record t - 1 (picture t-2 -> t-1) and record t (t-1 -> t)
-// into it, then waits for the rate and switches $D018 in the lower border.
-// Record i holds the change from picture i - 1 to picture i (record 0: from
-// the last picture to picture 0), so the loop closes.
+// Picture t is built in screen t mod 2, which still holds picture t - 2.
+// Record t holds the change to picture t from picture t - 1 (the player
+// unpacks records t - 1 and t) or, when that is too slow for the rate, from
+// picture t - 2 (one record, but more bytes when the changes are sparse);
+// indices count round the loop. Records may copy bytes of records placed
+// before them (see screen_delta.h). A raster interrupt in the lower border
+// counts PAL frames and switches $D018 when the picture is due and built; a
+// picture built late is shown at once if the beam is in a border, else at the
+// next interrupt.
+//
+// With colours, colour RAM (which has no second buffer) gets its own record
+// per picture (picture t - 1 to t), written forward from the lower border in
+// the same interrupt as the switch, ahead of the beam.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -32,17 +45,26 @@ inline constexpr int kPalFramesPerSecond = 50;
 
 struct AnimationProgram {
     std::vector<std::uint8_t> file;            // the .prg, empty when the pictures do not fit
-    int framesThatFit = 0;                     // the most leading pictures that fit (all when file is set)
+    // The most leading pictures that fit in memory at a plan that keeps the
+    // rate (or at any plan, when none does); all when file is set.
+    int framesThatFit = 0;
     std::vector<std::uint16_t> recordAddress;  // where record i sits in C64 memory
     std::uint16_t tableAddress = 0;            // low-byte table; the high bytes follow it
+    int recordStep = 1;                        // record t turns picture t - recordStep into t
+    bool packed = false;                       // records from $3000 up travel packed (some lie above $CFFF)
+    // Pictures (counting from 0) that cannot be built in the time the rate
+    // gives them, and the highest rate at which every picture is in time.
+    std::vector<int> lateFrames;
+    int highestRate = kMaxFramesPerSecond;
+    // Pictures whose colour changes cannot all be written ahead of the beam.
+    std::vector<int> tornColourFrames;
 };
 
-// The record list for a loop over `screens` (record i: screen i-1 -> screen i).
-std::vector<std::vector<std::uint8_t>> LoopRecords(const std::vector<ScreenBytes>& screens);
-
-// framesPerSecond must be 1..50 and screens non-empty (throws std::invalid_argument).
+// framesPerSecond must be 1..50 and screens non-empty, 256 at most; colours
+// empty (colour RAM filled once, as the viewer does) or one per screen, the
+// values written to $D800 (throws std::invalid_argument).
 AnimationProgram BuildAnimationProgram(std::span<const std::uint8_t, 2048> charset,
                                        const std::vector<ScreenBytes>& screens, int framesPerSecond,
-                                       CharacterMode mode);
+                                       CharacterMode mode, const std::vector<ScreenBytes>& colours = {});
 
 }  // namespace vz::c64

@@ -19,20 +19,21 @@ const std::map<Key, std::uint8_t>& opcodeTable() {
         {{ASL, Implied}, 0x0A},
         {{BCC, Relative}, 0x90}, {{BCS, Relative}, 0xB0}, {{BEQ, Relative}, 0xF0}, {{BMI, Relative}, 0x30},
         {{BNE, Relative}, 0xD0}, {{BPL, Relative}, 0x10},
-        {{CLC, Implied}, 0x18}, {{SEC, Implied}, 0x38},
+        {{CLC, Implied}, 0x18}, {{SEC, Implied}, 0x38}, {{CLI, Implied}, 0x58}, {{SEI, Implied}, 0x78},
         {{CMP, Immediate}, 0xC9}, {{CMP, ZeroPage}, 0xC5}, {{CMP, Absolute}, 0xCD},
         {{CPX, Immediate}, 0xE0}, {{CPX, Absolute}, 0xEC}, {{CPY, Immediate}, 0xC0}, {{CPY, Absolute}, 0xCC},
         {{DEC, ZeroPage}, 0xC6}, {{DEC, Absolute}, 0xCE}, {{INC, ZeroPage}, 0xE6}, {{INC, Absolute}, 0xEE},
         {{DEX, Implied}, 0xCA}, {{DEY, Implied}, 0x88}, {{INX, Implied}, 0xE8}, {{INY, Implied}, 0xC8},
-        {{EOR, Immediate}, 0x49}, {{EOR, Absolute}, 0x4D},
+        {{EOR, Immediate}, 0x49}, {{EOR, Absolute}, 0x4D}, {{CMP, AbsoluteX}, 0xDD},
         {{JMP, Absolute}, 0x4C}, {{JSR, Absolute}, 0x20}, {{RTS, Implied}, 0x60},
+        {{RTI, Implied}, 0x40},
         {{LDA, Immediate}, 0xA9}, {{LDA, ZeroPage}, 0xA5}, {{LDA, Absolute}, 0xAD}, {{LDA, AbsoluteX}, 0xBD},
         {{LDA, AbsoluteY}, 0xB9}, {{LDA, IndirectY}, 0xB1},
         {{LDX, Immediate}, 0xA2}, {{LDX, Absolute}, 0xAE}, {{LDY, Immediate}, 0xA0}, {{LDY, Absolute}, 0xAC},
         {{LSR, Implied}, 0x4A},
         {{ORA, Immediate}, 0x09}, {{ORA, Absolute}, 0x0D},
         {{PHA, Implied}, 0x48}, {{PLA, Implied}, 0x68},
-        {{SBC, Immediate}, 0xE9}, {{SBC, Absolute}, 0xED},
+        {{SBC, Immediate}, 0xE9}, {{SBC, Absolute}, 0xED}, {{SBC, IndirectY}, 0xF1},
         {{STA, ZeroPage}, 0x85}, {{STA, Absolute}, 0x8D}, {{STA, AbsoluteX}, 0x9D}, {{STA, AbsoluteY}, 0x99},
         {{STA, IndirectY}, 0x91},
         {{STX, ZeroPage}, 0x86}, {{STX, Absolute}, 0x8E}, {{STY, ZeroPage}, 0x84}, {{STY, Absolute}, 0x8C},
@@ -111,6 +112,71 @@ void Assembler::emitHigh(Op op, Label target) {
     byte(Opcode(op, Mode::Immediate));
     fixups_.push_back({code_.size(), target, 0, Use::High});
     byte(0);
+}
+
+void Assembler::store(int address, int value) {
+    emit(Op::LDA, Mode::Immediate, value);
+    emit(Op::STA, address < 0x100 ? Mode::ZeroPage : Mode::Absolute, address);
+}
+
+void Assembler::store(Label address, int value) {
+    emit(Op::LDA, Mode::Immediate, value);
+    emit(Op::STA, Mode::Absolute, address);
+}
+
+void Assembler::copy(int from, Label to) {
+    emit(Op::LDA, from < 0x100 ? Mode::ZeroPage : Mode::Absolute, from);
+    emit(Op::STA, Mode::Absolute, to);
+}
+
+void Assembler::copy(Label from, int to) {
+    emit(Op::LDA, Mode::Absolute, from);
+    emit(Op::STA, to < 0x100 ? Mode::ZeroPage : Mode::Absolute, to);
+}
+
+void Assembler::setPointer(int zeroPage, std::uint16_t value) {
+    store(zeroPage, value & 0xFF);
+    store(zeroPage + 1, value >> 8);
+}
+
+void Assembler::setPointer(int zeroPage, Label target) {
+    emitLow(Op::LDA, target);
+    emit(Op::STA, Mode::ZeroPage, zeroPage);
+    emitHigh(Op::LDA, target);
+    emit(Op::STA, Mode::ZeroPage, zeroPage + 1);
+}
+
+void Assembler::addToPointer(int zeroPage, bool carryIn) {
+    const Label noCarry = newLabel();
+    emit(carryIn ? Op::SEC : Op::CLC);
+    emit(Op::ADC, Mode::ZeroPage, zeroPage);
+    emit(Op::STA, Mode::ZeroPage, zeroPage);
+    emit(Op::BCC, Mode::Relative, noCarry);
+    emit(Op::INC, Mode::ZeroPage, zeroPage + 1);
+    bind(noCarry);
+}
+
+void Assembler::loadPointer(int zeroPage, Label low, Label high) {
+    emit(Op::LDA, Mode::AbsoluteX, low);
+    emit(Op::STA, Mode::ZeroPage, zeroPage);
+    emit(Op::LDA, Mode::AbsoluteX, high);
+    emit(Op::STA, Mode::ZeroPage, zeroPage + 1);
+}
+
+void Assembler::saveRegisters() {
+    emit(Op::PHA);
+    emit(Op::TXA);
+    emit(Op::PHA);
+    emit(Op::TYA);
+    emit(Op::PHA);
+}
+
+void Assembler::restoreRegisters() {
+    emit(Op::PLA);
+    emit(Op::TAY);
+    emit(Op::PLA);
+    emit(Op::TAX);
+    emit(Op::PLA);
 }
 
 std::vector<std::uint8_t> Assembler::finish() const {

@@ -8,8 +8,8 @@
 namespace vz::c64 {
 
 enum class Op {
-    ADC, AND, ASL, BCC, BCS, BEQ, BMI, BNE, BPL, CLC, CMP, CPX, CPY, DEC, DEX, DEY, EOR, INC, INX, INY,
-    JMP, JSR, LDA, LDX, LDY, LSR, ORA, PHA, PLA, RTS, SBC, SEC, STA, STX, STY, TAX, TAY, TXA, TYA,
+    ADC, AND, ASL, BCC, BCS, BEQ, BMI, BNE, BPL, CLC, CLI, CMP, CPX, CPY, DEC, DEX, DEY, EOR, INC, INX, INY,
+    JMP, JSR, LDA, LDX, LDY, LSR, ORA, PHA, PLA, RTI, RTS, SBC, SEC, SEI, STA, STX, STY, TAX, TAY, TXA, TYA,
 };
 
 enum class Mode { Implied, Immediate, ZeroPage, Absolute, AbsoluteX, AbsoluteY, IndirectY, Relative };
@@ -46,6 +46,22 @@ public:
     // Resolves every label use; throws std::logic_error on unbound labels or
     // branches out of reach.
     std::vector<std::uint8_t> finish() const;
+
+    // Macros: the short sequences the programs repeat, named for what they do.
+    // Each may change A and the flags, nothing else unless it says so.
+    void store(int address, int value);                 // LDA #value, STA address
+    void store(Label address, int value);
+    void copy(int from, Label to);                      // LDA from, STA to
+    void copy(Label from, int to);
+    void setPointer(int zeroPage, std::uint16_t value);  // a 16-bit pointer in zero page
+    void setPointer(int zeroPage, Label target);
+    // Adds A to the 16-bit pointer at zeroPage; with carryIn, one more (SEC instead of CLC).
+    void addToPointer(int zeroPage, bool carryIn = false);
+    // LDA from the table at `low` and `high` indexed by X into a zero-page pointer.
+    void loadPointer(int zeroPage, Label low, Label high);
+    // Pushes A, X and Y / pulls them back in reverse order.
+    void saveRegisters();
+    void restoreRegisters();
 
 private:
     enum class Use { Absolute, Relative, Low, High };

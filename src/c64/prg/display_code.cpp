@@ -16,38 +16,19 @@ SavedState newSavedState(Assembler& a) {
     return {a.newLabel(), a.newLabel(), a.newLabel(), a.newLabel(), a.newLabel(), a.newLabel(), a.newLabel()};
 }
 
-namespace {
-
-void copy(Assembler& a, int from, Label to) {
-    a.emit(LDA, Absolute, from);
-    a.emit(STA, Absolute, to);
-}
-
-void copyBack(Assembler& a, Label from, int to) {
-    a.emit(LDA, Absolute, from);
-    a.emit(STA, Absolute, to);
-}
-
-void set(Assembler& a, int address, int value) {
-    a.emit(LDA, Immediate, value);
-    a.emit(STA, address < 0x100 ? ZeroPage : Absolute, address);
-}
-
-}  // namespace
-
 void emitDisplaySetup(Assembler& a, const SavedState& saved, const DisplayStyle& style) {
-    copy(a, kVicControl1, saved.d011);
-    copy(a, kVicControl2, saved.d016);
-    copy(a, kVicMemory, saved.d018);
-    copy(a, kBorderColour, saved.border);
-    copy(a, kBackground0, saved.background0);
-    copy(a, kBackground1, saved.background1);
-    copy(a, kBackground2, saved.background2);
+    a.copy(kVicControl1, saved.d011);
+    a.copy(kVicControl2, saved.d016);
+    a.copy(kVicMemory, saved.d018);
+    a.copy(kBorderColour, saved.border);
+    a.copy(kBackground0, saved.background0);
+    a.copy(kBackground1, saved.background1);
+    a.copy(kBackground2, saved.background2);
 
-    set(a, kBorderColour, kBlack);
-    set(a, kBackground0, style.background0);
-    set(a, kBackground1, kDarkGrey);
-    set(a, kBackground2, kGrey);
+    a.store(kBorderColour, kBlack);
+    a.store(kBackground0, style.background0);
+    a.store(kBackground1, kDarkGrey);
+    a.store(kBackground2, kGrey);
 
     // Colour RAM $D800-$DBE7: four overlapping page strides cover the 1000 bytes.
     a.emit(LDA, Immediate, style.colourRam);
@@ -66,10 +47,10 @@ void emitDisplaySetup(Assembler& a, const SavedState& saved, const DisplayStyle&
     a.emit(ORA, Immediate, 0x03);
     a.emit(STA, Absolute, kCia2PortA);
 
-    set(a, kVicControl1, 0x1B);  // text mode, display on, 25 rows; raster compare bit 8 clear
-    set(a, kVicControl2, style.d016);
-    set(a, kVicMemory, d018For(kScreenAddress, kCharsetAddress));
-    set(a, kKeyboardBufferCount, 0);  // keys pressed before the start do not end the show
+    a.store(kVicControl1, 0x1B);  // text mode, display on, 25 rows; raster compare bit 8 clear
+    a.store(kVicControl2, style.d016);
+    a.store(kVicMemory, d018For(kScreenAddress, kCharsetAddress));
+    a.store(kKeyboardBufferCount, 0);  // keys pressed before the start do not end the show
 }
 
 void emitDisplayRestore(Assembler& a, const SavedState& saved) {
@@ -77,12 +58,12 @@ void emitDisplayRestore(Assembler& a, const SavedState& saved) {
     a.emit(LDA, Absolute, saved.d011);
     a.emit(AND, Immediate, 0x7F);
     a.emit(STA, Absolute, kVicControl1);
-    copyBack(a, saved.d016, kVicControl2);
-    copyBack(a, saved.d018, kVicMemory);
-    copyBack(a, saved.border, kBorderColour);
-    copyBack(a, saved.background0, kBackground0);
-    copyBack(a, saved.background1, kBackground1);
-    copyBack(a, saved.background2, kBackground2);
+    a.copy(saved.d016, kVicControl2);
+    a.copy(saved.d018, kVicMemory);
+    a.copy(saved.border, kBorderColour);
+    a.copy(saved.background0, kBackground0);
+    a.copy(saved.background1, kBackground1);
+    a.copy(saved.background2, kBackground2);
     a.emit(LDA, Immediate, 0x93);  // clear screen, cursor home
     a.emit(JSR, Absolute, kKernalChrout);
 }

@@ -5,10 +5,9 @@
 #include <cstdint>
 
 #include "c64/prg/assembler.h"
+#include "c64/prg/character_mode.h"
 
 namespace vz::c64 {
-
-enum class CharacterMode { Multicolour, Hires };
 
 struct DisplayStyle {
     std::uint8_t d016;           // $D8 multicolour on, $C8 hires (40 columns, no scroll)

@@ -1,0 +1,109 @@
+#include "c64/export/asm_source.h"
+
+#include <stdexcept>
+
+#include "c64/prg/display_code.h"
+#include "c64/prg/memory_map.h"
+
+namespace vz::c64 {
+
+namespace {
+
+struct Dialect {
+    std::string_view comment;     // line comment
+    std::string_view labelEnd;    // after a label name
+    std::string_view byte;        // data directive
+    std::string_view constant;    // before "name = value"
+};
+
+Dialect dialectOf(AsmSyntax s) {
+    switch (s) {
+        case AsmSyntax::Acme: return {";", "", "!byte", ""};
+        case AsmSyntax::Ca65: return {";", ":", ".byte", ""};
+        case AsmSyntax::KickAssembler: return {"//", ":", ".byte", ".label "};
+    }
+    throw std::logic_error("unknown assembler syntax");
+}
+
+std::string hex(int v) {
+    static const char digits[] = "0123456789abcdef";
+    return std::string("$") + digits[(v >> 4) & 15] + digits[v & 15];
+}
+
+class Writer {
+public:
+    explicit Writer(AsmSyntax s) : d_(dialectOf(s)) {}
+
+    void comment(std::string_view text) { out_ += std::string(d_.comment) + " " + std::string(text) + "\n"; }
+    void constant(std::string_view name, int value) {
+        out_ += std::string(d_.constant) + std::string(name) + " = " + std::to_string(value) + "\n";
+    }
+    void label(std::string_view name) { out_ += std::string(name) + std::string(d_.labelEnd) + "\n"; }
+    void bytes(std::span<const std::uint8_t> data) {
+        for (std::size_t at = 0; at < data.size(); at += 16) {
+            out_ += "    " + std::string(d_.byte) + " ";
+            for (std::size_t n = at; n < std::min(data.size(), at + 16); ++n)
+                out_ += (n > at ? "," : "") + hex(data[n]);
+            out_ += "\n";
+        }
+    }
+    // One byte per label: its address's low or high byte.
+    void addressBytes(const std::vector<std::string>& labels, char part) {
+        for (std::size_t at = 0; at < labels.size(); at += 8) {
+            out_ += "    " + std::string(d_.byte) + " ";
+            for (std::size_t n = at; n < std::min(labels.size(), at + 8); ++n)
+                out_ += (n > at ? "," : "") + std::string(1, part) + labels[n];
+            out_ += "\n";
+        }
+    }
+    void blank() { out_ += "\n"; }
+    std::string take() { return std::move(out_); }
+
+private:
+    Dialect d_;
+    std::string out_;
+};
+
+}  // namespace
+
+std::optional<AsmSyntax> AsmSyntaxNamed(std::string_view name) {
+    if (name == "acme") return AsmSyntax::Acme;
+    if (name == "ca65") return AsmSyntax::Ca65;
+    if (name == "kickass") return AsmSyntax::KickAssembler;
+    return std::nullopt;
+}
+
+std::string BuildAsmSource(const AsmData& data, AsmSyntax syntax) {
+    if (data.frames.empty() || data.frames.size() > 256) throw std::invalid_argument("1..256 frames");
+    const DisplayStyle style = DisplayStyle::of(data.mode);
+    Writer w(syntax);
+    w.comment("VE Zozu C64 data: character set, screen, colour RAM, frames and their addresses.");
+    w.comment("Place vz_charset on a 2 KB boundary inside the VIC bank, each screen on a 1 KB one.");
+    w.blank();
+    w.constant("vz_frame_count", static_cast<int>(data.frames.size()));
+    w.constant("vz_d016", style.d016);
+    w.constant("vz_d021", style.background0);
+    w.constant("vz_d022", kDarkGrey);
+    w.constant("vz_d023", kGrey);
+    w.blank();
+    w.label("vz_charset");
+    w.bytes(data.charset);
+    w.label("vz_screen");
+    w.bytes(data.screen);
+    w.label("vz_colours");
+    const std::vector<std::uint8_t> colours(kScreenSize, style.colourRam);
+    w.bytes(colours);
+    std::vector<std::string> names;
+    for (std::size_t f = 0; f < data.frames.size(); ++f) {
+        names.push_back("vz_frame_" + std::to_string(f));
+        w.label(names.back());
+        w.bytes(data.frames[f]);
+    }
+    w.label("vz_frames_lo");
+    w.addressBytes(names, '<');
+    w.label("vz_frames_hi");
+    w.addressBytes(names, '>');
+    return w.take();
+}
+
+}  // namespace vz::c64

@@ -1,0 +1,36 @@
+#pragma once
+// The C64 results as assembler source for ACME, ca65 or KickAssembler: the
+// character set, the viewer's screen, its colour RAM, the animation's frames
+// and a table of their addresses, all labelled, as data an including program
+// places where it wants (the character set on a 2 KB boundary of the VIC bank).
+//
+// Layout, in this order: vz_charset (2048), vz_screen (1000), vz_colours
+// (1000), vz_frame_0 .. vz_frame_<n-1> (1000 each), vz_frames_lo (n),
+// vz_frames_hi (n); constants vz_frame_count, vz_d016, vz_d021, vz_d022, vz_d023.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "c64/prg/character_mode.h"
+
+namespace vz::c64 {
+
+enum class AsmSyntax { Acme, Ca65, KickAssembler };
+
+// "acme", "ca65", "kickass"; nullopt for anything else.
+std::optional<AsmSyntax> AsmSyntaxNamed(std::string_view name);
+
+struct AsmData {
+    std::span<const std::uint8_t, 2048> charset;
+    std::span<const std::uint8_t, 1000> screen;
+    std::vector<std::array<std::uint8_t, 1000>> frames;  // at least one
+    CharacterMode mode;
+};
+
+std::string BuildAsmSource(const AsmData& data, AsmSyntax syntax);
+
+}  // namespace vz::c64
