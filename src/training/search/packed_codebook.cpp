@@ -53,10 +53,48 @@ PackedCodebook::PackedCodebook(BlockKind kind)
       data_(std::size_t(kCodewordCount) * stride_, 0),
       sums_(kCodewordCount, 0),
       spread_(kCodewordCount, 0),
-      keys_(kCodewordCount + 2) {
+      keys_(kCodewordCount + 2),
+      groups_(std::size_t(kCodewordCount) * stride_, 0),
+      groupNorms_(std::size_t(kGroupCount) * normChunks(stride_) * kGroupWidth, 0),
+      groupIndex_(kCodewordCount),
+      groupLow_(kGroupCount + 2),
+      groupHigh_(kGroupCount + 2),
+      groupBands_(std::size_t(kGroupCount) * kBands * kGroupWidth, 0) {
     keys_.front() = CodewordKey{-kFarSum, kCodewordCount};
     keys_.back() = CodewordKey{kFarSum, kCodewordCount};
     for (int i = 0; i < kCodewordCount; ++i) keys_[i + 1] = CodewordKey{0, i};
+    groupLow_.front() = groupHigh_.front() = -kFarSum;
+    groupLow_.back() = groupHigh_.back() = kFarSum;
+    layGroups(0, kGroupCount - 1);
+}
+
+void PackedCodebook::layGroups(int first, int last) {
+    const CodewordKey* keys = bySum();
+    for (int g = first; g <= last; ++g) {
+        std::int16_t* out = groups_.data() + std::size_t(g) * kGroupWidth * stride_;
+        for (int lane = 0; lane < kGroupWidth; ++lane) {
+            const int i = keys[g * kGroupWidth + lane].index;
+            groupIndex_[g * kGroupWidth + lane] = i;
+            const Sample* c = codeword(i);
+            const int bandLength = stride_ / kBands;  // over the zero padding too
+            for (int b = 0; b < kBands; ++b) {
+                int sum = 0;
+                for (int s = b * bandLength; s < (b + 1) * bandLength; ++s) sum += c[s];
+                groupBands_[(g * kBands + b) * kGroupWidth + lane] = sum;
+            }
+            for (int h = 0; h < normChunks(stride_); ++h) {
+                int norm = 0;
+                for (int s = h * kNormChunk; s < std::min(stride_, (h + 1) * kNormChunk); ++s) norm += int(c[s]) * c[s];
+                groupNorms_[(g * normChunks(stride_) + h) * kGroupWidth + lane] = norm;
+            }
+            for (int pair = 0; pair < stride_ / 2; ++pair) {
+                out[pair * 2 * kGroupWidth + lane * 2] = c[2 * pair];
+                out[pair * 2 * kGroupWidth + lane * 2 + 1] = c[2 * pair + 1];
+            }
+        }
+        groupLow_[g + 1] = keys[g * kGroupWidth].sum;
+        groupHigh_[g + 1] = keys[g * kGroupWidth + kGroupWidth - 1].sum;
+    }
 }
 
 void PackedCodebook::refreshStatistics(int i) {
@@ -83,6 +121,7 @@ void PackedCodebook::pack(const std::vector<Sample>& picture) {
         const int i = int(order[k] % kCodewordCount);
         keys_[k + 1] = CodewordKey{sums_[i], i};
     }
+    layGroups(0, kGroupCount - 1);
 }
 
 void PackedCodebook::update(int i, const Sample* block) {
@@ -94,13 +133,18 @@ void PackedCodebook::update(int i, const Sample* block) {
     const auto first = keys_.begin() + 1, last = keys_.end() - 1;
     auto from = std::lower_bound(first, last, old, keyLess);
     auto to = std::lower_bound(first, last, now, keyLess);
+    int lo = int(from - first), hi = int(to - first);
     if (to > from) {
         std::rotate(from, from + 1, to);  // `to` counted the old key, so it lands one before
         *(to - 1) = now;
+        hi -= 1;
     } else {
         std::rotate(to, from, from + 1);
         *to = now;
+        std::swap(lo, hi);
     }
+    // Every key between the old and the new place moved by one: re-lay those groups.
+    layGroups(lo / kGroupWidth, hi / kGroupWidth);
 }
 
 }  // namespace vz
