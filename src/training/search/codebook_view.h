@@ -27,7 +27,7 @@ struct CodewordKey {
 // the partial form of D over the first chunks is a lower bound of D.
 inline constexpr int kGroupWidth = 8;
 inline constexpr int kGroupCount = 256 / kGroupWidth;
-inline constexpr int kNormChunk = 128;
+inline constexpr int kNormChunk = 64;
 constexpr int normChunks(int stride) { return (stride + kNormChunk - 1) / kNormChunk; }
 // Each codeword's padded samples (WorkBlock order) cut into four equal runs of
 // stride / 4: bands of rows. Their sums bound a distance more tightly than the
