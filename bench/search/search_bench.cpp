@@ -7,7 +7,6 @@
 // same scene (as in a short video); the encoded frame is a fourth one, so the
 // blocks are near codewords but not equal to them.
 #include <benchmark/benchmark.h>
-#include <omp.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +18,7 @@
 #include "search_fixtures.h"
 #include "training/search/nearest_search.h"
 #include "training/search/simd_impl/search_kernels.h"
+#include "training/thread_team.h"
 #include "workspace/workspace.h"
 
 namespace vz {
@@ -147,15 +147,16 @@ void BM_FastAllThreads(benchmark::State& state) {
     });
 }
 
-// A forced thread count (FindNearestMany itself picks fewer for one frame):
-// the scaling that the thread policy chooses from.
+// A forced thread count on the library's workers (FindNearestMany itself picks
+// fewer for one frame): the scaling that the thread policy chooses from.
 void BM_FastThreads(benchmark::State& state) {
     const int threads = int(state.range(1));
     runFrames(state, [threads](const Scene& s, int* out) {
         const Sample* blocks = s.blocks.data();
         const int samples = s.codebook.samples();
-#pragma omp parallel for num_threads(threads) schedule(dynamic, 8)
-        for (int n = 0; n < s.cells; ++n) out[n] = FindNearest(blocks + std::size_t(n) * samples, s.codebook, 255);
+        ParallelFor(s.cells, 8, threads, [&](int begin, int end) {
+            for (int n = begin; n < end; ++n) out[n] = FindNearest(blocks + std::size_t(n) * samples, s.codebook, 255);
+        });
     });
 }
 
@@ -200,13 +201,12 @@ void encodeFrame(benchmark::State& state, int threads) {
     ws.settings.SourceFrame = 1;
     ws.settings.CodebookLimit = 255;
     ws.codebook(s.kind) = s.codebookPicture;
-    const int before = omp_get_max_threads();
-    if (threads > 0) omp_set_num_threads(threads);
+    SetMaxThreads(threads);
     for (auto _ : state) {
         EncodeFrame(ws, s.kind);
         benchmark::DoNotOptimize(ws.DestImage.data());
     }
-    omp_set_num_threads(before);
+    SetMaxThreads(0);
 }
 
 void BM_EncodeFrame1Thread(benchmark::State& state) { encodeFrame(state, 1); }

@@ -7,6 +7,7 @@
 
 #include "training/block_metrics.h"
 #include "training/block_ops.h"
+#include "training/thread_team.h"
 #include "training/training_blocks.h"
 
 namespace vz {
@@ -16,7 +17,7 @@ namespace {
 // been taken is the cell compared with every free later cell again.
 constexpr int kCandidates = 8;
 
-// Below this many distance samples the first scan is faster than starting threads.
+// Distance samples per thread below which the first scan is faster than starting threads.
 constexpr std::int64_t kParallelScanSamples = std::int64_t(1) << 27;
 
 // Heap key ordering pairs by (distance, first, second).
@@ -93,9 +94,10 @@ std::vector<CellPair> PairLevel(const Sample* blocks, int count, int samples) {
 
     NearestLaterCells near(blocks, count, samples);
     const auto all = [](int) { return true; };
-    const bool large = std::int64_t(count) * (count - 1) / 2 * samples >= kParallelScanSamples;
-#pragma omp parallel for schedule(dynamic, 8) if (large)
-    for (int p = 0; p < count - 1; ++p) near.fill(p, all);
+    const int threads = TeamSize(std::int64_t(count) * (count - 1) / 2 * samples, kParallelScanSamples);
+    ParallelFor(count - 1, 8, threads, [&](int first, int last) {
+        for (int p = first; p < last; ++p) near.fill(p, all);
+    });
 
     // Each free cell with a free later cell has one key in the heap: its best
     // candidate when that was last looked at. Since cells only ever get taken,

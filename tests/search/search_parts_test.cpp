@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "search_fixtures.h"
@@ -67,8 +68,10 @@ TEST(FindNearestMany, CallsFromManyThreadsAtOnceAgree) {
     std::vector<int> expected(count);
     for (int n = 0; n < count; ++n) expected[n] = FindNearestExhaustive(blocks.data() + std::size_t(n) * cb.samples(), cb, 255);
     std::vector<std::vector<int>> got(4, std::vector<int>(count, -1));
-#pragma omp parallel for num_threads(4)
-    for (int t = 0; t < 4; ++t) FindNearestMany(blocks.data(), count, cb, 255, got[t].data());
+    std::vector<std::thread> callers;
+    for (int t = 0; t < 4; ++t)
+        callers.emplace_back([&, t] { FindNearestManyThreaded(blocks.data(), count, cb, 255, got[t].data(), 3); });
+    for (std::thread& c : callers) c.join();
     for (int t = 0; t < 4; ++t) EXPECT_EQ(got[t], expected) << "caller " << t;
 }
 
