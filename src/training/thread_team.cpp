@@ -1,6 +1,7 @@
 #include "training/thread_team.h"
 
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -146,7 +147,10 @@ int IdleCores() {
     const bool read = std::fscanf(f, "%lf %lf %lf %d/%d", &a, &b, &c, &running, &total) == 5;
     std::fclose(f);
     if (!read || running < 1) return cores;
-    return std::clamp(cores - (running - 1), 1, cores);
+    // The count is for the whole machine, which may have more cores than this process may use.
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    const int machine = online > 0 ? int(online) : cores;
+    return std::clamp(machine - (running - 1), 1, cores);
 }
 
 int TeamSize(std::int64_t work, std::int64_t workPerThread, int maxThreads) {
