@@ -102,7 +102,21 @@ public:
             }
             const __m256i slack = _mm256_set1_epi32(int(bandSlack<kStride>(best.distance)));
             const __m256i mayWin = _mm256_andnot_si256(outside, _mm256_cmpeq_epi32(_mm256_max_epu32(bound, slack), slack));
-            if (_mm256_testz_si256(mayWin, mayWin)) return;
+            const int lanes = _mm256_movemask_ps(_mm256_castsi256_ps(mayWin));
+            if (lanes == 0) return;
+            // With few lanes left, those codewords alone are cheaper than the whole group.
+            if (__builtin_popcount(unsigned(lanes)) <= kFewLanes) {
+                for (unsigned rest = unsigned(lanes); rest != 0; rest &= rest - 1) {
+                    const int i = v.groupIndex[g * kGroupWidth + __builtin_ctz(rest)];
+                    const int t = best.thresholdFor(i);
+                    const int d = distanceBelow(v.data + std::int64_t(i) * kStride, t);
+                    if (d < t) {
+                        best.distance = d;
+                        best.index = i;
+                    }
+                }
+                return;
+            }
         }
         const auto* norms = reinterpret_cast<const __m256i*>(v.groupNorms + g * kChunks * kGroupWidth);
         __m256i partial = _mm256_setzero_si256();  // D over the chunks so far: a lower bound of D
@@ -137,6 +151,7 @@ private:
     static constexpr int kChunks = normChunks(kStride);
     static constexpr int kStepsPerChunk = (kStride < kNormChunk ? kStride : kNormChunk) / 2;
     static constexpr int kRegsPerBand = kRegs / kBands;
+    static constexpr int kFewLanes = 4;  // measured: 2 to 4 alike, 8x8 indifferent
     static constexpr int kRegsPerChunk = kStepsPerChunk / 8;
     BlockStatistics statistics_;
     std::int32_t bands_[kBands];
