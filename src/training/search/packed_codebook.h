@@ -52,6 +52,7 @@ public:
 private:
     void refreshStatistics(int i);  // sum and spread of codeword i from its samples
     void layGroups(int first, int last);  // rebuilds groups first..last from the keys and samples
+    void layLanes(int first, int last);   // the same for sum-order places first..last
 
     BlockKind kind_;
     int samples_;
@@ -65,6 +66,7 @@ private:
     std::vector<std::int32_t> groupIndex_;
     std::vector<std::int32_t> groupLow_, groupHigh_;  // sentinel, 32 groups, sentinel
     std::vector<std::int32_t> groupBands_;
+    std::vector<std::int32_t> bands_, norms_;  // per codeword: band sums, chunk sums of squares
 };
 
 }  // namespace vz
