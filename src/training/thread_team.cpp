@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,13 @@ namespace vz {
 namespace {
 
 thread_local bool tInsideLoop = false;
+
+// One step of a short busy wait: tells the processor that this is a wait loop.
+inline void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
 std::atomic<int> gMaxThreadsOverride{0};
 
 void runPieces(const std::function<void(int, int)>& body, std::atomic<int>& next, int count, int chunk) {
@@ -23,8 +31,10 @@ void runPieces(const std::function<void(int, int)>& body, std::atomic<int>& next
         body(begin, std::min(count, begin + chunk));
 }
 
-// Workers started on first need and kept, each asleep on a condition variable
-// between loops (no spinning). One loop at a time.
+// Workers started on first need and kept. After a loop a worker watches for
+// the next one for a moment (kWatch), so that loops in quick succession start
+// without a wake-up, then sleeps on a condition variable until woken: an idle
+// worker uses no processor time. One loop at a time.
 class Workers {
 public:
     static Workers& instance() {
@@ -78,6 +88,11 @@ private:
         std::uint64_t seen = 0;
         std::unique_lock lock(mutex_);
         for (;;) {
+            lock.unlock();
+            const auto until = std::chrono::steady_clock::now() + kWatch;
+            while (generation_.load(std::memory_order_acquire) == seen && std::chrono::steady_clock::now() < until)
+                relax();
+            lock.lock();
             wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
             if (stop_) return;
             seen = generation_;
@@ -98,7 +113,8 @@ private:
     std::condition_variable wake_, done_;
     std::vector<std::thread> threads_;
     Job job_;
-    std::uint64_t generation_ = 0;
+    static constexpr std::chrono::microseconds kWatch{100};
+    std::atomic<std::uint64_t> generation_{0};  // changed under mutex_, watched without it
     bool open_ = false;
     int running_ = 0;
     bool stop_ = false;
