@@ -56,7 +56,8 @@ inline int AbsDistance64(const Sample* a, const Sample* b) {
 class NearestLaterCells {
 public:
     NearestLaterCells(const Sample* blocks, int count, int samples, int stride)
-        : count_(count), samples_(samples), stride_(stride), position_(count), sortedCell_(count), sortedSum_(count),
+        : count_(count), places_(count), samples_(samples), stride_(stride), used_(count, 0), position_(count),
+          sortedCell_(count), sortedSum_(count),
           sortedUsed_(count, 0), sortedBlocks_(std::size_t(count) * samples), d_(std::size_t(count) * kCandidates),
           q_(std::size_t(count) * kCandidates), begin_(count, 0), end_(count, 0) {
         std::vector<std::int64_t> order(count);  // (sum, cell) as one number
@@ -72,12 +73,18 @@ public:
         }
     }
 
-    bool isFree(int c) const { return !sortedUsed_[position_[c]]; }
+    bool isFree(int c) const { return !used_[c]; }
     // fill() for the cell at place k of the sum order (the last cell has nothing later).
     void fillAt(int k) {
         if (sortedCell_[k] < count_ - 1) fill(sortedCell_[k]);
     }
-    void markUsed(int c) { sortedUsed_[position_[c]] = 1; }
+    void markUsed(int c) {
+        used_[c] = 1;
+        sortedUsed_[position_[c]] = 1;
+        // Once half the places hold taken cells, the walks would mostly step
+        // over them: the sum order is rebuilt from the free cells alone.
+        if (2 * ++usedPlaces_ > places_) compact();
+    }
 
     // Candidates of p among the free later cells: the kCandidates smallest by
     // (distance, cell), in that order. Safe to run for several cells at once
@@ -124,7 +131,7 @@ private:
         };
         const auto wanted = [&](int k) { return int(sortedCell_[k] > p) & int(!sortedUsed_[k]); };
         for (int j = 1; j <= hints; ++j)
-            if (wanted(position_[p + j * stride_])) offer(position_[p + j * stride_]);
+            if (isFree(p + j * stride_)) offer(position_[p + j * stride_]);
         // The walk goes in runs: first the places up to the stop are listed,
         // keeping the free later cells (no branch on that, as likely as not),
         // then only those are measured. A stop found at the start of a run is
@@ -133,14 +140,14 @@ private:
         int run[kRun];
         // Upwards (sum, cell) rise together, so the walk stops at the first
         // cell beyond the last listed (distance >= sum gap).
-        for (int k = at + 1; k < count_;) {
+        for (int k = at + 1; k < places_;) {
             if (len < kCandidates) {
                 if (wanted(k)) offer(k);
                 ++k;
                 continue;
             }
             const int limit = d[len - 1], last = q[len - 1];
-            const int end = std::min(count_, k + kRun);
+            const int end = std::min(places_, k + kRun);
             int n = 0, j = k;
             for (; j < end; ++j) {
                 const int gap = sortedSum_[j] - sum;
@@ -176,9 +183,30 @@ private:
         end_[p] = len;
     }
 
-    int count_, samples_;
+    void compact() {
+        int kept = 0;
+        for (int k = 0; k < places_; ++k) {
+            if (sortedUsed_[k]) continue;
+            const int c = sortedCell_[k];
+            sortedCell_[kept] = c;
+            sortedSum_[kept] = sortedSum_[k];
+            sortedUsed_[kept] = 0;
+            if (kept != k)
+                std::copy_n(sortedBlocks_.data() + std::size_t(k) * samples_, samples_,
+                            sortedBlocks_.data() + std::size_t(kept) * samples_);
+            position_[c] = kept++;
+        }
+        places_ = kept;
+        usedPlaces_ = 0;
+    }
+
+    int count_;             // cells
+    int places_;            // places of the sum order in use: the free cells, and taken ones since the last compact()
+    int usedPlaces_ = 0;    // taken cells among them
+    int samples_;
     int stride_;                     // cells per frame where the cells are frames' grids, else 0
-    std::vector<int> position_;      // place of each cell in sum order
+    std::vector<char> used_;         // taken cells, by cell
+    std::vector<int> position_;      // place of each free cell in sum order
     std::vector<int> sortedCell_;    // cells by (sum, cell)
     std::vector<int> sortedSum_;
     std::vector<char> sortedUsed_;   // taken cells, in that order
