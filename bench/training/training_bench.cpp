@@ -73,12 +73,13 @@ void BM_PairReduction(benchmark::State& state) {
 }
 BENCHMARK(BM_PairReduction)->ArgName("frames")->Arg(1)->Arg(4)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
 
-// A whole clip (255 frames, 255,000 cells) with a given number of threads at most.
+// A whole clip (255 frames, 255,000 cells) on a given number of threads,
+// whatever the load.
 void BM_PairReductionClip(benchmark::State& state) {
     auto ws = photoWorkspace(int(state.range(0)));
-    SetMaxThreads(int(state.range(1)));
+    ForceThreads(int(state.range(1)));
     for (auto _ : state) benchmark::DoNotOptimize(RunPairReduction(*ws, BlockKind::Char8x8));
-    SetMaxThreads(0);
+    ForceThreads(0);
 }
 BENCHMARK(BM_PairReductionClip)
     ->ArgNames({"frames", "threads"})

@@ -25,6 +25,7 @@ inline void relax() {
 #endif
 }
 std::atomic<int> gMaxThreadsOverride{0};
+std::atomic<bool> gIgnoreLoad{false};
 
 void runPieces(const std::function<void(int, int)>& body, std::atomic<int>& next, int count, int chunk) {
     for (int begin = next.fetch_add(chunk); begin < count; begin = next.fetch_add(chunk))
@@ -152,6 +153,11 @@ int MaxThreads() {
 
 void SetMaxThreads(int n) { gMaxThreadsOverride.store(std::max(0, n)); }
 
+void ForceThreads(int n) {
+    SetMaxThreads(n);
+    gIgnoreLoad.store(n > 0);
+}
+
 int IdleCores() {
     const int cores = usableCores();
     // The fourth field of /proc/loadavg is "runnable/total" at this moment,
@@ -176,6 +182,7 @@ int TeamSize(std::int64_t work, std::int64_t workPerThread, int maxThreads) {
     const int allowed = maxThreads > 0 ? maxThreads : MaxThreads();
     if (allowed < 2) return 1;
     // Only now is the load looked at: small work never pays for the file read.
+    if (gIgnoreLoad.load()) return int(std::min<std::int64_t>(worthwhile, allowed));
     return int(std::min<std::int64_t>({worthwhile, allowed, IdleCores()}));
 }
 

@@ -21,6 +21,9 @@ void ParallelFor(int count, int chunk, int threads, const std::function<void(int
 // for this process, SetMaxThreads(0) goes back.
 int MaxThreads();
 void SetMaxThreads(int n);
+// For measurements: as SetMaxThreads, and the load is not looked at, so loops
+// with enough work use exactly n threads (0 goes back to normal).
+void ForceThreads(int n);
 // The first value of an OMP_NUM_THREADS-style list ("4", "4,2"); 0 for none or nonsense.
 int ThreadCountFromText(const char* text);
 

@@ -89,6 +89,13 @@ TEST(TeamSize, FollowsTheProcessThreadLimit) {
     EXPECT_GE(MaxThreads(), 1);
 }
 
+TEST(TeamSize, ForcedCountsIgnoreTheLoad) {
+    ForceThreads(3);
+    EXPECT_EQ(TeamSize(std::int64_t(1) << 40, 1), 3);
+    EXPECT_EQ(TeamSize(250, 100), 2);  // still no more than the work repays
+    ForceThreads(0);
+}
+
 TEST(ThreadCountFromText, ReadsTheFirstValueOfTheList) {
     EXPECT_EQ(ThreadCountFromText(nullptr), 0);
     EXPECT_EQ(ThreadCountFromText(""), 0);
