@@ -14,8 +14,10 @@ KINDS = ["8x8", "16x16", "24x21"]
 ROWS = [
     ("BM_PlainLoopO2", "plain loop, -O2 (baseline)"),
     ("BM_ExhaustiveLoop", "FindNearestExhaustive (library, -O3)"),
+    ("BM_BruteForce1Thread", "all 256 distances, grouped AVX2 kernel, 1 thread"),
     ("BM_FastGenericKernel1Thread", "fast search, generic kernel, 1 thread"),
     ("BM_Fast1Thread", "fast search, AVX2, 1 thread"),
+    ("BM_Fast1ThreadUntrained", "fast search, AVX2, 1 thread, untrained codebook"),
     ("BM_FastAllThreads", "FindNearestMany, default threads"),
     ("BM_SearchAndUpdatePass", "search + PackedCodebook::update per cell"),
     ("BM_PackCodebook", "PackedCodebook::pack (once per encode)"),

@@ -7,7 +7,6 @@
 // same scene (as in a short video); the encoded frame is a fourth one, so the
 // blocks are near codewords but not equal to them.
 #include <benchmark/benchmark.h>
-#include <omp.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +18,7 @@
 #include "search_fixtures.h"
 #include "training/search/nearest_search.h"
 #include "training/search/simd_impl/search_kernels.h"
+#include "training/thread_team.h"
 #include "workspace/workspace.h"
 
 namespace vz {
@@ -35,10 +35,12 @@ struct Scene {
     int cells;
 };
 
-Scene makeScene(BlockKind kind) {
+// `rounds` 0 gives an untrained codebook: blocks picked at random places of the
+// training frames, as "Random from Image(s)" starts.
+Scene makeScene(BlockKind kind, int rounds) {
     const std::vector<std::vector<Sample>> training{fx::PhotoLikeFrame(2, 3, 1), fx::PhotoLikeFrame(3, 6, 2),
                                                     fx::PhotoLikeFrame(4, -4, 3)};
-    const auto codewords = fx::KMeansCodewords(training, kind, 6, 1234, [](const Sample* b, int n, const PackedCodebook& cb, int* out) {
+    const auto codewords = fx::KMeansCodewords(training, kind, rounds, 1234, [](const Sample* b, int n, const PackedCodebook& cb, int* out) {
         FindNearestManyThreaded(b, n, cb, 255, out, 1);
     });
     Scene s{kind, fx::PhotoLikeFrame(1), fx::CodebookPicture(kind, codewords), PackedCodebook(kind), {}, geometry(kind).cellCount()};
@@ -47,7 +49,9 @@ Scene makeScene(BlockKind kind) {
     // The figures mean nothing unless the fast search is exact here.
     for (int n = 0; n < s.cells; ++n) {
         const Sample* b = s.blocks.data() + std::size_t(n) * s.codebook.samples();
-        if (FindNearest(b, s.codebook, 255) != FindNearestExhaustive(b, s.codebook, 255)) {
+        const int expected = FindNearestExhaustive(b, s.codebook, 255);
+        if (FindNearest(b, s.codebook, 255) != expected ||
+            simd::ActiveSearchKernels().findNearestBruteForce(b, s.codebook.view(), 255) != expected) {
             std::fprintf(stderr, "fast search differs from the exhaustive loop at cell %d\n", n);
             std::abort();
         }
@@ -56,8 +60,14 @@ Scene makeScene(BlockKind kind) {
 }
 
 const Scene& scene(int kind) {
-    static const Scene scenes[] = {makeScene(BlockKind::Char8x8), makeScene(BlockKind::Block16x16),
-                                   makeScene(BlockKind::Sprite24x21)};
+    static const Scene scenes[] = {makeScene(BlockKind::Char8x8, 6), makeScene(BlockKind::Block16x16, 6),
+                                   makeScene(BlockKind::Sprite24x21, 6)};
+    return scenes[kind];
+}
+
+const Scene& untrainedScene(int kind) {
+    static const Scene scenes[] = {makeScene(BlockKind::Char8x8, 0), makeScene(BlockKind::Block16x16, 0),
+                                   makeScene(BlockKind::Sprite24x21, 0)};
     return scenes[kind];
 }
 
@@ -67,8 +77,8 @@ const char* kindLabel(int kind) {
 }
 
 template <class Search>
-void runFrames(benchmark::State& state, Search search) {
-    const Scene& s = scene(int(state.range(0)));
+void runFrames(benchmark::State& state, Search search, bool trained = true) {
+    const Scene& s = trained ? scene(int(state.range(0))) : untrainedScene(int(state.range(0)));
     state.SetLabel(kindLabel(int(state.range(0))));
     std::vector<int> out(s.cells);
     for (auto _ : state) {
@@ -106,6 +116,23 @@ void BM_Fast1Thread(benchmark::State& state) {
     });
 }
 
+void BM_Fast1ThreadUntrained(benchmark::State& state) {
+    runFrames(
+        state, [](const Scene& s, int* out) { FindNearestManyThreaded(s.blocks.data(), s.cells, s.codebook, 255, out, 1); },
+        false);
+}
+
+// All 256 distances of every block with the active kernel's grouped
+// arithmetic and no pruning (what a flat index does): the brute-force bound
+// of this processor. The codebook does not matter.
+void BM_BruteForce1Thread(benchmark::State& state) {
+    runFrames(state, [](const Scene& s, int* out) {
+        const auto bruteForce = simd::ActiveSearchKernels().findNearestBruteForce;
+        const CodebookView view = s.codebook.view();
+        for (int n = 0; n < s.cells; ++n) out[n] = bruteForce(s.blocks.data() + std::size_t(n) * s.codebook.samples(), view, 255);
+    });
+}
+
 // A smaller "Codebook amount": the search skips codewords above the limit.
 void BM_Fast1ThreadLimit(benchmark::State& state) {
     const int limit = int(state.range(1));
@@ -120,15 +147,16 @@ void BM_FastAllThreads(benchmark::State& state) {
     });
 }
 
-// A forced thread count (FindNearestMany itself picks fewer for one frame):
-// the scaling that the thread policy chooses from.
+// A forced thread count on the library's workers (FindNearestMany itself picks
+// fewer for one frame): the scaling that the thread policy chooses from.
 void BM_FastThreads(benchmark::State& state) {
     const int threads = int(state.range(1));
     runFrames(state, [threads](const Scene& s, int* out) {
         const Sample* blocks = s.blocks.data();
         const int samples = s.codebook.samples();
-#pragma omp parallel for num_threads(threads) schedule(dynamic, 8)
-        for (int n = 0; n < s.cells; ++n) out[n] = FindNearest(blocks + std::size_t(n) * samples, s.codebook, 255);
+        ParallelFor(s.cells, 8, threads, [&](int begin, int end) {
+            for (int n = begin; n < end; ++n) out[n] = FindNearest(blocks + std::size_t(n) * samples, s.codebook, 255);
+        });
     });
 }
 
@@ -173,13 +201,12 @@ void encodeFrame(benchmark::State& state, int threads) {
     ws.settings.SourceFrame = 1;
     ws.settings.CodebookLimit = 255;
     ws.codebook(s.kind) = s.codebookPicture;
-    const int before = omp_get_max_threads();
-    if (threads > 0) omp_set_num_threads(threads);
+    SetMaxThreads(threads);
     for (auto _ : state) {
         EncodeFrame(ws, s.kind);
         benchmark::DoNotOptimize(ws.DestImage.data());
     }
-    omp_set_num_threads(before);
+    SetMaxThreads(0);
 }
 
 void BM_EncodeFrame1Thread(benchmark::State& state) { encodeFrame(state, 1); }
@@ -195,6 +222,8 @@ VZ_EACH_KIND(BM_PlainLoopO2);
 VZ_EACH_KIND(BM_ExhaustiveLoop);
 VZ_EACH_KIND(BM_FastGenericKernel1Thread);
 VZ_EACH_KIND(BM_Fast1Thread);
+VZ_EACH_KIND(BM_Fast1ThreadUntrained);
+VZ_EACH_KIND(BM_BruteForce1Thread);
 BENCHMARK(BM_Fast1ThreadLimit)
     ->ArgsProduct({{0, 1, 2}, {16, 64, 128}})
     ->Unit(benchmark::kMicrosecond)

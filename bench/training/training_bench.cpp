@@ -11,6 +11,7 @@
 #include "training/initial_codebook.h"
 #include "training/pair_reduction.h"
 #include "training/reference_forms.h"
+#include "training/thread_team.h"
 #include "training/training_blocks.h"
 
 namespace vz {
@@ -70,7 +71,22 @@ void BM_PairReduction(benchmark::State& state) {
     auto ws = photoWorkspace(int(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(RunPairReduction(*ws, BlockKind::Char8x8));
 }
-BENCHMARK(BM_PairReduction)->ArgName("frames")->Arg(1)->Arg(4)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PairReduction)->ArgName("frames")->Arg(1)->Arg(4)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
+
+// A whole clip (255 frames, 255,000 cells) on a given number of threads,
+// whatever the load.
+void BM_PairReductionClip(benchmark::State& state) {
+    auto ws = photoWorkspace(int(state.range(0)));
+    ForceThreads(int(state.range(1)));
+    for (auto _ : state) benchmark::DoNotOptimize(RunPairReduction(*ws, BlockKind::Char8x8));
+    ForceThreads(0);
+}
+BENCHMARK(BM_PairReductionClip)
+    ->ArgNames({"frames", "threads"})
+    ->Args({255, 1})
+    ->Args({255, 2})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // Plain pair reduction of one frame with the distance table built once.
 void BM_PairReductionPlainKeptDistances(benchmark::State& state) {

@@ -6,11 +6,12 @@
 
 #include "training/block_ops.h"
 #include "training/search/nearest_search.h"
+#include "training/thread_team.h"
 
 namespace vz {
 namespace {
 
-// Below this many member samples a merge is faster than starting threads.
+// Member samples per thread below which a merge is faster than starting threads.
 constexpr std::int64_t kParallelMergeSamples = std::int64_t(1) << 22;
 
 }  // namespace
@@ -55,25 +56,26 @@ void HoardMerge(Workspace& ws, BlockKind kind, const Hoard& hoard, const Trainin
     const int S = g.samples;
     std::vector<Sample>& book = ws.codebook(kind);
     // The codewords are independent, so a large merge is spread over threads.
-    const bool large = std::int64_t(blocks.count()) * S >= kParallelMergeSamples;
-#pragma omp parallel for schedule(dynamic, 4) if (large)
-    for (int i = 0; i < kCodewordCount; ++i) {
-        const int n = hoard.counts[i];
-        if (n == 0) continue;
-        std::array<int, kMaxBlockSamples> sum{};
-        const int* list = hoard.members.data() + std::size_t(i) * kHoardCapacity;
-        for (int m = 0; m < n; ++m) {
-            const Sample* b = blocks.block(list[m]);
-            for (int s = 0; s < S; ++s) sum[s] += b[s];
-        }
-        // The old codeword counts as one more member.
-        Sample* cw = book.data() + g.codewordBase(i);
-        for (int y = 0; y < g.height; ++y)
-            for (int x = 0; x < g.width; ++x) {
-                Sample& c = cw[y * g.codebookWidth + x];
-                c = static_cast<Sample>((sum[y * g.width + x] + int(c)) / (n + 1));
+    const int threads = TeamSize(std::int64_t(blocks.count()) * S, kParallelMergeSamples);
+    ParallelFor(kCodewordCount, 4, threads, [&](int first, int last) {
+        for (int i = first; i < last; ++i) {
+            const int n = hoard.counts[i];
+            if (n == 0) continue;
+            std::array<int, kMaxBlockSamples> sum{};
+            const int* list = hoard.members.data() + std::size_t(i) * kHoardCapacity;
+            for (int m = 0; m < n; ++m) {
+                const Sample* b = blocks.block(list[m]);
+                for (int s = 0; s < S; ++s) sum[s] += b[s];
             }
-    }
+            // The old codeword counts as one more member.
+            Sample* cw = book.data() + g.codewordBase(i);
+            for (int y = 0; y < g.height; ++y)
+                for (int x = 0; x < g.width; ++x) {
+                    Sample& c = cw[y * g.codebookWidth + x];
+                    c = static_cast<Sample>((sum[y * g.width + x] + int(c)) / (n + 1));
+                }
+        }
+    });
 }
 
 void HoardPass(Workspace& ws, BlockKind kind, const TrainingBlocks& blocks) {

@@ -3,21 +3,28 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <string>
 
 #include "training/block_metrics.h"
 #include "training/block_ops.h"
+#include "training/thread_team.h"
 #include "training/training_blocks.h"
 
 namespace vz {
 namespace {
 
 // Each cell remembers its few nearest later cells; only when all of them have
-// been taken is the cell compared with every free later cell again.
-constexpr int kCandidates = 8;
+// been taken does it search the free later cells again.
+constexpr int kCandidates = 4;
 
-// Below this many distance samples the first scan is faster than starting threads.
-constexpr std::int64_t kParallelScanSamples = std::int64_t(1) << 27;
+// Cell samples per thread below which the first candidate search is faster
+// than starting threads (one frame of 8x8 cells is 64,000).
+constexpr std::int64_t kParallelScanSamples = std::int64_t(1) << 18;
 
 // Heap key ordering pairs by (distance, first, second).
 constexpr int kCellBits = 21;
@@ -26,44 +33,65 @@ std::uint64_t pairKey(int d, int p, int q) {
     return (std::uint64_t(d) << (2 * kCellBits)) | (std::uint64_t(p) << kCellBits) | std::uint64_t(q);
 }
 
+// Each cell's nearest free later cells, found by walking the cells in order of
+// their sample sums outwards from its own: the distance of two cells is at
+// least the gap between their sums, so once the gap passes the farthest cell
+// listed, no cell beyond can get in. (Sharper bounds from sums of parts of the
+// cells prune little here: the distances of similar cells are mostly grain,
+// which such sums average away.)
+
+// Sum of absolute differences of two 8x8 cells (packed SAD where the processor has it).
+inline int AbsDistance64(const Sample* a, const Sample* b) {
+#if defined(__SSE2__)
+    __m128i total = _mm_setzero_si128();
+    for (int k = 0; k < 64; k += 16)
+        total = _mm_add_epi64(total, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k)),
+                                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k))));
+    return _mm_cvtsi128_si32(total) + _mm_extract_epi16(total, 4);
+#else
+    return AbsDistance(a, b, 64);
+#endif
+}
+
 class NearestLaterCells {
 public:
-    NearestLaterCells(const Sample* blocks, int count, int samples)
-        : blocks_(blocks), count_(count), samples_(samples), sums_(count), d_(std::size_t(count) * kCandidates),
+    NearestLaterCells(const Sample* blocks, int count, int samples, int stride)
+        : count_(count), places_(count), samples_(samples), stride_(stride), used_(count, 0), position_(count),
+          sortedCell_(count), sortedSum_(count),
+          sortedUsed_(count, 0), sortedBlocks_(std::size_t(count) * samples), d_(std::size_t(count) * kCandidates),
           q_(std::size_t(count) * kCandidates), begin_(count, 0), end_(count, 0) {
-        for (int c = 0; c < count; ++c) sums_[c] = SampleSum(blocks + std::size_t(c) * samples, samples);
+        std::vector<std::int64_t> order(count);  // (sum, cell) as one number
+        for (int c = 0; c < count; ++c)
+            order[c] = std::int64_t(SampleSum(blocks + std::size_t(c) * samples, samples)) << kCellBits | c;
+        std::sort(order.begin(), order.end());
+        for (int k = 0; k < count; ++k) {
+            const int c = int(order[k] & std::int64_t(kCellMask));
+            sortedCell_[k] = c;
+            sortedSum_[k] = int(order[k] >> kCellBits);
+            position_[c] = k;
+            std::copy_n(blocks + std::size_t(c) * samples, samples, sortedBlocks_.data() + std::size_t(k) * samples);
+        }
     }
 
-    // Candidates of p among the later cells for which `isFree` holds, nearest first,
-    // lower cell first among equal distances.
-    template <typename Free>
-    void fill(int p, const Free& isFree) {
-        int* d = d_.data() + std::size_t(p) * kCandidates;
-        int* q = q_.data() + std::size_t(p) * kCandidates;
-        int len = 0;
-        const Sample* a = blocks_ + std::size_t(p) * samples_;
-        for (int c = p + 1; c < count_; ++c) {
-            if (!isFree(c)) continue;
-            if (len == kCandidates) {
-                if (d[len - 1] <= 0) break;  // nothing can beat a full list of zeros
-                // The distance is at least the gap between the sample sums; a later
-                // cell must be strictly nearer than the last listed one to get in.
-                if (std::abs(sums_[p] - sums_[c]) >= d[len - 1]) continue;
-            }
-            const int dist = AbsDistance(a, blocks_ + std::size_t(c) * samples_, samples_);
-            // c is later than every listed cell, so it goes after all listed at equal distance.
-            if (len == kCandidates && dist >= d[len - 1]) continue;
-            int at = len < kCandidates ? len++ : len - 1;
-            while (at > 0 && d[at - 1] > dist) {
-                d[at] = d[at - 1];
-                q[at] = q[at - 1];
-                --at;
-            }
-            d[at] = dist;
-            q[at] = c;
-        }
-        begin_[p] = 0;
-        end_[p] = len;
+    bool isFree(int c) const { return !used_[c]; }
+    // fill() for the cell at place k of the sum order (the last cell has nothing later).
+    void fillAt(int k) {
+        if (sortedCell_[k] < count_ - 1) fill(sortedCell_[k]);
+    }
+    void markUsed(int c) {
+        used_[c] = 1;
+        sortedUsed_[position_[c]] = 1;
+        // Once half the places hold taken cells, the walks would mostly step
+        // over them: the sum order is rebuilt from the free cells alone.
+        if (2 * ++usedPlaces_ > places_) compact();
+    }
+
+    // Candidates of p among the free later cells: the kCandidates smallest by
+    // (distance, cell), in that order. Safe to run for several cells at once
+    // while nothing is marked used.
+    void fill(int p) {
+        if (samples_ == 64) return fillWith<64>(p);  // 8x8 cells: the distance unrolled
+        fillWith<0>(p);
     }
 
     bool empty(int p) const { return begin_[p] == end_[p]; }
@@ -72,9 +100,117 @@ public:
     void drop(int p) { ++begin_[p]; }
 
 private:
-    const Sample* blocks_;
-    int count_, samples_;
-    std::vector<int> sums_;
+    template <int kFixedSamples>
+    void fillWith(int p) {
+        const int samples = kFixedSamples ? kFixedSamples : samples_;
+        int* d = d_.data() + std::size_t(p) * kCandidates;
+        int* q = q_.data() + std::size_t(p) * kCandidates;
+        int len = 0;
+        const int at = position_[p];
+        const int sum = sortedSum_[at];
+        const Sample* a = sortedBlocks_.data() + std::size_t(at) * samples;
+        // The cells `stride` apart from p (the same place in the next frames)
+        // are likely near it: measured first, they narrow the walk from the start.
+        const int hints = stride_ > 0 ? std::min(kCandidates, (count_ - 1 - p) / stride_) : 0;
+        // Offers cell c at sort place k; a cell listed already (a hint met again) stays once.
+        const auto offer = [&](int k) {
+            const int c = sortedCell_[k];
+            const Sample* b = sortedBlocks_.data() + std::size_t(k) * samples;
+            const int dist = kFixedSamples == 64 ? AbsDistance64(a, b) : AbsDistance(a, b, samples);
+            if (len == kCandidates && (dist > d[len - 1] || (dist == d[len - 1] && c > q[len - 1]))) return;
+            for (int j = 0; j < len; ++j)
+                if (q[j] == c) return;
+            int slot = len < kCandidates ? len++ : len - 1;
+            while (slot > 0 && (d[slot - 1] > dist || (d[slot - 1] == dist && q[slot - 1] > c))) {
+                d[slot] = d[slot - 1];
+                q[slot] = q[slot - 1];
+                --slot;
+            }
+            d[slot] = dist;
+            q[slot] = c;
+        };
+        const auto wanted = [&](int k) { return int(sortedCell_[k] > p) & int(!sortedUsed_[k]); };
+        for (int j = 1; j <= hints; ++j)
+            if (isFree(p + j * stride_)) offer(position_[p + j * stride_]);
+        // The walk goes in runs: first the places up to the stop are listed,
+        // keeping the free later cells (no branch on that, as likely as not),
+        // then only those are measured. A stop found at the start of a run is
+        // never early; the offers themselves decide exactly.
+        constexpr int kRun = 64;
+        int run[kRun];
+        // Upwards (sum, cell) rise together, so the walk stops at the first
+        // cell beyond the last listed (distance >= sum gap).
+        for (int k = at + 1; k < places_;) {
+            if (len < kCandidates) {
+                if (wanted(k)) offer(k);
+                ++k;
+                continue;
+            }
+            const int limit = d[len - 1], last = q[len - 1];
+            const int end = std::min(places_, k + kRun);
+            int n = 0, j = k;
+            for (; j < end; ++j) {
+                const int gap = sortedSum_[j] - sum;
+                if (gap > limit || (gap == limit && sortedCell_[j] > last)) break;
+                run[n] = j;
+                n += wanted(j);
+            }
+            for (int i = 0; i < n; ++i) offer(run[i]);
+            if (j < end) break;
+            k = end;
+        }
+        // Downwards the cells with p's own sum all come before p: skipped.
+        const int below = int(std::lower_bound(sortedSum_.begin(), sortedSum_.begin() + at, sum) - sortedSum_.begin());
+        for (int k = below - 1; k >= 0;) {
+            if (len < kCandidates) {
+                if (wanted(k)) offer(k);
+                --k;
+                continue;
+            }
+            const int limit = d[len - 1];
+            const int end = std::max(-1, k - kRun);
+            int n = 0, j = k;
+            for (; j > end; --j) {
+                if (sum - sortedSum_[j] > limit) break;
+                run[n] = j;
+                n += wanted(j);
+            }
+            for (int i = 0; i < n; ++i) offer(run[i]);
+            if (j > end) break;
+            k = end;
+        }
+        begin_[p] = 0;
+        end_[p] = len;
+    }
+
+    void compact() {
+        int kept = 0;
+        for (int k = 0; k < places_; ++k) {
+            if (sortedUsed_[k]) continue;
+            const int c = sortedCell_[k];
+            sortedCell_[kept] = c;
+            sortedSum_[kept] = sortedSum_[k];
+            sortedUsed_[kept] = 0;
+            if (kept != k)
+                std::copy_n(sortedBlocks_.data() + std::size_t(k) * samples_, samples_,
+                            sortedBlocks_.data() + std::size_t(kept) * samples_);
+            position_[c] = kept++;
+        }
+        places_ = kept;
+        usedPlaces_ = 0;
+    }
+
+    int count_;             // cells
+    int places_;            // places of the sum order in use: the free cells, and taken ones since the last compact()
+    int usedPlaces_ = 0;    // taken cells among them
+    int samples_;
+    int stride_;                     // cells per frame where the cells are frames' grids, else 0
+    std::vector<char> used_;         // taken cells, by cell
+    std::vector<int> position_;      // place of each free cell in sum order
+    std::vector<int> sortedCell_;    // cells by (sum, cell)
+    std::vector<int> sortedSum_;
+    std::vector<char> sortedUsed_;   // taken cells, in that order
+    std::vector<Sample> sortedBlocks_;  // the cells' samples in that order, read in sequence by the walk
     std::vector<int> d_, q_;
     std::vector<int> begin_, end_;
 };
@@ -86,16 +222,17 @@ void AverageCells(const Sample* a, const Sample* b, Sample* out, int samples) {
 
 }  // namespace
 
-std::vector<CellPair> PairLevel(const Sample* blocks, int count, int samples) {
+std::vector<CellPair> PairLevel(const Sample* blocks, int count, int samples, int cellsPerFrame) {
     std::vector<CellPair> pairs;
     if (count < 2) return pairs;
     pairs.reserve(count / 2);
 
-    NearestLaterCells near(blocks, count, samples);
-    const auto all = [](int) { return true; };
-    const bool large = std::int64_t(count) * (count - 1) / 2 * samples >= kParallelScanSamples;
-#pragma omp parallel for schedule(dynamic, 8) if (large)
-    for (int p = 0; p < count - 1; ++p) near.fill(p, all);
+    NearestLaterCells near(blocks, count, samples, cellsPerFrame);
+    const int threads = TeamSize(std::int64_t(count) * samples, kParallelScanSamples);
+    // In sum order, so that one fill finds the cells the last one read still in the cache.
+    ParallelFor(count, 8, threads, [&](int first, int last) {
+        for (int k = first; k < last; ++k) near.fillAt(k);
+    });
 
     // Each free cell with a free later cell has one key in the heap: its best
     // candidate when that was last looked at. Since cells only ever get taken,
@@ -107,22 +244,21 @@ std::vector<CellPair> PairLevel(const Sample* blocks, int count, int samples) {
         if (!near.empty(p)) heap.push_back(pairKey(near.distance(p), p, near.partner(p)));
     std::make_heap(heap.begin(), heap.end(), std::greater<>());
 
-    std::vector<char> used(count, 0);
-    const auto isFree = [&](int c) { return !used[c]; };
     while (int(pairs.size()) < count / 2) {
         std::pop_heap(heap.begin(), heap.end(), std::greater<>());
         const std::uint64_t key = heap.back();
         heap.pop_back();
         const int p = int((key >> kCellBits) & kCellMask);
         const int q = int(key & kCellMask);
-        if (used[p]) continue;
-        if (!used[q]) {
+        if (!near.isFree(p)) continue;
+        if (near.isFree(q)) {
             pairs.push_back({p, q});
-            used[p] = used[q] = 1;
+            near.markUsed(p);
+            near.markUsed(q);
             continue;
         }
-        while (!near.empty(p) && used[near.partner(p)]) near.drop(p);
-        if (near.empty(p)) near.fill(p, isFree);
+        while (!near.empty(p) && !near.isFree(near.partner(p))) near.drop(p);
+        if (near.empty(p)) near.fill(p);
         if (!near.empty(p)) {
             heap.push_back(pairKey(near.distance(p), p, near.partner(p)));
             std::push_heap(heap.begin(), heap.end(), std::greater<>());
@@ -131,11 +267,11 @@ std::vector<CellPair> PairLevel(const Sample* blocks, int count, int samples) {
     return pairs;
 }
 
-PairReductionResult ReducePairs(const Sample* blocks, int count, int samples) {
+PairReductionResult ReducePairs(const Sample* blocks, int count, int samples, int cellsPerFrame) {
     PairReductionResult result;
     std::vector<Sample> current(blocks, blocks + std::size_t(count) * samples);
     while (count > kPairReductionTarget) {
-        std::vector<CellPair> pairs = PairLevel(current.data(), count, samples);
+        std::vector<CellPair> pairs = PairLevel(current.data(), count, samples, result.levels.empty() ? cellsPerFrame : 0);
         const int next = count - int(pairs.size());
         std::vector<Sample> merged(std::size_t(next) * samples);
         std::vector<char> taken(count, 0);
@@ -158,9 +294,7 @@ PairReductionResult ReducePairs(const Sample* blocks, int count, int samples) {
     return result;
 }
 
-bool PairReductionFits(int cells, int samples) {
-    return std::int64_t(cells) * (cells - 1) / 2 * samples <= kMaxPairReductionWork;
-}
+bool PairReductionFits(int cells, int samples) { return std::int64_t(cells) * samples <= kMaxPairReductionSamples; }
 
 int MaxPairReductionFrames(BlockKind kind) {
     const BlockGeometry& g = geometry(kind);
@@ -183,7 +317,7 @@ Status RunPairReduction(Workspace& ws, BlockKind kind, PairReductionResult* resu
                                " training frames in this block mode; lower \"Amount of Frames\" (now " +
                                std::to_string(frames) + ")");
     const TrainingBlocks cells = TrainingBlocks::extract(ws, kind);
-    PairReductionResult reduced = ReducePairs(cells.data.data(), cells.count(), g.samples);
+    PairReductionResult reduced = ReducePairs(cells.data.data(), cells.count(), g.samples, g.cellCount());
     for (int i = 0; i < reduced.codewordCount; ++i)
         storeBlockInCodebook(ws.codebook(kind), kind, i, reduced.codewords.data() + std::size_t(i) * g.samples);
     if (result) *result = std::move(reduced);

@@ -23,7 +23,9 @@ inline constexpr int kPairReductionTarget = 256;  // blocks left when reduction 
 // not taken yet, the smallest distance, then the smallest first cell, then the
 // smallest second cell. count / 2 passes; with an odd count one cell is left.
 // count stays below 2,097,152 (RunPairReduction keeps far below it).
-std::vector<CellPair> PairLevel(const Sample* blocks, int count, int samples);
+// `cellsPerFrame` > 0 says the blocks are frames' grids back to back: cells that
+// far apart are tried first, as likely partners (only speed depends on it).
+std::vector<CellPair> PairLevel(const Sample* blocks, int count, int samples, int cellsPerFrame = 0);
 
 struct PairReductionResult {
     std::vector<std::vector<CellPair>> levels;  // pairs taken per level, in pass order
@@ -33,11 +35,13 @@ struct PairReductionResult {
 
 // Levels until at most 256 blocks remain. A level's blocks are its pairs'
 // averages in the order taken, followed by the cell left over when the count is odd.
-PairReductionResult ReducePairs(const Sample* blocks, int count, int samples);
+// `cellsPerFrame` as for PairLevel, for the first level.
+PairReductionResult ReducePairs(const Sample* blocks, int count, int samples, int cellsPerFrame = 0);
 
-// The work of the first level grows with the square of the cell count; above this
-// many distance samples it would take too long to wait for in the window.
-inline constexpr std::int64_t kMaxPairReductionWork = std::int64_t(32000) * 31999 / 2 * 64;
+// The samples of all training cells that pair reduction takes: every block size
+// at the largest "Amount of Frames" (255). Its memory grows in proportion,
+// about 3.5 bytes per sample (the cells, a copy in sum order, candidate lists).
+inline constexpr std::int64_t kMaxPairReductionSamples = std::int64_t(255) * kFrameSamples;
 bool PairReductionFits(int cells, int samples);
 // Most training frames that pair reduction accepts for a block size.
 int MaxPairReductionFrames(BlockKind kind);

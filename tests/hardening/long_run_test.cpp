@@ -95,25 +95,19 @@ TEST_P(LongRunTest, FinishesWithinTheMemoryBudget) {
     expectWithinBudget(r);
 }
 
-// Pair reduction holds pair distances for all training cells: at the largest
-// frame count it takes it finishes within the budget, and above it it refuses
-// with a reason at once instead of running out of memory or time.
+// Pair reduction over all training cells: at the largest frame count (the
+// whole clip, 255 frames) it finishes within the budget. Under the sanitizers,
+// which slow it down many times, 32 frames stand in for the clip.
 constexpr int kPairReduction = 3;
+constexpr int kSanitizedPairReductionFrames = 32;
 
-TEST(LongRunPairReduction, LargestAcceptedFrameCountFinishesWithinTheBudget) {
+TEST(LongRunPairReduction, LargestFrameCountFinishesWithinTheBudget) {
+    ASSERT_GE(vz::MaxPairReductionFrames(vz::BlockKind::Char8x8), kFrames);
     const int iterations = sanitized() ? kSanitizedIterations : kIterations;
-    const ProbeResult r = runProbe(0, kPairReduction, 1, iterations, vz::MaxPairReductionFrames(vz::BlockKind::Char8x8));
+    const int frames = sanitized() ? kSanitizedPairReductionFrames : kFrames;
+    const ProbeResult r = runProbe(0, kPairReduction, 1, iterations, frames);
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("status ok"), std::string::npos) << r.output;
-    expectWithinBudget(r);
-}
-
-TEST(LongRunPairReduction, TooManyFramesAreRefusedWithAReason) {
-    ASSERT_LT(vz::MaxPairReductionFrames(vz::BlockKind::Char8x8), kFrames);
-    const ProbeResult r = runProbe(0, kPairReduction, 1, 1, kFrames);
-    EXPECT_EQ(r.exitCode, 1) << r.output;
-    EXPECT_NE(r.output.find("status failed: "), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("Amount of Frames"), std::string::npos) << r.output;
     expectWithinBudget(r);
 }
 

@@ -34,7 +34,8 @@ std::vector<const simd::SearchKernels*> runnableKernels() {
     return sets;
 }
 
-// FindNearest and every kernel set against the exhaustive loop; empty when all agree.
+// FindNearest and every kernel set (its pruned search and its brute-force form
+// over the grouped layout) against the exhaustive loop; empty when all agree.
 std::string disagreement(const Sample* block, const PackedCodebook& cb, int limit) {
     const int expected = FindNearestExhaustive(block, cb, limit);
     std::string out;
@@ -44,6 +45,8 @@ std::string disagreement(const Sample* block, const PackedCodebook& cb, int limi
     for (const auto* k : runnableKernels()) {
         const int got = k->findNearest(block, cb.view(), limit);
         if (got != expected) out += std::string(k->name) + " " + std::to_string(got) + " ";
+        const int all = k->findNearestBruteForce(block, cb.view(), limit);
+        if (all != expected) out += std::string(k->name) + " brute force " + std::to_string(all) + " ";
     }
     if (!out.empty()) out += "exhaustive " + std::to_string(expected) + " limit " + std::to_string(limit);
     return out;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "search_fixtures.h"
@@ -67,8 +68,10 @@ TEST(FindNearestMany, CallsFromManyThreadsAtOnceAgree) {
     std::vector<int> expected(count);
     for (int n = 0; n < count; ++n) expected[n] = FindNearestExhaustive(blocks.data() + std::size_t(n) * cb.samples(), cb, 255);
     std::vector<std::vector<int>> got(4, std::vector<int>(count, -1));
-#pragma omp parallel for num_threads(4)
-    for (int t = 0; t < 4; ++t) FindNearestMany(blocks.data(), count, cb, 255, got[t].data());
+    std::vector<std::thread> callers;
+    for (int t = 0; t < 4; ++t)
+        callers.emplace_back([&, t] { FindNearestManyThreaded(blocks.data(), count, cb, 255, got[t].data(), 3); });
+    for (std::thread& c : callers) c.join();
     for (int t = 0; t < 4; ++t) EXPECT_EQ(got[t], expected) << "caller " << t;
 }
 
@@ -107,9 +110,12 @@ TEST(SearchKernels, Avx2AgreesWithGeneric) {
                     ASSERT_EQ(generic.squaredDistance(block.data(), view, i), plain);
                     ASSERT_EQ(avx2->squaredDistance(block.data(), view, i), plain);
                 }
-                for (int limit : {1, 2, 17, 128, 254, 255})
-                    ASSERT_EQ(avx2->findNearest(block.data(), view, limit), generic.findNearest(block.data(), view, limit))
-                        << "limit " << limit;
+                for (int limit : {1, 2, 17, 128, 254, 255}) {
+                    const int expected = generic.findNearest(block.data(), view, limit);
+                    ASSERT_EQ(avx2->findNearest(block.data(), view, limit), expected) << "limit " << limit;
+                    ASSERT_EQ(avx2->findNearestBruteForce(block.data(), view, limit), expected) << "limit " << limit;
+                    ASSERT_EQ(generic.findNearestBruteForce(block.data(), view, limit), expected) << "limit " << limit;
+                }
             }
         }
     }
@@ -150,6 +156,46 @@ void expectSameCache(const PackedCodebook& a, const PackedCodebook& b) {
     for (int k = -1; k <= kCodewordCount; ++k) {
         ASSERT_EQ(a.bySum()[k].sum, b.bySum()[k].sum) << k;
         ASSERT_EQ(a.bySum()[k].index, b.bySum()[k].index) << k;
+    }
+    const CodebookView va = a.view(), vb = b.view();
+    ASSERT_TRUE(std::equal(va.groups, va.groups + kCodewordCount * a.stride(), vb.groups)) << "grouped samples";
+    ASSERT_TRUE(std::equal(va.groupIndex, va.groupIndex + kCodewordCount, vb.groupIndex)) << "group lanes";
+    ASSERT_TRUE(std::equal(va.groupLowSum - 1, va.groupLowSum + kGroupCount + 1, vb.groupLowSum - 1));
+    ASSERT_TRUE(std::equal(va.groupHighSum - 1, va.groupHighSum + kGroupCount + 1, vb.groupHighSum - 1));
+    ASSERT_TRUE(std::equal(va.groupBands, va.groupBands + kCodewordCount * kBands, vb.groupBands)) << "band sums";
+    const int norms = kCodewordCount * normChunks(a.stride());
+    ASSERT_TRUE(std::equal(va.groupNorms, va.groupNorms + norms, vb.groupNorms)) << "chunk squares";
+}
+
+// The grouped copy the kernels read: group g holds the codewords at sum-order
+// positions 8g..8g+7, each lane its codeword's samples, sums, bands and squares.
+TEST(PackedCodebook, GroupsHoldTheCodewordsInSumOrder) {
+    for (BlockKind kind : kAllBlockKinds) {
+        const PackedCodebook cb = photoCodebook(kind, 75);
+        const CodebookView v = cb.view();
+        const int stride = cb.stride(), chunks = normChunks(stride);
+        for (int k = 0; k < kCodewordCount; ++k) {
+            const int g = k / kGroupWidth, lane = k % kGroupWidth;
+            const int i = cb.bySum()[k].index;
+            ASSERT_EQ(v.groupIndex[k], i);
+            for (int s = 0; s < stride; ++s) ASSERT_EQ(cb.groupedSample(k, s), cb.codeword(i)[s]) << k << " " << s;
+            for (int b = 0; b < kBands; ++b) {
+                int sum = 0;
+                for (int s = b * stride / kBands; s < (b + 1) * stride / kBands; ++s) sum += cb.codeword(i)[s];
+                ASSERT_EQ(v.groupBands[(g * kBands + b) * kGroupWidth + lane], sum);
+            }
+            int squares = 0;
+            for (int h = 0; h < chunks; ++h) squares += v.groupNorms[(g * chunks + h) * kGroupWidth + lane];
+            int expected = 0;
+            for (int s = 0; s < cb.samples(); ++s) expected += cb.codeword(i)[s] * cb.codeword(i)[s];
+            ASSERT_EQ(squares, expected);
+        }
+        for (int g = 0; g < kGroupCount; ++g) {
+            EXPECT_EQ(v.groupLowSum[g], cb.bySum()[g * kGroupWidth].sum);
+            EXPECT_EQ(v.groupHighSum[g], cb.bySum()[g * kGroupWidth + kGroupWidth - 1].sum);
+        }
+        EXPECT_LT(v.groupLowSum[-1], -cb.samples() * 255);
+        EXPECT_GT(v.groupHighSum[kGroupCount], cb.samples() * 255);
     }
 }
 

@@ -70,6 +70,46 @@ TEST(PairLevel, MatchesThePlainFormWhenCandidateListsRunOut) {
     EXPECT_EQ(PairLevel(blocks.data(), count, samples), reference::PairLevel(blocks.data(), count, samples, true));
 }
 
+// Cells laid out as frames of a clip: copies of a few base cells with a little
+// grain, the same place in each frame alike. The frame stride only says where
+// to look first; the pairs stay those of the plain form.
+TEST(PairLevel, FrameStrideChangesNothing) {
+    RandomSource random(19);
+    for (int round = 0; round < 24; ++round) {
+        const int cellsPerFrame = 3 + random.uniform(40);
+        const int frames = 2 + random.uniform(12);
+        const int count = cellsPerFrame * frames;
+        const int samples = round % 2 ? 64 : 2 + random.uniform(10);
+        const int grain = random.uniform(3);
+        std::vector<Sample> base = randomBlocks(random, cellsPerFrame, samples, 3 + random.uniform(4), 1 + random.uniform(20));
+        std::vector<Sample> blocks(std::size_t(count) * samples);
+        for (int c = 0; c < count; ++c)
+            for (int s = 0; s < samples; ++s)
+                blocks[std::size_t(c) * samples + s] =
+                    Sample(std::min(255, base[std::size_t(c % cellsPerFrame) * samples + s] + random.uniform(grain)));
+        const std::vector<CellPair> plain = reference::PairLevel(blocks.data(), count, samples, true);
+        EXPECT_EQ(PairLevel(blocks.data(), count, samples, cellsPerFrame), plain)
+            << "round " << round << " cells per frame " << cellsPerFrame << " frames " << frames;
+        EXPECT_EQ(PairLevel(blocks.data(), count, samples), plain) << "round " << round;
+    }
+}
+
+TEST(RunPairReduction, TwoPhotoLikeFramesMatchThePlainForm) {
+    Workspace ws;
+    ws.settings.FrameCount = 2;
+    testing::fillPhotoLikeFrames(ws, 2);
+    PairReductionResult fast;
+    ASSERT_TRUE(RunPairReduction(ws, BlockKind::Char8x8, &fast));
+    const TrainingBlocks cells = TrainingBlocks::extract(ws, BlockKind::Char8x8);
+    const PairReductionResult plain = reference::ReducePairs(cells.data.data(), 2000, 64, true);
+    EXPECT_EQ(fast.levels, plain.levels);
+    EXPECT_EQ(fast.codewords, plain.codewords);
+}
+
+TEST(RunPairReduction, TakesEveryFrameCountTheControlsAllow) {
+    for (BlockKind kind : kAllBlockKinds) EXPECT_GE(MaxPairReductionFrames(kind), 255) << kindName(kind);
+}
+
 TEST(ReducePairs, MatchesThePlainFormAcrossLevels) {
     RandomSource random(31);
     for (int count : {257, 300, 511, 513, 700}) {

@@ -1,11 +1,10 @@
 #include "training/search/nearest_search.h"
 
-#include <omp.h>
-
 #include <algorithm>
 #include <cstdint>
 
 #include "training/search/simd_impl/search_kernels.h"
+#include "training/thread_team.h"
 
 namespace vz {
 
@@ -37,18 +36,15 @@ namespace {
 int clampLimit(int limit) { return std::clamp(limit, 0, kCodewordCount - 1); }
 
 // Each thread should get at least this many sample-codeword pairs (counted
-// before pruning; about 50 us of pruned search on one core, a quarter of an 8x8
-// frame): with less, waking and joining threads costs more than it saves, and
-// on a busy machine one late thread holds up the whole batch.
-constexpr std::int64_t kMinPairsPerThread = std::int64_t(1) << 22;
+// before pruning; about 50 us of pruned search on one core, half an 8x8 frame):
+// with less, waking and joining threads costs more than it saves.
+constexpr std::int64_t kMinPairsPerThread = std::int64_t(1) << 23;
 constexpr int kBlocksPerTask = 8;
 
 int threadsFor(int count, int samples, int limit, int maxThreads) {
-    if (count <= 1 || omp_in_parallel()) return 1;
+    if (count <= kBlocksPerTask) return 1;
     const std::int64_t pairs = std::int64_t(count) * samples * (limit + 1);
-    const std::int64_t worthwhile = std::max<std::int64_t>(1, pairs / kMinPairsPerThread);
-    const int available = maxThreads > 0 ? maxThreads : omp_get_max_threads();
-    return int(std::min<std::int64_t>({worthwhile, available, (count + kBlocksPerTask - 1) / kBlocksPerTask}));
+    return std::min(TeamSize(pairs, kMinPairsPerThread, maxThreads), (count + kBlocksPerTask - 1) / kBlocksPerTask);
 }
 
 }  // namespace
@@ -70,8 +66,9 @@ void FindNearestManyThreaded(const Sample* blocks, int count, const PackedCodebo
         return;
     }
     // Every block's result depends on that block alone, so any schedule gives the same output.
-#pragma omp parallel for num_threads(threads) schedule(dynamic, kBlocksPerTask)
-    for (int n = 0; n < count; ++n) out[n] = findNearest(blocks + n * step, view, lim);
+    ParallelFor(count, kBlocksPerTask, threads, [&](int begin, int end) {
+        for (int n = begin; n < end; ++n) out[n] = findNearest(blocks + n * step, view, lim);
+    });
 }
 
 void FindNearestMany(const Sample* blocks, int count, const PackedCodebook& cb, int limit, int* out) {

@@ -38,11 +38,21 @@ public:
     const CodewordKey* bySum() const { return keys_.data() + 1; }
     // The plain-data form the search kernels read; valid until the next pack/update.
     CodebookView view() const {
-        return CodebookView{data_.data(), samples_, stride_, sums_.data(), spread_.data(), bySum()};
+        return CodebookView{data_.data(),       samples_,           stride_,
+                            sums_.data(),       spread_.data(),     bySum(),
+                            groups_.data(),     groupNorms_.data(), groupIndex_.data(),
+                            groupLow_.data() + 1, groupHigh_.data() + 1, groupBands_.data()};
+    }
+    // Sample s of the codeword at sum-order position k, read from the grouped copy.
+    int groupedSample(int k, int s) const {
+        return groups_[std::size_t(k / kGroupWidth) * kGroupWidth * stride_ + (s / 2) * 2 * kGroupWidth +
+                       (k % kGroupWidth) * 2 + s % 2];
     }
 
 private:
     void refreshStatistics(int i);  // sum and spread of codeword i from its samples
+    void layGroups(int first, int last);  // rebuilds groups first..last from the keys and samples
+    void layLanes(int first, int last);   // the same for sum-order places first..last
 
     BlockKind kind_;
     int samples_;
@@ -51,6 +61,12 @@ private:
     std::vector<int> sums_;
     std::vector<std::int64_t> spread_;
     std::vector<CodewordKey> keys_;  // sentinel, 256 keys by (sum, index), sentinel
+    std::vector<std::int16_t> groups_;
+    std::vector<std::int32_t> groupNorms_;
+    std::vector<std::int32_t> groupIndex_;
+    std::vector<std::int32_t> groupLow_, groupHigh_;  // sentinel, 32 groups, sentinel
+    std::vector<std::int32_t> groupBands_;
+    std::vector<std::int32_t> bands_, norms_;  // per codeword: band sums, chunk sums of squares
 };
 
 }  // namespace vz

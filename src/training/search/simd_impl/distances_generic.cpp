@@ -11,9 +11,13 @@ class GenericBlock {
 public:
     static constexpr int kSamples = kSamplesT;
     static constexpr int kStride = paddedLength(kSamples);
+    // Plain loops do not vectorise the grouped form well: codeword by codeword is faster here.
+    static constexpr bool kGrouped = false;
 
     explicit GenericBlock(const std::uint8_t* samples) {
         for (int k = 0; k < kStride; ++k) samples_[k] = k < kSamples ? samples[k] : 0;
+        bandSums<kStride>(samples_, bands_);
+        chunkSquares<kStride>(samples_, chunkNorms_);
     }
 
     BlockStatistics statistics() const {
@@ -40,8 +44,49 @@ public:
         return total;
     }
 
+    void tryGroup(const CodebookView& v, int g, int limit, Best& best, bool mayStop = true) const {
+        const std::int16_t* group = v.groups + std::int64_t(g) * kGroupWidth * kStride;
+        const std::int32_t* indexes = v.groupIndex + g * kGroupWidth;
+        if (mayStop) {
+            const std::uint32_t slack = bandSlack<kStride>(best.distance);
+            const std::int32_t* bands = v.groupBands + g * kBands * kGroupWidth;
+            bool hopeless = true;
+            for (int lane = 0; lane < kGroupWidth; ++lane) {
+                std::uint32_t bound = 0;
+                for (int b = 0; b < kBands; ++b) {
+                    const std::int64_t d = bands_[b] - bands[b * kGroupWidth + lane];
+                    bound += std::uint32_t(d * d);
+                }
+                hopeless &= bound > slack || indexes[lane] > limit;
+            }
+            if (hopeless) return;
+        }
+        const std::int32_t* norms = v.groupNorms + g * kChunks * kGroupWidth;
+        std::int32_t partial[kGroupWidth] = {};  // D over the chunks so far: a lower bound of D
+        for (int h = 0; h < kChunks; ++h) {
+            std::int32_t dot[kGroupWidth] = {};
+            for (int k = h * kStepsPerChunk; k < (h + 1) * kStepsPerChunk; ++k) {
+                const int b0 = samples_[2 * k], b1 = samples_[2 * k + 1];
+                const std::int16_t* c = group + k * 2 * kGroupWidth;
+                for (int lane = 0; lane < kGroupWidth; ++lane) dot[lane] += c[2 * lane] * b0 + c[2 * lane + 1] * b1;
+            }
+            bool hopeless = true;
+            for (int lane = 0; lane < kGroupWidth; ++lane) {
+                partial[lane] += chunkNorms_[h] + norms[h * kGroupWidth + lane] - 2 * dot[lane];
+                hopeless &= partial[lane] > best.distance || indexes[lane] > limit;
+            }
+            if (mayStop && hopeless) return;
+        }
+        for (int lane = 0; lane < kGroupWidth; ++lane)
+            if (indexes[lane] <= limit) best.offer(partial[lane], indexes[lane]);
+    }
+
 private:
     alignas(32) std::uint8_t samples_[kStride];
+    static constexpr int kChunks = normChunks(kStride);
+    static constexpr int kStepsPerChunk = (kStride < kNormChunk ? kStride : kNormChunk) / 2;
+    std::int32_t bands_[kBands];
+    std::int32_t chunkNorms_[kChunks];  // sum of squares per chunk
 };
 
 int genericFindNearest(const std::uint8_t* block, const CodebookView& v, int limit) {
@@ -60,7 +105,15 @@ int genericSquaredDistance(const std::uint8_t* block, const CodebookView& v, int
     }
 }
 
-constexpr SearchKernels kGeneric{"generic", genericSquaredDistance, genericFindNearest};
+int genericBruteForceNearest(const std::uint8_t* block, const CodebookView& v, int limit) {
+    switch (v.samples) {
+        case 64: return bruteForceNearest<GenericBlock<64>>(block, v, limit);
+        case 256: return bruteForceNearest<GenericBlock<256>>(block, v, limit);
+        default: return bruteForceNearest<GenericBlock<504>>(block, v, limit);
+    }
+}
+
+constexpr SearchKernels kGeneric{"generic", genericSquaredDistance, genericFindNearest, genericBruteForceNearest};
 
 }  // namespace
 

@@ -7,6 +7,12 @@
 //   BlockStatistics statistics() const;            // sample sum and spread
 //   int distanceBelow(const std::uint8_t* codeword, int threshold) const;
 //       // the exact distance when it is below `threshold`, otherwise any value >= threshold
+//   static constexpr bool kGrouped;  // searches group by group (tryGroup), else codeword by codeword
+//   void tryGroup(const CodebookView& v, int g, int limit, Best& best, bool mayStop = true) const;
+//       // the eight codewords of group g (CodebookView::groups) whose indexes
+//       // are at most `limit` against the best so far: afterwards `best` is the
+//       // smallest (distance, index) of both. With mayStop it may skip the group
+//       // once its band sums or partial distances show that no lane can win.
 //
 // Everything here has internal linkage (unnamed namespace) and uses no standard
 // library code, so the copies compiled for different instruction sets never mix.
@@ -38,6 +44,37 @@ constexpr int kScanBelowLimit = 80;
 
 constexpr int paddedLength(int samples) { return (samples + 31) / 32 * 32; }
 
+// Sums of the kBands bands of a block's samples padded to kStride.
+template <int kStride>
+void bandSums(const std::uint8_t* samples, std::int32_t* out) {
+    constexpr int kLength = kStride / kBands;
+    for (int b = 0; b < kBands; ++b) {
+        std::int32_t sum = 0;
+        for (int s = b * kLength; s < (b + 1) * kLength; ++s) sum += samples[s];
+        out[b] = sum;
+    }
+}
+
+// Sums of squares of each kNormChunk chunk of a padded block.
+template <int kStride>
+void chunkSquares(const std::uint8_t* samples, std::int32_t* out) {
+    for (int h = 0; h < normChunks(kStride); ++h) {
+        std::int32_t sum = 0;
+        for (int s = h * kNormChunk; s < (h + 1) * kNormChunk && s < kStride; ++s) sum += int(samples[s]) * samples[s];
+        out[h] = sum;
+    }
+}
+
+// band length * best distance, the largest band-sum bound a lane may have and
+// still win or tie; capped to what 32-bit unsigned lanes compare against (the
+// bound itself stays below 4 * (128 * 255)^2 < 2^32; a band of 24x21 holds
+// at most 128 samples, the last one 120 and 8 zeros of padding).
+template <int kStride>
+std::uint32_t bandSlack(int bestDistance) {
+    const std::int64_t slack = std::int64_t(kStride / kBands) * bestDistance;
+    return slack < 0xFFFFFFFFll ? std::uint32_t(slack) : 0xFFFFFFFFu;
+}
+
 struct BlockStatistics {
     std::int64_t sum = 0;
     std::int64_t spread = 0;  // n * sum of squares - sum^2
@@ -65,6 +102,13 @@ struct Best {
 
     // Distances below this threshold replace the best (the tie-break on the index built in).
     int thresholdFor(int i) const { return distance + (i < index ? 1 : 0); }
+    // The smaller (distance, index) of this and (d, i).
+    void offer(int d, int i) {
+        if (d < distance || (d == distance && i < index)) {
+            distance = d;
+            index = i;
+        }
+    }
 };
 
 // Tries codeword i, with d2 = (block sum - codeword sum)^2: prunes it by the
@@ -94,7 +138,8 @@ int scanNearest(const Block& block, const BlockStatistics& st, const CodebookVie
     return best.index;
 }
 
-// Codewords by growing |sum difference|, skipping those above the limit.
+// Codewords one at a time by growing |sum difference|, skipping those above
+// the limit (for kernels without a grouped form).
 template <class Block, bool kUseSpread>
 int walkNearest(const Block& block, const BlockStatistics& st, const CodebookView& v, int limit) {
     const CodewordKey* keys = v.bySum;
@@ -125,11 +170,52 @@ int walkNearest(const Block& block, const BlockStatistics& st, const CodebookVie
     return best.index;
 }
 
+// Groups of eight codewords by growing |sum difference|: the groups lie in sum
+// order, so walking outwards from the group where the block's sum falls, always
+// to the nearer side, visits them by growing gap between the block's sum and the
+// nearest sum in the group. Once that gap rules out a group, it rules out every
+// later one. A visited group is measured whole, eight distances at once
+// (Block::tryGroup), which costs less than deciding codeword by codeword.
+template <class Block>
+int groupWalkNearest(const Block& block, const BlockStatistics& st, const CodebookView& v, int limit) {
+    // The first group whose largest sum reaches the block's (a count that vectorises).
+    int up = 0;  // may hold smaller sums too: its gap counts as 0
+    for (int g = 0; g < kGroupCount; ++g) up += v.groupHighSum[g] < st.sum ? 1 : 0;
+    int down = up - 1;  // every sum in it is below the block's
+    // Groups -1 and 32 are sentinels far away: the walk ends before passing them.
+    constexpr std::int64_t n = Block::kSamples;
+    Best best;
+    for (;;) {
+        const std::int64_t dDown = st.sum - v.groupHighSum[down];
+        const std::int64_t low = v.groupLowSum[up] - st.sum;
+        const std::int64_t dUp = low > 0 ? low : 0;
+        const int goDown = -int(dDown <= dUp);
+        const std::int64_t d = select(std::int64_t(goDown), dDown, dUp);
+        const int g = select(goDown, down, up);
+        down += goDown;
+        up += 1 + goDown;
+        if (d * d > n * best.distance) break;
+        block.tryGroup(v, g, limit, best);
+    }
+    return best.index;
+}
+
+// Every group, no pruning: the brute-force form of the grouped kernel, a
+// reference for the search and a measure of what the hardware allows.
+template <class Block>
+int bruteForceNearest(const std::uint8_t* samples, const CodebookView& v, int limit) {
+    const Block block(samples);
+    Best best;
+    for (int g = 0; g < kGroupCount; ++g) block.tryGroup(v, g, limit, best, false);
+    return best.index;
+}
+
 template <class Block, bool kUseSpread>
 int searchNearest(const std::uint8_t* samples, const CodebookView& v, int limit) {
     const Block block(samples);
     const BlockStatistics st = block.statistics();
     if (limit < kScanBelowLimit) return scanNearest<Block, kUseSpread>(block, st, v, limit);
+    if constexpr (Block::kGrouped) return groupWalkNearest<Block>(block, st, v, limit);
     return walkNearest<Block, kUseSpread>(block, st, v, limit);
 }
 

@@ -16,6 +16,8 @@ struct SearchKernels {
     // The codeword nearest to `block` (view.samples samples, no padding needed)
     // among 0..limit, the lowest index on ties; limit 0..255.
     int (*findNearest)(const std::uint8_t* block, const CodebookView& view, int limit);
+    // The same result from all 256 distances, no pruning (the grouped layout).
+    int (*findNearestBruteForce)(const std::uint8_t* block, const CodebookView& view, int limit);
 };
 
 const SearchKernels& GenericSearchKernels();
