@@ -1,7 +1,6 @@
 // Speed and memory of the "Best look": one 320x200 picture on one core, and
 // the 255 training frames of an animation on two.
 #include <benchmark/benchmark.h>
-#include <omp.h>
 #include <sys/resource.h>
 
 #include <memory>
@@ -10,6 +9,7 @@
 #include "c64/c64_conversion.h"
 #include "c64/look/look_conversion.h"
 #include "c64/prg/frame_codes.h"
+#include "training/thread_team.h"
 #include "workspace/workspace.h"
 
 namespace {
@@ -41,7 +41,7 @@ double peakMegabytes() {
 }
 
 void BestLookPicture(benchmark::State& state) {
-    omp_set_num_threads(1);
+    vz::ForceThreads(1);
     auto ws = std::make_unique<Workspace>();
     fill(*ws, 1);
     ws->settings.look = lookOfPreset(LookPreset::Best);
@@ -56,7 +56,7 @@ BENCHMARK(BestLookPicture)->Unit(benchmark::kMillisecond);
 
 void BestLookAnimation(benchmark::State& state) {
     const int frames = int(state.range(0));
-    omp_set_num_threads(2);
+    vz::ForceThreads(2);
     auto ws = std::make_unique<Workspace>();
     fill(*ws, frames);
     ws->settings.FrameCount = frames;

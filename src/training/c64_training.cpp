@@ -5,6 +5,7 @@
 #include <random>
 
 #include "training/eye_kernels/eye_kernels.h"
+#include "training/thread_team.h"
 
 namespace vz::look {
 
@@ -313,9 +314,11 @@ std::vector<Character> TrainC64Characters(int frameCount, const std::function<Fr
     std::vector<Best> assigned(used);
     for (int pass = 0; pass < 8; ++pass) {
         // Threads only pay off on the cells of many frames.
-#pragma omp parallel for schedule(static) if (used > 2000)
-        for (int i = 0; i < used; ++i)
-            assigned[i] = bestChoice(blurred, targets[i], m, pass == 0 ? -1 : assigned[i].choice.character);
+        const int threads = used > 2000 ? TeamSize(used, 1000) : 1;
+        ParallelFor(used, 64, threads, [&](int begin, int end) {
+            for (int i = begin; i < end; ++i)
+                assigned[i] = bestChoice(blurred, targets[i], m, pass == 0 ? -1 : assigned[i].choice.character);
+        });
         std::vector<std::vector<const Target*>> members(count);
         std::vector<std::vector<int>> variables(count);
         for (int i = 0; i < used; ++i) {
@@ -329,9 +332,10 @@ std::vector<Character> TrainC64Characters(int frameCount, const std::function<Fr
             return assigned[a].error + self[a] > assigned[b].error + self[b];
         });
         int worst = 0;
-#pragma omp parallel for schedule(dynamic) if (used > 2000)
-        for (int c = 0; c < count; ++c)
-            if (!members[c].empty()) refineCharacter(chars[c], members[c], variables[c], m);
+        ParallelFor(count, 1, threads, [&](int begin, int end) {
+            for (int c = begin; c < end; ++c)
+                if (!members[c].empty()) refineCharacter(chars[c], members[c], variables[c], m);
+        });
         for (int c = 0; c < count; ++c)
             if (members[c].empty() && worst < used) chars[c] = initial[order[worst++]];
         for (int c = 0; c < count; ++c) blurred[c] = blurCharacter(chars[c], m);

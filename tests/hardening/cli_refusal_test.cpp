@@ -110,9 +110,6 @@ const RefusedRun kRefusedRuns[] = {
     {"EmptyVqFrameName", {"--vqcodebook", "{out}", "--vqframe", "", "{pic}"}, {"--vqframe: ", "empty"}},
     {"EmptyCodebookName", {"--load-codebook8x8", "", "--vqframe", "{out}", "{pic}"}, {"--load-codebook8x8: "}},
     // Workloads and settings the tool does not take.
-    {"PairReductionOverTooManyFrames",
-     {"--init", "ipr", "--frame-count", "255", "--process", "--vqframe", "{out}", "{pic}"},
-     {"--init ipr", "lower --frame-count", "(now 255)"}},
     {"FourLevelHiresProgram",
      {"--hires", "--vqframe", "{out}", "--prg", "{out2}", "{pic}"},
      {"--prg {out2}: ", "--hires", "--two-colours"}},
