@@ -89,21 +89,29 @@ Status checkRate(int framesPerSecond) {
                            std::to_string(framesPerSecond) + ".");
 }
 
-// The player of the training frames in the current look, or why there is
-// none. Encoded aside: DestImage, ScreenCodes and the views keep what they show.
-Status animationFile(Application& app, int framesPerSecond, std::vector<std::uint8_t>& file) {
+// The player of the training frames in the current look, or a refusal of the
+// rate or the settings. Encoded aside: DestImage, ScreenCodes and the views
+// keep what they show.
+Status buildPlayer(Application& app, int framesPerSecond, c64::AnimationProgram& program) {
     if (Status refused = checkRate(framesPerSecond); !refused) return refused;
     c64::CharacterMode mode{};
     if (Status refused = characterMode(app, mode); !refused) return refused;
     Workspace& ws = app.ws;
     const look::Animation shown = look::AnimationOf(ws, c64::EncodeTrainingFrameCodes(ws));
-    const std::vector<c64::ScreenBytes>& screens = shown.screens;
     const auto charset = shown.ownCharset ? shown.charset : programCharset(ws, mode);
     // shown.colours: one colour-RAM screen per picture when cells choose their
     // colours, empty for the viewer's fixed colour RAM.
-    c64::AnimationProgram program = c64::BuildAnimationProgram(charset, screens, framesPerSecond, mode, shown.colours);
+    program = c64::BuildAnimationProgram(charset, shown.screens, framesPerSecond, mode, shown.colours);
+    return Status::success();
+}
+
+// The player's file, or why there is none.
+Status animationFile(Application& app, int framesPerSecond, std::vector<std::uint8_t>& file) {
+    c64::AnimationProgram program;
+    if (Status refused = buildPlayer(app, framesPerSecond, program); !refused) return refused;
+    Workspace& ws = app.ws;
     if (program.file.empty())
-        return Status::refusal("The " + std::to_string(screens.size()) +
+        return Status::refusal("The " + std::to_string(ws.settings.trainingFrameCount()) +
                                " frames do not fit in the C64's memory even compressed; the first " +
                                std::to_string(program.framesThatFit) + " fit at " + std::to_string(framesPerSecond) +
                                " pictures per second with the codebook as trained now: " + app.names.lowerFrameCount +
@@ -138,6 +146,13 @@ Status C64ProgramSettingsCheck(const Application& app) {
 Status AnimationRefusal(Application& app, int framesPerSecond) {
     std::vector<std::uint8_t> file;
     return animationFile(app, framesPerSecond, file);
+}
+
+std::optional<int> AnimationFramesThatFit(Application& app, int framesPerSecond) {
+    c64::AnimationProgram program;
+    if (Status refused = buildPlayer(app, framesPerSecond, program); !refused || !program.file.empty())
+        return std::nullopt;
+    return program.framesThatFit;
 }
 
 Status SaveC64Program(Application& app, const std::filesystem::path& file) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "app/application.h"
@@ -25,6 +26,10 @@ Status SaveC64Animation(Application& app, const std::filesystem::path& file, int
 // settings as above, the frame rate, frames that do not fit in the C64's
 // memory or cannot be built at the rate, which takes building the player.
 Status AnimationRefusal(Application& app, int framesPerSecond);
+// When the training frames, as trained now, do not all fit in the C64's
+// memory: how many leading ones do. nullopt when they fit, or when the
+// settings or the rate refuse the animation first.
+std::optional<int> AnimationFramesThatFit(Application& app, int framesPerSecond);
 
 // "Save C64 Disk Image": a 1541 disk (.d64) holding the viewer and, when
 // "Amount of Frames" gives more than one frame, the player; each refused as
