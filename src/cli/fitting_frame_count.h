@@ -3,6 +3,7 @@
 // training, which depends on the frame count: the count a refusal names is
 // tried again, trained over that many frames, before it is named.
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "app/application.h"
@@ -22,5 +23,11 @@ struct FitSearch {
 // A few tries, each stepping down to what the last training held; nullopt
 // when none of them fits.
 std::optional<int> VerifiedFittingFrameCount(const FitSearch& search, int fitAsTrained);
+
+// The steps of that search: `heldAfterTraining(count)` trains over `count`
+// frames and says how many of them the player holds (`count` when all, 0 when
+// the training is refused). At most kFitTries calls.
+inline constexpr int kFitTries = 3;
+std::optional<int> StepDownToFittingCount(int fitAsTrained, const std::function<int(int)>& heldAfterTraining);
 
 }  // namespace vz::cli
