@@ -38,8 +38,10 @@ inline constexpr std::string_view kDiskName = "VEZOZU", kDiskId = "VZ";
 inline constexpr std::string_view kDiskViewerName = "VIEWER", kDiskPlayerName = "PLAYER";
 Status SaveC64DiskImage(Application& app, const std::filesystem::path& file, int framesPerSecond);
 
-// Assembler source of the character set, the viewer's screen and colour RAM,
-// and the training frames with their address table (see c64/export/asm_source.h).
+// Assembler source of what the programs show: the viewer's character set,
+// screen and colour RAM, and the player's frames with their address table (in
+// a look, with their colour RAM and character set where those are their own;
+// see c64/export/asm_source.h).
 // Rewrites DestImage and ScreenCodes as "Save C64 VQ Frame" does.
 Status SaveC64AssemblerSource(Application& app, const std::filesystem::path& file, c64::AsmSyntax syntax);
 
