@@ -1,6 +1,8 @@
 #include "cli/cli_run.h"
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "app/input_needs.h"
 #include "app/look_controls.h"
 #include "cli/demo_picture.h"
+#include "cli/fitting_frame_count.h"
 #include "cli/terminal_progress.h"
 #include "workspace/bmp_file.h"
 
@@ -124,6 +127,16 @@ RunResult refusedSave(const char* option, const std::string& file, const Status&
     return {2, std::string(option) + " " + file + ": " + st.message};
 }
 
+// The frames do not fit; `checked` of them, trained over just those, do.
+Status tooManyFrames(const Application& app, int framesPerSecond, int checked) {
+    const std::string n = std::to_string(checked);
+    return Status::refusal("The " + std::to_string(app.ws.settings.trainingFrameCount()) +
+                           " frames do not fit in the C64's memory even compressed: " + app.names.lowerFrameCount +
+                           " to " + n + ". Checked: " + app.names.process + " over the first " + n +
+                           " frames with these settings and seed gives a player that holds all " + n + " at " +
+                           std::to_string(framesPerSecond) + " pictures per second.");
+}
+
 }  // namespace
 
 RunResult run(const Options& o) {
@@ -161,15 +174,29 @@ RunResult run(const Options& o) {
         if (Status st = step(); !st) return failed(st);
 
     if (std::string why = nothingLoaded(o, LoadedIn(app)); !why.empty()) return {2, why};
+    const bool playerSaved = !o.animationPrg.empty() || (!o.d64.empty() && app.ws.settings.trainingFrameCount() > 1);
+    // What "Process" starts from, for trying fewer frames should they not fit.
+    std::unique_ptr<Workspace> untrained;
+    if (o.process && playerSaved) untrained = std::make_unique<Workspace>(app.ws);
     if (o.process)
         if (Status st = Process(app); !st) return failed(st);
 
     // Whether the frames fit in the C64's memory is known once they are trained;
     // a refusal then still comes before any file is written.
+    const auto animationRefusal = [&] {
+        Status st = AnimationRefusal(app, o.fps);
+        if (st || !untrained) return st;
+        const std::optional<int> fit = AnimationFramesThatFit(app, o.fps);
+        if (!fit) return st;
+        const FitSearch search{*untrained, app.names, o.seed.value_or(1), o.fps};
+        if (const std::optional<int> checked = VerifiedFittingFrameCount(search, *fit))
+            return tooManyFrames(app, o.fps, *checked);
+        return st;
+    };
     if (!o.animationPrg.empty())
-        if (Status st = AnimationRefusal(app, o.fps); !st) return refusedSave("--animation-prg", o.animationPrg, st);
+        if (Status st = animationRefusal(); !st) return refusedSave("--animation-prg", o.animationPrg, st);
     if (!o.d64.empty() && app.ws.settings.trainingFrameCount() > 1)
-        if (Status st = AnimationRefusal(app, o.fps); !st) return refusedSave("--d64", o.d64, st);
+        if (Status st = animationRefusal(); !st) return refusedSave("--d64", o.d64, st);
 
     steps.clear();
     withFile(o.destBmp, SaveConvertedBitmap);

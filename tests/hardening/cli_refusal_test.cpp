@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <utility>
@@ -161,7 +162,8 @@ TEST(CliRefusal, NeighbouringRunsStillSucceed) {
 
 // Whether an animation fits in the C64's memory shows only once the frames are
 // trained; the refusal still comes before the first save and names
-// --frame-count.
+// --frame-count with a count checked by training over that many frames: the
+// same run with it writes the player.
 TEST(CliRefusal, AnimationThatDoesNotFitIsRefusedBeforeAnySave) {
     Fixtures fixtures;
     constexpr int kFrames = 70;
@@ -181,8 +183,19 @@ TEST(CliRefusal, AnimationThatDoesNotFitIsRefusedBeforeAnySave) {
     expectOneRefusalLine(r);
     EXPECT_NE(r.output.find(fixtures.expand("--animation-prg {out2}: ")), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("the first "), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("lower --frame-count to "), std::string::npos) << r.output;
+    const std::string advice = "lower --frame-count to ";
+    const std::size_t at = r.output.find(advice);
+    ASSERT_NE(at, std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Checked: --process over the first "), std::string::npos) << r.output;
     fixtures.expectUntouched();
+
+    const int named = std::stoi(r.output.substr(at + advice.size()));
+    EXPECT_GT(named, 1);
+    EXPECT_LT(named, kFrames);
+    args[std::find(args.begin(), args.end(), "--frame-count") - args.begin() + 1] = std::to_string(named);
+    const CliRun again = runCli(fixtures.expand(args));
+    EXPECT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_TRUE(std::filesystem::exists(fixtures.folder / "out2.bin"));
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <map>
 #include <memory>
 
+#include "app/commands/process.h"
 #include "app/commands/save_prg.h"
+#include "app/look_controls.h"
 #include "c64/export/d64_image.h"
 #include "external_tools.h"
 #include "prg_test_support.h"
@@ -128,6 +130,30 @@ TEST_P(DiskImage, HoldsTheProgramsAsTheIndependentWriterPlacesThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, DiskImage, ::testing::Values(1, 3, 40));
+
+// In the best look (characters trained in C64 greys, each cell black or white)
+// the disk holds the programs of that look: the very files the saves write,
+// which the simulated C64 shows as the look's C64 view.
+TEST(DiskImage, HoldsTheProgramsOfTheLook) {
+    for (int frames : {1, 3}) {
+        auto s = std::make_unique<Session>(frames);
+        s->ws.settings.IterationCount = 2;
+        ASSERT_TRUE(SetLookPreset(s->app, LookPreset::Best).ok);
+        ASSERT_TRUE(Process(s->app).ok);
+        ASSERT_TRUE(SaveC64DiskImage(s->app, s->dir / "look.d64", 25).ok);
+        ASSERT_TRUE(SaveC64Program(s->app, s->dir / "viewer.prg").ok);
+        const std::vector<Entry> entries = readDisk(prgtest::ReadBytes(s->dir / "look.d64"));
+        ASSERT_EQ(entries.size(), frames > 1 ? 2u : 1u);
+        EXPECT_EQ(entries[0].data, prgtest::ReadBytes(s->dir / "viewer.prg")) << frames;
+        if (frames == 1) continue;
+        ASSERT_TRUE(SaveC64Animation(s->app, s->dir / "player.prg", 25).ok);
+        EXPECT_EQ(entries[1].data, prgtest::ReadBytes(s->dir / "player.prg"));
+        // Not the classic programs.
+        ASSERT_TRUE(SetLookPreset(s->app, LookPreset::Classic).ok);
+        ASSERT_TRUE(SaveC64Program(s->app, s->dir / "classic.prg").ok);
+        EXPECT_NE(entries[0].data, prgtest::ReadBytes(s->dir / "classic.prg"));
+    }
+}
 
 TEST(DiskImage, RefusesWhatDoesNotFit) {
     EXPECT_THROW(c64::BuildD64Image("x", "vz", {{"seventeen letters", {1, 8}}}), std::invalid_argument);

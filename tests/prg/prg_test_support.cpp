@@ -112,14 +112,25 @@ int GreyOfColour(int colour) {
 
 std::vector<std::uint8_t> RenderCharacterScreen(const sim::C64Machine& m) {
     const int bank = (3 - (m.peek(0xDD00) & 3)) * 0x4000;
-    const int screen = bank + (m.peek(0xD018) >> 4) * 0x400;
-    const int charset = bank + ((m.peek(0xD018) >> 1) & 7) * 0x800;
+    const int screenBase = bank + (m.peek(0xD018) >> 4) * 0x400;
+    Screen screen{}, colours{};
+    for (int n = 0; n < 1000; ++n) {
+        screen[n] = m.peek(static_cast<std::uint16_t>(screenBase + n));
+        colours[n] = m.peek(static_cast<std::uint16_t>(0xD800 + n));
+    }
+    return RenderCharacterScreen(m, m.peek(0xD018), screen, colours);
+}
+
+std::vector<std::uint8_t> RenderCharacterScreen(const sim::C64Machine& m, std::uint8_t d018, const Screen& screen,
+                                                const Screen& colourRam) {
+    const int bank = (3 - (m.peek(0xDD00) & 3)) * 0x4000;
+    const int charset = bank + ((d018 >> 1) & 7) * 0x800;
     const bool multicolour = (m.peek(0xD016) & 0x10) != 0;
     std::vector<std::uint8_t> out(kFrameSamples);
     for (int row = 0; row < 25; ++row)
         for (int col = 0; col < 40; ++col) {
-            const int code = m.peek(static_cast<std::uint16_t>(screen + row * 40 + col));
-            const int colour = m.peek(static_cast<std::uint16_t>(0xD800 + row * 40 + col)) & 15;
+            const int code = screen[row * 40 + col];
+            const int colour = colourRam[row * 40 + col] & 15;
             for (int r = 0; r < 8; ++r) {
                 const int bits = m.peek(static_cast<std::uint16_t>(charset + code * 8 + r));
                 std::uint8_t* line = out.data() + (row * 8 + r) * kFrameWidth + col * 8;

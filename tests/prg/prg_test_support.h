@@ -44,6 +44,10 @@ std::optional<std::uint16_t> SysAddressOfBasicLine(const sim::C64Machine& m);
 // The 320x200 grey picture the VIC would show in character mode, from the
 // machine's registers ($D018, $D016, $D021-$D023, $DD00 bank) and memory.
 std::vector<std::uint8_t> RenderCharacterScreen(const sim::C64Machine& m);
+// The same with `screen` and `colourRam` in place of the machine's, and the
+// character set `d018` selects (a player's picture as it was shown).
+std::vector<std::uint8_t> RenderCharacterScreen(const sim::C64Machine& m, std::uint8_t d018, const Screen& screen,
+                                                const Screen& colourRam);
 
 // Grey level of a C64 colour number as the conversion uses it (black, dark grey,
 // grey, light grey, white); -1 for any other colour.

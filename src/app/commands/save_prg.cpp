@@ -1,5 +1,6 @@
 #include "app/commands/save_prg.h"
 
+#include <optional>
 #include <string>
 
 #include "app/commands/save_colours.h"
@@ -51,16 +52,34 @@ std::string frameList(const std::vector<int>& pictures, int firstFrame) {
     return out;
 }
 
-// The viewer's file; rewrites DestImage and ScreenCodes as "Save C64 VQ Frame" does.
-std::vector<std::uint8_t> viewerFile(Workspace& ws, c64::CharacterMode mode) {
-    // The screen of "Save C64 VQ Frame": an 8x8 encode whatever the block mode,
-    // which rewrites DestImage and ScreenCodes without redrawing anything.
+// What the viewer shows: the screen of "Save C64 VQ Frame" (an 8x8 encode
+// whatever the block mode, which rewrites DestImage and ScreenCodes without
+// redrawing anything) in the look, its characters and, when cells choose their
+// colours, its colour RAM.
+struct ViewerPicture {
+    std::array<std::uint8_t, 2048> charset;
+    c64::ScreenBytes screen;
+    std::optional<c64::ScreenBytes> colours;
+};
+
+ViewerPicture viewerPicture(Workspace& ws, c64::CharacterMode mode) {
     EncodeFrame(ws, BlockKind::Char8x8);
     look::RestoreScreen(ws);
-    const auto charset = programCharset(ws, mode);
-    if (!look::ChoosesCellColours(ws.settings)) return c64::BuildViewerProgram(charset, ws.ScreenCodes, mode);
-    const std::array<std::uint8_t, 1000> colours = ScreenColourBytes(ws);
-    return c64::BuildViewerProgram(charset, ws.ScreenCodes, mode, colours);
+    ViewerPicture v{programCharset(ws, mode), ws.ScreenCodes, std::nullopt};
+    if (look::ChoosesCellColours(ws.settings)) v.colours = ScreenColourBytes(ws);
+    return v;
+}
+
+// The viewer's file; rewrites DestImage and ScreenCodes as "Save C64 VQ Frame" does.
+std::vector<std::uint8_t> viewerFile(Workspace& ws, c64::CharacterMode mode) {
+    const ViewerPicture v = viewerPicture(ws, mode);
+    if (!v.colours) return c64::BuildViewerProgram(v.charset, v.screen, mode);
+    return c64::BuildViewerProgram(v.charset, v.screen, mode, *v.colours);
+}
+
+Status writeText(Application& app, const std::filesystem::path& file, const std::string& text) {
+    return WriteFileAtomically(file, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+                               app.files);
 }
 
 Status checkRate(int framesPerSecond) {
@@ -70,21 +89,29 @@ Status checkRate(int framesPerSecond) {
                            std::to_string(framesPerSecond) + ".");
 }
 
-// The player of the training frames in the current look, or why there is
-// none. Encoded aside: DestImage, ScreenCodes and the views keep what they show.
-Status animationFile(Application& app, int framesPerSecond, std::vector<std::uint8_t>& file) {
+// The player of the training frames in the current look, or a refusal of the
+// rate or the settings. Encoded aside: DestImage, ScreenCodes and the views
+// keep what they show.
+Status buildPlayer(Application& app, int framesPerSecond, c64::AnimationProgram& program) {
     if (Status refused = checkRate(framesPerSecond); !refused) return refused;
     c64::CharacterMode mode{};
     if (Status refused = characterMode(app, mode); !refused) return refused;
     Workspace& ws = app.ws;
     const look::Animation shown = look::AnimationOf(ws, c64::EncodeTrainingFrameCodes(ws));
-    const std::vector<c64::ScreenBytes>& screens = shown.screens;
     const auto charset = shown.ownCharset ? shown.charset : programCharset(ws, mode);
     // shown.colours: one colour-RAM screen per picture when cells choose their
     // colours, empty for the viewer's fixed colour RAM.
-    c64::AnimationProgram program = c64::BuildAnimationProgram(charset, screens, framesPerSecond, mode, shown.colours);
+    program = c64::BuildAnimationProgram(charset, shown.screens, framesPerSecond, mode, shown.colours);
+    return Status::success();
+}
+
+// The player's file, or why there is none.
+Status animationFile(Application& app, int framesPerSecond, std::vector<std::uint8_t>& file) {
+    c64::AnimationProgram program;
+    if (Status refused = buildPlayer(app, framesPerSecond, program); !refused) return refused;
+    Workspace& ws = app.ws;
     if (program.file.empty())
-        return Status::refusal("The " + std::to_string(screens.size()) +
+        return Status::refusal("The " + std::to_string(ws.settings.trainingFrameCount()) +
                                " frames do not fit in the C64's memory even compressed; the first " +
                                std::to_string(program.framesThatFit) + " fit at " + std::to_string(framesPerSecond) +
                                " pictures per second with the codebook as trained now: " + app.names.lowerFrameCount +
@@ -121,6 +148,13 @@ Status AnimationRefusal(Application& app, int framesPerSecond) {
     return animationFile(app, framesPerSecond, file);
 }
 
+std::optional<int> AnimationFramesThatFit(Application& app, int framesPerSecond) {
+    c64::AnimationProgram program;
+    if (Status refused = buildPlayer(app, framesPerSecond, program); !refused || !program.file.empty())
+        return std::nullopt;
+    return program.framesThatFit;
+}
+
 Status SaveC64Program(Application& app, const std::filesystem::path& file) {
     if (file.empty()) return Status::success();
     c64::CharacterMode mode{};
@@ -140,12 +174,13 @@ Status SaveC64AssemblerSource(Application& app, const std::filesystem::path& fil
     Workspace& ws = app.ws;
     c64::CharacterMode mode{};
     if (Status refused = characterMode(app, mode); !refused) return refused;
-    const std::vector<c64::ScreenBytes> frames = c64::EncodeTrainingFrameCodes(ws);
-    EncodeFrame(ws, BlockKind::Char8x8);
-    const auto charset = programCharset(ws, mode);
-    const std::string text = c64::BuildAsmSource({charset, ws.ScreenCodes, frames, mode}, syntax);
-    return WriteFileAtomically(file, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
-                               app.files);
+    // The frames as the player shows them, the screen as the viewer does.
+    look::Animation shown = look::AnimationOf(ws, c64::EncodeTrainingFrameCodes(ws));
+    const ViewerPicture viewer = viewerPicture(ws, mode);
+    c64::AsmData data{viewer.charset, viewer.screen, std::move(shown.screens), mode, viewer.colours,
+                      std::move(shown.colours)};
+    if (shown.ownCharset && shown.charset != viewer.charset) data.framesCharset = shown.charset;
+    return writeText(app, file, c64::BuildAsmSource(data, syntax));
 }
 
 Status SaveC64DiskImage(Application& app, const std::filesystem::path& file, int framesPerSecond) {

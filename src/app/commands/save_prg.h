@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "app/application.h"
@@ -25,6 +26,10 @@ Status SaveC64Animation(Application& app, const std::filesystem::path& file, int
 // settings as above, the frame rate, frames that do not fit in the C64's
 // memory or cannot be built at the rate, which takes building the player.
 Status AnimationRefusal(Application& app, int framesPerSecond);
+// When the training frames, as trained now, do not all fit in the C64's
+// memory: how many leading ones do. nullopt when they fit, or when the
+// settings or the rate refuse the animation first.
+std::optional<int> AnimationFramesThatFit(Application& app, int framesPerSecond);
 
 // "Save C64 Disk Image": a 1541 disk (.d64) holding the viewer and, when
 // "Amount of Frames" gives more than one frame, the player; each refused as
@@ -33,8 +38,10 @@ inline constexpr std::string_view kDiskName = "VEZOZU", kDiskId = "VZ";
 inline constexpr std::string_view kDiskViewerName = "VIEWER", kDiskPlayerName = "PLAYER";
 Status SaveC64DiskImage(Application& app, const std::filesystem::path& file, int framesPerSecond);
 
-// Assembler source of the character set, the viewer's screen and colour RAM,
-// and the training frames with their address table (see c64/export/asm_source.h).
+// Assembler source of what the programs show: the viewer's character set,
+// screen and colour RAM, and the player's frames with their address table (in
+// a look, with their colour RAM and character set where those are their own;
+// see c64/export/asm_source.h).
 // Rewrites DestImage and ScreenCodes as "Save C64 VQ Frame" does.
 Status SaveC64AssemblerSource(Application& app, const std::filesystem::path& file, c64::AsmSyntax syntax);
 

@@ -56,6 +56,22 @@ public:
             out_ += "\n";
         }
     }
+    // Labelled screens `prefix`_0 .. and their address table `table`_lo,
+    // `table`_hi; nothing for none.
+    void screens(const std::string& prefix, const std::string& table,
+                 const std::vector<std::array<std::uint8_t, 1000>>& list) {
+        if (list.empty()) return;
+        std::vector<std::string> names;
+        for (std::size_t f = 0; f < list.size(); ++f) {
+            names.push_back(prefix + "_" + std::to_string(f));
+            label(names.back());
+            bytes(list[f]);
+        }
+        label(table + "_lo");
+        addressBytes(names, '<');
+        label(table + "_hi");
+        addressBytes(names, '>');
+    }
     void blank() { out_ += "\n"; }
     std::string take() { return std::move(out_); }
 
@@ -75,6 +91,8 @@ std::optional<AsmSyntax> AsmSyntaxNamed(std::string_view name) {
 
 std::string BuildAsmSource(const AsmData& data, AsmSyntax syntax) {
     if (data.frames.empty() || data.frames.size() > 256) throw std::invalid_argument("1..256 frames");
+    if (!data.frameColours.empty() && data.frameColours.size() != data.frames.size())
+        throw std::invalid_argument("one colour-RAM screen per frame");
     const DisplayStyle style = DisplayStyle::of(data.mode);
     Writer w(syntax);
     w.comment("VE Zozu C64 data: character set, screen, colour RAM, frames and their addresses.");
@@ -91,18 +109,18 @@ std::string BuildAsmSource(const AsmData& data, AsmSyntax syntax) {
     w.label("vz_screen");
     w.bytes(data.screen);
     w.label("vz_colours");
-    const std::vector<std::uint8_t> colours(kScreenSize, style.colourRam);
-    w.bytes(colours);
-    std::vector<std::string> names;
-    for (std::size_t f = 0; f < data.frames.size(); ++f) {
-        names.push_back("vz_frame_" + std::to_string(f));
-        w.label(names.back());
-        w.bytes(data.frames[f]);
+    if (data.colours) {
+        w.bytes(*data.colours);
+    } else {
+        const std::vector<std::uint8_t> colours(kScreenSize, style.colourRam);
+        w.bytes(colours);
     }
-    w.label("vz_frames_lo");
-    w.addressBytes(names, '<');
-    w.label("vz_frames_hi");
-    w.addressBytes(names, '>');
+    w.screens("vz_frame", "vz_frames", data.frames);
+    w.screens("vz_frame_colours", "vz_frame_colours", data.frameColours);
+    if (data.framesCharset) {
+        w.label("vz_frames_charset");
+        w.bytes(*data.framesCharset);
+    }
     return w.take();
 }
 

@@ -7,6 +7,9 @@
 // Layout, in this order: vz_charset (2048), vz_screen (1000), vz_colours
 // (1000), vz_frame_0 .. vz_frame_<n-1> (1000 each), vz_frames_lo (n),
 // vz_frames_hi (n); constants vz_frame_count, vz_d016, vz_d021, vz_d022, vz_d023.
+// When each picture has colour RAM of its own, then vz_frame_colours_0 ..
+// (1000 each), vz_frame_colours_lo, vz_frame_colours_hi; when the frames use
+// characters other than the screen's, then vz_frames_charset (2048).
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -29,6 +32,12 @@ struct AsmData {
     std::span<const std::uint8_t, 1000> screen;
     std::vector<std::array<std::uint8_t, 1000>> frames;  // at least one
     CharacterMode mode;
+    // The screen's colour RAM; without it the fixed fill of the mode.
+    std::optional<std::array<std::uint8_t, 1000>> colours = std::nullopt;
+    // One colour-RAM screen per frame, or none.
+    std::vector<std::array<std::uint8_t, 1000>> frameColours = {};
+    // The characters of the frames when they differ from `charset`.
+    std::optional<std::array<std::uint8_t, 2048>> framesCharset = std::nullopt;
 };
 
 std::string BuildAsmSource(const AsmData& data, AsmSyntax syntax);

@@ -1,0 +1,94 @@
+// The frame count a too-large animation's refusal names with --process: tried
+// by training over that many frames, stepping down to what each training held.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "app/commands/process.h"
+#include "app/commands/save_prg.h"
+#include "app/display.h"
+#include "cli/fitting_frame_count.h"
+#include "panning_scene.h"
+
+namespace vz::cli {
+namespace {
+
+struct StepCase {
+    const char* name;
+    int fitAsTrained;
+    std::vector<int> held;  // what the player holds after each training, in order
+    std::vector<int> tried;
+    std::optional<int> named;
+};
+
+class StepDown : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(StepDown, TriesCountsDownToWhatTheLastTrainingHeld) {
+    const StepCase c = GetParam();
+    std::vector<int> tried;
+    const auto named = StepDownToFittingCount(c.fitAsTrained, [&](int count) {
+        tried.push_back(count);
+        return c.held.at(tried.size() - 1);
+    });
+    EXPECT_EQ(tried, c.tried);
+    EXPECT_EQ(named, c.named);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StepDown,
+    ::testing::Values(StepCase{"FitsAtOnce", 59, {59}, {59}, 59},
+                      // Retrained over 59, only 58 fit: the next try is 58.
+                      StepCase{"OneLess", 59, {58, 58}, {59, 58}, 58},
+                      StepCase{"ByTheOvershoot", 100, {80, 75, 75}, {100, 80, 75}, 75},
+                      StepCase{"GivesUpAfterTheTries", 100, {90, 80, 70}, {100, 90, 80}, std::nullopt},
+                      StepCase{"TrainingRefused", 10, {0}, {10}, std::nullopt},
+                      StepCase{"NothingFits", 1, {0}, {1}, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StepDown, NoTryBelowOneFrame) {
+    int calls = 0;
+    EXPECT_EQ(StepDownToFittingCount(0, [&](int) { return ++calls; }), std::nullopt);
+    EXPECT_EQ(calls, 0);
+}
+
+// A pan whose first half is noisy: more frames than fit. Training again over
+// the count named leaves the workspace it started from untouched, and that
+// many frames fit.
+TEST(VerifiedFittingFrameCount, TrainsACopyOverTheNamedCount) {
+    constexpr int kFrames = 80;
+    auto ws = std::make_unique<Workspace>();
+    NullDisplay display;
+    Application app(*ws, display);
+    prgtest::FillPanningFrames(*ws, 1, kFrames, 2);
+    std::mt19937 rng(5);
+    for (int f = 1; f <= kFrames / 2; ++f)
+        for (int i = 0; i < kFrameSamples; ++i)
+            if (rng() % 3 == 0) ws->frame(f)[i] = static_cast<Sample>(rng());
+    ws->settings.FrameCount = kFrames;
+    ws->settings.SourceLoaded = 1;
+    ws->settings.IterationCount = 2;
+    const auto untrained = std::make_unique<Workspace>(*ws);
+    ASSERT_TRUE(Process(app).ok);
+    const std::optional<int> fit = AnimationFramesThatFit(app, 25);
+    ASSERT_TRUE(fit.has_value());
+    ASSERT_LT(*fit, kFrames);
+
+    const SettingNames names;
+    const std::optional<int> named = VerifiedFittingFrameCount({*untrained, names, 1, 25}, *fit);
+    ASSERT_TRUE(named.has_value());
+    EXPECT_LE(*named, *fit);
+    EXPECT_EQ(untrained->settings.FrameCount, kFrames);
+
+    // The same training over that many frames, as a second run would do it.
+    auto again = std::make_unique<Workspace>(*untrained);
+    Application second(*again, display);
+    again->settings.FrameCount = *named;
+    ASSERT_TRUE(Process(second).ok);
+    EXPECT_EQ(AnimationFramesThatFit(second, 25), std::nullopt);
+    EXPECT_TRUE(AnimationRefusal(second, 25).ok);
+}
+
+}  // namespace
+}  // namespace vz::cli

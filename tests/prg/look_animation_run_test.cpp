@@ -1,0 +1,237 @@
+// A short clip processed and saved in a look whose cells choose their colours,
+// played in the simulated C64: every picture the VIC shows (screen, character
+// set and colour RAM together) is the tool's C64 view of that frame, pixel for
+// pixel; the viewer of the same workspace shows the window's C64 view; and the
+// assembler source, assembled by ACME, holds the bytes both programs show.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "app/commands/process.h"
+#include "app/commands/save_prg.h"
+#include "app/look_controls.h"
+#include "c64/look/look_conversion.h"
+#include "external_tools.h"
+#include "prg_test_support.h"
+#include "temp_folder.h"
+#include "training/c64_training.h"
+
+namespace vz {
+namespace {
+
+std::vector<std::uint8_t> readFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct LookClipCase {
+    const char* name;
+    LookSettings look;
+    int hires, twoColours, frames;
+};
+
+void PrintTo(const LookClipCase& c, std::ostream* os) { *os << c.name; }
+
+LookSettings greyTrainedColours() {
+    LookSettings l;
+    l.dither = DitherKind::FloydSteinberg;
+    l.cellColours = CellColours::BlackWhite;
+    return l;
+}
+
+class LookAnimationRun : public ::testing::TestWithParam<LookClipCase> {
+protected:
+    void SetUp() override {
+        const LookClipCase c = GetParam();
+        prgtest::FillCodebook(ws, 5);
+        prgtest::FillFrames(ws, 1, c.frames, 9);
+        ws.settings.SourceFrame = 1;
+        ws.settings.SourceFrameOffset = 0;
+        ws.settings.FrameCount = c.frames;
+        ws.settings.SourceLoaded = 1;
+        ws.settings.HiresMode = c.hires;
+        ws.settings.TwoColours = c.twoColours;
+        ws.settings.IterationCount = 2;
+        ASSERT_TRUE(SetLook(app, c.look).ok);
+        ASSERT_TRUE(Process(app).ok);
+    }
+
+    // The C64 view of every training frame. Characters trained in greys: the
+    // window's own view with that frame selected. Trained in C64 greys: one
+    // character set serves the whole clip, trained over all its frames, and
+    // each frame's cells and colours are matched against it.
+    std::vector<std::vector<Sample>> expectedViews() {
+        const Settings saved = ws.settings;
+        std::vector<std::vector<Sample>> views;
+        if (saved.look.trainIn == TrainIn::Grey) {
+            for (int k = 0; k < saved.trainingFrameCount(); ++k) {
+                ws.settings.SourceFrame = saved.SourceFrame + k;
+                ws.settings.SourceFrameOffset = (ws.settings.SourceFrame - 1) * kFrameSlotSize;
+                app.views.RefreshFromSource();
+                views.push_back(ws.C64Image);
+            }
+            ws.settings = saved;
+            app.views.RefreshFromSource();
+            return views;
+        }
+        const look::CharacterModel model = look::ModelFor(saved);
+        std::vector<look::GreyFrame> frames, reduced;
+        for (int k = 0; k < saved.trainingFrameCount(); ++k) {
+            const Sample* f = ws.trainingFrame(k);
+            std::vector<Sample> r(kFrameSamples);
+            look::ReducePicture(f, r.data(), kFrameWidth, kFrameHeight, saved, &ws.Dither4x4[0][0], 4);
+            frames.emplace_back(f, f + kFrameSamples);
+            reduced.emplace_back(r.begin(), r.end());
+        }
+        const auto chars = look::TrainC64Characters(frames, reduced, model, saved.CodebookLimit + 1);
+        for (std::size_t k = 0; k < frames.size(); ++k) {
+            const look::GreyFrame shown =
+                look::RenderC64Screen(chars, look::MatchC64Cells(frames[k], reduced[k], chars, model), model);
+            views.emplace_back(shown.begin(), shown.end());
+        }
+        return views;
+    }
+
+    Workspace ws;
+    NullDisplay display;
+    Application app{ws, display};
+    test::TempFolder dir;
+};
+
+int differingPixels(const std::vector<std::uint8_t>& shown, const std::vector<Sample>& view) {
+    int n = 0;
+    for (int i = 0; i < kFrameSamples; ++i) n += shown[i] != view[i];
+    return n;
+}
+
+TEST_P(LookAnimationRun, EveryPictureIsTheC64ViewOfItsFrame) {
+    const int frames = GetParam().frames;
+    ASSERT_TRUE(SaveC64Animation(app, dir / "anim.prg", 25).ok);
+    const std::vector<std::vector<Sample>> views = expectedViews();
+    ASSERT_EQ(static_cast<int>(views.size()), frames);
+
+    auto m = std::make_unique<sim::C64Machine>();
+    m->keyAfterCalls = ~0ull;
+    m->load(readFile(dir / "anim.prg"));
+    const auto sys = prgtest::SysAddressOfBasicLine(*m);
+    ASSERT_TRUE(sys.has_value());
+    ASSERT_FALSE(m->sys(*sys, 0));
+    // Two loops; each picture's colour RAM is complete by the next switch.
+    const std::size_t switches = 2 * frames + 1;
+    while (m->d018Writes.size() < switches + 1) ASSERT_FALSE(m->run(100'000));
+    for (std::size_t k = 0; k < switches; ++k) {
+        const sim::D018Write& w = m->d018Writes[k];
+        const auto shown = prgtest::RenderCharacterScreen(*m, w.value, w.shown, m->d018Writes[k + 1].colours);
+        EXPECT_EQ(differingPixels(shown, views[k % frames]), 0) << "switch " << k;
+    }
+}
+
+TEST_P(LookAnimationRun, TheViewerShowsTheWindowsC64View) {
+    ASSERT_TRUE(SaveC64Program(app, dir / "view.prg").ok);
+    auto m = std::make_unique<sim::C64Machine>();
+    m->keyAfterCalls = 50;
+    m->load(readFile(dir / "view.prg"));
+    const auto sys = prgtest::SysAddressOfBasicLine(*m);
+    ASSERT_TRUE(sys.has_value());
+    ASSERT_FALSE(m->sys(*sys, 0));
+    ASSERT_TRUE(m->runUntilGetinCalls(10, 1'000'000));
+    EXPECT_EQ(differingPixels(prgtest::RenderCharacterScreen(*m), ws.C64Image), 0);
+}
+
+// Label addresses from ACME's symbol list ("\tname\t= $4000\t; unused").
+std::map<std::string, int> symbolsOf(const std::filesystem::path& list) {
+    std::map<std::string, int> out;
+    std::ifstream in(list);
+    std::string name, equals, value;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        if (fields >> name >> equals >> value && equals == "=" && value.size() > 1 && value[0] == '$')
+            out[name] = std::stoi(value.substr(1), nullptr, 16);
+    }
+    return out;
+}
+
+TEST_P(LookAnimationRun, TheAssemblerSourceHoldsWhatTheProgramsShow) {
+    if (!prgtest::ToolAvailable("acme")) GTEST_SKIP() << "acme is not installed (Debian package acme)";
+    const int frames = GetParam().frames;
+    ASSERT_TRUE(SaveC64AssemblerSource(app, dir / "data.a", c64::AsmSyntax::Acme).ok);
+    ASSERT_TRUE(SaveC64Program(app, dir / "view.prg").ok);
+    ASSERT_TRUE(SaveC64Animation(app, dir / "anim.prg", 25).ok);
+    std::ofstream(dir / "main.a") << "* = $4000\n!source \"data.a\"\n";
+    ASSERT_TRUE(prgtest::RunTool(dir.path(), "acme -f plain -o out.bin -l syms.txt main.a"))
+        << prgtest::ToolOutput(dir.path());
+    const std::vector<std::uint8_t> out = prgtest::ReadBytes(dir / "out.bin");
+    const std::map<std::string, int> at = symbolsOf(dir / "syms.txt");
+    const auto bytesAt = [&](const std::string& label, std::size_t n) {
+        const auto found = at.find(label);
+        EXPECT_NE(found, at.end()) << label;
+        if (found == at.end() || found->second - 0x4000 + n > out.size()) return std::vector<std::uint8_t>{};
+        const auto from = out.begin() + (found->second - 0x4000);
+        return std::vector<std::uint8_t>(from, from + static_cast<std::ptrdiff_t>(n));
+    };
+    // Colour RAM holds four bits a byte.
+    const auto lowNybbles = [](std::vector<std::uint8_t> v) {
+        for (auto& b : v) b &= 15;
+        return v;
+    };
+    const auto memoryAt = [](const sim::C64Machine& m, int address, std::size_t n) {
+        std::vector<std::uint8_t> v(n);
+        for (std::size_t i = 0; i < n; ++i) v[i] = m.peek(static_cast<std::uint16_t>(address + i));
+        return v;
+    };
+
+    // The viewer: character set and screen where $D018 points, colour RAM.
+    auto viewer = std::make_unique<sim::C64Machine>();
+    viewer->keyAfterCalls = 50;
+    viewer->load(readFile(dir / "view.prg"));
+    ASSERT_FALSE(viewer->sys(*prgtest::SysAddressOfBasicLine(*viewer), 0));
+    ASSERT_TRUE(viewer->runUntilGetinCalls(10, 1'000'000));
+    const int bank = (3 - (viewer->peek(0xDD00) & 3)) * 0x4000;
+    const int d018 = viewer->peek(0xD018);
+    EXPECT_EQ(bytesAt("vz_charset", 2048), memoryAt(*viewer, bank + ((d018 >> 1) & 7) * 0x800, 2048));
+    EXPECT_EQ(bytesAt("vz_screen", 1000), memoryAt(*viewer, bank + (d018 >> 4) * 0x400, 1000));
+    EXPECT_EQ(lowNybbles(bytesAt("vz_colours", 1000)), memoryAt(*viewer, 0xD800, 1000));
+    for (const auto& [name, address] : {std::pair{"vz_d016", 0xD016}, std::pair{"vz_d021", 0xD021},
+                                        std::pair{"vz_d022", 0xD022}, std::pair{"vz_d023", 0xD023}}) {
+        const int mask = address == 0xD016 ? 0xFF : 15;
+        EXPECT_EQ(at.at(name), viewer->peek(static_cast<std::uint16_t>(address)) & mask) << name;
+    }
+
+    // The player: each picture's screen and colour RAM, and its characters.
+    auto player = std::make_unique<sim::C64Machine>();
+    player->keyAfterCalls = ~0ull;
+    player->load(readFile(dir / "anim.prg"));
+    ASSERT_FALSE(player->sys(*prgtest::SysAddressOfBasicLine(*player), 0));
+    while (player->d018Writes.size() < static_cast<std::size_t>(frames) + 1) ASSERT_FALSE(player->run(100'000));
+    const bool ownColours = at.contains("vz_frame_colours_0");
+    EXPECT_EQ(ownColours, look::ChoosesCellColours(ws.settings));
+    for (int k = 0; k < frames; ++k) {
+        const sim::D018Write& w = player->d018Writes[k];
+        const std::string n = std::to_string(k);
+        EXPECT_EQ(bytesAt("vz_frame_" + n, 1000), std::vector<std::uint8_t>(w.shown.begin(), w.shown.end())) << k;
+        const auto& colours = player->d018Writes[k + 1].colours;
+        EXPECT_EQ(lowNybbles(bytesAt(ownColours ? "vz_frame_colours_" + n : "vz_colours", 1000)),
+                  std::vector<std::uint8_t>(colours.begin(), colours.end()))
+            << k;
+    }
+    const int playerBank = (3 - (player->peek(0xDD00) & 3)) * 0x4000;
+    const int playerCharset = playerBank + ((player->d018Writes[0].value >> 1) & 7) * 0x800;
+    EXPECT_EQ(bytesAt(at.contains("vz_frames_charset") ? "vz_frames_charset" : "vz_charset", 2048),
+              memoryAt(*player, playerCharset, 2048));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Looks, LookAnimationRun,
+    ::testing::Values(LookClipCase{"Best", lookOfPreset(LookPreset::Best), 0, 0, 4},
+                      LookClipCase{"BestHiresTwoColours", lookOfPreset(LookPreset::Best), 1, 1, 3},
+                      LookClipCase{"BestGreys", lookOfPreset(LookPreset::BestGreys), 0, 0, 3},
+                      LookClipCase{"GreyTrainedColours", greyTrainedColours(), 0, 0, 5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vz
