@@ -74,7 +74,9 @@ TEST_P(PlayerColours, ColourRamFollowsThePictureWithoutTearing) {
             ASSERT_TRUE(sameFrame || nextFrameInTime)
                 << "switch " << k << " byte " << cw.offset << " written at line " << cw.rasterLine;
         }
-        if (k >= 2) EXPECT_EQ(w[k].frame - w[k - 1].frame, static_cast<std::uint64_t>(50 / c.fps)) << k;
+        if (k >= 2) {
+            EXPECT_EQ(w[k].frame - w[k - 1].frame, static_cast<std::uint64_t>(50 / c.fps)) << k;
+        }
     }
     if (c.count > 1) {
         EXPECT_GE(checked, switches * (c.everywhere ? 1000u : 500u));

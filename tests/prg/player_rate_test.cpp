@@ -108,7 +108,9 @@ TEST(PlayerRate, APanAsLongAsFitsKeepsItsRateWithRecordsUnpackedAtStart) {
     ASSERT_GE(m->d018Writes.size(), switches + 1);
     for (std::size_t k = 1; k <= switches; ++k) {
         ASSERT_EQ(m->d018Writes[k].shown, screens[k % screens.size()]) << k;
-        if (k >= 2) ASSERT_EQ(m->d018Writes[k].frame - m->d018Writes[k - 1].frame, 2u) << "picture " << k;
+        if (k >= 2) {
+            ASSERT_EQ(m->d018Writes[k].frame - m->d018Writes[k - 1].frame, 2u) << "picture " << k;
+        }
     }
 }
 
@@ -136,7 +138,9 @@ TEST(PlayerRate, PicturesTooLargeForTheRateAreNamedWithTheRateThatHolds) {
         const int line = m->d018Writes[k].rasterLine;
         EXPECT_TRUE(line >= 251 || line <= 50) << k << " at line " << line;
         shownOnReady += line != 251;
-        if (k >= 2) EXPECT_LE(m->d018Writes[k].frame - m->d018Writes[k - 1].frame, 2u) << k;
+        if (k >= 2) {
+            EXPECT_LE(m->d018Writes[k].frame - m->d018Writes[k - 1].frame, 2u) << k;
+        }
     }
     EXPECT_GT(shownOnReady, 0);
     // At the rate it names, every picture keeps its time.

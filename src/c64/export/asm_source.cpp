@@ -42,8 +42,10 @@ public:
     void bytes(std::span<const std::uint8_t> data) {
         for (std::size_t at = 0; at < data.size(); at += 16) {
             out_ += "    " + std::string(d_.byte) + " ";
-            for (std::size_t n = at; n < std::min(data.size(), at + 16); ++n)
-                out_ += (n > at ? "," : "") + hex(data[n]);
+            for (std::size_t n = at; n < std::min(data.size(), at + 16); ++n) {
+                if (n > at) out_ += ',';
+                out_ += hex(data[n]);
+            }
             out_ += "\n";
         }
     }
@@ -51,8 +53,11 @@ public:
     void addressBytes(const std::vector<std::string>& labels, char part) {
         for (std::size_t at = 0; at < labels.size(); at += 8) {
             out_ += "    " + std::string(d_.byte) + " ";
-            for (std::size_t n = at; n < std::min(labels.size(), at + 8); ++n)
-                out_ += (n > at ? "," : "") + std::string(1, part) + labels[n];
+            for (std::size_t n = at; n < std::min(labels.size(), at + 8); ++n) {
+                if (n > at) out_ += ',';
+                out_ += part;
+                out_ += labels[n];
+            }
             out_ += "\n";
         }
     }
