@@ -77,6 +77,7 @@ TEST(PrgLayout, AnimationTableAndRecordsRebuildEveryPicture) {
         const Animation a = buildAnimation(count, static_cast<std::uint32_t>(count), 150);
         const auto& prg = a.program.file;
         ASSERT_FALSE(prg.empty()) << count;
+        ASSERT_GE(prg.size(), fileOffset(0x2FE8)) << count;  // at least up to the end of screen 1
         EXPECT_EQ(prg[0], 0x01);
         EXPECT_EQ(prg[1], 0x08);
         const auto charset = sampleCharset();
@@ -88,6 +89,7 @@ TEST(PrgLayout, AnimationTableAndRecordsRebuildEveryPicture) {
         // Walk the loop twice from the table alone: record i turns picture i-1 into i.
         const std::uint16_t table = a.program.tableAddress;
         ASSERT_GT(table, 2061);
+        ASSERT_LE(fileOffset(table + 2 * count), prg.size()) << count;
         Screen shown = a.screens.back();
         for (int step = 0; step < 2 * count; ++step) {
             const int i = step % count;
@@ -98,6 +100,7 @@ TEST(PrgLayout, AnimationTableAndRecordsRebuildEveryPicture) {
             const bool low = at >= table + 2 * count && at < 0x2000;
             const bool high = at >= 0x3000 && at < 0xD000;
             ASSERT_TRUE(low || high) << count << " record " << i << " at " << at;
+            ASSERT_LT(fileOffset(at), prg.size()) << count << " record " << i << " at " << at;
             const auto used = ApplyRecord(std::span(prg).subspan(fileOffset(at)), shown);
             ASSERT_TRUE(used.has_value());
             if (low) {

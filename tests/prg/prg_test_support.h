@@ -1,7 +1,9 @@
 #pragma once
 // Shared pieces of the C64 program tests: a small trained-looking workspace,
-// an independent record unpacker, a renderer of the simulated VIC screen and
-// a reader of the BASIC start line.
+// an independent record unpacker, a renderer of the simulated VIC screen, a
+// reader of the BASIC start line and a size check for program files.
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -22,6 +24,12 @@ void FillCodebook(Workspace& ws, std::uint32_t seed);
 void FillFrames(Workspace& ws, int firstFrame, int frames, std::uint32_t seed);
 // Frames of pure noise: every cell changes from frame to frame.
 void FillNoiseFrames(Workspace& ws, int firstFrame, int frames, std::uint32_t seed);
+
+// Whether `prg` is at least `minSize` bytes (never less than the two-byte
+// load address) and fits in the 64 KB from its load address: checked before
+// a test indexes a program file or loads it, so a short or oversized file
+// fails the test instead of reading or writing past its end.
+::testing::AssertionResult IsLoadableProgram(std::span<const std::uint8_t> prg, std::size_t minSize = 2);
 
 // Applies one record (skip, count, literals... ended by 0, 0) to a screen;
 // nullopt when the record is malformed or runs past the screen.

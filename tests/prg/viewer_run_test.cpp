@@ -63,6 +63,7 @@ TEST_P(ViewerRun, ShowsTheC64ViewPixelForPixelAndGivesBasicItsScreenBack) {
         m.poke(0x00C6, 2);  // two keys typed before RUN must not end the show
         m.keyAfterCalls = 50;
         const auto prg = readFile(file);
+        ASSERT_TRUE(prgtest::IsLoadableProgram(prg));
         ASSERT_EQ(m.load(prg), 0x0801);
         const auto sys = SysAddressOfBasicLine(m);
         ASSERT_TRUE(sys.has_value());
