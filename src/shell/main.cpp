@@ -1,4 +1,5 @@
 // The window program: start-up, the event loop, shutdown.
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -14,6 +15,9 @@
 #include "workspace/workspace.h"
 
 int main(int argc, char** argv) {
+    // A save to a FIFO or socket whose reader has gone fails with EPIPE and
+    // says so, instead of closing the window and the work in it.
+    std::signal(SIGPIPE, SIG_IGN);
     QApplication qapp(argc, argv);
 
     const std::unique_ptr<vz::Workspace> ws = vz::shell::CreateWorkspace(std::cerr);
