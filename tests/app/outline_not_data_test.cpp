@@ -96,6 +96,29 @@ void ExpectSameFiles(const Saves& a, const Saves& b) {
     }
 }
 
+// What a load of `picture` leaves in a frame that held the pattern: its greys
+// top-left, the pattern around them.
+std::vector<Sample> PictureOverPattern(const Picture& picture) {
+    std::vector<Sample> samples(kFrameSamples);
+    for (int i = 0; i < kFrameSamples; ++i) {
+        const int x = i % kFrameWidth, y = i / kFrameWidth;
+        samples[i] = x < picture.width() && y < picture.height() ? Sample(MeanGrey(picture.pixel(x, y))) : PatternSample(i);
+    }
+    return samples;
+}
+
+// Trains both sessions; the codebook (free of white), the reconstruction and
+// every saved file must be alike.
+void ExpectTrainedAndSavedAlike(Session& loaded, Session& twin, BlockKind kind, const TempFolder& dir) {
+    ASSERT_TRUE(Process(loaded.app));
+    ASSERT_TRUE(Process(twin.app));
+    const auto& codebook = loaded.ws.codebook(kind);
+    EXPECT_EQ(WhiteSamples(codebook.data(), int(codebook.size())), 0) << "an outline was trained";
+    EXPECT_EQ(codebook, twin.ws.codebook(kind));
+    EXPECT_EQ(loaded.ws.DestImage, twin.ws.DestImage);
+    ExpectSameFiles(SaveAll(loaded.app, dir, "loaded"), SaveAll(twin.app, dir, "twin"));
+}
+
 struct OutlineCase {
     const char* name;
     BlockKind kind;
@@ -125,11 +148,7 @@ TEST_P(SmallPictureLoad, FrameTrainingAndSavesCarryNoOutline) {
     ASSERT_TRUE(OpenBitmap(loaded->app, dir / "small.bmp"));
 
     // The frame: the picture's greys over the frame's own samples, nothing else.
-    std::vector<Sample> expected(kFrameSamples);
-    for (int i = 0; i < kFrameSamples; ++i) {
-        const int x = i % kFrameWidth, y = i / kFrameWidth;
-        expected[i] = x < kPictureWidth && y < kPictureHeight ? Sample(MeanGrey(picture.pixel(x, y))) : PatternSample(i);
-    }
+    const std::vector<Sample> expected = PictureOverPattern(picture);
     const Sample* frame = loaded->ws.sourceFrame();
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), frame));
     EXPECT_EQ(WhiteSamples(frame, kFrameSamples), 0);
@@ -139,14 +158,7 @@ TEST_P(SmallPictureLoad, FrameTrainingAndSavesCarryNoOutline) {
     std::copy(expected.begin(), expected.end(), twin->ws.sourceFrame());
     twin->ws.settings.SourceLoaded = 1;
 
-    ASSERT_TRUE(Process(loaded->app));
-    ASSERT_TRUE(Process(twin->app));
-    const auto& codebook = loaded->ws.codebook(c.kind);
-    EXPECT_EQ(WhiteSamples(codebook.data(), int(codebook.size())), 0) << "an outline was trained";
-    EXPECT_EQ(codebook, twin->ws.codebook(c.kind));
-    EXPECT_EQ(loaded->ws.DestImage, twin->ws.DestImage);
-
-    ExpectSameFiles(SaveAll(loaded->app, dir, "loaded"), SaveAll(twin->app, dir, "twin"));
+    ExpectTrainedAndSavedAlike(*loaded, *twin, c.kind, dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -185,12 +197,7 @@ TEST_P(SmallVideoImport, FramesTrainingAndSavesCarryNoOutline) {
     twin->ws.settings.FrameCount = kVideoFrames;
     for (int k = 0; k < kVideoFrames; ++k) {
         SCOPED_TRACE("frame " + std::to_string(k + 1));
-        std::vector<Sample> expected(kFrameSamples);
-        for (int i = 0; i < kFrameSamples; ++i) {
-            const int x = i % kFrameWidth, y = i / kFrameWidth;
-            expected[i] =
-                x < kPictureWidth && y < kPictureHeight ? Sample(MeanGrey(frames[k].pixel(x, y))) : PatternSample(i);
-        }
+        const std::vector<Sample> expected = PictureOverPattern(frames[k]);
         const Sample* frame = loaded->ws.frame(1 + k);
         EXPECT_TRUE(std::equal(expected.begin(), expected.end(), frame));
         EXPECT_EQ(WhiteSamples(frame, kFrameSamples), 0);
@@ -198,14 +205,7 @@ TEST_P(SmallVideoImport, FramesTrainingAndSavesCarryNoOutline) {
     }
     twin->ws.settings.SourceLoaded = 1;
 
-    ASSERT_TRUE(Process(loaded->app));
-    ASSERT_TRUE(Process(twin->app));
-    const auto& codebook = loaded->ws.codebook(c.kind);
-    EXPECT_EQ(WhiteSamples(codebook.data(), int(codebook.size())), 0) << "an outline was trained";
-    EXPECT_EQ(codebook, twin->ws.codebook(c.kind));
-    EXPECT_EQ(loaded->ws.DestImage, twin->ws.DestImage);
-
-    ExpectSameFiles(SaveAll(loaded->app, dir, "loaded"), SaveAll(twin->app, dir, "twin"));
+    ExpectTrainedAndSavedAlike(*loaded, *twin, c.kind, dir);
     ASSERT_TRUE(SaveC64Animation(loaded->app, dir / "loaded.prg", 25));
     ASSERT_TRUE(SaveC64Animation(twin->app, dir / "twin.prg", 25));
     const auto player = ReadFileBytes(dir / "loaded.prg");
