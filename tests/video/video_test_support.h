@@ -48,8 +48,8 @@ inline int GreyOfColour(Colour c) { return (redOf(c) + greenOf(c) + blueOf(c)) /
 // Frame contents after importing `frames` in order into a SourceFrame that
 // held `before` (its 320x200 samples): each frame covers its top-left part;
 // the rest of the first keeps the SourceFrame's own samples, whatever the
-// source view showed (an outline, another frame), and each later one keeps
-// what the frame before left there.
+// source view showed (an outline included), and each later one keeps what
+// the frame before left there.
 inline std::vector<std::vector<int>> ExpectedSlots(const Sample* before, const std::vector<Picture>& frames) {
     std::vector<int> current(before, before + kFrameSamples);
     std::vector<std::vector<int>> slots;
