@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <random>
 #include <string>
 #include <utility>
@@ -75,6 +76,8 @@ struct RefusedRun {
     std::vector<std::string> args;
     std::vector<std::string> says;  // parts of the message
 };
+
+void PrintTo(const RefusedRun& run, std::ostream* os) { *os << run.name; }
 
 const RefusedRun kRefusedRuns[] = {
     // Nothing loaded: a black frame or codebook is not saved, nor trained on.
