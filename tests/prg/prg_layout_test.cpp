@@ -78,6 +78,7 @@ TEST(PrgLayout, AnimationTableAndRecordsRebuildEveryPicture) {
         const auto& prg = a.program.file;
         ASSERT_FALSE(prg.empty()) << count;
         ASSERT_GE(prg.size(), fileOffset(0x2FE8)) << count;  // at least up to the end of screen 1
+        ASSERT_LE(fileOffset(a.program.tableAddress + 2 * count), prg.size()) << count;  // the whole table
         EXPECT_EQ(prg[0], 0x01);
         EXPECT_EQ(prg[1], 0x08);
         const auto charset = sampleCharset();
@@ -89,7 +90,6 @@ TEST(PrgLayout, AnimationTableAndRecordsRebuildEveryPicture) {
         // Walk the loop twice from the table alone: record i turns picture i-1 into i.
         const std::uint16_t table = a.program.tableAddress;
         ASSERT_GT(table, 2061);
-        ASSERT_LE(fileOffset(table + 2 * count), prg.size()) << count;
         Screen shown = a.screens.back();
         for (int step = 0; step < 2 * count; ++step) {
             const int i = step % count;

@@ -25,12 +25,6 @@ void FillFrames(Workspace& ws, int firstFrame, int frames, std::uint32_t seed);
 // Frames of pure noise: every cell changes from frame to frame.
 void FillNoiseFrames(Workspace& ws, int firstFrame, int frames, std::uint32_t seed);
 
-// Whether `prg` is at least `minSize` bytes (never less than the two-byte
-// load address) and fits in the 64 KB from its load address: checked before
-// a test indexes a program file or loads it, so a short or oversized file
-// fails the test instead of reading or writing past its end.
-::testing::AssertionResult IsLoadableProgram(std::span<const std::uint8_t> prg, std::size_t minSize = 2);
-
 // Applies one record (skip, count, literals... ended by 0, 0) to a screen;
 // nullopt when the record is malformed or runs past the screen.
 std::optional<std::size_t> ApplyRecord(std::span<const std::uint8_t> record, Screen& screen);
@@ -46,5 +40,11 @@ std::vector<std::uint8_t> RenderCharacterScreen(const sim::C64Machine& m);
 // Grey level of a C64 colour number as the conversion uses it (black, dark grey,
 // grey, light grey, white); -1 for any other colour.
 int GreyOfColour(int colour);
+
+// Whether `prg` is at least `minSize` bytes (never less than the two-byte
+// load address) and fits in the 64 KB from its load address: checked before
+// a test indexes a program file or loads it, so a short or oversized file
+// fails the test instead of reading or writing past its end.
+::testing::AssertionResult IsLoadableProgram(std::span<const std::uint8_t> prg, std::size_t minSize = 2);
 
 }  // namespace vz::prgtest
