@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The same for a video of small frames: the first covers the top-left part of
 // the SourceFrame over its own samples, each later one over what the frame
-// before left; the player holds no outline either.
+// before left; the player (of 8x8 characters) holds no outline either.
 class SmallVideoImport : public ::testing::TestWithParam<OutlineCase> {};
 
 TEST_P(SmallVideoImport, FramesTrainingAndSavesCarryNoOutline) {
@@ -206,6 +206,7 @@ TEST_P(SmallVideoImport, FramesTrainingAndSavesCarryNoOutline) {
     twin->ws.settings.SourceLoaded = 1;
 
     ExpectTrainedAndSavedAlike(*loaded, *twin, c.kind, dir);
+    if (c.kind != BlockKind::Char8x8) return;  // the player shows the trained 8x8 characters
     ASSERT_TRUE(SaveC64Animation(loaded->app, dir / "loaded.prg", 25));
     ASSERT_TRUE(SaveC64Animation(twin->app, dir / "twin.prg", 25));
     const auto player = ReadFileBytes(dir / "loaded.prg");

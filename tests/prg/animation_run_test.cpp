@@ -12,6 +12,7 @@
 #include "c64/prg/animation_program.h"
 #include "encoding/encode_frame.h"
 #include "prg_test_support.h"
+#include "program_file_check.h"
 #include "temp_folder.h"
 
 namespace vz {

@@ -1,23 +1,11 @@
 #include "prg_test_support.h"
 
-#include <algorithm>
 #include <random>
 #include <string>
 
 #include "training/block_ops.h"
 
 namespace vz::prgtest {
-
-::testing::AssertionResult IsLoadableProgram(std::span<const std::uint8_t> prg, std::size_t minSize) {
-    if (prg.size() < std::max<std::size_t>(2, minSize))
-        return ::testing::AssertionFailure() << "program file of " << prg.size() << " bytes, expected at least "
-                                             << std::max<std::size_t>(2, minSize);
-    const std::size_t at = prg[0] | (prg[1] << 8);
-    if (at + (prg.size() - 2) > 0x10000)
-        return ::testing::AssertionFailure() << "program of " << prg.size() - 2 << " bytes at $" << std::hex << at
-                                             << " runs past $FFFF";
-    return ::testing::AssertionSuccess();
-}
 
 void FillCodebook(Workspace& ws, std::uint32_t seed) {
     std::mt19937 rng(seed);

@@ -1,9 +1,7 @@
 #pragma once
 // Shared pieces of the C64 program tests: a small trained-looking workspace,
-// an independent record unpacker, a renderer of the simulated VIC screen, a
-// reader of the BASIC start line and a size check for program files.
-#include <gtest/gtest.h>
-
+// an independent record unpacker, a renderer of the simulated VIC screen and
+// a reader of the BASIC start line.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -40,11 +38,5 @@ std::vector<std::uint8_t> RenderCharacterScreen(const sim::C64Machine& m);
 // Grey level of a C64 colour number as the conversion uses it (black, dark grey,
 // grey, light grey, white); -1 for any other colour.
 int GreyOfColour(int colour);
-
-// Whether `prg` is at least `minSize` bytes (never less than the two-byte
-// load address) and fits in the 64 KB from its load address: checked before
-// a test indexes a program file or loads it, so a short or oversized file
-// fails the test instead of reading or writing past its end.
-::testing::AssertionResult IsLoadableProgram(std::span<const std::uint8_t> prg, std::size_t minSize = 2);
 
 }  // namespace vz::prgtest

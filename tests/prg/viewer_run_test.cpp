@@ -9,6 +9,7 @@
 
 #include "app/commands/save_prg.h"
 #include "prg_test_support.h"
+#include "program_file_check.h"
 #include "temp_folder.h"
 
 namespace vz {
