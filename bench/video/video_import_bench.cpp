@@ -29,10 +29,14 @@ const Clip kClips[] = {
 
 // Each clip is written once per run, into a folder of this run's own (two
 // runs at once never share a half-written clip), removed when the run ends.
-std::filesystem::path ClipFile(int index, int frames) {
+const test::TempFolder& RunFolder() {
     static const test::TempFolder folder;
+    return folder;
+}
+
+std::filesystem::path ClipFile(int index, int frames) {
     const Clip& c = kClips[index];
-    const auto file = folder / ("vz_video_bench_" + std::string(c.name) + "_" + std::to_string(frames) + "." +
+    const auto file = RunFolder() / ("vz_video_bench_" + std::string(c.name) + "_" + std::to_string(frames) + "." +
                                 c.fixture.container);
     if (!std::filesystem::exists(file)) {
         test::WriteVideo(file, c.fixture, frames, [](AVFrame& f, int i) {
@@ -70,7 +74,7 @@ BENCHMARK(BM_ReaderFrames)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 void BM_ReaderLargestFrames(benchmark::State& state) {
     const test::VideoFixture fixture{.codec = "ffv1", .pixelFormat = AV_PIX_FMT_YUV420P, .width = VideoReader::kMaxFrameSide,
                                      .height = VideoReader::kMaxFrameSide};
-    const auto file = std::filesystem::temp_directory_path() / "vz_video_bench_ffv1_8192x8192_4.avi";
+    const auto file = RunFolder() / "vz_video_bench_ffv1_8192x8192_4.avi";
     if (!std::filesystem::exists(file))
         test::WriteVideo(file, fixture, 4, [](AVFrame& f, int i) {
             for (int p = 0; p < 3; ++p) {

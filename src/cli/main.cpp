@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -22,6 +23,9 @@ int finishStandardOutput(int exitCode) {
 
 int main(int argc, char** argv) {
     using namespace vz::cli;
+    // A pipe or FIFO whose reader has gone fails the write with EPIPE, reported
+    // like any failed write, instead of ending the program without a word.
+    std::signal(SIGPIPE, SIG_IGN);
     const ParseResult parsed = parseOptions(argc, argv);
     switch (parsed.outcome) {
         case ParseOutcome::ShowedHelp:

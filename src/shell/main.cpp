@@ -1,4 +1,5 @@
 // The window program: start-up, the event loop, shutdown.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -29,6 +30,9 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A save to a FIFO or socket whose reader has gone fails with EPIPE and
+    // says so, instead of closing the window and the work in it.
+    std::signal(SIGPIPE, SIG_IGN);
     // Answered before any window system is needed.
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {

@@ -1,8 +1,8 @@
-// The white selection outlines live in the views only. A picture smaller than
-// its view is drawn over the view repainted from its buffer, so an outline
-// that lay outside the picture never reaches the frame or codebook, the
-// training, the encode or any saved file: everything equals a twin workspace
-// that was given the same samples directly.
+// The white selection outlines live in the views only. A picture (or a video's
+// first frame) smaller than its view is drawn over the view repainted from its
+// buffer, so an outline that lay outside the picture never reaches the frame
+// or codebook, the training, the encode or any saved file: everything equals
+// a twin workspace that was given the same samples directly.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,13 +13,16 @@
 #include "app/application.h"
 #include "app/commands/open_bitmap.h"
 #include "app/commands/open_codebook.h"
+#include "app/commands/open_video.h"
 #include "app/commands/process.h"
 #include "app/commands/save_c64.h"
 #include "app/commands/save_pictures.h"
+#include "app/commands/save_prg.h"
 #include "app/controls.h"
 #include "file_bytes.h"
 #include "picture_writers.h"
 #include "temp_folder.h"
+#include "video_fixture.h"
 
 namespace vz {
 namespace {
@@ -93,6 +96,29 @@ void ExpectSameFiles(const Saves& a, const Saves& b) {
     }
 }
 
+// What a load of `picture` leaves in a frame that held the pattern: its greys
+// top-left, the pattern around them.
+std::vector<Sample> PictureOverPattern(const Picture& picture) {
+    std::vector<Sample> samples(kFrameSamples);
+    for (int i = 0; i < kFrameSamples; ++i) {
+        const int x = i % kFrameWidth, y = i / kFrameWidth;
+        samples[i] = x < picture.width() && y < picture.height() ? Sample(MeanGrey(picture.pixel(x, y))) : PatternSample(i);
+    }
+    return samples;
+}
+
+// Trains both sessions; the codebook (free of white), the reconstruction and
+// every saved file must be alike.
+void ExpectTrainedAndSavedAlike(Session& loaded, Session& twin, BlockKind kind, const TempFolder& dir) {
+    ASSERT_TRUE(Process(loaded.app));
+    ASSERT_TRUE(Process(twin.app));
+    const auto& codebook = loaded.ws.codebook(kind);
+    EXPECT_EQ(WhiteSamples(codebook.data(), int(codebook.size())), 0) << "an outline was trained";
+    EXPECT_EQ(codebook, twin.ws.codebook(kind));
+    EXPECT_EQ(loaded.ws.DestImage, twin.ws.DestImage);
+    ExpectSameFiles(SaveAll(loaded.app, dir, "loaded"), SaveAll(twin.app, dir, "twin"));
+}
+
 struct OutlineCase {
     const char* name;
     BlockKind kind;
@@ -101,6 +127,12 @@ struct OutlineCase {
 };
 
 void PrintTo(const OutlineCase& c, std::ostream* os) { *os << c.name; }
+
+const OutlineCase kOutlineCases[] = {
+    {"Chars8x8", BlockKind::Char8x8, {30, 20}, 240, 160},
+    {"Blocks16x16", BlockKind::Block16x16, {20, 10}, 160, 80},
+    {"Sprites24x21", BlockKind::Sprite24x21, {10, 5}, 240, 105},
+};
 
 class SmallPictureLoad : public ::testing::TestWithParam<OutlineCase> {};
 
@@ -116,11 +148,7 @@ TEST_P(SmallPictureLoad, FrameTrainingAndSavesCarryNoOutline) {
     ASSERT_TRUE(OpenBitmap(loaded->app, dir / "small.bmp"));
 
     // The frame: the picture's greys over the frame's own samples, nothing else.
-    std::vector<Sample> expected(kFrameSamples);
-    for (int i = 0; i < kFrameSamples; ++i) {
-        const int x = i % kFrameWidth, y = i / kFrameWidth;
-        expected[i] = x < kPictureWidth && y < kPictureHeight ? Sample(MeanGrey(picture.pixel(x, y))) : PatternSample(i);
-    }
+    const std::vector<Sample> expected = PictureOverPattern(picture);
     const Sample* frame = loaded->ws.sourceFrame();
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), frame));
     EXPECT_EQ(WhiteSamples(frame, kFrameSamples), 0);
@@ -130,21 +158,65 @@ TEST_P(SmallPictureLoad, FrameTrainingAndSavesCarryNoOutline) {
     std::copy(expected.begin(), expected.end(), twin->ws.sourceFrame());
     twin->ws.settings.SourceLoaded = 1;
 
-    ASSERT_TRUE(Process(loaded->app));
-    ASSERT_TRUE(Process(twin->app));
-    const auto& codebook = loaded->ws.codebook(c.kind);
-    EXPECT_EQ(WhiteSamples(codebook.data(), int(codebook.size())), 0) << "an outline was trained";
-    EXPECT_EQ(codebook, twin->ws.codebook(c.kind));
-    EXPECT_EQ(loaded->ws.DestImage, twin->ws.DestImage);
-
-    ExpectSameFiles(SaveAll(loaded->app, dir, "loaded"), SaveAll(twin->app, dir, "twin"));
+    ExpectTrainedAndSavedAlike(*loaded, *twin, c.kind, dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     BlockModes, SmallPictureLoad,
-    ::testing::Values(OutlineCase{"Chars8x8", BlockKind::Char8x8, {30, 20}, 240, 160},
-                      OutlineCase{"Blocks16x16", BlockKind::Block16x16, {20, 10}, 160, 80},
-                      OutlineCase{"Sprites24x21", BlockKind::Sprite24x21, {10, 5}, 240, 105}),
+    ::testing::ValuesIn(kOutlineCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The same for a video of small frames: the first covers the top-left part of
+// the SourceFrame over its own samples, each later one over what the frame
+// before left; the player (of 8x8 characters) holds no outline either.
+class SmallVideoImport : public ::testing::TestWithParam<OutlineCase> {};
+
+TEST_P(SmallVideoImport, FramesTrainingAndSavesCarryNoOutline) {
+    const OutlineCase& c = GetParam();
+    constexpr int kVideoFrames = 3;
+    TempFolder dir;
+    std::vector<Picture> frames;
+    for (int i = 0; i < kVideoFrames; ++i) {
+        Picture f = SmallPicture(kPictureWidth, kPictureHeight);
+        for (int y = 0; y < kPictureHeight; ++y)  // each frame its own content
+            for (int x = 0; x < kPictureWidth; ++x)
+                if ((x + y + i) % 3 == 0) f.setPixel(x, y, rgbColour(20 * i, 30 * i, 40 * i));
+        frames.push_back(std::move(f));
+    }
+    test::WriteVideo(dir / "small.avi", {.width = kPictureWidth, .height = kPictureHeight}, frames);
+
+    auto loaded = Started(c.kind, c.cell);
+    loaded->ws.settings.FrameCount = kVideoFrames;
+    ASSERT_EQ(loaded->ws.picture(PictureId::Source).pixel(c.outlineX, c.outlineY), kWhite);
+    ASSERT_EQ(loaded->ws.picture(PictureId::Source).pixel(240, 160), kWhite);  // the 8x8 cell (30, 20)
+    const Status s = OpenVideo(loaded->app, dir / "small.avi");
+    ASSERT_TRUE(s) << s.message;
+
+    // Each frame: the video frame's greys over the SourceFrame's own samples.
+    auto twin = Started(c.kind, c.cell);
+    twin->ws.settings.FrameCount = kVideoFrames;
+    for (int k = 0; k < kVideoFrames; ++k) {
+        SCOPED_TRACE("frame " + std::to_string(k + 1));
+        const std::vector<Sample> expected = PictureOverPattern(frames[k]);
+        const Sample* frame = loaded->ws.frame(1 + k);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), frame));
+        EXPECT_EQ(WhiteSamples(frame, kFrameSamples), 0);
+        std::copy(expected.begin(), expected.end(), twin->ws.frame(1 + k));
+    }
+    twin->ws.settings.SourceLoaded = 1;
+
+    ExpectTrainedAndSavedAlike(*loaded, *twin, c.kind, dir);
+    if (c.kind != BlockKind::Char8x8) return;  // the player shows the trained 8x8 characters
+    ASSERT_TRUE(SaveC64Animation(loaded->app, dir / "loaded.prg", 25));
+    ASSERT_TRUE(SaveC64Animation(twin->app, dir / "twin.prg", 25));
+    const auto player = ReadFileBytes(dir / "loaded.prg");
+    EXPECT_FALSE(player.empty());
+    EXPECT_EQ(player, ReadFileBytes(dir / "twin.prg"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BlockModes, SmallVideoImport,
+    ::testing::ValuesIn(kOutlineCases),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The same for a codebook picture smaller than the codebook view, with the

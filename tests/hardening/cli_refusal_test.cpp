@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <random>
 #include <string>
 #include <utility>
@@ -76,6 +77,8 @@ struct RefusedRun {
     std::vector<std::string> args;
     std::vector<std::string> says;  // parts of the message
 };
+
+void PrintTo(const RefusedRun& run, std::ostream* os) { *os << run.name; }
 
 const RefusedRun kRefusedRuns[] = {
     // Nothing loaded: a black frame or codebook is not saved, nor trained on.

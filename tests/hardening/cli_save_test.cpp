@@ -3,13 +3,18 @@
 // any target is one line on standard error and exit code 1, and a name that
 // cannot be saved to says why.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "file_helpers.h"
@@ -120,6 +125,38 @@ TEST_F(CliSave, RefusedWritesExitWithOneLineSayingWhy) {
         EXPECT_TRUE(r.out.empty());
         EXPECT_EQ(FolderListing(folder.path()), before) << "files left behind";
     }
+}
+
+// A reader that goes away before the save is written out (a pipeline's
+// `| head`, a FIFO's reader) is a failed write like any other: one line and
+// exit code 1, not an end without a word by SIGPIPE. The picture save is
+// larger than a pipe holds, so the reader is surely gone before it ends.
+TEST_F(CliSave, ReaderThatLeavesIsAFailedWrite) {
+    // Standard output: the reader exits at once; the tool's status and
+    // standard error are kept in files of their own.
+    const ShellRun piped = runShell("{ " + cli() + " --dest-bmp - in.bmp 2>tool-err.txt; echo $? >tool-status.txt; } | true",
+                                    folder.path());
+    EXPECT_EQ(piped.exitCode, 0);
+    const Bytes status = ReadAll(folder / "tool-status.txt");
+    EXPECT_EQ(std::string(status.begin(), status.end()), "1\n");
+    const Bytes err = ReadAll(folder / "tool-err.txt");
+    EXPECT_EQ(std::string(err.begin(), err.end()), "vezozu-cli: could not write standard output: Broken pipe\n");
+
+    // A FIFO whose reader takes one byte and closes it.
+    const fs::path fifo = folder / "reader.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+    std::thread reader([&] {
+        const int fd = ::open(fifo.c_str(), O_RDONLY);
+        if (fd < 0) return;
+        char byte;
+        [[maybe_unused]] const auto n = ::read(fd, &byte, 1);
+        ::close(fd);
+    });
+    const ShellRun r = runShell(cli() + " --dest-bmp reader.fifo in.bmp", folder.path());
+    reader.join();
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.err, "vezozu-cli: could not write reader.fifo: Broken pipe\n");
+    EXPECT_TRUE(fs::is_fifo(fifo)) << "the FIFO was replaced";
 }
 
 // The link stays a link, the private file stays private, the file with two

@@ -13,16 +13,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/application.h"
 #include "app/commands/open_bitmap.h"
-#include "app/commands/save_c64.h"
-#include "app/commands/save_pictures.h"
-#include "app/commands/save_prg.h"
+#include "save_commands.h"
 
 namespace {
 
@@ -89,21 +86,11 @@ int main(int argc, char** argv) {
     }
     fill(folder / "filler");
 
-    const std::vector<std::pair<const char*, std::function<vz::Status()>>> saves{
-        {"Save Converted Bitmap", [&] { return vz::SaveConvertedBitmap(app, target); }},
-        {"Save Codebook 8x8", [&] { return vz::SaveCodebook8x8(app, target); }},
-        {"Save Codebook 16x16", [&] { return vz::SaveCodebook16x16(app, target); }},
-        {"Save C64 Bitmap Preview", [&] { return vz::SaveC64BitmapPreview(app, target); }},
-        {"Save C64 VQ Frame", [&] { return vz::SaveC64VQFrame(app, target); }},
-        {"Save C64 Codebook", [&] { return vz::SaveC64Codebook(app, target); }},
-        {"Save C64 Program", [&] { return vz::SaveC64Program(app, target); }},
-        {"Save C64 Animation", [&] { return vz::SaveC64Animation(app, target, 25); }},
-    };
-    for (const auto& [name, save] : saves) {
-        const vz::Status s = save();
+    for (const vz::hardening::SaveCommand& save : vz::hardening::saveCommands()) {
+        const vz::Status s = save.run(app, target);
         const bool intact = readAll(target) == kOld;
         const auto entries = std::distance(fs::directory_iterator(folder), fs::directory_iterator());
-        std::printf("%s\t%d\t%d\t%ld\t%s\n", name, s.ok ? 1 : 0, intact ? 1 : 0, long(entries), s.message.c_str());
+        std::printf("%s\t%d\t%d\t%ld\t%s\n", save.name.c_str(), s.ok ? 1 : 0, intact ? 1 : 0, long(entries), s.message.c_str());
     }
     ::umount(folder.c_str());
     return 0;

@@ -16,35 +16,13 @@
 
 #include "app/application.h"
 #include "app/commands/open_bitmap.h"
-#include "app/commands/save_c64.h"
-#include "app/commands/save_pictures.h"
-#include "app/commands/save_prg.h"
 #include "file_helpers.h"
 #include "sample_files.h"
+#include "save_commands.h"
 #include "workspace/file_system.h"
 
 namespace vz::hardening {
 namespace {
-
-struct SaveCommand {
-    std::string name;
-    std::function<Status(Application&, const fs::path&)> run;
-    std::size_t size;  // bytes of a written file; 0 where it depends on the content
-};
-
-const std::vector<SaveCommand>& saveCommands() {
-    static const std::vector<SaveCommand> commands{
-        {"Save Converted Bitmap", SaveConvertedBitmap, 54 + 320 * 200 * 3},
-        {"Save Codebook 8x8", SaveCodebook8x8, 54 + 128 * 128 * 3},
-        {"Save Codebook 16x16", SaveCodebook16x16, 54 + 512 * 128 * 3},
-        {"Save C64 Bitmap Preview", SaveC64BitmapPreview, 54 + 320 * 200 * 3},
-        {"Save C64 VQ Frame", SaveC64VQFrame, 1000},
-        {"Save C64 Codebook", SaveC64Codebook, 2048},
-        {"Save C64 Program", SaveC64Program, 0},
-        {"Save C64 Animation", [](Application& app, const fs::path& f) { return SaveC64Animation(app, f, 25); }, 0},
-    };
-    return commands;
-}
 
 // ---- injected failures of the disk ---------------------------------------------------
 

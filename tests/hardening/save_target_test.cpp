@@ -24,11 +24,9 @@
 
 #include "app/application.h"
 #include "app/commands/open_bitmap.h"
-#include "app/commands/save_c64.h"
-#include "app/commands/save_pictures.h"
-#include "app/commands/save_prg.h"
 #include "file_helpers.h"
 #include "sample_files.h"
+#include "save_commands.h"
 #include "save_target_state.h"
 #include "temp_folder.h"
 #include "workspace/file_system.h"
@@ -37,25 +35,6 @@ namespace vz::hardening {
 namespace {
 
 using test::TempFolder;
-
-struct SaveCommand {
-    std::string name;
-    std::function<Status(Application&, const fs::path&)> run;
-};
-
-const std::vector<SaveCommand>& saveCommands() {
-    static const std::vector<SaveCommand> commands{
-        {"Save Converted Bitmap", SaveConvertedBitmap},
-        {"Save Codebook 8x8", SaveCodebook8x8},
-        {"Save Codebook 16x16", SaveCodebook16x16},
-        {"Save C64 Bitmap Preview", SaveC64BitmapPreview},
-        {"Save C64 VQ Frame", SaveC64VQFrame},
-        {"Save C64 Codebook", SaveC64Codebook},
-        {"Save C64 Program", SaveC64Program},
-        {"Save C64 Animation", [](Application& app, const fs::path& f) { return SaveC64Animation(app, f, 25); }},
-    };
-    return commands;
-}
 
 // ---- injected faults ------------------------------------------------------------------
 
@@ -427,7 +406,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, SaveTargetCase, ::testing::ValuesIn(targetCase
 // the old bytes may be partly overwritten, so the complete new content stays
 // in the temporary file, and the message says where.
 TEST_F(SaveTargetTest, InPlaceRewriteThatFailsPartWayKeepsTheNewContent) {
-    const SaveCommand& save = saveCommands()[4];  // Save C64 VQ Frame
+    const SaveCommand& save = saveCommand("Save C64 VQ Frame");
     const Bytes expected = reference(save);
     TempFolder folder;
     const fs::path target = oldFile(folder / "old.out");

@@ -12,6 +12,7 @@
 #include "c64/prg/animation_program.h"
 #include "encoding/encode_frame.h"
 #include "prg_test_support.h"
+#include "program_file_check.h"
 #include "temp_folder.h"
 
 namespace vz {
@@ -81,6 +82,7 @@ TEST_P(AnimationRun, ShowsTheFramesInOrderInTheBorderAtTheRate) {
     sim::C64Machine m;
     m.keyAfterCalls = ~0ull;
     const auto prg = readFile(clip->file);
+    ASSERT_TRUE(prgtest::IsLoadableProgram(prg));
     m.load(prg);
     const auto sys = prgtest::SysAddressOfBasicLine(m);
     ASSERT_TRUE(sys.has_value());
@@ -147,7 +149,9 @@ TEST(AnimationRun, TrainingFramesStopAtTheLastSlot) {
     EXPECT_EQ(clip->expectedScreens().size(), 3u);
     sim::C64Machine m;
     m.keyAfterCalls = ~0ull;
-    m.load(readFile(clip->file));
+    const auto prg = readFile(clip->file);
+    ASSERT_TRUE(prgtest::IsLoadableProgram(prg));
+    m.load(prg);
     ASSERT_FALSE(m.sys(2061, 0));
     while (m.d018Writes.size() < 5) ASSERT_FALSE(m.run(50'000));
     const auto expected = clip->expectedScreens();
@@ -170,7 +174,7 @@ TEST(AnimationRun, WrapsAfter256Pictures) {
     }
     std::array<std::uint8_t, 2048> charset{};
     const AnimationProgram p = BuildAnimationProgram(charset, screens, 50, CharacterMode::Multicolour);
-    ASSERT_FALSE(p.file.empty());
+    ASSERT_TRUE(vz::prgtest::IsLoadableProgram(p.file));
     sim::C64Machine m;
     m.keyAfterCalls = ~0ull;
     m.load(p.file);

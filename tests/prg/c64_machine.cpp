@@ -1,5 +1,7 @@
 #include "c64_machine.h"
 
+#include <stdexcept>
+
 namespace vz::sim {
 
 namespace {
@@ -120,6 +122,9 @@ void C64Machine::getin() {
 }
 
 std::uint16_t C64Machine::load(std::span<const std::uint8_t> prg) {
+    // Tests check the size first; this only keeps a slip from reaching past memory.
+    if (prg.size() < 2 || (prg[0] | (prg[1] << 8)) + (prg.size() - 2) > ram_.size())
+        throw std::length_error("program file does not fit in memory");
     const std::uint16_t at = static_cast<std::uint16_t>(prg[0] | (prg[1] << 8));
     for (std::size_t n = 2; n < prg.size(); ++n) {
         const auto address = static_cast<std::uint16_t>(at + n - 2);

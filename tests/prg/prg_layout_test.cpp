@@ -82,6 +82,8 @@ TEST(PrgLayout, AnimationTableAndRecordsRebuildEveryPicture) {
         const Animation a = buildAnimation(count, static_cast<std::uint32_t>(count), 150, many ? 4 : 256);
         const auto& prg = a.program.file;
         ASSERT_FALSE(prg.empty()) << count;
+        ASSERT_GE(prg.size(), fileOffset(0x2FE8)) << count;  // at least up to the end of screen 1
+        ASSERT_LE(fileOffset(a.program.tableAddress + 2 * count), prg.size()) << count;  // the whole table
         EXPECT_EQ(prg[0], 0x01);
         EXPECT_EQ(prg[1], 0x08);
         const auto charset = sampleCharset();

@@ -44,6 +44,7 @@ TEST(SaveC64Program, WritesTheVqFrameScreenAndTheCodebookCharset) {
     ASSERT_TRUE(SaveC64Program(s->app, file).ok);
     ASSERT_TRUE(std::filesystem::exists(file));
     const auto prg = readFile(file);
+    ASSERT_EQ(prg.size(), fileOffset(0x2BE8));  // ends with the last screen byte, $2BE7
 
     Workspace& ws = s->ws;
     const auto programScreen = std::vector<std::uint8_t>(prg.begin() + fileOffset(0x2800), prg.end());

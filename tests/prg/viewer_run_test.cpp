@@ -9,6 +9,7 @@
 
 #include "app/commands/save_prg.h"
 #include "prg_test_support.h"
+#include "program_file_check.h"
 #include "temp_folder.h"
 
 namespace vz {
@@ -63,6 +64,7 @@ TEST_P(ViewerRun, ShowsTheC64ViewPixelForPixelAndGivesBasicItsScreenBack) {
         m.poke(0x00C6, 2);  // two keys typed before RUN must not end the show
         m.keyAfterCalls = 50;
         const auto prg = readFile(file);
+        ASSERT_TRUE(prgtest::IsLoadableProgram(prg));
         ASSERT_EQ(m.load(prg), 0x0801);
         const auto sys = SysAddressOfBasicLine(m);
         ASSERT_TRUE(sys.has_value());

@@ -48,6 +48,9 @@ struct Imported {
         sourceBefore = ws.picture(PictureId::Source);
     }
 
+    // The 320x200 samples of slot f (1-based) before the import.
+    const Sample* frameBefore(int f) const { return before.data() + std::ptrdiff_t(f - 1) * kFrameSlotSize; }
+
     // Slot f (1-based) compared with its state before the import.
     bool untouched(int f) const {
         const auto b = before.begin() + std::ptrdiff_t(f - 1) * kFrameSlotSize;
@@ -79,7 +82,7 @@ TEST_P(ImportCases, FillsConsecutiveSlots) {
 
     std::vector<Picture> storedFrames;
     for (int i : c.stored) storedFrames.push_back(frames[i]);
-    const auto expected = ExpectedSlots(run.sourceBefore, storedFrames);
+    const auto expected = ExpectedSlots(run.frameBefore(c.sourceFrame), storedFrames);
     for (std::size_t j = 0; j < expected.size(); ++j) {
         const Sample* slot = run.ws.frame(c.sourceFrame + int(j));
         int worst = 0;
@@ -169,7 +172,7 @@ TEST(ImportSizes, FramesOfChangingSize) {
     Imported run(10, 10);
     const Status s = OpenVideo(run.app, dir / "sizes.avi");
     ASSERT_TRUE(s) << s.message;
-    const auto expected = ExpectedSlots(run.sourceBefore, frames);
+    const auto expected = ExpectedSlots(run.frameBefore(10), frames);
     for (std::size_t j = 0; j < frames.size(); ++j) {
         const Sample* slot = run.ws.frame(10 + int(j));
         int worst = 0;
@@ -215,7 +218,7 @@ TEST(ImportTruncated, KeepsTheFramesBeforeTheCut) {
     Imported run(2, 10);
     const Status s = OpenVideo(run.app, dir / "cut.avi");
     ASSERT_TRUE(s) << s.message;
-    const auto expected = ExpectedSlots(run.sourceBefore, {frames[0], frames[1]});
+    const auto expected = ExpectedSlots(run.frameBefore(2), {frames[0], frames[1]});
     for (int j = 0; j < 2; ++j)
         EXPECT_TRUE(std::equal(expected[j].begin(), expected[j].end(), run.ws.frame(2 + j))) << "slot " << 2 + j;
     for (int f : {1, 4, 5, 6}) EXPECT_TRUE(run.untouched(f)) << "slot " << f;

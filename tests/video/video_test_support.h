@@ -45,12 +45,13 @@ inline Picture SmoothFrame(int w, int h, int index) {
 
 inline int GreyOfColour(Colour c) { return (redOf(c) + greenOf(c) + blueOf(c)) / 3; }
 
-// Frame contents after importing `frames` in order over a source picture that
-// showed `before`: each frame covers its top-left part, the rest stays.
-inline std::vector<std::vector<int>> ExpectedSlots(const Picture& before, const std::vector<Picture>& frames) {
-    std::vector<int> current(kFrameSamples);
-    for (int y = 0; y < kFrameHeight; ++y)
-        for (int x = 0; x < kFrameWidth; ++x) current[y * kFrameWidth + x] = GreyOfColour(before.pixel(x, y));
+// Frame contents after importing `frames` in order into a SourceFrame that
+// held `before` (its 320x200 samples): each frame covers its top-left part;
+// the rest of the first keeps the SourceFrame's own samples, whatever the
+// source view showed (an outline included), and each later one keeps what
+// the frame before left there.
+inline std::vector<std::vector<int>> ExpectedSlots(const Sample* before, const std::vector<Picture>& frames) {
+    std::vector<int> current(before, before + kFrameSamples);
     std::vector<std::vector<int>> slots;
     for (const Picture& f : frames) {
         for (int y = 0; y < std::min(kFrameHeight, f.height()); ++y)
@@ -67,7 +68,8 @@ inline void FillSentinel(Workspace& ws) {
     for (std::size_t i = 0; i < ws.FrameStore.size(); ++i) ws.FrameStore[i] = Sample((i * 13 + i / 65536 * 7 + 3) & 255);
 }
 
-// A colourful source picture, as if something had been shown before.
+// A colourful source picture, unlike the SourceFrame's own greys: what the
+// view shows (outlines included) never stands in for the frame's content.
 inline void PaintColourfulSource(Workspace& ws) {
     Picture& p = ws.picture(PictureId::Source);
     for (int y = 0; y < kFrameHeight; ++y)

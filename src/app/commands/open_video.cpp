@@ -59,7 +59,11 @@ Imported ImportFrames(Application& app, VideoReader& reader, int positions, int 
         }
         if (step == VideoReader::Step::Frame) {
             undo.keep(ws, result.stored);
-            // What the frame does not cover keeps the previous frame's pixels.
+            // The first frame goes over the source view repainted from the
+            // SourceFrame, so what it does not cover keeps that frame's own
+            // samples and no selection outline; each later frame keeps what
+            // the frame before left there.
+            if (result.stored == 0) source.paintGrey(ws.sourceFrame());
             source.drawAtOrigin(frame);
             GreyPass(source);
             app.views.changed(PictureId::Source);
