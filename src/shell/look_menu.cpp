@@ -72,6 +72,8 @@ void MainWindow::buildLookMenu() {
           [this](int v) { return SetTrainIn(app_, TrainIn(v)); });
     group({{"Cell Colours: Black", 0}, {"Cell Colours: Black or White", 1}}, [&s] { return int(s.cellColours); },
           [this](int v) { return SetCellColours(app_, CellColours(v)); });
+    group({{"Greys: Classic Four", 0}, {"Greys: Chosen per Picture", 1}}, [&s] { return int(s.greys); },
+          [this](int v) { return SetSharedGreys(app_, SharedGreys(v)); });
     group({{"Fit: Cut", 0}, {"Fit: Contain", 1}, {"Fit: Cover", 2}}, [&s] { return int(s.fit); },
           [this](int v) { return SetFit(app_, FitKind(v)); });
     group({{"Levels: As Is", 0}, {"Levels: Auto", 1}}, [&s] { return int(s.levels); },

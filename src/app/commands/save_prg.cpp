@@ -5,6 +5,7 @@
 #include "app/commands/save_colours.h"
 #include "c64/charset.h"
 #include "c64/look/look_conversion.h"
+#include "c64/look/shared_greys.h"
 #include "c64/prg/animation_program.h"
 #include "c64/prg/frame_codes.h"
 #include "c64/prg/hires_charset.h"
@@ -39,6 +40,12 @@ std::array<std::uint8_t, 2048> programCharset(Workspace& ws, c64::CharacterMode 
     return ws.CharsetBytes;
 }
 
+// The registers that show the C64 view's multicolour greys.
+c64::SharedColours sharedColours(const std::array<int, 4>& greys) {
+    const auto colour = [&](int code) { return static_cast<std::uint8_t>(look::ColourOfGrey(greys[code])); };
+    return {colour(0), colour(1), colour(2), static_cast<std::uint8_t>(8 + colour(3))};
+}
+
 }  // namespace
 
 Status ProgramRefusal(const Application& app) {
@@ -57,7 +64,8 @@ Status SaveC64Program(Application& app, const std::filesystem::path& file) {
     look::RestoreScreen(ws);
     const auto charset = programCharset(ws, mode);
     if (!look::ChoosesCellColours(ws.settings))
-        return WriteFileAtomically(file, c64::BuildViewerProgram(charset, ws.ScreenCodes, mode), app.files);
+        return WriteFileAtomically(
+            file, c64::BuildViewerProgram(charset, ws.ScreenCodes, mode, sharedColours(ws.MulticolourGreys)), app.files);
     const std::array<std::uint8_t, 1000> colours = ScreenColourBytes(ws);
     return WriteFileAtomically(file, c64::BuildViewerProgram(charset, ws.ScreenCodes, mode, colours), app.files);
 }
@@ -73,7 +81,11 @@ Status buildAnimation(Application& app, int framesPerSecond, c64::AnimationProgr
     Workspace& ws = app.ws;
     c64::CharacterMode mode{};
     if (Status refused = characterMode(app, mode); !refused) return refused;
-    const look::Animation shown = look::AnimationOf(ws, c64::EncodeTrainingFrameCodes(ws));
+    // The player sets the classic greys, so the clip is made in those. Once it
+    // sets $D021-$D023 and colour RAM from shown.greys, GreysOfPlayer::Chosen
+    // here gives each clip the greys chosen for it.
+    const look::Animation shown =
+        look::AnimationOf(ws, c64::EncodeTrainingFrameCodes(ws), look::GreysOfPlayer::Classic);
     const std::vector<c64::ScreenBytes>& screens = shown.screens;
     const auto charset = shown.ownCharset ? shown.charset : programCharset(ws, mode);
     // The one call that builds the player. shown.colours holds one colour-RAM

@@ -10,11 +10,22 @@ namespace vz::c64 {
 
 enum class CharacterMode { Multicolour, Hires };
 
+// The shared multicolour colours: $D021, $D022, $D023 (bit pairs 00, 01, 10)
+// and the colour-RAM value of every cell (bit pair 11; 8 + black 0 or white 1).
+struct SharedColours {
+    std::uint8_t background0 = 15, background1 = 11, background2 = 12;  // light grey, dark grey, grey
+    std::uint8_t colourRam = 8;                                        // black
+    bool operator==(const SharedColours&) const = default;
+};
+
 struct DisplayStyle {
     std::uint8_t d016;           // $D8 multicolour on, $C8 hires (40 columns, no scroll)
     std::uint8_t background0;    // bit pair 00 / hires background
     std::uint8_t colourRam;      // per-character colour
+    std::uint8_t background1 = 11, background2 = 12;  // bit pairs 01 and 10: dark grey, grey
     static DisplayStyle of(CharacterMode mode);
+    // Multicolour in the given colours; hires as above.
+    static DisplayStyle of(CharacterMode mode, const SharedColours& colours);
 };
 
 // Bytes where the start-up code keeps the registers it changes. Bound by

@@ -1,0 +1,90 @@
+#include "c64/look/shared_greys.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "c64/look/look_conversion.h"
+
+namespace vz::look {
+
+namespace {
+
+constexpr int W = kFrameWidth, H = kFrameHeight;
+
+// 3x3 box sums; pixels outside the picture count as nothing.
+std::vector<int> boxSums(const Sample* f) {
+    std::vector<int> rows(kFrameSamples), out(kFrameSamples);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            int s = f[y * W + x];
+            if (x > 0) s += f[y * W + x - 1];
+            if (x + 1 < W) s += f[y * W + x + 1];
+            rows[y * W + x] = s;
+        }
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            int s = rows[y * W + x];
+            if (y > 0) s += rows[(y - 1) * W + x];
+            if (y + 1 < H) s += rows[(y + 1) * W + x];
+            out[y * W + x] = s;
+        }
+    return out;
+}
+
+}  // namespace
+
+const std::array<BitPairGreys, 5>& GreyChoices() {
+    static const std::array<BitPairGreys, 5> choices = [] {
+        std::array<BitPairGreys, 5> c{kClassicGreys, kClassicGreys, kClassicGreys, kClassicGreys, kClassicGreys};
+        c[1][3] = 255;  // no black: colour RAM white
+        c[2][1] = 255;  // no dark grey: $D022 white
+        c[3][2] = 255;  // no grey: $D023 white
+        c[4][0] = 255;  // no light grey: $D021 white
+        return c;
+    }();
+    return choices;
+}
+
+bool ChoosesGreys(const Settings& s) {
+    return s.look.greys == SharedGreys::PerPicture && s.HiresMode == 0 && s.look.cellColours == CellColours::Black &&
+           s.look.dither != DitherKind::Classic;
+}
+
+BitPairGreys ChooseGreys(const std::vector<const Sample*>& frames, const Settings& s) {
+    std::vector<Sample> shown(kFrameSamples);
+    std::vector<long long> error(GreyChoices().size(), 0);
+    for (const Sample* frame : frames) {
+        const std::vector<int> want = boxSums(frame);
+        for (std::size_t c = 0; c < GreyChoices().size(); ++c) {
+            ReducePicture(frame, shown.data(), W, H, s, nullptr, 0, GreyChoices()[c]);
+            const std::vector<int> got = boxSums(shown.data());
+            for (int i = 0; i < kFrameSamples; ++i) error[c] += (long long)(got[i] - want[i]) * (got[i] - want[i]);
+        }
+    }
+    return GreyChoices()[std::min_element(error.begin(), error.end()) - error.begin()];
+}
+
+BitPairGreys GreysFor(const Workspace& ws) {
+    if (!ChoosesGreys(ws.settings)) return kClassicGreys;
+    return ChooseGreys({ws.sourceFrame()}, ws.settings);
+}
+
+dither::GreyPalette PaletteOf(const BitPairGreys& greys) {
+    dither::GreyPalette p;
+    std::copy(greys.begin(), greys.end(), p.levels.begin());
+    std::sort(p.levels.begin(), p.levels.begin() + 4);
+    p.count = 4;
+    return p;
+}
+
+int ColourOfGrey(int grey) {
+    switch (grey) {
+        case 255: return 1;
+        case 68: return 11;
+        case 108: return 12;
+        case 149: return 15;
+        default: return 0;
+    }
+}
+
+}  // namespace vz::look
