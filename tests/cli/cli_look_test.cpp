@@ -37,6 +37,8 @@ TEST(CliLook, NamesMapToTheLookSettings) {
         {{"--fit", "contain"}, &Options::fit, 1},
         {{"--fit", "cover"}, &Options::fit, 2},
         {{"--levels", "auto"}, &Options::levels, 1},
+        {{"--greys", "classic"}, &Options::greys, 0},
+        {{"--greys", "per-picture"}, &Options::greys, 1},
     };
     for (const Row& row : rows) {
         const ParseResult r = parse(row.args);
@@ -47,7 +49,8 @@ TEST(CliLook, NamesMapToTheLookSettings) {
     EXPECT_EQ(parse({"--look", "best-greys"}).options.look, 2);
     const Options defaults = parse({}).options;
     EXPECT_EQ(defaults.look, 0);
-    EXPECT_FALSE(defaults.dither || defaults.trainIn || defaults.cellColours || defaults.fit || defaults.levels);
+    EXPECT_FALSE(defaults.dither || defaults.trainIn || defaults.cellColours || defaults.fit || defaults.levels ||
+                 defaults.greys);
 }
 
 TEST(CliLook, UnknownValuesAndHiresFourLevelColoursAreRefused) {
@@ -56,7 +59,8 @@ TEST(CliLook, UnknownValuesAndHiresFourLevelColoursAreRefused) {
                                                                    {"--train-in", "c65"},
                                                                    {"--cell-colours", "red"},
                                                                    {"--fit", "stretch"},
-                                                                   {"--levels", "high"}}) {
+                                                                   {"--levels", "high"},
+                                                                   {"--greys", "five"}}) {
         const ParseResult r = parse(args);
         EXPECT_EQ(r.outcome, ParseOutcome::Error) << args[0];
         EXPECT_NE(r.text.find(args[0]), std::string::npos) << r.text;
