@@ -37,6 +37,7 @@ public:
     FileSystem& files;  // what the saves write through
     Views views;
     std::filesystem::path lastPicture;  // reopened when the look's fit or levels change
+    std::filesystem::path lastVideo;    // the same for the last video imported, when it came last
     std::uint64_t randomSeed = 1;  // seeds "Random from Image(s)"; the window reseeds per run
     SettingNames names;
     // A codebook picture was loaded at least once (never cleared, like SourceLoaded).

@@ -1,6 +1,7 @@
 #include "app/look_controls.h"
 
 #include "app/commands/open_bitmap.h"
+#include "app/commands/open_video.h"
 #include "app/controls.h"
 
 namespace vz {
@@ -22,6 +23,7 @@ Status SetLook(Application& app, const LookSettings& look) {
         // The frame itself changes: load it again as "Open Bitmap" would.
         return OpenBitmap(app, app.lastPicture);
     }
+    if (reload && !app.lastVideo.empty() && app.ws.settings.SourceLoaded == 1) return OpenVideo(app, app.lastVideo);
     ConversionRefresh(app);
     return Status::success();
 }

@@ -189,11 +189,13 @@ ParseResult parseOptions(int argc, const char* const* argv) {
                    "(white) when black is left out; with the look's own dithers, multicolour, --cell-colours black")
         ->transform(choice({"classic", "per-picture"}))->option_text("classic|per-picture");
     app.add_option("--fit", o.fit,
-                   "pictures of other sizes: cut (classic: top-left 320x200), contain (scaled to fit, centred, black "
-                   "bars) or cover (scaled to fill, centred crop); contain and cover apply a JPEG's EXIF orientation")
+                   "pictures and video frames of other sizes: cut (classic: top-left 320x200), contain (scaled to fit, "
+                   "centred, black bars) or cover (scaled to fill, centred crop); contain and cover apply a JPEG's "
+                   "EXIF orientation")
         ->transform(choice({"cut", "contain", "cover"}))->option_text("cut|contain|cover");
     app.add_option("--levels", o.levels,
-                   "none (classic) or auto: the picture's 1st to 99th percentile is stretched over the greys the C64 shows")
+                   "none (classic) or auto: each picture's or video frame's 1st to 99th percentile is stretched over "
+                   "the greys the C64 shows")
         ->transform(choice({"none", "auto"}))->option_text("none|auto");
 
     app.add_option("--video", o.video, "video file whose first frames go into the frames from --source-frame")->option_text("FILE");

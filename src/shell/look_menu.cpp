@@ -28,7 +28,8 @@ struct Choice {
 void MainWindow::buildLookMenu() {
     // A fit or levels change that could not read the picture again says why.
     auto report = [this](const Status& st) {
-        if (!st) prompts_.showError(QString::fromStdString(app_.lastPicture.string()), QString::fromStdString(st.message));
+        const std::filesystem::path& file = app_.lastPicture.empty() ? app_.lastVideo : app_.lastPicture;
+        if (!st) prompts_.showError(QString::fromStdString(file.string()), QString::fromStdString(st.message));
     };
     QMenu* look = new QMenu(QStringLiteral("Look"), this);
     menuBar()->insertMenu(menuBar()->actions().value(1), look);  // between "File" and the last menu
