@@ -1,24 +1,16 @@
 // The look options of vezozu-cli: names map to settings, presets set them all
 // and single options override, bad values are exit 2 naming the option.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 
-#include "cli/cli_options.h"
+#include "parse_args.h"
+#include "run_cli.h"
 #include "temp_folder.h"
 
 namespace vz::cli {
 namespace {
 
-ParseResult parse(std::vector<std::string> args) {
-    args.insert(args.begin(), "vezozu-cli");
-    std::vector<const char*> argv;
-    for (const auto& a : args) argv.push_back(a.c_str());
-    return parseOptions(int(argv.size()), argv.data());
-}
 
 TEST(CliLook, NamesMapToTheLookSettings) {
     struct Row {
@@ -77,43 +69,30 @@ TEST(CliLook, UnknownValuesAndHiresFourLevelColoursAreRefused) {
     EXPECT_EQ(parse({"--hires", "--look", "best", "--cell-colours", "black"}).outcome, ParseOutcome::Run);
 }
 
-struct CliRun {
-    int exitCode;
-    std::string errors;
-};
+using vz::test::CliRun;
 
-CliRun runCli(const std::vector<std::string>& args, const std::filesystem::path& dir) {
-    std::string cmd = std::string("'") + VEZOZU_CLI + "'";
-    for (const std::string& a : args) cmd += " '" + a + "'";
-    cmd += " 2>'" + (dir / "stderr.txt").string() + "' </dev/null";
-    const int status = std::system(cmd.c_str());
-    std::ifstream in(dir / "stderr.txt");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ss.str()};
-}
+CliRun runCli(const std::vector<std::string>& args) { return vz::test::runCli(args, vz::test::CliStreams::ErrorsOnly); }
 
 std::uintmax_t sizeOf(const std::filesystem::path& p) { return std::filesystem::file_size(p); }
 
 TEST(CliLook, TheBinaryWritesTheLooksFilesAndRefusesBadValues) {
     test::TempFolder dir;
     const auto demo = dir / "demo.bmp";
-    ASSERT_EQ(runCli({"--write-demo-picture", demo.string()}, dir.path()).exitCode, 0);
+    ASSERT_EQ(runCli({"--write-demo-picture", demo.string()}).exitCode, 0);
     const CliRun best = runCli({"--look", "best", demo.string(), "--vqcolours", (dir / "c.bin").string(), "--vqframe",
-                             (dir / "f.bin").string(), "--prg", (dir / "v.prg").string()},
-                            dir.path());
-    ASSERT_EQ(best.exitCode, 0) << best.errors;
+                             (dir / "f.bin").string(), "--prg", (dir / "v.prg").string()});
+    ASSERT_EQ(best.exitCode, 0) << best.output;
     EXPECT_EQ(sizeOf(dir / "c.bin"), 1000u);
     EXPECT_EQ(sizeOf(dir / "f.bin"), 1000u);
     // Classic colours: every cell 8, as the viewer has always filled colour RAM.
-    ASSERT_EQ(runCli({demo.string(), "--vqcolours", (dir / "classic.bin").string()}, dir.path()).exitCode, 0);
+    ASSERT_EQ(runCli({demo.string(), "--vqcolours", (dir / "classic.bin").string()}).exitCode, 0);
     std::ifstream in(dir / "classic.bin", std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes, std::string(1000, '\x08'));
 
-    const CliRun bad = runCli({"--fit", "stretch", demo.string()}, dir.path());
+    const CliRun bad = runCli({"--fit", "stretch", demo.string()});
     EXPECT_EQ(bad.exitCode, 2);
-    EXPECT_NE(bad.errors.find("--fit"), std::string::npos) << bad.errors;
+    EXPECT_NE(bad.output.find("--fit"), std::string::npos) << bad.output;
 }
 
 }  // namespace

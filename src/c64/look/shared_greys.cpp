@@ -1,9 +1,9 @@
 #include "c64/look/shared_greys.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "c64/look/look_conversion.h"
+#include "training/c64_training.h"
 
 namespace vz::look {
 
@@ -11,25 +11,8 @@ namespace {
 
 constexpr int W = kFrameWidth, H = kFrameHeight;
 
-// 3x3 box sums; pixels outside the picture count as nothing.
-std::vector<int> boxSums(const Sample* f) {
-    std::vector<int> rows(kFrameSamples), out(kFrameSamples);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            int s = f[y * W + x];
-            if (x > 0) s += f[y * W + x - 1];
-            if (x + 1 < W) s += f[y * W + x + 1];
-            rows[y * W + x] = s;
-        }
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            int s = rows[y * W + x];
-            if (y > 0) s += rows[(y - 1) * W + x];
-            if (y + 1 < H) s += rows[(y + 1) * W + x];
-            out[y * W + x] = s;
-        }
-    return out;
-}
+// The eye's view of a frame: its 3x3 box sums.
+std::vector<int> blurred(const Sample* f) { return BoxSums(GreyFrame(f, f + kFrameSamples)); }
 
 }  // namespace
 
@@ -54,10 +37,10 @@ BitPairGreys ChooseGreys(const std::vector<const Sample*>& frames, const Setting
     std::vector<Sample> shown(kFrameSamples);
     std::vector<long long> error(GreyChoices().size(), 0);
     for (const Sample* frame : frames) {
-        const std::vector<int> want = boxSums(frame);
+        const std::vector<int> want = blurred(frame);
         for (std::size_t c = 0; c < GreyChoices().size(); ++c) {
             ReducePicture(frame, shown.data(), W, H, s, nullptr, 0, GreyChoices()[c]);
-            const std::vector<int> got = boxSums(shown.data());
+            const std::vector<int> got = blurred(shown.data());
             for (int i = 0; i < kFrameSamples; ++i) error[c] += (long long)(got[i] - want[i]) * (got[i] - want[i]);
         }
     }
