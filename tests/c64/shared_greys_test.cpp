@@ -8,7 +8,9 @@
 #include <set>
 
 #include "app/application.h"
+#include "app/commands/save_c64.h"
 #include "app/look_controls.h"
+#include "temp_folder.h"
 #include "c64/look/shared_greys.h"
 
 namespace vz {
@@ -100,6 +102,49 @@ TEST(SharedGreys, WithoutEffectTheViewIsTheSame) {
             views[g] = ws->C64Image;
         }
         EXPECT_EQ(views[0], views[1]);
+    }
+}
+
+TEST(SharedGreys, TheRegistersAreNamed) {
+    EXPECT_EQ(look::RegistersText(look::kClassicGreys),
+              "$D021 = 15 (light grey), $D022 = 11 (dark grey), $D023 = 12 (grey), colour RAM = 8 (black)");
+    EXPECT_EQ(look::RegistersText(look::GreyChoices()[1]),
+              "$D021 = 15 (light grey), $D022 = 11 (dark grey), $D023 = 12 (grey), colour RAM = 9 (white)");
+    EXPECT_EQ(look::RegistersText(look::GreyChoices()[4]),
+              "$D021 = 1 (white), $D022 = 11 (dark grey), $D023 = 12 (grey), colour RAM = 8 (black)");
+}
+
+struct Notices final : Display {
+    void pictureChanged(PictureId) override {}
+    void progressChanged(int) override {}
+    void notice(const std::string& text) override { said.push_back(text); }
+    std::vector<std::string> said;
+};
+
+// "Save C64 Codebook" says which registers show a set in chosen greys, and
+// says nothing in the classic four.
+TEST(SharedGreys, SavingTheSetNamesTheChosenRegisters) {
+    for (SharedGreys greys : {SharedGreys::Classic, SharedGreys::PerPicture}) {
+        auto ws = std::make_unique<Workspace>();
+        Notices display;
+        Application app(*ws, display);
+        std::fill_n(ws->sourceFrame(), kFrameSamples, Sample(250));
+        ws->settings.SourceLoaded = 1;
+        LookSettings look = lookOfPreset(LookPreset::BestGreys);
+        look.greys = greys;
+        SetLook(app, look);
+        app.views.ShowCodebook8x8();
+        app.views.RefreshFromSource();
+        display.said.clear();
+        test::TempFolder dir;
+        ASSERT_TRUE(SaveC64Codebook(app, dir / "set.vqcodebook"));
+        if (greys == SharedGreys::Classic) {
+            EXPECT_TRUE(display.said.empty());
+        } else {
+            ASSERT_EQ(display.said.size(), 1u);
+            EXPECT_NE(display.said[0].find(look::RegistersText(ws->MulticolourGreys)), std::string::npos)
+                << display.said[0];
+        }
     }
 }
 

@@ -60,6 +60,26 @@ dither::GreyPalette PaletteOf(const BitPairGreys& greys) {
     return p;
 }
 
+std::string RegistersText(const BitPairGreys& greys) {
+    const auto named = [](int grey) {
+        switch (grey) {
+            case 255: return "white";
+            case 68: return "dark grey";
+            case 108: return "grey";
+            case 149: return "light grey";
+            default: return "black";
+        }
+    };
+    std::string text;
+    const char* registers[4] = {"$D021", "$D022", "$D023", "colour RAM"};
+    for (int code = 0; code < 4; ++code) {
+        const int value = ColourOfGrey(greys[code]) + (code == 3 ? 8 : 0);
+        if (code > 0) text += ", ";
+        text += std::string(registers[code]) + " = " + std::to_string(value) + " (" + named(greys[code]) + ")";
+    }
+    return text;
+}
+
 int ColourOfGrey(int grey) {
     switch (grey) {
         case 255: return 1;

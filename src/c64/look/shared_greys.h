@@ -6,6 +6,7 @@
 // instead take four of the five greys (0, 68, 108, 149, 255), the one added
 // standing in the register of the one left out.
 #include <array>
+#include <string>
 #include <vector>
 
 #include "c64/dither/grey_palette.h"
@@ -34,6 +35,9 @@ BitPairGreys GreysFor(const Workspace& ws);
 
 // The levels a dither may write, lowest first.
 dither::GreyPalette PaletteOf(const BitPairGreys& greys);
+
+// "$D021 = 1 (white), $D022 = 11 (dark grey), $D023 = 12 (grey), colour RAM = 8 (black)".
+std::string RegistersText(const BitPairGreys& greys);
 
 // The C64 colour number of a grey: black 0, white 1, dark grey 11, grey 12, light grey 15.
 int ColourOfGrey(int grey);
