@@ -34,6 +34,7 @@ bool ChoosesGreys(const Settings& s) {
 }
 
 BitPairGreys ChooseGreys(const std::vector<const Sample*>& frames, const Settings& s) {
+    if (s.look.dither == DitherKind::Classic) return kClassicGreys;  // the classic dither has only the four
     std::vector<Sample> shown(kFrameSamples);
     std::vector<long long> error(GreyChoices().size(), 0);
     for (const Sample* frame : frames) {
