@@ -46,7 +46,8 @@ void MainWindow::buildLookMenu() {
             g->addAction(a);
             actions.push_back(a);
             connect(a, &QAction::triggered, this, [this, set, report, value = c.value] {
-                runCommand(false, [&] { report(set(value)); });
+                // Importing a video again blocks the window as "Open AVI" does.
+                runCommand(!app_.lastVideo.empty(), [&] { report(set(value)); });
                 emit lookChanged();
             });
         }
@@ -61,7 +62,7 @@ void MainWindow::buildLookMenu() {
                                  std::pair{"Best Look in Four Greys", LookPreset::BestGreys}}) {
         QAction* a = look->addAction(QString::fromUtf8(label));
         connect(a, &QAction::triggered, this, [this, preset, report] {
-            runCommand(false, [&] { report(SetLookPreset(app_, preset)); });
+            runCommand(!app_.lastVideo.empty(), [&] { report(SetLookPreset(app_, preset)); });
             emit lookChanged();
         });
     }
