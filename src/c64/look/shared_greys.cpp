@@ -35,12 +35,18 @@ bool ChoosesGreys(const Settings& s) {
 
 BitPairGreys ChooseGreys(const std::vector<const Sample*>& frames, const Settings& s) {
     if (s.look.dither == DitherKind::Classic) return kClassicGreys;  // the classic dither has only the four
+    // Each choice is judged by the dither the screen will show; characters
+    // trained in C64 greys come closest, after the blur, to error diffusion
+    // (measured on photos: it picks the better choice more often than the
+    // look's own ordered dither does).
+    Settings judged = s;
+    if (s.look.trainIn == TrainIn::C64) judged.look.dither = DitherKind::FloydSteinberg;
     std::vector<Sample> shown(kFrameSamples);
     std::vector<long long> error(GreyChoices().size(), 0);
     for (const Sample* frame : frames) {
         const std::vector<int> want = blurred(frame);
         for (std::size_t c = 0; c < GreyChoices().size(); ++c) {
-            ReducePicture(frame, shown.data(), W, H, s, nullptr, 0, GreyChoices()[c]);
+            ReducePicture(frame, shown.data(), W, H, judged, nullptr, 0, GreyChoices()[c]);
             const std::vector<int> got = blurred(shown.data());
             for (int i = 0; i < kFrameSamples; ++i) error[c] += (long long)(got[i] - want[i]) * (got[i] - want[i]);
         }
