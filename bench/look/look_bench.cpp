@@ -40,11 +40,12 @@ double peakMegabytes() {
     return double(u.ru_maxrss) / 1024.0;
 }
 
-void BestLookPicture(benchmark::State& state) {
+// One 320x200 picture in a preset, on one core.
+void presetPicture(benchmark::State& state, LookPreset preset) {
     vz::ForceThreads(1);
     auto ws = std::make_unique<Workspace>();
     fill(*ws, 1);
-    ws->settings.look = lookOfPreset(LookPreset::Best);
+    ws->settings.look = lookOfPreset(preset);
     ConvertDestImageToC64(*ws);  // the blue-noise mask is made once, before timing
     for (auto _ : state) {
         ConvertDestImageToC64(*ws);
@@ -52,7 +53,13 @@ void BestLookPicture(benchmark::State& state) {
     }
     state.counters["peak_MB"] = peakMegabytes();
 }
+
+void BestLookPicture(benchmark::State& state) { presetPicture(state, LookPreset::Best); }
 BENCHMARK(BestLookPicture)->Unit(benchmark::kMillisecond);
+
+// The four-grey preset: the same, and the greys chosen for the picture first.
+void BestGreysPicture(benchmark::State& state) { presetPicture(state, LookPreset::BestGreys); }
+BENCHMARK(BestGreysPicture)->Unit(benchmark::kMillisecond);
 
 void BestLookAnimation(benchmark::State& state) {
     const int frames = int(state.range(0));

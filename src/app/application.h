@@ -41,6 +41,7 @@ public:
     Views views;
     std::filesystem::path lastPicture;  // reopened when the look's fit or levels change
     UndoHistory history;  // the commands of app/edits.h record into it
+    std::filesystem::path lastVideo;    // the same for the last video imported, when it came last
     std::uint64_t randomSeed = 1;  // seeds "Random from Image(s)"; the window reseeds per run
     SettingNames names;
     // A codebook picture was loaded at least once (never cleared, like SourceLoaded).

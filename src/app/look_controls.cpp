@@ -1,23 +1,29 @@
 #include "app/look_controls.h"
 
 #include "app/commands/open_bitmap.h"
+#include "app/commands/open_video.h"
 #include "app/controls.h"
 
 namespace vz {
 
 int AutoLevelsTop(const Settings& s) {
     const bool fourGreys = s.HiresMode == 0 || s.TwoColours == 0;
-    return fourGreys && s.look.cellColours == CellColours::Black ? 149 : 255;
+    // Greys chosen per picture may take in white.
+    return fourGreys && s.look.cellColours == CellColours::Black && s.look.greys == SharedGreys::Classic ? 149 : 255;
 }
 
 Status SetLook(Application& app, const LookSettings& look) {
     LookSettings& current = app.ws.settings.look;
-    const bool reload = look.fit != current.fit || look.levels != current.levels;
+    Settings next = app.ws.settings;
+    next.look = look;
+    const bool reload = look.fit != current.fit || look.levels != current.levels ||
+                        (look.levels == LevelsKind::Auto && AutoLevelsTop(next) != AutoLevelsTop(app.ws.settings));
     current = look;
     if (reload && !app.lastPicture.empty() && app.ws.settings.SourceLoaded == 1) {
         // The frame itself changes: load it again as "Open Bitmap" would.
         return OpenBitmap(app, app.lastPicture);
     }
+    if (reload && !app.lastVideo.empty() && app.ws.settings.SourceLoaded == 1) return OpenVideo(app, app.lastVideo);
     ConversionRefresh(app);
     return Status::success();
 }
@@ -41,5 +47,6 @@ Status SetTrainIn(Application& app, TrainIn where) { return setOne(app, &LookSet
 Status SetCellColours(Application& app, CellColours colours) { return setOne(app, &LookSettings::cellColours, colours); }
 Status SetFit(Application& app, FitKind fit) { return setOne(app, &LookSettings::fit, fit); }
 Status SetLevels(Application& app, LevelsKind levels) { return setOne(app, &LookSettings::levels, levels); }
+Status SetSharedGreys(Application& app, SharedGreys greys) { return setOne(app, &LookSettings::greys, greys); }
 
 }  // namespace vz

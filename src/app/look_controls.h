@@ -16,6 +16,7 @@ Status SetLookPreset(Application& app, LookPreset preset);
 Status SetDither(Application& app, DitherKind kind);
 Status SetTrainIn(Application& app, TrainIn where);
 Status SetCellColours(Application& app, CellColours colours);
+Status SetSharedGreys(Application& app, SharedGreys greys);
 Status SetFit(Application& app, FitKind fit);
 Status SetLevels(Application& app, LevelsKind levels);
 

@@ -12,6 +12,12 @@ int MulticolourCode(int level) {
     }
 }
 
+int MulticolourCode(int level, const std::array<int, 4>& greys) {
+    for (int code = 0; code < 4; ++code)
+        if (greys[code] == level) return code;
+    return MulticolourCode(level);
+}
+
 void PackCharset(Workspace& ws) {
     ws.CharsetBytes.fill(0);
     if (ws.settings.HiresMode == 1) return;
@@ -21,7 +27,7 @@ void PackCharset(Workspace& ws) {
             for (int p = 0; p < 4; ++p) {
                 const int x = (i % 16) * 8 + 2 * p;
                 const int y = (i / 16) * 8 + r;
-                byte += MulticolourCode(ws.C64Codebook8x8[y * 128 + x]) << (6 - 2 * p);
+                byte += MulticolourCode(ws.C64Codebook8x8[y * 128 + x], ws.MulticolourGreys) << (6 - 2 * p);
             }
             ws.CharsetBytes[8 * i + r] = static_cast<std::uint8_t>(byte);
         }

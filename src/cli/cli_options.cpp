@@ -202,7 +202,7 @@ ParseResult parseOptions(int argc, const char* const* argv) {
     app.add_option("--look", o.look,
                    "the look preset: classic (default, the classic conversion byte for byte); best (blue noise, "
                    "characters trained in C64 greys, black or white per cell, cover fit); best-greys "
-                   "(the same in the four greys only)")
+                   "(the same with one colour-RAM value for all cells, and four greys chosen per picture)")
         ->transform(choice({"classic", "best", "best-greys"}))->option_text("classic|best|best-greys");
     app.add_option("--dither", o.dither,
                    "classic (\"Dither Strength\", \"Additive Dither\"), bayer (centred 8x8, no brightness bias), "
@@ -216,12 +216,20 @@ ParseResult parseOptions(int argc, const char* const* argv) {
                    "black (classic) or black-white: each multicolour cell takes black or white for its fourth colour "
                    "(hires two-colour: any of the five greys as foreground); refused in hires four levels")
         ->transform(choice({"black", "black-white"}))->option_text("black|black-white");
+    app.add_option("--greys", o.greys,
+                   "multicolour greys shared by all cells: classic ($D021 light grey 15, $D022 dark grey 11, $D023 "
+                   "grey 12, colour RAM 8: black) or per-picture: four of the five greys 0, 68, 108, 149, 255 "
+                   "chosen for each picture, white (1) standing in the register of the grey left out, colour RAM 9 "
+                   "(white) when black is left out; with the look's own dithers, multicolour, --cell-colours black")
+        ->transform(choice({"classic", "per-picture"}))->option_text("classic|per-picture");
     app.add_option("--fit", o.fit,
-                   "pictures of other sizes: cut (classic: top-left 320x200), contain (scaled to fit, centred, black "
-                   "bars) or cover (scaled to fill, centred crop); contain and cover apply a JPEG's EXIF orientation")
+                   "pictures and video frames of other sizes: cut (classic: top-left 320x200), contain (scaled to fit, "
+                   "centred, black bars) or cover (scaled to fill, centred crop); contain and cover apply a JPEG's "
+                   "EXIF orientation")
         ->transform(choice({"cut", "contain", "cover"}))->option_text("cut|contain|cover");
     app.add_option("--levels", o.levels,
-                   "none (classic) or auto: the picture's 1st to 99th percentile is stretched over the greys the C64 shows")
+                   "none (classic) or auto: each picture's or video frame's 1st to 99th percentile is stretched over "
+                   "the greys the C64 shows")
         ->transform(choice({"none", "auto"}))->option_text("none|auto");
 
     app.add_option("--video", o.video, "video file whose first frames go into the frames from --source-frame")->option_text("FILE");

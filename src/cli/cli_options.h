@@ -25,7 +25,7 @@ struct Options {
     std::optional<unsigned long long> seed;
     // The look: --look sets all five, the single options then override it.
     int look = 0;  // classic, best, best-greys
-    std::optional<int> dither, trainIn, cellColours, fit, levels;
+    std::optional<int> dither, trainIn, cellColours, fit, levels, greys;
 
     std::vector<std::string> pictures;
     std::string video;

@@ -56,6 +56,7 @@ void applySettings(Application& app, const Options& o) {
     if (o.cellColours) look.cellColours = static_cast<CellColours>(*o.cellColours);
     if (o.fit) look.fit = static_cast<FitKind>(*o.fit);
     if (o.levels) look.levels = static_cast<LevelsKind>(*o.levels);
+    if (o.greys) look.greys = static_cast<SharedGreys>(*o.greys);
     if (look != s.look) (void)SetLook(app, look);  // nothing is loaded yet: nothing to reopen
 }
 

@@ -64,13 +64,7 @@ GreyPlane scaled(const GreyPlane& in, int x0, int y0, int w, int h, int outW, in
     return out;
 }
 
-}  // namespace
-
-Status LoadFittedPicture(const std::filesystem::path& file, FitKind fit, Picture& target) {
-    Picture full;
-    if (Status s = ReadPicture(file, kMaxFittedSide, kMaxFittedSide, full); !s)
-        return Status::failure("could not read " + file.string() + ": " + s.message);
-    const GreyPlane g = oriented(greyOfPicture(full), file);
+void fitPlane(const GreyPlane& g, FitKind fit, Picture& target) {
     const int W = target.width(), H = target.height();
     std::fill(target.pixels().begin(), target.pixels().end(), greyColour(0));
     if (fit == FitKind::Cover) {
@@ -80,7 +74,7 @@ Status LoadFittedPicture(const std::filesystem::path& file, FitKind fit, Picture
         else h = std::max(1, int(std::int64_t(w) * H / W));
         const GreyPlane s = scaled(g, (g.width - w) / 2, (g.height - h) / 2, w, h, W, H);
         for (int i = 0; i < W * H; ++i) target.pixels()[i] = greyColour(s.v[i]);
-        return Status::success();
+        return;
     }
     const double scale = std::min(double(W) / g.width, double(H) / g.height);
     const int w = std::clamp(int(std::lround(g.width * scale)), 1, W);
@@ -89,7 +83,21 @@ Status LoadFittedPicture(const std::filesystem::path& file, FitKind fit, Picture
     const int x0 = (W - w) / 2, y0 = (H - h) / 2;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) target.setPixel(x0 + x, y0 + y, greyColour(s.v[y * w + x]));
+}
+
+}  // namespace
+
+Status LoadFittedPicture(const std::filesystem::path& file, FitKind fit, Picture& target) {
+    Picture full;
+    if (Status s = ReadPicture(file, kMaxFittedSide, kMaxFittedSide, full); !s)
+        return Status::failure("could not read " + file.string() + ": " + s.message);
+    fitPlane(oriented(greyOfPicture(full), file), fit, target);
     return Status::success();
+}
+
+void FitPicture(const Picture& picture, FitKind fit, Picture& target) {
+    if (picture.width() < 1 || picture.height() < 1) return;
+    fitPlane(greyOfPicture(picture), fit, target);
 }
 
 void StretchLevels(Picture& grey, int top) {

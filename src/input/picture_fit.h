@@ -17,6 +17,10 @@ inline constexpr int kMaxFittedSide = 4096;
 // Replaces all of `target` (320x200) with the file's picture in grey, fitted.
 Status LoadFittedPicture(const std::filesystem::path& file, FitKind fit, Picture& target);
 
+// Replaces all of `target` (320x200) with `picture` in grey, fitted (a video
+// frame: no orientation to apply). An empty picture leaves `target` alone.
+void FitPicture(const Picture& picture, FitKind fit, Picture& target);
+
 // Stretches the grey picture's 1st..99th percentile onto 0..top, in place.
 void StretchLevels(Picture& grey, int top);
 

@@ -28,7 +28,8 @@ struct Choice {
 void MainWindow::buildLookMenu() {
     // A fit or levels change that could not read the picture again says why.
     auto report = [this](const Status& st) {
-        if (!st) prompts_.showError(QString::fromStdString(app_.lastPicture.string()), QString::fromStdString(st.message));
+        const std::filesystem::path& file = app_.lastPicture.empty() ? app_.lastVideo : app_.lastPicture;
+        if (!st) prompts_.showError(QString::fromStdString(file.string()), QString::fromStdString(st.message));
     };
     QMenu* look = new QMenu(QStringLiteral("&Look"), this);
     menuBar()->insertMenu(menuBar()->actions().value(menuBar()->actions().size() - 1), look);  // before "About"
@@ -45,7 +46,8 @@ void MainWindow::buildLookMenu() {
             g->addAction(a);
             actions.push_back(a);
             connect(a, &QAction::triggered, this, [this, set, report, value = c.value] {
-                runCommand(false, [&] { report(set(value)); });
+                // Importing a video again blocks the window as "Open AVI" does.
+                runCommand(!app_.lastVideo.empty(), [&] { report(set(value)); });
                 emit lookChanged();
             });
         }
@@ -60,7 +62,7 @@ void MainWindow::buildLookMenu() {
                                  std::pair{"Best Look in Four Greys", LookPreset::BestGreys}}) {
         QAction* a = look->addAction(QString::fromUtf8(label));
         connect(a, &QAction::triggered, this, [this, preset, report] {
-            runCommand(false, [&] { report(SetLookPreset(app_, preset)); });
+            runCommand(!app_.lastVideo.empty(), [&] { report(SetLookPreset(app_, preset)); });
             emit lookChanged();
         });
     }
@@ -72,6 +74,8 @@ void MainWindow::buildLookMenu() {
           [this](int v) { return SetTrainIn(app_, TrainIn(v)); });
     group({{"Cell Colours: Black", 0}, {"Cell Colours: Black or White", 1}}, [&s] { return int(s.cellColours); },
           [this](int v) { return SetCellColours(app_, CellColours(v)); });
+    group({{"Greys: Classic Four", 0}, {"Greys: Chosen per Picture", 1}}, [&s] { return int(s.greys); },
+          [this](int v) { return SetSharedGreys(app_, SharedGreys(v)); });
     group({{"Fit: Cut", 0}, {"Fit: Contain", 1}, {"Fit: Cover", 2}}, [&s] { return int(s.fit); },
           [this](int v) { return SetFit(app_, FitKind(v)); });
     group({{"Levels: As Is", 0}, {"Levels: Auto", 1}}, [&s] { return int(s.levels); },

@@ -17,8 +17,9 @@ constexpr int kCells = 1000;
 int cellX(int cell) { return (cell % 40) * 8; }
 int cellY(int cell) { return (cell / 40) * 8; }
 
-// 3x3 box sums; pixels outside the picture count as nothing.
-std::vector<int> boxSums(const GreyFrame& f) {
+}  // namespace
+
+std::vector<int> BoxSums(const GreyFrame& f) {
     std::vector<int> rows(f.size()), out(f.size());
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
@@ -36,6 +37,8 @@ std::vector<int> boxSums(const GreyFrame& f) {
         }
     return out;
 }
+
+namespace {
 
 // The box sums a cell's character touches: its own 8x8 and the ring of one
 // pixel around it (where its edge pixels blur into the neighbours), 10x10.
@@ -238,7 +241,7 @@ void drawCell(GreyFrame& screen, const Character& ch, const CellChoice& choice, 
 }
 
 long long screenError(const std::vector<int>& sourceSums, const GreyFrame& screen) {
-    const std::vector<int> sums = boxSums(screen);
+    const std::vector<int> sums = BoxSums(screen);
     long long e = 0;
     for (std::size_t i = 0; i < sums.size(); ++i) e += (long long)(sums[i] - sourceSums[i]) * (sums[i] - sourceSums[i]);
     return e;
@@ -278,7 +281,7 @@ std::vector<Character> TrainC64Characters(int frameCount, const std::function<Fr
             if (n / kCells != loaded) {
                 loaded = n / kCells;
                 pair = frameAt(loaded);
-                sums = boxSums(pair.first);
+                sums = BoxSums(pair.first);
             }
             targets[i] = cellTarget(sums, pair.second, n % kCells);
             initial[i] = CellCodes(pair.second, n % kCells, m);
@@ -357,7 +360,7 @@ GreyFrame RenderC64Screen(const std::vector<Character>& characters, const std::v
 
 void PolishC64Screen(const GreyFrame& frame, std::vector<Character>& chars, std::vector<CellChoice>& cells,
                      const CharacterModel& m, int rounds) {
-    const std::vector<int> sums = boxSums(frame);
+    const std::vector<int> sums = BoxSums(frame);
     const int count = int(chars.size());
     long long bestError = screenError(sums, RenderC64Screen(chars, cells, m));
     std::vector<Character> bestChars = chars;
@@ -408,7 +411,7 @@ void PolishC64Screen(const GreyFrame& frame, std::vector<Character>& chars, std:
 std::vector<CellChoice> MatchC64Cells(const GreyFrame& frame, const GreyFrame& reduced,
                                       const std::vector<Character>& characters, const CharacterModel& m,
                                       const std::uint8_t* fixed) {
-    const std::vector<int> sums = boxSums(frame);
+    const std::vector<int> sums = BoxSums(frame);
     std::vector<Blurred> blurred(characters.size());
     for (std::size_t c = 0; c < characters.size(); ++c) blurred[c] = blurCharacter(characters[c], m);
     // Starting from the reduction, cell by cell in scan order against the

@@ -50,6 +50,10 @@ std::vector<CellChoice> MatchC64Cells(const GreyFrame& frame, const GreyFrame& r
 void PolishC64Screen(const GreyFrame& frame, std::vector<Character>& characters, std::vector<CellChoice>& cells,
                      const CharacterModel& model, int rounds);
 
+// The 3x3 box sums of a 320x200 picture (what the eye sees of it, times 9);
+// pixels outside the picture count as nothing.
+std::vector<int> BoxSums(const GreyFrame& frame);
+
 // The screen the choices show, in greys.
 GreyFrame RenderC64Screen(const std::vector<Character>& characters, const std::vector<CellChoice>& cells,
                           const CharacterModel& model);

@@ -11,6 +11,10 @@ enum class TrainIn : int { Grey = 0, C64 = 1 };
 enum class CellColours : int { Black = 0, BlackWhite = 1 };
 enum class FitKind : int { Cut = 0, Contain = 1, Cover = 2 };
 enum class LevelsKind : int { AsIs = 0, Auto = 1 };
+// The multicolour greys shared by all cells ($D021-$D023 and one colour-RAM
+// value): always black, dark grey, grey and light grey, or four of the C64's
+// five greys chosen for each picture.
+enum class SharedGreys : int { Classic = 0, PerPicture = 1 };
 
 struct LookSettings {
     DitherKind dither = DitherKind::Classic;
@@ -18,6 +22,7 @@ struct LookSettings {
     CellColours cellColours = CellColours::Black;
     FitKind fit = FitKind::Cut;
     LevelsKind levels = LevelsKind::AsIs;
+    SharedGreys greys = SharedGreys::Classic;
 
     bool operator==(const LookSettings&) const = default;
     // Whether the C64 result needs anything beyond the classic conversion.
@@ -39,6 +44,7 @@ inline LookSettings lookOfPreset(LookPreset preset) {
     // its source, which is what the look is judged against.
     look.fit = FitKind::Cover;
     if (preset == LookPreset::Best) look.cellColours = CellColours::BlackWhite;
+    else look.greys = SharedGreys::PerPicture;
     return look;
 }
 

@@ -101,6 +101,9 @@ public:
     std::array<std::uint8_t, 2048> CharsetBytes{};
     // Colour RAM of the screen ($D800 values) when cells choose their colours.
     std::array<std::uint8_t, 1000> CellColourBytes{};
+    // Grey of each multicolour bit pair 00, 01, 10, 11 in the C64 view: the
+    // classic four, or those the look chose for the picture.
+    std::array<int, 4> MulticolourGreys{149, 68, 108, 0};
 
     std::array<std::array<int, 4>, 4> Dither4x4;
     std::array<std::array<int, 4>, 3> Dither3x4;

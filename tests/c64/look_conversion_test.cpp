@@ -67,7 +67,8 @@ struct Session {
 // An independent reading of the three files: each cell shows its character's
 // bits, bit pair 11 (hires: a set bit) in the cell's colour-RAM colour.
 std::vector<int> screenOfFiles(const std::vector<std::uint8_t>& frame, const std::vector<std::uint8_t>& charset,
-                               const std::vector<std::uint8_t>& colours, bool multicolour) {
+                               const std::vector<std::uint8_t>& colours, bool multicolour,
+                               const std::array<int, 3>& fixed = {149, 68, 108}) {
     auto grey = [](int colour) {
         switch (colour & 15) {
             case 0: return 0;
@@ -86,7 +87,6 @@ std::vector<int> screenOfFiles(const std::vector<std::uint8_t>& frame, const std
                 int g;
                 if (multicolour) {
                     const int pair = (bits >> (6 - 2 * (x / 2))) & 3;
-                    const int fixed[3] = {149, 68, 108};
                     g = pair == 3 ? grey(colours[n] & 7) : fixed[pair];
                 } else {
                     g = (bits & (0x80 >> x)) ? grey(colours[n]) : 0;
@@ -103,11 +103,12 @@ struct LookCase {
     int hires, twoColours;
 };
 
-LookSettings with(DitherKind d, TrainIn t, CellColours c) {
+LookSettings with(DitherKind d, TrainIn t, CellColours c, SharedGreys g = SharedGreys::Classic) {
     LookSettings l;
     l.dither = d;
     l.trainIn = t;
     l.cellColours = c;
+    l.greys = g;
     return l;
 }
 
@@ -134,7 +135,10 @@ TEST_P(LookScreen, TheSavedFilesDescribeExactlyTheC64View) {
                     if (s->ws.C64Codebook8x8[kGeometry8x8.codewordBase(i) + r * 128 + x] >= 128)
                         charset[i * 8 + r] |= std::uint8_t(0x80 >> x);
     }
-    const std::vector<int> shown = screenOfFiles(frame, charset, colours, c.hires == 0);
+    // Bit pairs 00, 01, 10 show $D021-$D023, which the viewer sets to the
+    // greys the conversion chose.
+    const std::array<int, 4>& greys = s->ws.MulticolourGreys;
+    const std::vector<int> shown = screenOfFiles(frame, charset, colours, c.hires == 0, {greys[0], greys[1], greys[2]});
     int differences = 0;
     for (int i = 0; i < kFrameSamples; ++i) differences += shown[i] != view[i];
     EXPECT_EQ(differences, 0);
@@ -143,13 +147,24 @@ TEST_P(LookScreen, TheSavedFilesDescribeExactlyTheC64View) {
 
     const bool chooses = c.look.cellColours == CellColours::BlackWhite;
     std::set<int> seen(colours.begin(), colours.end());
+    const bool chosenGreys = c.look.greys == SharedGreys::PerPicture;
+    if (chosenGreys) {
+        EXPECT_NE(greys, (std::array<int, 4>{149, 68, 108, 0})) << "the bright disc wants white";
+    } else {
+        EXPECT_EQ(greys, (std::array<int, 4>{149, 68, 108, 0}));
+    }
     if (c.hires == 0) {
-        for (int v : seen) EXPECT_TRUE(v == 8 || (chooses && v == 9)) << v;
+        for (int v : seen) EXPECT_TRUE(v == 8 || ((chooses || chosenGreys) && v == 9)) << v;
+        if (chosenGreys) {
+            EXPECT_EQ(seen.size(), 1u) << "one colour-RAM value for all cells";
+        }
     } else {
         for (int v : seen) EXPECT_TRUE(v == 1 || (chooses && (v == 0 || v == 11 || v == 12 || v == 15))) << v;
     }
     // Characters trained in C64 greys can use the white of bright cells.
-    if (chooses && c.look.trainIn == TrainIn::C64) EXPECT_GT(seen.size(), 1u) << "the bright disc wants white";
+    if (chooses && c.look.trainIn == TrainIn::C64) {
+        EXPECT_GT(seen.size(), 1u) << "the bright disc wants white";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -163,7 +178,11 @@ INSTANTIATE_TEST_SUITE_P(
         LookCase{"ClassicC64", with(DitherKind::Classic, TrainIn::C64, CellColours::Black), 0, 0},
         LookCase{"HiresBayerC64", with(DitherKind::Bayer, TrainIn::C64, CellColours::Black), 1, 1},
         LookCase{"HiresC64Colours", with(DitherKind::FloydSteinberg, TrainIn::C64, CellColours::BlackWhite), 1, 1},
-        LookCase{"HiresGreyColours", with(DitherKind::BlueNoise, TrainIn::Grey, CellColours::BlackWhite), 1, 1}),
+        LookCase{"HiresGreyColours", with(DitherKind::BlueNoise, TrainIn::Grey, CellColours::BlackWhite), 1, 1},
+        LookCase{"BlueNoiseC64ChosenGreys",
+                 with(DitherKind::BlueNoise, TrainIn::C64, CellColours::Black, SharedGreys::PerPicture), 0, 0},
+        LookCase{"FloydGreyChosenGreys",
+                 with(DitherKind::FloydSteinberg, TrainIn::Grey, CellColours::Black, SharedGreys::PerPicture), 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Characters trained in C64 greys: the packed set holds exactly the characters
@@ -207,8 +226,10 @@ TEST(LookScreen, PresetsBeatTheClassicConversionInTheEye) {
     const double greys = blurredError(s->ws);
     s->look(lookOfPreset(LookPreset::Best));
     const double best = blurredError(s->ws);
+    // The four-grey preset chooses its greys per picture, and can come out
+    // ahead of "Best look": each beats the classic conversion.
     EXPECT_LT(greys, classic);
-    EXPECT_LT(best, greys);
+    EXPECT_LT(best, classic);
 }
 
 TEST(LookScreen, DefaultLookIsTheClassicConversion) {
@@ -294,6 +315,40 @@ TEST(LookAnimation, GivesEveryFrameItsScreenAndColours) {
     // Without cell colours the player keeps today's colour RAM.
     s->look(lookOfPreset(LookPreset::BestGreys));
     EXPECT_TRUE(look::AnimationOf(s->ws, {}).colours.empty());
+}
+
+// The greys of a clip: the classic four for a player that sets only those,
+// else one choice for the whole clip; the grey-trained set is packed again in
+// the player's greys when the view's differ.
+TEST(LookAnimation, TheClipIsMadeInThePlayersGreys) {
+    auto s = std::make_unique<Session>();
+    s->look(lookOfPreset(LookPreset::BestGreys));
+    ASSERT_NE(s->ws.MulticolourGreys, (std::array<int, 4>{149, 68, 108, 0}));
+    EXPECT_EQ(look::AnimationOf(s->ws, {}, look::GreysOfPlayer::Classic).greys, (std::array<int, 4>{149, 68, 108, 0}));
+    EXPECT_EQ(look::AnimationOf(s->ws, {}, look::GreysOfPlayer::Chosen).greys, s->ws.MulticolourGreys);
+
+    s->look(with(DitherKind::Bayer, TrainIn::Grey, CellColours::Black, SharedGreys::PerPicture));
+    ASSERT_NE(s->ws.MulticolourGreys, (std::array<int, 4>{149, 68, 108, 0}));
+    const look::Animation classic = look::AnimationOf(s->ws, {look::ScreenBytes{}}, look::GreysOfPlayer::Classic);
+    ASSERT_TRUE(classic.ownCharset);
+    // Character 0 packed from codeword 0 reduced in the classic greys.
+    Settings plain = s->ws.settings;
+    std::vector<Sample> tile(64), reduced(64);
+    const int base = kGeometry8x8.codewordBase(0);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) tile[y * 8 + x] = s->ws.codebook(BlockKind::Char8x8)[base + y * 128 + x];
+    look::ReducePicture(tile.data(), reduced.data(), 8, 8, plain, &s->ws.Dither4x4[0][0], 4);
+    for (int r = 0; r < 8; ++r) {
+        int byte = 0;
+        for (int p = 0; p < 4; ++p) {
+            const int level = reduced[r * 8 + 2 * p];
+            const int code = level == 149 ? 0 : level == 68 ? 1 : level == 108 ? 2 : 3;
+            byte |= code << (6 - 2 * p);
+        }
+        EXPECT_EQ(classic.charset[r], byte) << r;
+    }
+    const look::Animation chosen = look::AnimationOf(s->ws, {look::ScreenBytes{}}, look::GreysOfPlayer::Chosen);
+    EXPECT_FALSE(chosen.ownCharset);  // the converted codebook is already in the clip's greys
 }
 
 }  // namespace

@@ -1,15 +1,14 @@
 // Runs the real vezozu-cli binary on generated pictures and holds every output
 // file byte for byte against the independent reference model.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 
 #include "reference_model.h"
+#include "run_cli.h"
 #include "temp_folder.h"
 
 namespace {
@@ -19,22 +18,10 @@ using refmodel::Image;
 using refmodel::Model;
 using refmodel::Rgb;
 
-struct CliRun {
-    int exitCode;
-    std::string errors;
-};
+using vz::test::CliRun;
 
-CliRun runCli(const std::vector<std::string>& args, const fs::path& dir) {
-    std::string cmd = std::string("'") + VEZOZU_CLI + "'";
-    for (const std::string& a : args) cmd += " '" + a + "'";
-    const fs::path err = dir / "stderr.txt";
-    cmd += " 2>'" + err.string() + "' </dev/null";
-    const int status = std::system(cmd.c_str());
-    std::ifstream in(err);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ss.str()};
-}
+// Standard error only: the refusals are checked line by line.
+CliRun runCli(const std::vector<std::string>& args) { return vz::test::runCli(args, vz::test::CliStreams::ErrorsOnly); }
 
 // Photo-like: smooth shapes, edges, texture and noise; different per seed.
 Image photoLike(int seed, int w = 320, int h = 200) {
@@ -150,8 +137,8 @@ TEST_P(CliCases, OutputsMatchTheReferenceModel) {
                              (dir / "cb8.bmp").string(), "--codebook16x16-bmp", (dir / "cb16.bmp").string(),
                              "--c64-bmp", (dir / "c64.bmp").string(), "--vqcodebook",
                              (dir / "chars.vqcodebook").string(), "--vqframe", (dir / "screen.vqframe").string()});
-    const CliRun run = runCli(args, dir);
-    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const CliRun run = runCli(args);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
 
     expectBmpEquals(dir / "dest.bmp", model.dest, 320, 200);
     expectBmpEquals(dir / "cb8.bmp", model.codebook[0], 128, 128);
@@ -177,9 +164,8 @@ TEST_F(CliEndToEnd, LoadedCodebookPictureEncodesTheFrame) {
     model.encode(0);
     const CliRun run = runCli({"--hires", "--load-codebook8x8", cbFile.string(), "--c64-bmp",
                                (dir / "c64.bmp").string(), "--vqcodebook", (dir / "c.vqcodebook").string(),
-                               "--vqframe", (dir / "s.vqframe").string(), (dir / "p.bmp").string()},
-                              dir);
-    ASSERT_EQ(run.exitCode, 0) << run.errors;
+                               "--vqframe", (dir / "s.vqframe").string(), (dir / "p.bmp").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
     expectBmpEquals(dir / "c64.bmp", model.c64Picture(), 320, 200);
     expectFileEquals(dir / "c.vqcodebook", std::vector<std::uint8_t>(2048, 0));  // hires packs nothing
     expectFileEquals(dir / "s.vqframe", model.vqframe());
@@ -190,9 +176,8 @@ TEST_F(CliEndToEnd, SeededRandomRunsAreReproducible) {
     auto runWithSeed = [&](const std::string& seed, const std::string& out) {
         const CliRun r = runCli({"--init", "random", "--seed", seed, "--iterations", "2", "--process", "--vqframe",
                                  (dir / (out + ".vqframe")).string(), "--codebook8x8-bmp",
-                                 (dir / (out + ".bmp")).string(), (dir / "p.bmp").string()},
-                                dir);
-        EXPECT_EQ(r.exitCode, 0) << r.errors;
+                                 (dir / (out + ".bmp")).string(), (dir / "p.bmp").string()});
+        EXPECT_EQ(r.exitCode, 0) << r.output;
         return refmodel::readFile((dir / (out + ".bmp")).string());
     };
     const auto a = runWithSeed("42", "a");
@@ -205,21 +190,21 @@ TEST_F(CliEndToEnd, SeededRandomRunsAreReproducible) {
 TEST_F(CliEndToEnd, FailuresGiveExitCodesAndName) {
     refmodel::writeBmp24((dir / "p.bmp").string(), photoLike(1));
     {
-        const CliRun r = runCli({(dir / "missing.bmp").string()}, dir);
+        const CliRun r = runCli({(dir / "missing.bmp").string()});
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_NE(r.errors.find("missing.bmp"), std::string::npos) << r.errors;
+        EXPECT_NE(r.output.find("missing.bmp"), std::string::npos) << r.output;
     }
     {
         const fs::path target = dir / "no-such-dir" / "out.vqframe";
-        const CliRun r = runCli({"--vqframe", target.string(), (dir / "p.bmp").string()}, dir);
+        const CliRun r = runCli({"--vqframe", target.string(), (dir / "p.bmp").string()});
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_NE(r.errors.find("out.vqframe"), std::string::npos) << r.errors;
+        EXPECT_NE(r.output.find("out.vqframe"), std::string::npos) << r.output;
     }
     {
         // An existing output survives a failed run before it.
         const fs::path keep = dir / "keep.vqframe";
         std::ofstream(keep) << "old";
-        const CliRun r = runCli({"--vqframe", keep.string(), (dir / "missing.bmp").string()}, dir);
+        const CliRun r = runCli({"--vqframe", keep.string(), (dir / "missing.bmp").string()});
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(refmodel::readFile(keep.string()).size(), 3u);
     }
@@ -227,10 +212,10 @@ TEST_F(CliEndToEnd, FailuresGiveExitCodesAndName) {
          {std::vector<std::string>{"--source-frame", "0"}, {"--block-mode", "12x12"}, {"--dither-strength", "x"},
           {"--no-such-option"}, {"--iterations", "64"}, {"--bin-load-address", "70000"},
           {"--bin-load-address", "$12G4"}, {"--asm-syntax", "tass"}}) {
-        const CliRun r = runCli(bad, dir);
+        const CliRun r = runCli(bad);
         EXPECT_EQ(r.exitCode, 2) << bad[0];
-        EXPECT_NE(r.errors.find(bad[0]), std::string::npos) << r.errors;
-        EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << r.errors;
+        EXPECT_NE(r.output.find(bad[0]), std::string::npos) << r.output;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
     }
 }
 
@@ -251,9 +236,9 @@ TEST_F(CliEndToEnd, C64ProgramsTheSettingsCannotGiveAreRefusedBeforeAnyWork) {
         for (const std::string& a : {c.output, out.string(), std::string("--vqframe"), (dir / "f.vqframe").string(),
                                      (dir / "p.bmp").string()})
             args.push_back(a);
-        const CliRun r = runCli(args, dir);
+        const CliRun r = runCli(args);
         EXPECT_EQ(r.exitCode, 2) << c.settings[0];
-        EXPECT_NE(r.errors.find(c.says), std::string::npos) << r.errors;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
         EXPECT_FALSE(fs::exists(out));
         EXPECT_FALSE(fs::exists(dir / "f.vqframe"));  // nothing else ran either
     }
@@ -262,15 +247,13 @@ TEST_F(CliEndToEnd, C64ProgramsTheSettingsCannotGiveAreRefusedBeforeAnyWork) {
 TEST_F(CliEndToEnd, C64ToolchainFiles) {
     refmodel::writeBmp24((dir / "p.bmp").string(), photoLike(4));
     const CliRun plain = runCli({"--vqcodebook", (dir / "c.raw").string(), "--vqframe", (dir / "f.raw").string(),
-                                 (dir / "p.bmp").string()},
-                                dir);
-    ASSERT_EQ(plain.exitCode, 0) << plain.errors;
+                                 (dir / "p.bmp").string()});
+    ASSERT_EQ(plain.exitCode, 0) << plain.output;
     for (const char* address : {"$2000", "0x2000", "8192"}) {
         const CliRun r = runCli({"--bin-load-address", address, "--vqcodebook", (dir / "c.bin").string(), "--vqframe",
                                  (dir / "f.bin").string(), "--d64", (dir / "p.d64").string(), "--asm",
-                                 (dir / "p.s").string(), "--asm-syntax", "ca65", (dir / "p.bmp").string()},
-                                dir);
-        ASSERT_EQ(r.exitCode, 0) << r.errors;
+                                 (dir / "p.s").string(), "--asm-syntax", "ca65", (dir / "p.bmp").string()});
+        ASSERT_EQ(r.exitCode, 0) << r.output;
         auto withAddress = [](std::vector<std::uint8_t> v) {
             v.insert(v.begin(), {0x00, 0x20});
             return v;
@@ -284,18 +267,17 @@ TEST_F(CliEndToEnd, C64ToolchainFiles) {
 }
 
 TEST_F(CliEndToEnd, HelpListsTheRunOrderAndEveryOption) {
-    const std::string cmd = std::string("'") + VEZOZU_CLI + "' --help > '" + (dir / "help.txt").string() + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    std::ifstream in(dir / "help.txt");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string help = ss.str();
+    const CliRun run = vz::test::runCli(std::vector<std::string>{"--help"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string help = run.output;
     for (const char* opt : {"--source-frame", "--frame-count", "--codebook-amount", "--block-mode", "--hires",
                             "--two-colours", "--additive-dither", "--dither-strength", "--selected-codeword",
                             "--load-codebook8x8", "--load-codebook16x16", "--vqframe", "--vqcodebook", "--dest-bmp",
                             "--c64-bmp", "--codebook8x8-bmp", "--codebook16x16-bmp", "--process", "--init",
                             "--clustering", "--iterations", "--prune-threshold", "--seed", "--video", "--prg",
-                            "--animation-prg", "--fps", "--d64", "--asm", "--asm-syntax", "--bin-load-address"})
+                            "--animation-prg", "--fps", "--d64", "--asm", "--asm-syntax", "--bin-load-address",
+                            "--look", "--dither", "--train-in", "--cell-colours", "--greys", "--fit", "--levels",
+                            "--vqcolours"})
         EXPECT_NE(help.find(opt), std::string::npos) << opt;
     EXPECT_NE(help.find("in this order"), std::string::npos);
 }

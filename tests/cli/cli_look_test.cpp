@@ -1,24 +1,16 @@
 // The look options of vezozu-cli: names map to settings, presets set them all
 // and single options override, bad values are exit 2 naming the option.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 
-#include "cli/cli_options.h"
+#include "parse_args.h"
+#include "run_cli.h"
 #include "temp_folder.h"
 
 namespace vz::cli {
 namespace {
 
-ParseResult parse(std::vector<std::string> args) {
-    args.insert(args.begin(), "vezozu-cli");
-    std::vector<const char*> argv;
-    for (const auto& a : args) argv.push_back(a.c_str());
-    return parseOptions(int(argv.size()), argv.data());
-}
 
 TEST(CliLook, NamesMapToTheLookSettings) {
     struct Row {
@@ -37,6 +29,8 @@ TEST(CliLook, NamesMapToTheLookSettings) {
         {{"--fit", "contain"}, &Options::fit, 1},
         {{"--fit", "cover"}, &Options::fit, 2},
         {{"--levels", "auto"}, &Options::levels, 1},
+        {{"--greys", "classic"}, &Options::greys, 0},
+        {{"--greys", "per-picture"}, &Options::greys, 1},
     };
     for (const Row& row : rows) {
         const ParseResult r = parse(row.args);
@@ -47,7 +41,8 @@ TEST(CliLook, NamesMapToTheLookSettings) {
     EXPECT_EQ(parse({"--look", "best-greys"}).options.look, 2);
     const Options defaults = parse({}).options;
     EXPECT_EQ(defaults.look, 0);
-    EXPECT_FALSE(defaults.dither || defaults.trainIn || defaults.cellColours || defaults.fit || defaults.levels);
+    EXPECT_FALSE(defaults.dither || defaults.trainIn || defaults.cellColours || defaults.fit || defaults.levels ||
+                 defaults.greys);
 }
 
 TEST(CliLook, UnknownValuesAndHiresFourLevelColoursAreRefused) {
@@ -56,7 +51,8 @@ TEST(CliLook, UnknownValuesAndHiresFourLevelColoursAreRefused) {
                                                                    {"--train-in", "c65"},
                                                                    {"--cell-colours", "red"},
                                                                    {"--fit", "stretch"},
-                                                                   {"--levels", "high"}}) {
+                                                                   {"--levels", "high"},
+                                                                   {"--greys", "five"}}) {
         const ParseResult r = parse(args);
         EXPECT_EQ(r.outcome, ParseOutcome::Error) << args[0];
         EXPECT_NE(r.text.find(args[0]), std::string::npos) << r.text;
@@ -73,43 +69,30 @@ TEST(CliLook, UnknownValuesAndHiresFourLevelColoursAreRefused) {
     EXPECT_EQ(parse({"--hires", "--look", "best", "--cell-colours", "black"}).outcome, ParseOutcome::Run);
 }
 
-struct CliRun {
-    int exitCode;
-    std::string errors;
-};
+using vz::test::CliRun;
 
-CliRun runCli(const std::vector<std::string>& args, const std::filesystem::path& dir) {
-    std::string cmd = std::string("'") + VEZOZU_CLI + "'";
-    for (const std::string& a : args) cmd += " '" + a + "'";
-    cmd += " 2>'" + (dir / "stderr.txt").string() + "' </dev/null";
-    const int status = std::system(cmd.c_str());
-    std::ifstream in(dir / "stderr.txt");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ss.str()};
-}
+CliRun runCli(const std::vector<std::string>& args) { return vz::test::runCli(args, vz::test::CliStreams::ErrorsOnly); }
 
 std::uintmax_t sizeOf(const std::filesystem::path& p) { return std::filesystem::file_size(p); }
 
 TEST(CliLook, TheBinaryWritesTheLooksFilesAndRefusesBadValues) {
     test::TempFolder dir;
     const auto demo = dir / "demo.bmp";
-    ASSERT_EQ(runCli({"--write-demo-picture", demo.string()}, dir.path()).exitCode, 0);
+    ASSERT_EQ(runCli({"--write-demo-picture", demo.string()}).exitCode, 0);
     const CliRun best = runCli({"--look", "best", demo.string(), "--vqcolours", (dir / "c.bin").string(), "--vqframe",
-                             (dir / "f.bin").string(), "--prg", (dir / "v.prg").string()},
-                            dir.path());
-    ASSERT_EQ(best.exitCode, 0) << best.errors;
+                             (dir / "f.bin").string(), "--prg", (dir / "v.prg").string()});
+    ASSERT_EQ(best.exitCode, 0) << best.output;
     EXPECT_EQ(sizeOf(dir / "c.bin"), 1000u);
     EXPECT_EQ(sizeOf(dir / "f.bin"), 1000u);
     // Classic colours: every cell 8, as the viewer has always filled colour RAM.
-    ASSERT_EQ(runCli({demo.string(), "--vqcolours", (dir / "classic.bin").string()}, dir.path()).exitCode, 0);
+    ASSERT_EQ(runCli({demo.string(), "--vqcolours", (dir / "classic.bin").string()}).exitCode, 0);
     std::ifstream in(dir / "classic.bin", std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes, std::string(1000, '\x08'));
 
-    const CliRun bad = runCli({"--fit", "stretch", demo.string()}, dir.path());
+    const CliRun bad = runCli({"--fit", "stretch", demo.string()});
     EXPECT_EQ(bad.exitCode, 2);
-    EXPECT_NE(bad.errors.find("--fit"), std::string::npos) << bad.errors;
+    EXPECT_NE(bad.output.find("--fit"), std::string::npos) << bad.output;
 }
 
 }  // namespace

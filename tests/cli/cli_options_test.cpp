@@ -3,17 +3,11 @@
 #include <optional>
 
 #include "app/version.h"
-#include "cli/cli_options.h"
+#include "parse_args.h"
 
 namespace vz::cli {
 namespace {
 
-ParseResult parse(std::vector<std::string> args) {
-    args.insert(args.begin(), "vezozu-cli");
-    std::vector<const char*> argv;
-    for (const auto& a : args) argv.push_back(a.c_str());
-    return parseOptions(int(argv.size()), argv.data());
-}
 
 TEST(CliOptions, DefaultsAreTheWindowsDefaults) {
     const ParseResult r = parse({});

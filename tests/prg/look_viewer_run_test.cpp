@@ -1,6 +1,6 @@
 // The viewer of every look, run in the simulated C64: the VIC shows exactly
-// the window's C64 view, cell colours included, and the colour RAM is the
-// one "Save C64 Colours" writes.
+// the window's C64 view, cell colours and chosen greys included, and the
+// colour RAM is the one "Save C64 Colours" writes.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -22,6 +22,7 @@ struct LookCase {
     TrainIn trainIn;
     CellColours colours;
     int hires, twoColours;
+    SharedGreys greys = SharedGreys::Classic;
 };
 
 class LookViewerRun : public ::testing::TestWithParam<LookCase> {};
@@ -40,6 +41,7 @@ TEST_P(LookViewerRun, ShowsTheC64ViewWithItsCellColours) {
     look.dither = c.dither;
     look.trainIn = c.trainIn;
     look.cellColours = c.colours;
+    look.greys = c.greys;
     SetLook(app, look);
     app.views.ShowCodebook8x8();
     app.views.RefreshFromSource();
@@ -61,6 +63,12 @@ TEST_P(LookViewerRun, ShowsTheC64ViewWithItsCellColours) {
     const std::array<std::uint8_t, 1000> colours = ScreenColourBytes(*ws);
     for (int n = 0; n < 1000; ++n) ASSERT_EQ(m.peek(static_cast<std::uint16_t>(0xD800 + n)), colours[n]) << n;
     EXPECT_EQ(m.peek(0xDBE8), 0);
+    if (c.greys == SharedGreys::PerPicture) {
+        // The bright fixture takes white in: the registers carry the chosen greys.
+        EXPECT_NE(ws->MulticolourGreys, (std::array<int, 4>{149, 68, 108, 0}));
+        const int greyOf[4] = {m.peek(0xD021) & 15, m.peek(0xD022) & 15, m.peek(0xD023) & 15, m.peek(0xD800) & 7};
+        for (int code = 0; code < 4; ++code) EXPECT_EQ(prgtest::GreyOfColour(greyOf[code]), ws->MulticolourGreys[code]);
+    }
     const std::vector<std::uint8_t> shown = prgtest::RenderCharacterScreen(m);
     int differences = 0;
     for (int i = 0; i < kFrameSamples; ++i) differences += shown[i] != ws->C64Image[i];
@@ -76,7 +84,11 @@ INSTANTIATE_TEST_SUITE_P(
                       LookCase{"BlueNoiseC64Colours", DitherKind::BlueNoise, TrainIn::C64, CellColours::BlackWhite, 0, 0},
                       LookCase{"AtkinsonC64", DitherKind::Atkinson, TrainIn::C64, CellColours::Black, 0, 0},
                       LookCase{"HiresC64Colours", DitherKind::BlueNoise, TrainIn::C64, CellColours::BlackWhite, 1, 1},
-                      LookCase{"HiresBayerColours", DitherKind::Bayer, TrainIn::Grey, CellColours::BlackWhite, 1, 1}),
+                      LookCase{"HiresBayerColours", DitherKind::Bayer, TrainIn::Grey, CellColours::BlackWhite, 1, 1},
+                      LookCase{"BlueNoiseC64ChosenGreys", DitherKind::BlueNoise, TrainIn::C64, CellColours::Black, 0, 0,
+                               SharedGreys::PerPicture},
+                      LookCase{"BayerChosenGreys", DitherKind::Bayer, TrainIn::Grey, CellColours::Black, 0, 0,
+                               SharedGreys::PerPicture}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -39,7 +39,7 @@ TEST(LookMenu, PresetsAndRadioGroupsStoreTheLookAndConvertAtOnce) {
                               "Dither: Bayer 8x8", "Dither: Blue Noise", "Dither: Floyd-Steinberg", "Dither: Atkinson",
                               "Train in Grey", "Train in C64 Greys", "Cell Colours: Black",
                               "Cell Colours: Black or White", "Fit: Cut", "Fit: Contain", "Fit: Cover",
-                              "Levels: As Is", "Levels: Auto"})
+                              "Levels: As Is", "Levels: Auto", "Greys: Classic Four", "Greys: Chosen per Picture"})
         ASSERT_NE(lookAction(t->window, label), nullptr) << label;
     EXPECT_TRUE(lookAction(t->window, "Dither: Classic")->isChecked());
 
@@ -48,6 +48,10 @@ TEST(LookMenu, PresetsAndRadioGroupsStoreTheLookAndConvertAtOnce) {
     EXPECT_NE(t->ws.C64Image, classic);
     EXPECT_TRUE(lookAction(t->window, "Dither: Blue Noise")->isChecked());
     EXPECT_TRUE(lookAction(t->window, "Cell Colours: Black or White")->isChecked());
+
+    EXPECT_TRUE(lookAction(t->window, "Greys: Classic Four")->isChecked());
+    lookAction(t->window, "Best Look in Four Greys")->trigger();
+    EXPECT_TRUE(lookAction(t->window, "Greys: Chosen per Picture")->isChecked());
 
     lookAction(t->window, "Dither: Atkinson")->trigger();
     EXPECT_EQ(t->ws.settings.look.dither, DitherKind::Atkinson);

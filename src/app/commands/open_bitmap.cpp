@@ -20,6 +20,7 @@ Status OpenBitmap(Application& app, const std::filesystem::path& file) {
     }
     if (look.levels == LevelsKind::Auto) StretchLevels(source, AutoLevelsTop(ws.settings));
     app.lastPicture = file;
+    app.lastVideo.clear();
     app.views.changed(PictureId::Source);
     GreyCapture(ws, 0);
     LoadRefresh(app);

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "app/commands/load_refresh.h"
+#include "app/look_controls.h"
 #include "input/grey_capture.h"
+#include "input/picture_fit.h"
 
 namespace vz {
 namespace {
@@ -50,8 +52,13 @@ Imported ImportFrames(Application& app, VideoReader& reader, int positions, int 
     Picture& source = ws.picture(PictureId::Source);
     Picture frame;
     Imported result;
+    // Frames follow the look as "Open Bitmap" does: cut (the top-left part),
+    // or the whole frame fitted; then levels.
+    const LookSettings& look = ws.settings.look;
+    const bool fitted = look.fit != FitKind::Cut;
+    const int readWidth = fitted ? kMaxFittedSide : kFrameWidth, readHeight = fitted ? kMaxFittedSide : kFrameHeight;
     for (int k = 0; k < positions; ++k) {
-        const VideoReader::Step step = reader.next(frame, kFrameWidth, kFrameHeight);
+        const VideoReader::Step step = reader.next(frame, readWidth, readHeight);
         if (step == VideoReader::Step::End) break;
         if (step == VideoReader::Step::TimedOut) {
             result.timedOut = true;
@@ -59,13 +66,18 @@ Imported ImportFrames(Application& app, VideoReader& reader, int positions, int 
         }
         if (step == VideoReader::Step::Frame) {
             undo.keep(ws, result.stored);
-            // The first frame goes over the source view repainted from the
-            // SourceFrame, so what it does not cover keeps that frame's own
-            // samples and no selection outline; each later frame keeps what
-            // the frame before left there.
-            if (result.stored == 0) source.paintGrey(ws.sourceFrame());
-            source.drawAtOrigin(frame);
+            if (fitted) {
+                FitPicture(frame, look.fit, source);  // covers the whole view
+            } else {
+                // The first frame goes over the source view repainted from the
+                // SourceFrame, so what it does not cover keeps that frame's own
+                // samples and no selection outline; each later frame keeps what
+                // the frame before left there.
+                if (result.stored == 0) source.paintGrey(ws.sourceFrame());
+                source.drawAtOrigin(frame);
+            }
             GreyPass(source);
+            if (look.levels == LevelsKind::Auto) StretchLevels(source, AutoLevelsTop(ws.settings));
             app.views.changed(PictureId::Source);
             GreyCapture(ws, result.stored * kFrameSlotSize);
             ++result.stored;
@@ -119,6 +131,8 @@ Status OpenVideoWithLimits(Application& app, const std::filesystem::path& file, 
 
     LoadRefresh(app);
     settings.SourceLoaded = 1;
+    app.lastPicture.clear();
+    app.lastVideo = file;  // imported again when the look's fit or levels change
     // Training and the animation stop at the last frame read (see trainingFrameCount).
     settings.VideoFirstFrame = sourceFrame;
     settings.VideoFramesRead = stored;

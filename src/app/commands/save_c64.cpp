@@ -4,6 +4,7 @@
 
 #include "c64/charset.h"
 #include "c64/look/look_conversion.h"
+#include "c64/look/shared_greys.h"
 #include "encoding/encode_frame.h"
 #include "workspace/atomic_file.h"
 
@@ -19,7 +20,12 @@ Status SaveC64VQFrame(Application& app, const std::filesystem::path& file) {
 Status SaveC64Codebook(Application& app, const std::filesystem::path& file) {
     if (file.empty()) return Status::success();
     PackCharset(app.ws);
-    return WriteFileAtomically(file, app.ws.CharsetBytes, app.files);
+    Status written = WriteFileAtomically(file, app.ws.CharsetBytes, app.files);
+    // Greys chosen for the picture: the registers a program must set to show the set.
+    if (written && app.ws.settings.HiresMode == 0 && app.ws.MulticolourGreys != look::kClassicGreys)
+        app.display.statusMessage("the character set's bit pairs 00, 01, 10, 11 show " +
+                           look::RegistersText(app.ws.MulticolourGreys));
+    return written;
 }
 
 namespace {

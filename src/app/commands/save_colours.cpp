@@ -10,7 +10,7 @@ namespace vz {
 std::array<std::uint8_t, 1000> ScreenColourBytes(Workspace& ws) {
     if (!look::ChoosesCellColours(ws.settings)) {
         std::array<std::uint8_t, 1000> same{};
-        const look::CharacterModel m = look::ModelFor(ws.settings);
+        const look::CharacterModel m = look::ModelFor(ws.settings, ws.MulticolourGreys);
         same.fill(m.colourRam(m.options[0]));
         return same;
     }

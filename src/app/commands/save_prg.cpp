@@ -7,6 +7,7 @@
 #include "c64/charset.h"
 #include "c64/export/d64_image.h"
 #include "c64/look/look_conversion.h"
+#include "c64/look/shared_greys.h"
 #include "c64/prg/animation_program.h"
 #include "c64/prg/frame_codes.h"
 #include "c64/prg/hires_charset.h"
@@ -52,6 +53,12 @@ std::string frameList(const std::vector<int>& pictures, int firstFrame) {
     return out;
 }
 
+// The registers that show the C64 view's multicolour greys.
+c64::SharedColours sharedColours(const std::array<int, 4>& greys) {
+    const auto colour = [&](int code) { return static_cast<std::uint8_t>(look::ColourOfGrey(greys[code])); };
+    return {colour(0), colour(1), colour(2), static_cast<std::uint8_t>(8 + colour(3))};
+}
+
 // What the viewer shows: the screen of "Save C64 VQ Frame" (an 8x8 encode
 // whatever the block mode, which rewrites DestImage and ScreenCodes without
 // redrawing anything) in the look, its characters and, when cells choose their
@@ -73,7 +80,7 @@ ViewerPicture viewerPicture(Workspace& ws, c64::CharacterMode mode) {
 // The viewer's file; rewrites DestImage and ScreenCodes as "Save C64 VQ Frame" does.
 std::vector<std::uint8_t> viewerFile(Workspace& ws, c64::CharacterMode mode) {
     const ViewerPicture v = viewerPicture(ws, mode);
-    if (!v.colours) return c64::BuildViewerProgram(v.charset, v.screen, mode);
+    if (!v.colours) return c64::BuildViewerProgram(v.charset, v.screen, mode, sharedColours(ws.MulticolourGreys));
     return c64::BuildViewerProgram(v.charset, v.screen, mode, *v.colours);
 }
 
@@ -97,7 +104,11 @@ Status buildPlayer(Application& app, int framesPerSecond, c64::AnimationProgram&
     c64::CharacterMode mode{};
     if (Status refused = characterMode(app, mode); !refused) return refused;
     Workspace& ws = app.ws;
-    const look::Animation shown = look::AnimationOf(ws, c64::EncodeTrainingFrameCodes(ws));
+    // The player sets the classic greys, so the clip is made in those. Once it
+    // sets $D021-$D023 and colour RAM from shown.greys, GreysOfPlayer::Chosen
+    // here gives each clip the greys chosen for it.
+    const look::Animation shown =
+        look::AnimationOf(ws, c64::EncodeTrainingFrameCodes(ws), look::GreysOfPlayer::Classic);
     const auto charset = shown.ownCharset ? shown.charset : programCharset(ws, mode);
     // shown.colours: one colour-RAM screen per picture when cells choose their
     // colours, empty for the viewer's fixed colour RAM.
@@ -180,6 +191,7 @@ Status SaveC64AssemblerSource(Application& app, const std::filesystem::path& fil
     c64::AsmData data{viewer.charset, viewer.screen, std::move(shown.screens), mode, viewer.colours,
                       std::move(shown.colours)};
     if (shown.ownCharset && shown.charset != viewer.charset) data.framesCharset = shown.charset;
+    if (!viewer.colours) data.shared = sharedColours(ws.MulticolourGreys);
     return writeText(app, file, c64::BuildAsmSource(data, syntax));
 }
 

@@ -98,7 +98,7 @@ std::string BuildAsmSource(const AsmData& data, AsmSyntax syntax) {
     if (data.frames.empty() || data.frames.size() > 256) throw std::invalid_argument("1..256 frames");
     if (!data.frameColours.empty() && data.frameColours.size() != data.frames.size())
         throw std::invalid_argument("one colour-RAM screen per frame");
-    const DisplayStyle style = DisplayStyle::of(data.mode);
+    const DisplayStyle style = DisplayStyle::of(data.mode, data.shared);
     Writer w(syntax);
     w.comment("VE Zozu C64 data: character set, screen, colour RAM, frames and their addresses.");
     w.comment("Place vz_charset on a 2 KB boundary inside the VIC bank, each screen on a 1 KB one.");
@@ -106,8 +106,8 @@ std::string BuildAsmSource(const AsmData& data, AsmSyntax syntax) {
     w.constant("vz_frame_count", static_cast<int>(data.frames.size()));
     w.constant("vz_d016", style.d016);
     w.constant("vz_d021", style.background0);
-    w.constant("vz_d022", kDarkGrey);
-    w.constant("vz_d023", kGrey);
+    w.constant("vz_d022", style.background1);
+    w.constant("vz_d023", style.background2);
     w.blank();
     w.label("vz_charset");
     w.bytes(data.charset);

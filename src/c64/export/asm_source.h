@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "c64/prg/character_mode.h"
+#include "c64/prg/shared_colours.h"
 
 namespace vz::c64 {
 
@@ -38,6 +39,9 @@ struct AsmData {
     std::vector<std::array<std::uint8_t, 1000>> frameColours = {};
     // The characters of the frames when they differ from `charset`.
     std::optional<std::array<std::uint8_t, 2048>> framesCharset = std::nullopt;
+    // The screen's multicolour registers and colour-RAM fill (greys chosen
+    // for the picture); the classic greys by default.
+    SharedColours shared = {};
 };
 
 std::string BuildAsmSource(const AsmData& data, AsmSyntax syntax);

@@ -1,16 +1,21 @@
 #include "c64/look/character_model.h"
 
+#include <algorithm>
+
 #include "c64/charset.h"
+#include "c64/look/shared_greys.h"
 
 namespace vz::look {
 
-CharacterModel ModelFor(const Settings& s) {
+CharacterModel ModelFor(const Settings& s) { return ModelFor(s, kClassicGreys); }
+
+CharacterModel ModelFor(const Settings& s, const std::array<int, 4>& greys) {
     const bool cellColours = s.look.cellColours == CellColours::BlackWhite;
     CharacterModel m;
     if (s.HiresMode == 0) {
-        m.fixedLevel = {149, 68, 108, 0};
+        m.fixedLevel = {greys[0], greys[1], greys[2], 0};
         m.variableCode = 3;
-        m.options = cellColours ? std::vector<int>{0, 255} : std::vector<int>{0};
+        m.options = cellColours ? std::vector<int>{0, 255} : std::vector<int>{greys[3]};
         return m;
     }
     m.unitWidth = 1;
@@ -29,19 +34,14 @@ CharacterModel ModelFor(const Settings& s) {
 
 int CharacterModel::codeOfLevel(int level) const {
     if (codeCount == 2) return level >= 128 ? 1 : 0;
+    for (int code = 0; code < codeCount; ++code)
+        if (code != variableCode && fixedLevel[code] == level) return code;
+    if (variableCode >= 0 && std::find(options.begin(), options.end(), level) != options.end()) return variableCode;
     return MulticolourCode(level);
 }
 
 std::uint8_t CharacterModel::colourRam(int variable) const {
-    // C64 colour numbers of the greys: black 0, white 1, dark grey 11, grey 12, light grey 15.
-    int colour = 0;
-    switch (variable) {
-        case 255: colour = 1; break;
-        case 68: colour = 11; break;
-        case 108: colour = 12; break;
-        case 149: colour = 15; break;
-        default: colour = 0; break;
-    }
+    const int colour = ColourOfGrey(variable);
     return static_cast<std::uint8_t>(multicolour ? 8 + colour : colour);
 }
 

@@ -27,5 +27,8 @@ struct CharacterModel {
 // white per cell), hires two-colour (foreground white, or any grey per cell),
 // or hires four levels (no C64 character mode: nothing to choose).
 CharacterModel ModelFor(const Settings& s);
+// The same with the multicolour greys of bit pairs 00, 01, 10 and 11 (the
+// last only where cells do not choose it).
+CharacterModel ModelFor(const Settings& s, const std::array<int, 4>& greys);
 
 }  // namespace vz::look

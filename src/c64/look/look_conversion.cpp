@@ -3,7 +3,9 @@
 #include "c64/c64_conversion.h"
 #include "c64/dither/dither.h"
 #include "c64/look/character_model.h"
+#include "c64/look/shared_greys.h"
 #include "training/c64_training.h"
+#include "training/thread_team.h"
 
 namespace vz::look {
 
@@ -13,28 +15,28 @@ constexpr int kPolishRounds = 6;
 
 GreyFrame frameOf(const Sample* samples) { return GreyFrame(samples, samples + kFrameSamples); }
 
-GreyFrame reduceFrame(const Workspace& ws, const Sample* frame) {
+GreyFrame reduceFrame(const Workspace& ws, const Sample* frame, const BitPairGreys& greys) {
     std::vector<Sample> out(kFrameSamples);
-    ReducePicture(frame, out.data(), kFrameWidth, kFrameHeight, ws.settings, &ws.Dither4x4[0][0], 4);
+    ReducePicture(frame, out.data(), kFrameWidth, kFrameHeight, ws.settings, &ws.Dither4x4[0][0], 4, greys);
     return GreyFrame(out.begin(), out.end());
 }
 
 int characterCount(const Settings& s) { return s.CodebookLimit + 1; }
 
-Character codewordCodes(const Workspace& ws, int i, const CharacterModel& m) {
+Character codewordCodes(const Sample* c64Codebook, int i, const CharacterModel& m) {
     Character ch;
     const int base = kGeometry8x8.codewordBase(i);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) {
             const int left = x - x % m.unitWidth;
-            ch.code[y * 8 + x] = static_cast<std::uint8_t>(m.codeOfLevel(ws.C64Codebook8x8[base + y * 128 + left]));
+            ch.code[y * 8 + x] = static_cast<std::uint8_t>(m.codeOfLevel(c64Codebook[base + y * 128 + left]));
         }
     return ch;
 }
 
 std::vector<Character> codebookCharacters(const Workspace& ws, const CharacterModel& m) {
     std::vector<Character> chars(kCodewordCount);
-    for (int i = 0; i < kCodewordCount; ++i) chars[i] = codewordCodes(ws, i, m);
+    for (int i = 0; i < kCodewordCount; ++i) chars[i] = codewordCodes(ws.C64Codebook8x8.data(), i, m);
     return chars;
 }
 
@@ -52,9 +54,10 @@ void writeImage(Workspace& ws, const GreyFrame& screen) {
 // Characters trained on the source frame's own C64 cells: codebook, screen,
 // colours and view all from one training.
 void trainedScreen(Workspace& ws) {
-    const CharacterModel m = ModelFor(ws.settings);
+    ws.MulticolourGreys = GreysFor(ws);
+    const CharacterModel m = ModelFor(ws.settings, ws.MulticolourGreys);
     const GreyFrame frame = frameOf(ws.sourceFrame());
-    const GreyFrame reduced = reduceFrame(ws, ws.sourceFrame());
+    const GreyFrame reduced = reduceFrame(ws, ws.sourceFrame(), ws.MulticolourGreys);
     std::vector<Character> chars = TrainC64Characters({frame}, {reduced}, m, characterCount(ws.settings));
     std::vector<CellChoice> cells = MatchC64Cells(frame, reduced, chars, m);
     PolishC64Screen(frame, chars, cells, m, kPolishRounds);
@@ -72,7 +75,7 @@ void trainedScreen(Workspace& ws) {
 // The grey-trained screen through the converted codebook, each cell choosing
 // its colour against the source frame where the mode allows.
 void codebookScreen(Workspace& ws, bool drawImage) {
-    const CharacterModel m = ModelFor(ws.settings);
+    const CharacterModel m = ModelFor(ws.settings, ws.MulticolourGreys);
     const std::vector<Character> chars = codebookCharacters(ws, m);
     std::vector<CellChoice> cells(1000);
     for (int n = 0; n < 1000; ++n) cells[n] = {ws.ScreenCodes[n], m.options[0]};
@@ -85,13 +88,14 @@ void codebookScreen(Workspace& ws, bool drawImage) {
 
 // Each codeword tile of a codebook picture on its own, so that a codeword
 // looks the same wherever the screen uses it.
-void reduceTiles(const Sample* src, Sample* dst, int w, int h, int tile, const Settings& s, const int* matrix) {
+void reduceTiles(const Sample* src, Sample* dst, int w, int h, int tile, const Settings& s, const int* matrix,
+                 const BitPairGreys& greys) {
     std::vector<Sample> in(std::size_t(tile) * tile), out(in.size());
     for (int ty = 0; ty + tile <= h; ty += tile)
         for (int tx = 0; tx + tile <= w; tx += tile) {
             for (int y = 0; y < tile; ++y)
                 for (int x = 0; x < tile; ++x) in[y * tile + x] = src[(ty + y) * w + tx + x];
-            ReducePicture(in.data(), out.data(), tile, tile, s, matrix, 4);
+            ReducePicture(in.data(), out.data(), tile, tile, s, matrix, 4, greys);
             for (int y = 0; y < tile; ++y)
                 for (int x = 0; x < tile; ++x) dst[(ty + y) * w + tx + x] = out[y * tile + x];
         }
@@ -117,13 +121,16 @@ bool ChoosesCellColours(const Settings& s) {
     return s.look.cellColours == CellColours::BlackWhite && !(s.HiresMode == 1 && s.TwoColours == 0);
 }
 
-void ReducePicture(const Sample* src, Sample* dst, int w, int h, const Settings& s, const int* matrix, int rows) {
+void ReducePicture(const Sample* src, Sample* dst, int w, int h, const Settings& s, const int* matrix, int rows,
+                   const std::array<int, 4>& greys) {
     if (s.look.dither == DitherKind::Classic) {
         ConvertToC64(src, dst, w, h, matrix, rows, DitherSettings::from(s));
         return;
     }
     const int unit = s.HiresMode == 1 ? 1 : 2;
-    const dither::GreyPalette& palette = (s.HiresMode == 1 && s.TwoColours == 1) ? dither::kBlackWhite : dither::kFourGreys;
+    const dither::GreyPalette palette = (s.HiresMode == 1 && s.TwoColours == 1) ? dither::kBlackWhite
+                                        : s.HiresMode == 1                         ? dither::kFourGreys
+                                                                                   : PaletteOf(greys);
     dither::Grid grid{w / unit, h, std::vector<int>(std::size_t(w / unit) * h)};
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < grid.width; ++x) {
@@ -140,71 +147,97 @@ void ReducePicture(const Sample* src, Sample* dst, int w, int h, const Settings&
 
 void ConvertDestImage(Workspace& ws) {
     if (ws.settings.look.trainIn == TrainIn::C64) return trainedScreen(ws);
+    ws.MulticolourGreys = GreysFor(ws);
     if (ws.settings.BlockMode == BlockKind::Char8x8) {
         ConvertCodebook8x8(ws);
         return codebookScreen(ws, true);
     }
     const bool sprites = ws.settings.BlockMode == BlockKind::Sprite24x21;
     ReducePicture(ws.DestImage.data(), ws.C64Image.data(), kFrameWidth, kFrameHeight, ws.settings,
-                  sprites ? &ws.Dither3x4[0][0] : &ws.Dither4x4[0][0], sprites ? 3 : 4);
+                  sprites ? &ws.Dither3x4[0][0] : &ws.Dither4x4[0][0], sprites ? 3 : 4, ws.MulticolourGreys);
 }
 
 void ConvertCodebook8x8(Workspace& ws) {
     if (ws.settings.look.trainIn == TrainIn::C64) return trainedScreen(ws);
+    ws.MulticolourGreys = GreysFor(ws);
     reduceTiles(ws.codebook(BlockKind::Char8x8).data(), ws.C64Codebook8x8.data(), 128, 128, 8, ws.settings,
-                &ws.Dither4x4[0][0]);
+                &ws.Dither4x4[0][0], ws.MulticolourGreys);
 }
 
 void ConvertCodebook16x16(Workspace& ws) {
+    ws.MulticolourGreys = GreysFor(ws);
     reduceTiles(ws.codebook(BlockKind::Block16x16).data(), ws.C64Codebook16x16.data(), 512, 128, 16, ws.settings,
-                &ws.Dither4x4[0][0]);
+                &ws.Dither4x4[0][0], ws.MulticolourGreys);
 }
 
 void RestoreScreen(Workspace& ws) {
     if (ws.settings.look.convertsAsClassic()) return;
     if (ws.settings.look.trainIn == TrainIn::C64) return trainedScreen(ws);
+    ws.MulticolourGreys = GreysFor(ws);
     codebookScreen(ws, false);
 }
 
-Animation AnimationOf(const Workspace& ws, std::vector<ScreenBytes> screens) {
+Animation AnimationOf(const Workspace& ws, std::vector<ScreenBytes> screens, GreysOfPlayer greysOfPlayer) {
     Animation a;
     const Settings& s = ws.settings;
-    const CharacterModel m = ModelFor(s);
+    if (greysOfPlayer == GreysOfPlayer::Chosen && ChoosesGreys(s)) {
+        // One choice for the whole clip, over up to 16 of its frames, evenly spread.
+        const int frames = s.trainingFrameCount(), sampled = std::min(frames, 16);
+        std::vector<const Sample*> picked;
+        for (int i = 0; i < sampled; ++i) picked.push_back(ws.trainingFrame(int((long long)i * frames / sampled)));
+        a.greys = ChooseGreys(picked, s);
+    }
+    const CharacterModel m = ModelFor(s, a.greys);
     const bool colours = ChoosesCellColours(s);
     if (s.look.trainIn == TrainIn::C64) {
         // Each frame is made grey and reduced where it is needed, never all at once.
         const int frames = s.trainingFrameCount();
-        const auto frameAt = [&ws](int k) {
-            return FramePair{frameOf(ws.trainingFrame(k)), reduceFrame(ws, ws.trainingFrame(k))};
+        const auto frameAt = [&ws, &a](int k) {
+            return FramePair{frameOf(ws.trainingFrame(k)), reduceFrame(ws, ws.trainingFrame(k), a.greys)};
         };
         const std::vector<Character> chars = TrainC64Characters(frames, frameAt, m, characterCount(s));
         a.ownCharset = true;
         a.charset = packCharacters(chars, m);
         a.screens.resize(frames);
         if (colours) a.colours.resize(frames);
-#pragma omp parallel for schedule(dynamic)
-        for (int k = 0; k < frames; ++k) {
-            const FramePair frame = frameAt(k);
-            const std::vector<CellChoice> cells = MatchC64Cells(frame.first, frame.second, chars, m);
-            for (int n = 0; n < 1000; ++n) {
-                a.screens[k][n] = static_cast<std::uint8_t>(cells[n].character);
-                if (colours) a.colours[k][n] = m.colourRam(cells[n].variable);
+        // Each frame is matched on its own: results do not depend on the threads.
+        ParallelFor(frames, 1, TeamSize(frames, 1), [&](int begin, int end) {
+            for (int k = begin; k < end; ++k) {
+                const FramePair frame = frameAt(k);
+                const std::vector<CellChoice> cells = MatchC64Cells(frame.first, frame.second, chars, m);
+                for (int n = 0; n < 1000; ++n) {
+                    a.screens[k][n] = static_cast<std::uint8_t>(cells[n].character);
+                    if (colours) a.colours[k][n] = m.colourRam(cells[n].variable);
+                }
             }
-        }
+        });
         return a;
     }
     a.screens = std::move(screens);
+    if (a.greys != ws.MulticolourGreys && s.HiresMode == 0) {
+        // The converted codebook is in other greys than the player's: the
+        // codewords are reduced again in the player's.
+        std::vector<Sample> reduced(ws.C64Codebook8x8.size());
+        reduceTiles(ws.codebook(BlockKind::Char8x8).data(), reduced.data(), 128, 128, 8, s, &ws.Dither4x4[0][0],
+                    a.greys);
+        std::vector<Character> chars(kCodewordCount);
+        for (int i = 0; i < kCodewordCount; ++i) chars[i] = codewordCodes(reduced.data(), i, m);
+        a.ownCharset = true;
+        a.charset = packCharacters(chars, m);
+    }
     if (!colours) return a;
     const std::vector<Character> chars = codebookCharacters(ws, m);
     a.colours.resize(a.screens.size());
-#pragma omp parallel for schedule(dynamic)
-    for (std::size_t k = 0; k < a.screens.size(); ++k) {
-        std::vector<CellChoice> cells(1000);
-        for (int n = 0; n < 1000; ++n) cells[n] = {a.screens[k][n], m.options[0]};
-        cells = MatchC64Cells(frameOf(ws.trainingFrame(int(k))), RenderC64Screen(chars, cells, m), chars, m,
-                              a.screens[k].data());
-        for (int n = 0; n < 1000; ++n) a.colours[k][n] = m.colourRam(cells[n].variable);
-    }
+    const int count = int(a.screens.size());
+    ParallelFor(count, 1, TeamSize(count, 1), [&](int begin, int end) {
+        for (int k = begin; k < end; ++k) {
+            std::vector<CellChoice> cells(1000);
+            for (int n = 0; n < 1000; ++n) cells[n] = {a.screens[k][n], m.options[0]};
+            cells = MatchC64Cells(frameOf(ws.trainingFrame(k)), RenderC64Screen(chars, cells, m), chars, m,
+                                  a.screens[k].data());
+            for (int n = 0; n < 1000; ++n) a.colours[k][n] = m.colourRam(cells[n].variable);
+        }
+    });
     return a;
 }
 

@@ -15,7 +15,9 @@ namespace vz::look {
 using ScreenBytes = std::array<std::uint8_t, 1000>;
 
 // Reduces a w x h picture with the look's dither (the classic one with `matrix`).
-void ReducePicture(const Sample* src, Sample* dst, int w, int h, const Settings& s, const int* matrix, int rows);
+// In multicolour the look's dithers write `greys` (those of bit pairs 00..11).
+void ReducePicture(const Sample* src, Sample* dst, int w, int h, const Settings& s, const int* matrix, int rows,
+                   const std::array<int, 4>& greys = {149, 68, 108, 0});
 
 void ConvertDestImage(Workspace& ws);
 void ConvertCodebook8x8(Workspace& ws);
@@ -33,9 +35,13 @@ struct Animation {
     std::array<std::uint8_t, 2048> charset{};  // multicolour bit pairs or hires bits
     bool ownCharset = false;                   // false: the caller packs C64Codebook8x8
     std::vector<ScreenBytes> screens, colours;  // colours empty: today's colour RAM
+    std::array<int, 4> greys{149, 68, 108, 0};  // multicolour greys of bit pairs 00..11
 };
+// Whether the player can show greys chosen for the clip, or shows the classic four.
+enum class GreysOfPlayer { Classic, Chosen };
 // `screens` are the grey-trained codes of the training frames (used when the
 // characters are trained in greys).
-Animation AnimationOf(const Workspace& ws, std::vector<ScreenBytes> screens);
+Animation AnimationOf(const Workspace& ws, std::vector<ScreenBytes> screens,
+                      GreysOfPlayer greysOfPlayer = GreysOfPlayer::Classic);
 
 }  // namespace vz::look

@@ -12,6 +12,11 @@ DisplayStyle DisplayStyle::of(CharacterMode mode) {
     return {0xD8, kLightGrey, kColourRamMulticolourBlack};
 }
 
+DisplayStyle DisplayStyle::of(CharacterMode mode, const SharedColours& colours) {
+    if (mode == CharacterMode::Hires) return of(mode);
+    return {0xD8, colours.background0, colours.colourRam, colours.background1, colours.background2};
+}
+
 SavedState newSavedState(Assembler& a) {
     return {a.newLabel(), a.newLabel(), a.newLabel(), a.newLabel(), a.newLabel(), a.newLabel(), a.newLabel()};
 }
@@ -27,8 +32,8 @@ void emitDisplaySetup(Assembler& a, const SavedState& saved, const DisplayStyle&
 
     a.store(kBorderColour, kBlack);
     a.store(kBackground0, style.background0);
-    a.store(kBackground1, kDarkGrey);
-    a.store(kBackground2, kGrey);
+    a.store(kBackground1, style.background1);
+    a.store(kBackground2, style.background2);
 
     // Colour RAM $D800-$DBE7: four overlapping page strides cover the 1000 bytes.
     a.emit(LDA, Immediate, style.colourRam);

@@ -6,6 +6,7 @@
 
 #include "c64/prg/assembler.h"
 #include "c64/prg/character_mode.h"
+#include "c64/prg/shared_colours.h"
 
 namespace vz::c64 {
 
@@ -13,7 +14,10 @@ struct DisplayStyle {
     std::uint8_t d016;           // $D8 multicolour on, $C8 hires (40 columns, no scroll)
     std::uint8_t background0;    // bit pair 00 / hires background
     std::uint8_t colourRam;      // per-character colour
+    std::uint8_t background1 = 11, background2 = 12;  // bit pairs 01 and 10: dark grey, grey
     static DisplayStyle of(CharacterMode mode);
+    // Multicolour in the given colours; hires as above.
+    static DisplayStyle of(CharacterMode mode, const SharedColours& colours);
 };
 
 // Bytes where the start-up code keeps the registers it changes. Bound by

@@ -13,11 +13,11 @@ namespace {
 constexpr std::uint16_t kColourCopyAddress = 0x2C00;
 
 std::vector<std::uint8_t> build(std::span<const std::uint8_t, 2048> charset, std::span<const std::uint8_t, 1000> screen,
-                                CharacterMode mode, const std::uint8_t* colours) {
+                                CharacterMode mode, const std::uint8_t* colours, const SharedColours& shared) {
     const std::uint16_t codeStart = CodeStartAddress();
     Assembler a(codeStart);
     const SavedState saved = newSavedState(a);
-    emitDisplaySetup(a, saved, DisplayStyle::of(mode));
+    emitDisplaySetup(a, saved, DisplayStyle::of(mode, shared));
     if (colours) {
         // Each cell's own colour over the fill: four overlapping page strides.
         a.emit(LDX, Immediate, 0);
@@ -53,14 +53,15 @@ std::vector<std::uint8_t> build(std::span<const std::uint8_t, 2048> charset, std
 }  // namespace
 
 std::vector<std::uint8_t> BuildViewerProgram(std::span<const std::uint8_t, 2048> charset,
-                                             std::span<const std::uint8_t, 1000> screen, CharacterMode mode) {
-    return build(charset, screen, mode, nullptr);
+                                             std::span<const std::uint8_t, 1000> screen, CharacterMode mode,
+                                             const SharedColours& shared) {
+    return build(charset, screen, mode, nullptr, shared);
 }
 
 std::vector<std::uint8_t> BuildViewerProgram(std::span<const std::uint8_t, 2048> charset,
                                              std::span<const std::uint8_t, 1000> screen, CharacterMode mode,
                                              std::span<const std::uint8_t, 1000> colours) {
-    return build(charset, screen, mode, colours.data());
+    return build(charset, screen, mode, colours.data(), SharedColours{});
 }
 
 }  // namespace vz::c64

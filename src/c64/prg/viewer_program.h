@@ -13,8 +13,10 @@
 namespace vz::c64 {
 
 // The .prg file: load address, then memory from $0801 to $2BE7.
+// `shared`: the multicolour background registers and colour RAM it sets.
 std::vector<std::uint8_t> BuildViewerProgram(std::span<const std::uint8_t, 2048> charset,
-                                             std::span<const std::uint8_t, 1000> screen, CharacterMode mode);
+                                             std::span<const std::uint8_t, 1000> screen, CharacterMode mode,
+                                             const SharedColours& shared = {});
 // The same, with colour RAM taken from `colours` (1000 $D800 values, one per
 // cell), kept at $2C00-$2FE7 and copied at start-up.
 std::vector<std::uint8_t> BuildViewerProgram(std::span<const std::uint8_t, 2048> charset,

@@ -1,0 +1,100 @@
+#include "c64/look/shared_greys.h"
+
+#include <algorithm>
+
+#include "c64/look/look_conversion.h"
+#include "training/c64_training.h"
+
+namespace vz::look {
+
+namespace {
+
+constexpr int W = kFrameWidth, H = kFrameHeight;
+
+// The eye's view of a frame: its 3x3 box sums.
+std::vector<int> blurred(const Sample* f) { return BoxSums(GreyFrame(f, f + kFrameSamples)); }
+
+}  // namespace
+
+const std::array<BitPairGreys, 5>& GreyChoices() {
+    static const std::array<BitPairGreys, 5> choices = [] {
+        std::array<BitPairGreys, 5> c{kClassicGreys, kClassicGreys, kClassicGreys, kClassicGreys, kClassicGreys};
+        c[1][3] = 255;  // no black: colour RAM white
+        c[2][1] = 255;  // no dark grey: $D022 white
+        c[3][2] = 255;  // no grey: $D023 white
+        c[4][0] = 255;  // no light grey: $D021 white
+        return c;
+    }();
+    return choices;
+}
+
+bool ChoosesGreys(const Settings& s) {
+    return s.look.greys == SharedGreys::PerPicture && s.HiresMode == 0 && s.look.cellColours == CellColours::Black &&
+           s.look.dither != DitherKind::Classic;
+}
+
+BitPairGreys ChooseGreys(const std::vector<const Sample*>& frames, const Settings& s) {
+    if (s.look.dither == DitherKind::Classic) return kClassicGreys;  // the classic dither has only the four
+    // Each choice is judged by the dither the screen will show; characters
+    // trained in C64 greys come closest, after the blur, to error diffusion
+    // (measured on photos: it picks the better choice more often than the
+    // look's own ordered dither does).
+    Settings judged = s;
+    if (s.look.trainIn == TrainIn::C64) judged.look.dither = DitherKind::FloydSteinberg;
+    std::vector<Sample> shown(kFrameSamples);
+    std::vector<long long> error(GreyChoices().size(), 0);
+    for (const Sample* frame : frames) {
+        const std::vector<int> want = blurred(frame);
+        for (std::size_t c = 0; c < GreyChoices().size(); ++c) {
+            ReducePicture(frame, shown.data(), W, H, judged, nullptr, 0, GreyChoices()[c]);
+            const std::vector<int> got = blurred(shown.data());
+            for (int i = 0; i < kFrameSamples; ++i) error[c] += (long long)(got[i] - want[i]) * (got[i] - want[i]);
+        }
+    }
+    return GreyChoices()[std::min_element(error.begin(), error.end()) - error.begin()];
+}
+
+BitPairGreys GreysFor(const Workspace& ws) {
+    if (!ChoosesGreys(ws.settings)) return kClassicGreys;
+    return ChooseGreys({ws.sourceFrame()}, ws.settings);
+}
+
+dither::GreyPalette PaletteOf(const BitPairGreys& greys) {
+    dither::GreyPalette p;
+    std::copy(greys.begin(), greys.end(), p.levels.begin());
+    std::sort(p.levels.begin(), p.levels.begin() + 4);
+    p.count = 4;
+    return p;
+}
+
+std::string RegistersText(const BitPairGreys& greys) {
+    const auto named = [](int grey) {
+        switch (grey) {
+            case 255: return "white";
+            case 68: return "dark grey";
+            case 108: return "grey";
+            case 149: return "light grey";
+            default: return "black";
+        }
+    };
+    std::string text;
+    const char* registers[4] = {"$D021", "$D022", "$D023", "colour RAM"};
+    for (int code = 0; code < 4; ++code) {
+        const int value = ColourOfGrey(greys[code]) + (code == 3 ? 8 : 0);
+        if (code > 0) text += ", ";
+        text += std::string(registers[code]) + " = " + std::to_string(value) + " (" + named(greys[code]) + ")";
+    }
+    return text;
+}
+
+int ColourOfGrey(int grey) {
+    switch (grey) {
+        case 255: return 1;
+        case 68: return 11;
+        case 108: return 12;
+        case 149: return 15;
+        default: return 0;
+    }
+}
+
+}  // namespace vz::look

@@ -1,0 +1,152 @@
+// The greys a picture may share: four of the C64's five, bit pair 11 black or
+// white, chosen by what the eye sees; where the look cannot use them nothing
+// changes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+
+#include "app/application.h"
+#include "app/commands/save_c64.h"
+#include "app/look_controls.h"
+#include "temp_folder.h"
+#include "c64/look/shared_greys.h"
+
+namespace vz {
+namespace {
+
+using look::BitPairGreys;
+
+TEST(SharedGreys, TheChoicesAreFourOfTheFiveGreysWithBlackOrWhiteInColourRam) {
+    const auto& choices = look::GreyChoices();
+    EXPECT_EQ(choices[0], look::kClassicGreys);
+    std::set<std::set<int>> sets;
+    for (const BitPairGreys& g : choices) {
+        const std::set<int> levels(g.begin(), g.end());
+        EXPECT_EQ(levels.size(), 4u);
+        for (int v : levels) EXPECT_TRUE(v == 0 || v == 68 || v == 108 || v == 149 || v == 255) << v;
+        EXPECT_TRUE(g[3] == 0 || g[3] == 255) << "multicolour colour RAM holds black or white only";
+        sets.insert(levels);
+    }
+    EXPECT_EQ(sets.size(), 5u);
+}
+
+struct Frame {
+    std::vector<Sample> samples = std::vector<Sample>(kFrameSamples);
+};
+
+Frame flat(int grey) {
+    Frame f;
+    std::fill(f.samples.begin(), f.samples.end(), grey);
+    return f;
+}
+
+Settings chooser() {
+    Settings s;
+    s.look = lookOfPreset(LookPreset::BestGreys);
+    return s;
+}
+
+TEST(SharedGreys, AFrameTakesTheGreysThatServeItBest) {
+    // White needed: every choice with white beats the classic four.
+    const Frame bright = flat(250);
+    const BitPairGreys b = look::ChooseGreys({bright.samples.data()}, chooser());
+    EXPECT_NE(std::find(b.begin(), b.end(), 255), b.end());
+    // A grey every choice holds: a tie, which the classic four keep.
+    const Frame mid = flat(108);
+    EXPECT_EQ(look::ChooseGreys({mid.samples.data()}, chooser()), look::kClassicGreys);
+    // Black needed: the choices that leave black out lose.
+    const Frame dark = flat(10);
+    const BitPairGreys d = look::ChooseGreys({dark.samples.data()}, chooser());
+    EXPECT_NE(std::find(d.begin(), d.end(), 0), d.end());
+    // Over several frames the summed error decides: two bright frames outweigh a mid one.
+    const BitPairGreys all = look::ChooseGreys({mid.samples.data(), bright.samples.data(), bright.samples.data()},
+                                               chooser());
+    EXPECT_NE(std::find(all.begin(), all.end(), 255), all.end());
+}
+
+TEST(SharedGreys, OnlyMulticolourWithOneColourAndTheLooksDithersChooses) {
+    Settings s = chooser();
+    EXPECT_TRUE(look::ChoosesGreys(s));
+    Settings colours = s;
+    colours.look.cellColours = CellColours::BlackWhite;
+    Settings hires = s;
+    hires.HiresMode = 1;
+    hires.TwoColours = 1;
+    Settings classicDither = s;
+    classicDither.look.dither = DitherKind::Classic;
+    Settings classicGreys = s;
+    classicGreys.look.greys = SharedGreys::Classic;
+    for (const Settings& x : {colours, hires, classicDither, classicGreys}) EXPECT_FALSE(look::ChoosesGreys(x));
+}
+
+// Where the greys cannot be chosen, the setting changes nothing at all.
+TEST(SharedGreys, WithoutEffectTheViewIsTheSame) {
+    for (CellColours colours : {CellColours::Black, CellColours::BlackWhite}) {
+        std::vector<Sample> views[2];
+        for (int g = 0; g < 2; ++g) {
+            auto ws = std::make_unique<Workspace>();
+            NullDisplay display;
+            Application app(*ws, display);
+            for (int i = 0; i < kFrameSamples; ++i) ws->sourceFrame()[i] = static_cast<Sample>((i * 7) % 256);
+            ws->settings.SourceLoaded = 1;
+            LookSettings look;
+            look.cellColours = colours;
+            look.greys = g == 0 ? SharedGreys::Classic : SharedGreys::PerPicture;
+            if (colours == CellColours::BlackWhite) look.dither = DitherKind::BlueNoise;
+            SetLook(app, look);
+            app.views.ShowCodebook8x8();
+            app.views.RefreshFromSource();
+            EXPECT_EQ(ws->MulticolourGreys, look::kClassicGreys);
+            views[g] = ws->C64Image;
+        }
+        EXPECT_EQ(views[0], views[1]);
+    }
+}
+
+TEST(SharedGreys, TheRegistersAreNamed) {
+    EXPECT_EQ(look::RegistersText(look::kClassicGreys),
+              "$D021 = 15 (light grey), $D022 = 11 (dark grey), $D023 = 12 (grey), colour RAM = 8 (black)");
+    EXPECT_EQ(look::RegistersText(look::GreyChoices()[1]),
+              "$D021 = 15 (light grey), $D022 = 11 (dark grey), $D023 = 12 (grey), colour RAM = 9 (white)");
+    EXPECT_EQ(look::RegistersText(look::GreyChoices()[4]),
+              "$D021 = 1 (white), $D022 = 11 (dark grey), $D023 = 12 (grey), colour RAM = 8 (black)");
+}
+
+struct Notices final : Display {
+    void pictureChanged(PictureId) override {}
+    void progressChanged(int) override {}
+    void statusMessage(const std::string& text) override { said.push_back(text); }
+    std::vector<std::string> said;
+};
+
+// "Save C64 Codebook" says which registers show a set in chosen greys, and
+// says nothing in the classic four.
+TEST(SharedGreys, SavingTheSetNamesTheChosenRegisters) {
+    for (SharedGreys greys : {SharedGreys::Classic, SharedGreys::PerPicture}) {
+        auto ws = std::make_unique<Workspace>();
+        Notices display;
+        Application app(*ws, display);
+        std::fill_n(ws->sourceFrame(), kFrameSamples, Sample(250));
+        ws->settings.SourceLoaded = 1;
+        LookSettings look = lookOfPreset(LookPreset::BestGreys);
+        look.greys = greys;
+        SetLook(app, look);
+        app.views.ShowCodebook8x8();
+        app.views.RefreshFromSource();
+        display.said.clear();
+        test::TempFolder dir;
+        ASSERT_TRUE(SaveC64Codebook(app, dir / "set.vqcodebook"));
+        if (greys == SharedGreys::Classic) {
+            EXPECT_TRUE(display.said.empty());
+        } else {
+            ASSERT_EQ(display.said.size(), 1u);
+            EXPECT_NE(display.said[0].find(look::RegistersText(ws->MulticolourGreys)), std::string::npos)
+                << display.said[0];
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vz

@@ -1,0 +1,129 @@
+// "Open AVI" in the look's fit and levels: every frame becomes exactly the
+// frame "Open Bitmap" makes of the same picture, in each fit; a change of fit
+// or levels imports the video again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "app/application.h"
+#include "app/commands/open_bitmap.h"
+#include "app/commands/open_video.h"
+#include "app/look_controls.h"
+#include "video_fixture.h"
+#include "video_test_support.h"
+#include "workspace/bmp_file.h"
+
+namespace vz::test {
+namespace {
+
+// A wide frame with a picture that differs between its left, middle and
+// right, and a dim range for the levels to stretch.
+Picture WideFrame(int index) {
+    Picture p(480, 180);
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x) {
+            const int band = x < 120 ? 60 : x < 360 ? 90 + (x + y + 7 * index) % 40 : 40;
+            p.setPixel(x, y, rgbColour(band, band + (y % 3), band - (x % 3)));
+        }
+    return p;
+}
+
+struct FitCase {
+    const char* name;
+    FitKind fit;
+    LevelsKind levels;
+};
+
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
+
+struct Session {
+    Workspace ws;
+    RecordingDisplay display;
+    Application app{ws, display};
+    explicit Session(const FitCase& c, int frameCount = 1) {
+        ws.settings.FrameCount = frameCount;
+        LookSettings look;
+        look.fit = c.fit;
+        look.levels = c.levels;
+        SetLook(app, look);
+    }
+};
+
+class VideoFit : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(VideoFit, EachFrameIsWhatOpenBitmapMakesOfIt) {
+    const FitCase c = GetParam();
+    TempFolder dir;
+    const std::vector<Picture> frames{WideFrame(0), WideFrame(1), WideFrame(2)};
+    VideoFixture fixture;
+    fixture.width = 480;
+    fixture.height = 180;
+    WriteVideo(dir / "wide.avi", fixture, frames);
+
+    auto video = std::make_unique<Session>(c, 3);
+    const Status s = OpenVideo(video->app, dir / "wide.avi");
+    ASSERT_TRUE(s) << s.message;
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_TRUE(WriteBmp(frames[k], dir / "frame.bmp").ok);
+        auto picture = std::make_unique<Session>(c);
+        ASSERT_TRUE(OpenBitmap(picture->app, dir / "frame.bmp"));
+        const Sample* got = video->ws.frame(1 + k);
+        const Sample* want = picture->ws.sourceFrame();
+        int differences = 0;
+        for (int i = 0; i < kFrameSamples; ++i) differences += got[i] != want[i];
+        EXPECT_EQ(differences, 0) << "frame " << k;
+    }
+    const Sample* first = video->ws.frame(1);
+    if (c.fit == FitKind::Contain) {
+        // 480x180 scaled by 2/3 to 320x120, centred: black bars of 40 rows.
+        EXPECT_EQ(first[0], 0);
+        EXPECT_EQ(first[39 * kFrameWidth + 160], 0);
+        EXPECT_EQ(first[160 * kFrameWidth + 160], 0);
+        EXPECT_NE(first[100 * kFrameWidth + 160], 0);
+    }
+    if (c.fit == FitKind::Cut) {
+        EXPECT_EQ(first[190 * kFrameWidth + 5], 0) << "the rows below the frame stay as they were";
+    }
+    if (c.levels == LevelsKind::Auto) {
+        const auto [low, high] = std::minmax_element(first, first + kFrameSamples);
+        EXPECT_EQ(*low, 0);
+        EXPECT_GE(*high, 140);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fits, VideoFit,
+                         ::testing::Values(FitCase{"Cut", FitKind::Cut, LevelsKind::AsIs},
+                                           FitCase{"Contain", FitKind::Contain, LevelsKind::AsIs},
+                                           FitCase{"Cover", FitKind::Cover, LevelsKind::AsIs},
+                                           FitCase{"CoverAutoLevels", FitKind::Cover, LevelsKind::Auto},
+                                           FitCase{"CutAutoLevels", FitKind::Cut, LevelsKind::Auto}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A new fit after an import reads the video again, into the frames it filled.
+TEST(VideoFitChange, ImportsTheVideoAgain) {
+    TempFolder dir;
+    VideoFixture fixture;
+    fixture.width = 480;
+    fixture.height = 180;
+    WriteVideo(dir / "wide.avi", fixture, {WideFrame(0), WideFrame(1)});
+    auto s = std::make_unique<Session>(FitCase{"Cut", FitKind::Cut, LevelsKind::AsIs}, 2);
+    ASSERT_TRUE(OpenVideo(s->app, dir / "wide.avi"));
+    const std::vector<Sample> cut(s->ws.frame(2), s->ws.frame(2) + kFrameSamples);
+
+    ASSERT_TRUE(SetFit(s->app, FitKind::Cover));
+    auto cover = std::make_unique<Session>(FitCase{"Cover", FitKind::Cover, LevelsKind::AsIs}, 2);
+    ASSERT_TRUE(OpenVideo(cover->app, dir / "wide.avi"));
+    const std::vector<Sample> after(s->ws.frame(2), s->ws.frame(2) + kFrameSamples);
+    EXPECT_NE(after, cut);
+    EXPECT_EQ(after, std::vector<Sample>(cover->ws.frame(2), cover->ws.frame(2) + kFrameSamples));
+    EXPECT_EQ(s->ws.settings.VideoFramesRead, 2);
+
+    // A picture opened after the video is what a change reopens.
+    ASSERT_TRUE(WriteBmp(WideFrame(5), dir / "still.bmp").ok);
+    ASSERT_TRUE(OpenBitmap(s->app, dir / "still.bmp"));
+    EXPECT_TRUE(s->app.lastVideo.empty());
+}
+
+}  // namespace
+}  // namespace vz::test
