@@ -184,5 +184,47 @@ TEST(AnimationRun, WrapsAfter256Pictures) {
     for (std::size_t k = 2; k < 260; ++k) EXPECT_EQ(m.d018Writes[k].frame - m.d018Writes[k - 1].frame, 1u) << k;
 }
 
+// The registers the player sets for the whole clip: the classic greys by
+// default, any other choice as given; the colour-RAM fill too, and nothing else
+// of the file moves (the code's size does not depend on the colours).
+struct SharedCase {
+    const char* name;
+    SharedColours shared;
+};
+
+void PrintTo(const SharedCase& c, std::ostream* os) { *os << c.name; }
+
+class PlayerSharedColours : public ::testing::TestWithParam<SharedCase> {};
+
+TEST_P(PlayerSharedColours, SetsTheClipsRegistersAndColourRam) {
+    const SharedColours shared = GetParam().shared;
+    std::vector<ScreenBytes> screens(3);
+    for (int f = 0; f < 3; ++f) screens[f].fill(static_cast<std::uint8_t>(f));
+    std::array<std::uint8_t, 2048> charset{};
+    const AnimationProgram p = BuildAnimationProgram(charset, screens, 25, CharacterMode::Multicolour, {}, shared);
+    const AnimationProgram classic = BuildAnimationProgram(charset, screens, 25, CharacterMode::Multicolour);
+    ASSERT_TRUE(vz::prgtest::IsLoadableProgram(p.file));
+    ASSERT_EQ(p.file.size(), classic.file.size());
+    EXPECT_EQ(p.recordAddress, classic.recordAddress);
+    EXPECT_EQ(p.file == classic.file, shared == SharedColours{});
+
+    sim::C64Machine m;
+    m.keyAfterCalls = ~0ull;
+    m.load(p.file);
+    ASSERT_FALSE(m.sys(2061, 0));
+    while (m.d018Writes.size() < 4) ASSERT_FALSE(m.run(50'000));
+    EXPECT_EQ(m.peek(0xD021) & 15, shared.background0);
+    EXPECT_EQ(m.peek(0xD022) & 15, shared.background1);
+    EXPECT_EQ(m.peek(0xD023) & 15, shared.background2);
+    for (int n = 0; n < 1000; ++n) ASSERT_EQ(m.peek(static_cast<std::uint16_t>(0xD800 + n)) & 15, shared.colourRam) << n;
+    for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(m.d018Writes[k].shown, screens[k % 3]) << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(Greys, PlayerSharedColours,
+                         ::testing::Values(SharedCase{"Classic", SharedColours{}},
+                                           SharedCase{"WhiteInsteadOfBlack", SharedColours{15, 11, 12, 9}},
+                                           SharedCase{"WhiteInsteadOfLightGrey", SharedColours{1, 11, 12, 8}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace vz::c64

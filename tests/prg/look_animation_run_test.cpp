@@ -16,6 +16,7 @@
 #include "app/commands/save_prg.h"
 #include "app/look_controls.h"
 #include "c64/look/look_conversion.h"
+#include "c64/look/shared_greys.h"
 #include "external_tools.h"
 #include "prg_test_support.h"
 #include "temp_folder.h"
@@ -79,12 +80,13 @@ protected:
             app.views.RefreshFromSource();
             return views;
         }
-        const look::CharacterModel model = look::ModelFor(saved);
+        const look::BitPairGreys greys = clipGreys();
+        const look::CharacterModel model = look::ModelFor(saved, greys);
         std::vector<look::GreyFrame> frames, reduced;
         for (int k = 0; k < saved.trainingFrameCount(); ++k) {
             const Sample* f = ws.trainingFrame(k);
             std::vector<Sample> r(kFrameSamples);
-            look::ReducePicture(f, r.data(), kFrameWidth, kFrameHeight, saved, &ws.Dither4x4[0][0], 4);
+            look::ReducePicture(f, r.data(), kFrameWidth, kFrameHeight, saved, &ws.Dither4x4[0][0], 4, greys);
             frames.emplace_back(f, f + kFrameSamples);
             reduced.emplace_back(r.begin(), r.end());
         }
@@ -95,6 +97,15 @@ protected:
             views.emplace_back(shown.begin(), shown.end());
         }
         return views;
+    }
+
+    // The greys the player shows the clip in: where the look chooses them, one
+    // choice over all frames of these short clips; else the classic four.
+    look::BitPairGreys clipGreys() const {
+        if (!look::ChoosesGreys(ws.settings)) return look::kClassicGreys;
+        std::vector<const Sample*> frames;
+        for (int k = 0; k < ws.settings.trainingFrameCount(); ++k) frames.push_back(ws.trainingFrame(k));
+        return look::ChooseGreys(frames, ws.settings);
     }
 
     Workspace ws;
@@ -124,6 +135,14 @@ TEST_P(LookAnimationRun, EveryPictureIsTheC64ViewOfItsFrame) {
     // Two loops; each picture's colour RAM is complete by the next switch.
     const std::size_t switches = 2 * frames + 1;
     while (m->d018Writes.size() < switches + 1) ASSERT_FALSE(m->run(100'000));
+    if (look::ChoosesGreys(ws.settings)) {
+        // Only a clip in other greys than the classic four tells them apart.
+        const look::BitPairGreys greys = clipGreys();
+        ASSERT_NE(greys, look::kClassicGreys);
+        EXPECT_EQ(m->peek(0xD021) & 15, look::ColourOfGrey(greys[0]));
+        EXPECT_EQ(m->peek(0xD022) & 15, look::ColourOfGrey(greys[1]));
+        EXPECT_EQ(m->peek(0xD023) & 15, look::ColourOfGrey(greys[2]));
+    }
     for (std::size_t k = 0; k < switches; ++k) {
         const sim::D018Write& w = m->d018Writes[k];
         const auto shown = prgtest::RenderCharacterScreen(*m, w.value, w.shown, m->d018Writes[k + 1].colours);
@@ -210,12 +229,23 @@ TEST_P(LookAnimationRun, TheAssemblerSourceHoldsWhatTheProgramsShow) {
     while (player->d018Writes.size() < static_cast<std::size_t>(frames) + 1) ASSERT_FALSE(player->run(100'000));
     const bool ownColours = at.contains("vz_frame_colours_0");
     EXPECT_EQ(ownColours, look::ChoosesCellColours(ws.settings));
+    // The frames' registers: their own when the clip's greys are not the screen's.
+    const bool ownRegisters = at.contains("vz_frames_d021");
+    EXPECT_EQ(ownRegisters, at.contains("vz_frames_colour_ram"));
+    EXPECT_FALSE(ownRegisters && ownColours);
+    const std::string registers = ownRegisters ? "vz_frames_d02" : "vz_d02";
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_EQ(at.at(registers + std::to_string(r)), player->peek(static_cast<std::uint16_t>(0xD020 + r)) & 15)
+            << registers << r;
+    const std::vector<std::uint8_t> sharedFill =
+        ownRegisters ? std::vector<std::uint8_t>(1000, static_cast<std::uint8_t>(at.at("vz_frames_colour_ram") & 15))
+                     : lowNybbles(bytesAt("vz_colours", 1000));
     for (int k = 0; k < frames; ++k) {
         const sim::D018Write& w = player->d018Writes[k];
         const std::string n = std::to_string(k);
         EXPECT_EQ(bytesAt("vz_frame_" + n, 1000), std::vector<std::uint8_t>(w.shown.begin(), w.shown.end())) << k;
         const auto& colours = player->d018Writes[k + 1].colours;
-        EXPECT_EQ(lowNybbles(bytesAt(ownColours ? "vz_frame_colours_" + n : "vz_colours", 1000)),
+        EXPECT_EQ(ownColours ? lowNybbles(bytesAt("vz_frame_colours_" + n, 1000)) : sharedFill,
                   std::vector<std::uint8_t>(colours.begin(), colours.end()))
             << k;
     }

@@ -59,6 +59,12 @@ c64::SharedColours sharedColours(const std::array<int, 4>& greys) {
     return {colour(0), colour(1), colour(2), static_cast<std::uint8_t>(8 + colour(3))};
 }
 
+// The registers the player sets for the clip: its greys, or the classic ones
+// under colour RAM of each picture's own.
+c64::SharedColours clipColours(const look::Animation& shown) {
+    return shown.colours.empty() ? sharedColours(shown.greys) : c64::SharedColours{};
+}
+
 // What the viewer shows: the screen of "Save C64 VQ Frame" (an 8x8 encode
 // whatever the block mode, which rewrites DestImage and ScreenCodes without
 // redrawing anything) in the look, its characters and, when cells choose their
@@ -104,15 +110,14 @@ Status buildPlayer(Application& app, int framesPerSecond, c64::AnimationProgram&
     c64::CharacterMode mode{};
     if (Status refused = characterMode(app, mode); !refused) return refused;
     Workspace& ws = app.ws;
-    // The player sets the classic greys, so the clip is made in those. Once it
-    // sets $D021-$D023 and colour RAM from shown.greys, GreysOfPlayer::Chosen
-    // here gives each clip the greys chosen for it.
+    // One choice of greys for the whole clip, set in $D021-$D023 and colour RAM.
     const look::Animation shown =
-        look::AnimationOf(ws, c64::EncodeTrainingFrameCodes(ws), look::GreysOfPlayer::Classic);
+        look::AnimationOf(ws, c64::EncodeTrainingFrameCodes(ws), look::GreysOfPlayer::Chosen);
     const auto charset = shown.ownCharset ? shown.charset : programCharset(ws, mode);
     // shown.colours: one colour-RAM screen per picture when cells choose their
     // colours, empty for the viewer's fixed colour RAM.
-    program = c64::BuildAnimationProgram(charset, shown.screens, framesPerSecond, mode, shown.colours);
+    program = c64::BuildAnimationProgram(charset, shown.screens, framesPerSecond, mode, shown.colours,
+                                         clipColours(shown));
     return Status::success();
 }
 
@@ -186,12 +191,16 @@ Status SaveC64AssemblerSource(Application& app, const std::filesystem::path& fil
     c64::CharacterMode mode{};
     if (Status refused = characterMode(app, mode); !refused) return refused;
     // The frames as the player shows them, the screen as the viewer does.
-    look::Animation shown = look::AnimationOf(ws, c64::EncodeTrainingFrameCodes(ws));
+    look::Animation shown =
+        look::AnimationOf(ws, c64::EncodeTrainingFrameCodes(ws), look::GreysOfPlayer::Chosen);
+    const c64::SharedColours frameColours = clipColours(shown);
     const ViewerPicture viewer = viewerPicture(ws, mode);
     c64::AsmData data{viewer.charset, viewer.screen, std::move(shown.screens), mode, viewer.colours,
                       std::move(shown.colours)};
     if (shown.ownCharset && shown.charset != viewer.charset) data.framesCharset = shown.charset;
     if (!viewer.colours) data.shared = sharedColours(ws.MulticolourGreys);
+    // The clip's greys may be another choice than the picture's.
+    if (mode == c64::CharacterMode::Multicolour && frameColours != data.shared) data.framesShared = frameColours;
     return writeText(app, file, c64::BuildAsmSource(data, syntax));
 }
 

@@ -108,6 +108,12 @@ std::string BuildAsmSource(const AsmData& data, AsmSyntax syntax) {
     w.constant("vz_d021", style.background0);
     w.constant("vz_d022", style.background1);
     w.constant("vz_d023", style.background2);
+    if (data.framesShared) {
+        w.constant("vz_frames_d021", data.framesShared->background0);
+        w.constant("vz_frames_d022", data.framesShared->background1);
+        w.constant("vz_frames_d023", data.framesShared->background2);
+        w.constant("vz_frames_colour_ram", data.framesShared->colourRam);
+    }
     w.blank();
     w.label("vz_charset");
     w.bytes(data.charset);

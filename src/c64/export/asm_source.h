@@ -9,7 +9,10 @@
 // vz_frames_hi (n); constants vz_frame_count, vz_d016, vz_d021, vz_d022, vz_d023.
 // When each picture has colour RAM of its own, then vz_frame_colours_0 ..
 // (1000 each), vz_frame_colours_lo, vz_frame_colours_hi; when the frames use
-// characters other than the screen's, then vz_frames_charset (2048).
+// characters other than the screen's, then vz_frames_charset (2048). When the
+// frames share other multicolour registers than the screen, the constants
+// vz_frames_d021, vz_frames_d022, vz_frames_d023 and vz_frames_colour_ram
+// (the one value of their colour RAM) follow the screen's.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -42,6 +45,9 @@ struct AsmData {
     // The screen's multicolour registers and colour-RAM fill (greys chosen
     // for the picture); the classic greys by default.
     SharedColours shared = {};
+    // The frames' registers and colour-RAM fill when they differ from `shared`
+    // (multicolour, no colour RAM per frame).
+    std::optional<SharedColours> framesShared = std::nullopt;
 };
 
 std::string BuildAsmSource(const AsmData& data, AsmSyntax syntax);

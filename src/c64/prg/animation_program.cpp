@@ -43,10 +43,10 @@ constexpr int kColourStartCycles = 220;
 class PlayerAssembler {
 public:
     // packedAt: where the packed records start in the file, 0 for none.
-    PlayerAssembler(int count, int framesPerSecond, CharacterMode mode, bool colours, int recordStep,
-                    std::uint16_t packedAt)
-        : count_(count), fps_(framesPerSecond), mode_(mode), colours_(colours), recordStep_(recordStep),
-          packedAt_(packedAt) {}
+    PlayerAssembler(int count, int framesPerSecond, CharacterMode mode, const SharedColours& shared, bool colours,
+                    int recordStep, std::uint16_t packedAt)
+        : count_(count), fps_(framesPerSecond), mode_(mode), shared_(shared), colours_(colours),
+          recordStep_(recordStep), packedAt_(packedAt) {}
 
     // tableAddress: where the tables go, 0 for right after the code (then set).
     std::vector<std::uint8_t> assemble(std::uint16_t& tableAddress);
@@ -67,6 +67,7 @@ private:
 
     int count_, fps_;
     CharacterMode mode_;
+    SharedColours shared_;
     bool colours_;
     int recordStep_;
     std::uint16_t packedAt_;
@@ -98,7 +99,7 @@ std::vector<std::uint8_t> PlayerAssembler::assemble(std::uint16_t& tableAddress)
 }
 
 void PlayerAssembler::emitStart() {
-    emitDisplaySetup(a_, saved_, DisplayStyle::of(mode_));
+    emitDisplaySetup(a_, saved_, DisplayStyle::of(mode_, shared_));
     a_.emit(SEI);
     // The KERNAL's timer interrupt off (a pending one read away), both ROMs
     // out: records lie under BASIC, the copy code under the KERNAL.
@@ -726,9 +727,10 @@ int leadingThatFit(const std::vector<ScreenBytes>& screens, const std::vector<Sc
     return fits;
 }
 
-std::vector<std::uint8_t> assemblePlayer(int count, int fps, CharacterMode mode, bool colours, int step,
-                                         std::uint16_t packedAt, std::uint16_t& tableAddress) {
-    return PlayerAssembler(count, fps, mode, colours, step, packedAt).assemble(tableAddress);
+std::vector<std::uint8_t> assemblePlayer(int count, int fps, CharacterMode mode, const SharedColours& shared,
+                                         bool colours, int step, std::uint16_t packedAt,
+                                         std::uint16_t& tableAddress) {
+    return PlayerAssembler(count, fps, mode, shared, colours, step, packedAt).assemble(tableAddress);
 }
 
 }  // namespace
@@ -736,7 +738,8 @@ std::vector<std::uint8_t> assemblePlayer(int count, int fps, CharacterMode mode,
 
 AnimationProgram BuildAnimationProgram(std::span<const std::uint8_t, 2048> charset,
                                        const std::vector<ScreenBytes>& screens, int framesPerSecond,
-                                       CharacterMode mode, const std::vector<ScreenBytes>& colours) {
+                                       CharacterMode mode, const std::vector<ScreenBytes>& colours,
+                                       const SharedColours& shared) {
     if (framesPerSecond < kMinFramesPerSecond || framesPerSecond > kMaxFramesPerSecond)
         throw std::invalid_argument("frame rate must be 1..50");
     if (screens.empty() || screens.size() > 256) throw std::invalid_argument("an animation has 1..256 pictures");
@@ -749,7 +752,7 @@ AnimationProgram BuildAnimationProgram(std::span<const std::uint8_t, 2048> chars
     // The code's size depends on neither the records nor their number; the
     // longer form (two records a picture) fixes where the tables start.
     std::uint16_t tableAddress = 0;
-    assemblePlayer(count, framesPerSecond, mode, withColours, 1, 0, tableAddress);
+    assemblePlayer(count, framesPerSecond, mode, shared, withColours, 1, 0, tableAddress);
     const Plan plan = choosePlan(screens, colours, framesPerSecond, tableAddress);
     if (!plan.placed) {
         // Name a count that saves: one that keeps the rate too, where there is one.
@@ -759,7 +762,8 @@ AnimationProgram BuildAnimationProgram(std::span<const std::uint8_t, 2048> chars
         return result;
     }
     const std::vector<std::uint8_t> code =
-        assemblePlayer(count, framesPerSecond, mode, withColours, plan.step, plan.placed->packedAt, tableAddress);
+        assemblePlayer(count, framesPerSecond, mode, shared, withColours, plan.step, plan.placed->packedAt,
+                       tableAddress);
     const auto& addresses = plan.placed->addresses;
     const auto& records = plan.placed->records;
     result.lateFrames = plan.late;

@@ -36,6 +36,7 @@
 
 #include "c64/prg/display_code.h"
 #include "c64/prg/frame_codes.h"
+#include "c64/prg/shared_colours.h"
 
 namespace vz::c64 {
 
@@ -62,9 +63,12 @@ struct AnimationProgram {
 
 // framesPerSecond must be 1..50 and screens non-empty, 256 at most; colours
 // empty (colour RAM filled once, as the viewer does) or one per screen, the
-// values written to $D800 (throws std::invalid_argument).
+// values written to $D800 (throws std::invalid_argument). `shared`: the
+// multicolour background registers for the whole clip and the colour-RAM fill
+// (which colours, when given, write over); the classic greys by default.
 AnimationProgram BuildAnimationProgram(std::span<const std::uint8_t, 2048> charset,
                                        const std::vector<ScreenBytes>& screens, int framesPerSecond,
-                                       CharacterMode mode, const std::vector<ScreenBytes>& colours = {});
+                                       CharacterMode mode, const std::vector<ScreenBytes>& colours = {},
+                                       const SharedColours& shared = {});
 
 }  // namespace vz::c64
