@@ -6,6 +6,7 @@
 
 #include "app/commands/save_c64.h"
 #include "app/commands/save_prg.h"
+#include "c64/export/asm_source.h"
 #include "c64/prg/display_code.h"
 #include "c64/prg/frame_codes.h"
 #include "external_tools.h"
@@ -107,6 +108,24 @@ TEST(AsmSource, KickAssemblerDialect) {
     EXPECT_NE(text.find("\nvz_frames_lo:\n    .byte <vz_frame_0,<vz_frame_1\n"), std::string::npos);
     EXPECT_NE(text.find("\nvz_frames_hi:\n    .byte >vz_frame_0,>vz_frame_1\n"), std::string::npos);
     EXPECT_EQ(text.find(';'), std::string::npos);
+}
+
+// Frames in other multicolour registers than the screen's name their own; by
+// default the source holds only the screen's.
+TEST(AsmSource, FramesInOtherGreysNameTheirRegisters) {
+    const std::array<std::uint8_t, 2048> charset{};
+    const std::array<std::uint8_t, 1000> screen{};
+    c64::AsmData data{charset, screen, {screen}, c64::CharacterMode::Multicolour};
+    data.shared = {15, 11, 12, 9};
+    const std::string plain = c64::BuildAsmSource(data, c64::AsmSyntax::Acme);
+    EXPECT_NE(plain.find("\nvz_d021 = 15\n"), std::string::npos);
+    EXPECT_EQ(plain.find("vz_frames_d02"), std::string::npos);
+    EXPECT_EQ(plain.find("vz_frames_colour_ram"), std::string::npos);
+    data.framesShared = c64::SharedColours{1, 11, 12, 8};
+    const std::string own = c64::BuildAsmSource(data, c64::AsmSyntax::Acme);
+    for (const char* line : {"\nvz_d021 = 15\n", "\nvz_frames_d021 = 1\n", "\nvz_frames_d022 = 11\n",
+                             "\nvz_frames_d023 = 12\n", "\nvz_frames_colour_ram = 8\n"})
+        EXPECT_NE(own.find(line), std::string::npos) << line;
 }
 
 TEST(AsmSource, RefusedAsTheProgramsAre) {
