@@ -34,6 +34,10 @@ struct LookClipCase {
     const char* name;
     LookSettings look;
     int hires, twoColours, frames;
+    // Frames from 1 on lifted into the light half, frame 0 (the picture the
+    // viewer shows) pressed into the dark half: the clip and the picture may
+    // then choose different greys.
+    bool darkPictureLightClip = false;
 };
 
 void PrintTo(const LookClipCase& c, std::ostream* os) { *os << c.name; }
@@ -51,6 +55,10 @@ protected:
         const LookClipCase c = GetParam();
         prgtest::FillCodebook(ws, 5);
         prgtest::FillFrames(ws, 1, c.frames, 9);
+        if (c.darkPictureLightClip)
+            for (int f = 0; f < c.frames; ++f)
+                for (Sample* p = ws.frame(1 + f); p != ws.frame(1 + f) + kFrameSamples; ++p)
+                    *p = static_cast<Sample>(f == 0 ? *p / 2 : 128 + *p / 2);
         ws.settings.SourceFrame = 1;
         ws.settings.SourceFrameOffset = 0;
         ws.settings.FrameCount = c.frames;
@@ -231,6 +239,8 @@ TEST_P(LookAnimationRun, TheAssemblerSourceHoldsWhatTheProgramsShow) {
     EXPECT_EQ(ownColours, look::ChoosesCellColours(ws.settings));
     // The frames' registers: their own when the clip's greys are not the screen's.
     const bool ownRegisters = at.contains("vz_frames_d021");
+    EXPECT_EQ(ownRegisters, look::ChoosesGreys(ws.settings) && clipGreys() != ws.MulticolourGreys);
+    if (GetParam().darkPictureLightClip) EXPECT_TRUE(ownRegisters);
     EXPECT_EQ(ownRegisters, at.contains("vz_frames_colour_ram"));
     EXPECT_FALSE(ownRegisters && ownColours);
     const std::string registers = ownRegisters ? "vz_frames_d02" : "vz_d02";
@@ -260,6 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LookClipCase{"Best", lookOfPreset(LookPreset::Best), 0, 0, 4},
                       LookClipCase{"BestHiresTwoColours", lookOfPreset(LookPreset::Best), 1, 1, 3},
                       LookClipCase{"BestGreys", lookOfPreset(LookPreset::BestGreys), 0, 0, 3},
+                      LookClipCase{"BestGreysClipOtherThanPicture", lookOfPreset(LookPreset::BestGreys), 0, 0, 3,
+                                   true},
                       LookClipCase{"GreyTrainedColours", greyTrainedColours(), 0, 0, 5}),
     [](const auto& info) { return std::string(info.param.name); });
 
