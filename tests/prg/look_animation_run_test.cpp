@@ -240,7 +240,9 @@ TEST_P(LookAnimationRun, TheAssemblerSourceHoldsWhatTheProgramsShow) {
     // The frames' registers: their own when the clip's greys are not the screen's.
     const bool ownRegisters = at.contains("vz_frames_d021");
     EXPECT_EQ(ownRegisters, look::ChoosesGreys(ws.settings) && clipGreys() != ws.MulticolourGreys);
-    if (GetParam().darkPictureLightClip) EXPECT_TRUE(ownRegisters);
+    if (GetParam().darkPictureLightClip) {
+        EXPECT_TRUE(ownRegisters);
+    }
     EXPECT_EQ(ownRegisters, at.contains("vz_frames_colour_ram"));
     EXPECT_FALSE(ownRegisters && ownColours);
     const std::string registers = ownRegisters ? "vz_frames_d02" : "vz_d02";
