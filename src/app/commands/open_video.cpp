@@ -6,6 +6,7 @@
 
 #include "app/commands/load_refresh.h"
 #include "input/grey_capture.h"
+#include "input/video_module.h"
 
 namespace vz {
 namespace {
@@ -45,7 +46,7 @@ struct Imported {
 // Decodes up to `positions` positions, until the stream ends, into
 // consecutive frames from the SourceFrame. The stated length, where there is
 // one, only scales the progress bar: a header may under- or over-state it.
-Imported ImportFrames(Application& app, VideoReader& reader, int positions, int expected, ImportUndo& undo) {
+Imported ImportFrames(Application& app, ModuleVideoReader& reader, int positions, int expected, ImportUndo& undo) {
     Workspace& ws = app.ws;
     Picture& source = ws.picture(PictureId::Source);
     Picture frame;
@@ -95,7 +96,7 @@ Status OpenVideoWithLimits(Application& app, const std::filesystem::path& file, 
     Imported imported;
     std::string why;
     {
-        VideoReader reader(limits);
+        ModuleVideoReader reader(limits);
         if (Status s = reader.open(file); !s) return failed(s.message);
         const int expected = static_cast<int>(std::clamp<std::int64_t>(reader.statedLength().value_or(wanted), 1, wanted));
         ImportUndo undo(app.ws);
