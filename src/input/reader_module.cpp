@@ -27,7 +27,10 @@ std::string modulePath(const char* fileName) {
 const void* open(const char* fileName, const char* entryPoint, unsigned version, unsigned tableSize,
                  std::string& error) {
     const std::string path = modulePath(fileName);
-    const std::string what = std::string("cannot load the module ") + fileName + " (" + path + "): ";
+    // dlerror() names the file it tried; the path is added where it was given.
+    std::string what = std::string("cannot load the module ") + fileName;
+    if (path != fileName) what += " (" + path + ")";
+    what += ": ";
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* why = dlerror();
