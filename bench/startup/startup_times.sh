@@ -3,7 +3,8 @@
 # runs (milliseconds): `vezozu-cli --version`, a one-photo conversion of the
 # demo picture (BMP) and of a small PNG (which opens the Qt image module),
 # a three-frame video (the video module), and the time until the window is
-# mapped on a virtual X server (when xvfb-run and xdotool are there).
+# mapped on a virtual X server (when xvfb-run and xdotool are there);
+# FFmpeg's a64multi encoder on the same photo, where ffmpeg is installed.
 # The machines are shared: compare builds in one run and quote ratios.
 #   bench/startup/startup_times.sh [runs] build-dir...     (default: 30 runs, build)
 set -euo pipefail
@@ -48,7 +49,9 @@ window_median() {
     t0=$(now)
     QT_QPA_PLATFORM=xcb "$program" >/dev/null 2>&1 &
     pid=$!
-    until xdotool search --onlyvisible --pid "$pid" --name '^VE Zozu$' >/dev/null 2>&1; do :; done
+    until xdotool search --onlyvisible --pid "$pid" --name '^VE Zozu$' >/dev/null 2>&1; do
+      kill -0 "$pid" 2>/dev/null || { echo "window program ended before its window showed" >&2; return 1; }
+    done
     t1=$(now)
     kill "$pid"
     wait "$pid" 2>/dev/null || true
@@ -70,3 +73,8 @@ for build in "$@"; do
   libs=$(ldd "$cli" | wc -l)
   printf '%-40s %10s %10s %10s %10s %10s %6s\n' "$(basename "$build")" "$version" "$photo" "$png" "$video" "$window" "$libs"
 done
+# The peer tool on the same photo, for reference.
+if command -v ffmpeg >/dev/null; then
+  peer=$(median ffmpeg -loglevel error -y -i demo.bmp -c:v a64multi -f rawvideo out.a64)
+  printf '%-40s %10s %10s\n' "ffmpeg a64multi (same photo)" - "$peer"
+fi
