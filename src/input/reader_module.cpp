@@ -1,8 +1,10 @@
 #include "input/reader_module.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -16,38 +18,54 @@ struct TableHead {
     unsigned version;
 };
 
-std::string modulePath(const char* fileName) {
-    const char* dir = std::getenv("VZ_MODULE_DIR");
-    if (!dir || !*dir) return fileName;  // a bare name: the run path decides
-    std::string path = dir;
-    if (path.back() != '/') path += '/';
-    return path + fileName;
+// The folder to look in: $VZ_MODULE_DIR when set; else lib/vezozu beside
+// the program's bin folder, where an install puts them; else, for a program
+// run from inside the build tree, the build's module folder. (Not left to
+// dlopen's own search: that goes by the caller's run path, and a sanitizer's
+// dlopen wrapper is the caller then.)
+std::filesystem::path moduleDir() {
+    if (const char* dir = std::getenv("VZ_MODULE_DIR"); dir && *dir) return dir;
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    const std::filesystem::path installed = program.parent_path().parent_path() / VZ_MODULE_INSTALL_SUBDIR;
+    if (std::filesystem::is_directory(installed, ec)) return installed;
+    const std::string tree = std::filesystem::weakly_canonical(VZ_BUILD_TREE, ec).string() + "/";
+    if (!ec && program.string().starts_with(tree)) return VZ_MODULE_BUILD_DIR;
+    return installed;  // named in the error
 }
 
 const void* open(const char* fileName, const char* entryPoint, unsigned version, unsigned tableSize,
                  std::string& error) {
-    const std::string path = modulePath(fileName);
-    // dlerror() names the file it tried; the path is added where it was given.
-    std::string what = std::string("cannot load the module ") + fileName;
-    if (path != fileName) what += " (" + path + ")";
-    what += ": ";
+    const std::string what = std::string("cannot load the module ") + fileName;
+    const std::filesystem::path dir = moduleDir();
+    if (dir.empty()) {
+        error = what + ": the program's own folder is unknown (set VZ_MODULE_DIR)";
+        return nullptr;
+    }
+    const std::string path = (dir / fileName).string();
+    if (access(path.c_str(), F_OK) != 0) {
+        error = what + ": no such file (" + path + ")";
+        return nullptr;
+    }
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* why = dlerror();
-        error = what + (why ? why : "dlopen failed");
+        error = what + " (" + path + "): " + (why ? why : "dlopen failed");
         return nullptr;
     }
     using Entry = const void* (*)();
     auto entry = reinterpret_cast<Entry>(dlsym(handle, entryPoint));
     const auto* head = entry ? static_cast<const TableHead*>(entry()) : nullptr;
     if (!head) {
-        error = what + "no entry point " + entryPoint;
+        error = what + " (" + path + "): no entry point " + entryPoint;
     } else if (head->version != version || head->size != tableSize) {
-        error = what + "built for another version of this program";
+        error = what + " (" + path + "): built for another version of this program";
     } else {
         return head;  // stays loaded for the rest of the run
     }
-    dlclose(handle);
+    // Not closed: its static objects may hold memory or threads that an unload
+    // would leave dangling. A failed module is a one-off before the run ends.
     return nullptr;
 }
 

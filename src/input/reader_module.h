@@ -6,9 +6,9 @@
 // its table of functions; the table starts with its size and a version so a
 // module from another build is refused instead of called.
 //
-// The modules are looked up in $VZ_MODULE_DIR when it is set, else through
-// the program's run path: next to the build tree's modules, or
-// $ORIGIN/../lib/vezozu in an installed tree.
+// The modules are looked up in $VZ_MODULE_DIR when it is set, else in
+// lib/vezozu beside the program's bin folder (an installed tree), else, for a
+// program inside the build tree, in the build's module folder.
 #include <string>
 
 namespace vz {

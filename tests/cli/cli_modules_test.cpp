@@ -74,8 +74,8 @@ const Input kInputs[] = {
     {"video.avi", "vezozu-video.so",
      [](const std::filesystem::path& f) { return std::vector<std::string>{"--video", f.string()}; },
      [](const std::filesystem::path& f) {
-         test::WriteVideo(f, test::VideoFixture{.width = 64, .height = 48},
-                          std::vector<Picture>{gradient(64, 48), gradient(64, 48)});
+         test::WriteVideo(f, test::VideoFixture{.width = 96, .height = 64},
+                          std::vector<Picture>{gradient(96, 64), gradient(96, 64)});
      }},
     {"picture.png", "vezozu-qtimage.so",
      [](const std::filesystem::path& f) { return std::vector<std::string>{f.string()}; },
@@ -120,7 +120,7 @@ TEST_P(CliModules, MissingOrBrokenModuleIsOneLineNamingItExitOne) {
     // Another module under this one's name: a real shared object without this entry point.
     const char* other = std::string(in.module) == "vezozu-video.so" ? "vezozu-qtimage.so" : "vezozu-video.so";
     const Case cases[] = {
-        {"missing", "", "No such file"},
+        {"missing", "", "no such file"},
         {"not a shared object", "not an ELF file at all\n", ""},
         {"wrong entry point", contents(std::filesystem::path(VZ_MODULE_BUILD_DIR) / other), "no entry point"},
     };
