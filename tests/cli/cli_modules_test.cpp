@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_process.h"
 #include "picture_writers.h"
 #include "temp_folder.h"
 #include "video_fixture.h"
@@ -20,30 +21,14 @@ namespace {
 
 using test::TempFolder;
 
-struct CliRun {
-    int exitCode = -1;
-    std::string output;  // standard output and standard error
-};
-
-std::string quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using hardening::CliRun;
 
 // `moduleDir` empty: the program's own way of finding its modules.
 CliRun runCli(const std::string& moduleDir, const std::vector<std::string>& args) {
-    std::string command = moduleDir.empty() ? "env -u VZ_MODULE_DIR " : "env VZ_MODULE_DIR=" + quoted(moduleDir) + " ";
-    command += quoted(VEZOZU_CLI);
-    for (const std::string& a : args) command += " " + quoted(a);
-    command += " 2>&1 </dev/null";
-    CliRun r;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, pipe)) r.output += buf;
-    const int status = ::pclose(pipe);
-    if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
+    if (moduleDir.empty()) ::unsetenv("VZ_MODULE_DIR");
+    else ::setenv("VZ_MODULE_DIR", moduleDir.c_str(), 1);
+    CliRun r = hardening::runCli(args);
+    ::unsetenv("VZ_MODULE_DIR");
     return r;
 }
 
