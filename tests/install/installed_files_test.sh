@@ -33,7 +33,10 @@ done
 "$root/usr/bin/vezozu-cli" --version | grep -qx "vezozu-cli [0-9.]*" || fail "installed vezozu-cli --version"
 if command -v readelf >/dev/null; then
   needed=$(readelf -d "$root/usr/bin/vezozu-cli" | grep NEEDED || true)
-  grep -Eq 'libQt|libav|libsw' <<<"$needed" && fail "installed vezozu-cli links Qt or FFmpeg: $needed"
+  # (The sanitizer build links them on purpose: see VZ_SANITIZE in CMakeLists.txt.)
+  if ! grep -q libasan <<<"$needed" && grep -Eq 'libQt|libav|libsw' <<<"$needed"; then
+    fail "installed vezozu-cli links Qt or FFmpeg: $needed"
+  fi
 fi
 "$make_inputs" "$root"
 for input in picture.png clip.avi; do
