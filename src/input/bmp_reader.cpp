@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "input/picture_format.h"
-#include "input/qt_image_reader.h"
+#include "input/qt_image_module.h"
 
 namespace vz {
 namespace {
@@ -236,7 +236,7 @@ Status DecodeBmp(Bytes bytes, int maxWidth, int maxHeight, Picture& out) {
             return Status::failure("compressed BMP of " + std::to_string(h.width) + "x" + std::to_string(h.rows()) +
                                    " pixels is too large to read");
         if (Status s = checkRle(bytes, h); !s) return s;
-        return DecodeWithQt(bytes, PictureFormat::Bmp, maxWidth, maxHeight, out);
+        return DecodeWithQtModule(bytes, PictureFormat::Bmp, maxWidth, maxHeight, out);
     }
     // Every row must be there, also those that are cut away: a short file is damaged.
     // (Compared by division: stride x rows of a hostile header overflows 64 bits.)
@@ -253,9 +253,9 @@ Status DecodeBmp(Bytes bytes, int maxWidth, int maxHeight, Picture& out) {
         out = decodeBitFields(bytes, h, static_cast<int>(width), static_cast<int>(rows));
         return Status::success();
     }
-    if (width == h.width && rows == h.rows()) return DecodeWithQt(bytes, PictureFormat::Bmp, maxWidth, maxHeight, out);
+    if (width == h.width && rows == h.rows()) return DecodeWithQtModule(bytes, PictureFormat::Bmp, maxWidth, maxHeight, out);
     const std::vector<std::uint8_t> cropped = cropUncompressed(bytes, h, width, rows);
-    return DecodeWithQt(cropped, PictureFormat::Bmp, maxWidth, maxHeight, out);
+    return DecodeWithQtModule(cropped, PictureFormat::Bmp, maxWidth, maxHeight, out);
 }
 
 }  // namespace vz

@@ -13,7 +13,7 @@
 #include "input/jpeg_reader.h"
 #include "input/picture_format.h"
 #include "input/png_check.h"
-#include "input/qt_image_reader.h"
+#include "input/qt_image_module.h"
 
 namespace vz {
 namespace {
@@ -67,12 +67,12 @@ Status DecodePicture(std::span<const std::uint8_t> bytes, int maxWidth, int maxH
             if (Status s = CheckPngComplete(bytes); !s) return s;
             if (Status s = checkDeclaredSize(PngDeclaredSize(bytes), format); !s) return s;
             if (Status s = CheckPngData(bytes); !s) return s;
-            return DecodeWithQt(bytes, format, maxWidth, maxHeight, out);
+            return DecodeWithQtModule(bytes, format, maxWidth, maxHeight, out);
         case PictureFormat::Gif:
             if (Status s = CheckGifComplete(bytes); !s) return s;
             if (Status s = checkDeclaredSize(GifDeclaredSize(bytes), format); !s) return s;
             if (Status s = CheckGifFirstFrame(bytes); !s) return s;
-            return DecodeWithQt(bytes, format, maxWidth, maxHeight, out);
+            return DecodeWithQtModule(bytes, format, maxWidth, maxHeight, out);
         case PictureFormat::Unknown: break;
     }
     return Status::failure("not a picture file (BMP, JPEG, PNG or GIF expected)");

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # `cmake --install` of the build tree into a scratch root: both programs in
 # bin/, the desktop entry, the hicolor icons (SVG and PNGs), the AppStream
-# metainfo and the man pages, each valid by the Debian tools that check them.
+# metainfo and the man pages, each valid by the Debian tools that check them;
+# the reader modules in lib/vezozu, which the installed vezozu-cli (linking
+# neither Qt nor FFmpeg) opens to convert a PNG and a video.
 # Tools that are not installed are skipped (77 when none is there).
-#   installed_files_test.sh <build-dir> <scratch-parent>
+#   installed_files_test.sh <build-dir> <scratch-parent> <make-inputs-program>
 set -euo pipefail
 build=$1
+make_inputs=$(realpath "$3")
 root=$(mktemp -d "${2:-${TMPDIR:-/tmp}}/vezozu-install-XXXXXX")
 trap 'rm -rf "$root"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -16,7 +19,8 @@ for f in usr/bin/vezozu usr/bin/vezozu-cli \
          usr/share/applications/org.vezozu.VeZozu.desktop \
          usr/share/metainfo/org.vezozu.VeZozu.metainfo.xml \
          usr/share/icons/hicolor/scalable/apps/vezozu.svg \
-         usr/share/man/man1/vezozu-cli.1.gz usr/share/man/man1/vezozu.1.gz; do
+         usr/share/man/man1/vezozu-cli.1.gz usr/share/man/man1/vezozu.1.gz \
+         usr/lib/vezozu/vezozu-video.so usr/lib/vezozu/vezozu-qtimage.so; do
   [ -s "$root/$f" ] || fail "$f not installed"
 done
 for size in 16 32 48 64 128 256; do
@@ -27,6 +31,22 @@ for size in 16 32 48 64 128 256; do
   [ "$w" = "$size" ] && [ "$h" = "$size" ] || fail "${size}x${size} icon is ${w}x$h"
 done
 "$root/usr/bin/vezozu-cli" --version | grep -qx "vezozu-cli [0-9.]*" || fail "installed vezozu-cli --version"
+if command -v readelf >/dev/null; then
+  needed=$(readelf -d "$root/usr/bin/vezozu-cli" | grep NEEDED || true)
+  # (The sanitizer build links them on purpose: see VZ_SANITIZE in CMakeLists.txt.)
+  if ! grep -q libasan <<<"$needed" && grep -Eq 'libQt|libav|libsw' <<<"$needed"; then
+    fail "installed vezozu-cli links Qt or FFmpeg: $needed"
+  fi
+fi
+"$make_inputs" "$root"
+for input in picture.png clip.avi; do
+  rm -f "$root/out.vqframe"
+  args=("$root/$input")
+  [ "$input" = clip.avi ] && args=(--video "$root/$input")
+  env -u VZ_MODULE_DIR "$root/usr/bin/vezozu-cli" --iterations 1 --process --vqframe "$root/out.vqframe" "${args[@]}" ||
+    fail "installed vezozu-cli converting $input"
+  [ "$(stat -c %s "$root/out.vqframe")" = 1000 ] || fail "screen of $input"
+done
 zcat "$share/man/man1/vezozu-cli.1.gz" | grep -q 'vqframe' || fail "man page lacks the options"
 
 checked=0

@@ -2,11 +2,14 @@
 # The .deb made by CPack from this build: it holds both programs under /usr,
 # depends on the shared libraries they link (dpkg-shlibdeps), and, unpacked
 # into a scratch root, runs: `vezozu-cli --version` and a conversion that
-# writes the same screen and character set as the build tree's vezozu-cli.
+# writes the same screen and character set as the build tree's vezozu-cli,
+# for a BMP, a PNG and a video (the last two through the installed modules);
+# with a module taken away the conversion is one line naming it, exit 1.
 # Skipped (77) without dpkg-deb or dpkg-shlibdeps.
-#   package_test.sh <build-dir> <scratch-parent>
+#   package_test.sh <build-dir> <scratch-parent> <make-inputs-program>
 set -euo pipefail
 build=$(realpath "$1")
+make_inputs=$(realpath "$3")
 if ! command -v dpkg-deb >/dev/null || ! command -v dpkg-shlibdeps >/dev/null; then
   echo "dpkg-deb or dpkg-shlibdeps not installed: skipped"
   exit 77
@@ -25,7 +28,7 @@ for lib in libc6 libqt6widgets6 libjpeg62-turbo libavformat; do
 done
 contents=$(dpkg-deb -c "$deb")
 for f in ./usr/bin/vezozu ./usr/bin/vezozu-cli ./usr/share/applications/org.vezozu.VeZozu.desktop \
-         ./usr/share/man/man1/vezozu-cli.1.gz; do
+         ./usr/share/man/man1/vezozu-cli.1.gz ./usr/lib/vezozu/vezozu-video.so ./usr/lib/vezozu/vezozu-qtimage.so; do
   grep -q " $f\$" <<<"$contents" || fail "$f not in the package"
 done
 
@@ -34,13 +37,32 @@ cli="$work/root/usr/bin/vezozu-cli"
 "$cli" --version | grep -qx "vezozu-cli [0-9.]*" || fail "--version of the unpacked program"
 cd "$work"
 "$build/src/cli/vezozu-cli" --write-demo-picture demo.bmp
-for run in installed built; do
-  program=$cli
-  [ "$run" = built ] && program="$build/src/cli/vezozu-cli"
-  "$program" --iterations 2 --process --vqframe "$run.vqframe" --vqcodebook "$run.vqcodebook" demo.bmp ||
-    fail "conversion with the $run program"
+"$make_inputs" .
+unset VZ_MODULE_DIR
+for name in demo.bmp picture.png clip.avi; do
+  args=("$name")
+  [ "$name" = clip.avi ] && args=(--video "$name")
+  for run in installed built; do
+    program=$cli
+    [ "$run" = built ] && program="$build/src/cli/vezozu-cli"
+    "$program" --iterations 2 --process --vqframe "$run.vqframe" --vqcodebook "$run.vqcodebook" "${args[@]}" ||
+      fail "conversion of $name with the $run program"
+  done
+  [ "$(stat -c %s installed.vqframe)" = 1000 ] && [ "$(stat -c %s installed.vqcodebook)" = 2048 ] ||
+    fail "output sizes of $name"
+  cmp installed.vqframe built.vqframe || fail "screens of $name differ"
+  cmp installed.vqcodebook built.vqcodebook || fail "character sets of $name differ"
 done
-[ "$(stat -c %s installed.vqframe)" = 1000 ] && [ "$(stat -c %s installed.vqcodebook)" = 2048 ] || fail "output sizes"
-cmp installed.vqframe built.vqframe || fail "screens differ"
-cmp installed.vqcodebook built.vqcodebook || fail "character sets differ"
+
+# A module taken away: one line naming it, exit 1, nothing written.
+rm -f installed.vqframe
+mv "$work/root/usr/lib/vezozu/vezozu-video.so" "$work/gone.so"
+set +e
+message=$("$cli" --process --vqframe installed.vqframe --video clip.avi 2>&1)
+code=$?
+set -e
+[ "$code" = 1 ] || fail "exit $code without the video module: $message"
+[ "$(wc -l <<<"$message")" = 1 ] || fail "more than one line without the video module: $message"
+grep -q "module vezozu-video.so" <<<"$message" || fail "the message does not name the module: $message"
+[ ! -e installed.vqframe ] || fail "a screen was written without the video module"
 echo "PASS"

@@ -3,7 +3,7 @@
 #include "app/commands/load_over_buffer.h"
 #include "app/commands/load_refresh.h"
 #include "input/grey_capture.h"
-#include "input/picture_fit.h"
+#include "input/qt_image_module.h"
 #include "app/look_controls.h"
 
 namespace vz {
@@ -15,10 +15,11 @@ Status OpenBitmap(Application& app, const std::filesystem::path& file) {
     Picture& source = ws.picture(PictureId::Source);
     if (look.fit == FitKind::Cut) {
         if (Status s = LoadPictureOverBuffer(file, source, ws.sourceFrame()); !s) return s;
-    } else if (Status s = LoadFittedPicture(file, look.fit, source); !s) {
+    } else if (Status s = LoadFittedPictureWithModule(file, look.fit, source); !s) {
         return s;  // a fitted picture covers the whole view: no outline survives it
     }
-    if (look.levels == LevelsKind::Auto) StretchLevels(source, AutoLevelsTop(ws.settings));
+    if (look.levels == LevelsKind::Auto)
+        if (Status s = StretchLevelsWithModule(source, AutoLevelsTop(ws.settings)); !s) return s;
     app.lastPicture = file;
     app.lastVideo.clear();
     app.views.changed(PictureId::Source);

@@ -8,6 +8,8 @@
 #include "app/look_controls.h"
 #include "input/grey_capture.h"
 #include "input/picture_fit.h"
+#include "input/qt_image_module.h"
+#include "input/video_module.h"
 
 namespace vz {
 namespace {
@@ -47,7 +49,7 @@ struct Imported {
 // Decodes up to `positions` positions, until the stream ends, into
 // consecutive frames from the SourceFrame. The stated length, where there is
 // one, only scales the progress bar: a header may under- or over-state it.
-Imported ImportFrames(Application& app, VideoReader& reader, int positions, int expected, ImportUndo& undo) {
+Imported ImportFrames(Application& app, ModuleVideoReader& reader, int positions, int expected, ImportUndo& undo) {
     Workspace& ws = app.ws;
     Picture& source = ws.picture(PictureId::Source);
     Picture frame;
@@ -67,7 +69,7 @@ Imported ImportFrames(Application& app, VideoReader& reader, int positions, int 
         if (step == VideoReader::Step::Frame) {
             undo.keep(ws, result.stored);
             if (fitted) {
-                FitPicture(frame, look.fit, source);  // covers the whole view
+                (void)FitPictureWithModule(frame, look.fit, source);  // covers the whole view; loaded before the import
             } else {
                 // The first frame goes over the source view repainted from the
                 // SourceFrame, so what it does not cover keeps that frame's own
@@ -77,7 +79,7 @@ Imported ImportFrames(Application& app, VideoReader& reader, int positions, int 
                 source.drawAtOrigin(frame);
             }
             GreyPass(source);
-            if (look.levels == LevelsKind::Auto) StretchLevels(source, AutoLevelsTop(ws.settings));
+            if (look.levels == LevelsKind::Auto) (void)StretchLevelsWithModule(source, AutoLevelsTop(ws.settings));
             app.views.changed(PictureId::Source);
             GreyCapture(ws, result.stored * kFrameSlotSize);
             ++result.stored;
@@ -108,10 +110,13 @@ Status OpenVideoWithLimits(Application& app, const std::filesystem::path& file, 
         return failed("frame " + std::to_string(sourceFrame) + " does not exist");
 
     const int wanted = settings.framesWanted();  // never past frame 256 of the FrameStore
+    // Fitting and levels run in the picture module: it must load before any frame is read.
+    if (settings.look.fit != FitKind::Cut || settings.look.levels == LevelsKind::Auto)
+        if (Status s = QtImageModuleReady(); !s) return failed(s.message);
     Imported imported;
     std::string why;
     {
-        VideoReader reader(limits);
+        ModuleVideoReader reader(limits);
         if (Status s = reader.open(file); !s) return failed(s.message);
         const int expected = static_cast<int>(std::clamp<std::int64_t>(reader.statedLength().value_or(wanted), 1, wanted));
         ImportUndo undo(app.ws);

@@ -1,0 +1,96 @@
+#include "input/reader_module.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+namespace vz {
+namespace {
+
+// Leading fields of every module table.
+struct TableHead {
+    unsigned size;
+    unsigned version;
+};
+
+// The folder to look in: $VZ_MODULE_DIR when set; else lib/vezozu beside
+// the program's bin folder, where an install puts them; else, for a program
+// run from inside the build tree, the build's module folder. (Not left to
+// dlopen's own search: that goes by the caller's run path, and a sanitizer's
+// dlopen wrapper is the caller then.)
+std::filesystem::path moduleDir() {
+    if (const char* dir = std::getenv("VZ_MODULE_DIR"); dir && *dir) return dir;
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    const std::filesystem::path installed = program.parent_path().parent_path() / VZ_MODULE_INSTALL_SUBDIR;
+    if (std::filesystem::is_directory(installed, ec)) return installed;
+    const std::string tree = std::filesystem::weakly_canonical(VZ_BUILD_TREE, ec).string() + "/";
+    if (!ec && program.string().starts_with(tree)) return VZ_MODULE_BUILD_DIR;
+    return installed;  // named in the error
+}
+
+const void* open(const char* fileName, const char* entryPoint, unsigned version, unsigned tableSize,
+                 std::string& error) {
+    const std::string what = std::string("cannot load the module ") + fileName;
+    const std::filesystem::path dir = moduleDir();
+    if (dir.empty()) {
+        error = what + ": the program's own folder is unknown (set VZ_MODULE_DIR)";
+        return nullptr;
+    }
+    const std::string path = (dir / fileName).string();
+    if (access(path.c_str(), F_OK) != 0) {
+        error = what + ": no such file (" + path + ")";
+        return nullptr;
+    }
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* why = dlerror();
+        error = what + " (" + path + "): " + (why ? why : "dlopen failed");
+        return nullptr;
+    }
+    using Entry = const void* (*)();
+    auto entry = reinterpret_cast<Entry>(dlsym(handle, entryPoint));
+    const auto* head = entry ? static_cast<const TableHead*>(entry()) : nullptr;
+    if (!head) {
+        error = what + " (" + path + "): no entry point " + entryPoint;
+    } else if (head->version != version || head->size != tableSize) {
+        error = what + " (" + path + "): built for another version of this program";
+    } else {
+        return head;  // stays loaded for the rest of the run
+    }
+    // Not closed: its static objects may hold memory or threads that an unload
+    // would leave dangling. A failed module is a one-off before the run ends.
+    return nullptr;
+}
+
+}  // namespace
+
+const void* LoadReaderModule(const char* fileName, const char* entryPoint, unsigned version, unsigned tableSize,
+                             std::string& error) {
+    // Few modules and few calls: one lock for all of them keeps it simple.
+    static std::mutex lock;
+    // A module that failed is tried again next time (it may have been installed since).
+    struct Loaded {
+        const char* name = nullptr;
+        const void* table = nullptr;
+    };
+    static Loaded loaded[4];
+    std::lock_guard guard(lock);
+    for (Loaded& l : loaded) {
+        if (l.name && std::strcmp(l.name, fileName) == 0) return l.table;
+        if (l.name) continue;
+        const void* table = open(fileName, entryPoint, version, tableSize, error);
+        if (table) l = Loaded{fileName, table};
+        return table;
+    }
+    error = std::string("cannot load the module ") + fileName + ": too many modules";
+    return nullptr;
+}
+
+}  // namespace vz
