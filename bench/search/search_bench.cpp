@@ -106,7 +106,7 @@ void BM_FastGenericKernel1Thread(benchmark::State& state) {
     runFrames(state, [](const Scene& s, int* out) {
         const CodebookView view = s.codebook.view();
         for (int n = 0; n < s.cells; ++n)
-            out[n] = simd::GenericSearchKernels().findNearest(s.blocks.data() + std::size_t(n) * s.codebook.samples(), view, 255);
+            out[n] = simd::GenericSearchKernels().findNearest(s.blocks.data() + std::size_t(n) * s.codebook.samples(), view, 255, -1);
     });
 }
 

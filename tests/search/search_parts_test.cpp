@@ -111,8 +111,8 @@ TEST(SearchKernels, Avx2AgreesWithGeneric) {
                     ASSERT_EQ(avx2->squaredDistance(block.data(), view, i), plain);
                 }
                 for (int limit : {1, 2, 17, 128, 254, 255}) {
-                    const int expected = generic.findNearest(block.data(), view, limit);
-                    ASSERT_EQ(avx2->findNearest(block.data(), view, limit), expected) << "limit " << limit;
+                    const int expected = generic.findNearest(block.data(), view, limit, -1);
+                    ASSERT_EQ(avx2->findNearest(block.data(), view, limit, -1), expected) << "limit " << limit;
                     ASSERT_EQ(avx2->findNearestBruteForce(block.data(), view, limit), expected) << "limit " << limit;
                     ASSERT_EQ(generic.findNearestBruteForce(block.data(), view, limit), expected) << "limit " << limit;
                 }
@@ -130,7 +130,7 @@ TEST(SearchKernels, GenericAgreesWithExhaustive) {
         for (int limit : {1, 16, 255})
             for (int n = 0; n < 100; ++n) {
                 const Sample* b = blocks.data() + std::size_t(n) * cb.samples();
-                ASSERT_EQ(generic.findNearest(b, cb.view(), limit), FindNearestExhaustive(b, cb, limit));
+                ASSERT_EQ(generic.findNearest(b, cb.view(), limit, -1), FindNearestExhaustive(b, cb, limit));
             }
     }
 }
