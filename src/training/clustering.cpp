@@ -91,7 +91,7 @@ void HoardPass(Workspace& ws, BlockKind kind, const TrainingBlocks& blocks, std:
     const int total = blocks.count();
 
     // Collect: the codebook stays as the pass found it, so the searches are independent.
-    const PackedCodebook packed(kind, ws.codebook(kind));
+    const PackedCodebook& packed = PackedForThisThread(kind, ws.codebook(kind));
     std::vector<int> own;
     std::vector<int>& nearest = choices ? *choices : own;
     const bool remembered = int(nearest.size()) == total;  // the last pass's choices start the searches
