@@ -259,6 +259,28 @@ TEST(PackedCodebook, UpdatesLeaveTheSameCacheAsAFreshPack) {
     }
 }
 
+// The per-thread copy that encodes reuse: each call leaves what a fresh pack
+// would, whatever this thread packed before (other codebooks, other kinds).
+TEST(PackedCodebook, ThreadsCopyEqualsAFreshPackAfterOtherCodebooks) {
+    Rng rng(83);
+    for (int round = 0; round < 3; ++round)
+        for (BlockKind kind : kAllBlockKinds) {
+            std::vector<Sample> picture(geometry(kind).codebookSamples());
+            for (Sample& s : picture) s = Sample(uniform(rng, round == 1 ? 100 : 0, round == 1 ? 103 : 255));
+            const PackedCodebook& reused = PackedForThisThread(kind, picture);
+            expectSameCache(reused, PackedCodebook(kind, picture));
+            ASSERT_FALSE(HasFailure()) << "kind " << index(kind) << " round " << round;
+        }
+    // Another thread has its own copy: packing there leaves this one alone.
+    const std::vector<Sample> zeros(geometry(BlockKind::Char8x8).codebookSamples(), 0);
+    const PackedCodebook& mine = PackedForThisThread(BlockKind::Char8x8, zeros);
+    std::thread([] {
+        const std::vector<Sample> full(geometry(BlockKind::Char8x8).codebookSamples(), 255);
+        PackedForThisThread(BlockKind::Char8x8, full);
+    }).join();
+    expectSameCache(mine, PackedCodebook(BlockKind::Char8x8, zeros));
+}
+
 // The sequential clustering pass: search, then move the chosen codeword, block after block.
 TEST(PackedCodebook, SearchAfterEveryUpdateStaysExact) {
     for (BlockKind kind : kAllBlockKinds) {
