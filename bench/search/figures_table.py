@@ -17,6 +17,8 @@ ROWS = [
     ("BM_BruteForce1Thread", "all 256 distances, grouped AVX2 kernel, 1 thread"),
     ("BM_FastGenericKernel1Thread", "fast search, generic kernel, 1 thread"),
     ("BM_Fast1Thread", "fast search, AVX2, 1 thread"),
+    ("BM_Fast1ThreadStarted/0", "fast search, AVX2, 1 thread, started from the previous frame's choice"),
+    ("BM_Fast1ThreadStarted/1", "fast search, AVX2, 1 thread, started from the cell's own winner"),
     ("BM_Fast1ThreadUntrained", "fast search, AVX2, 1 thread, untrained codebook"),
     ("BM_FastAllThreads", "FindNearestMany, default threads"),
     ("BM_SearchAndUpdatePass", "search + PackedCodebook::update per cell"),
@@ -33,7 +35,11 @@ def main(path):
     for r in runs:
         if r.get("aggregate_name") != "min":
             continue
-        name, kind = r["run_name"].rsplit("/", 1)
+        parts = r["run_name"].split("/")
+        if parts[0] == "BM_Fast1ThreadStarted":  # args: kind, start candidate
+            name, kind = parts[0] + "/" + parts[2], parts[1]
+        else:
+            name, kind = r["run_name"].rsplit("/", 1)
         times[(name, int(kind))] = r["real_time"]  # microseconds
     base = {k: times.get(("BM_PlainLoopO2", k)) for k in range(3)}
     print("| per 320x200 frame | " + " | ".join(KINDS) + " |")

@@ -33,6 +33,8 @@ struct Scene {
     PackedCodebook codebook;
     std::vector<Sample> blocks;  // the frame's grid cells, back to back
     int cells;
+    std::vector<int> previousChoices;  // each cell's nearest codeword in the frame before (moved, other noise)
+    std::vector<int> ownChoices;       // each cell's own nearest codeword (a settled training pass)
 };
 
 // `rounds` 0 gives an untrained codebook: blocks picked at random places of the
@@ -46,6 +48,11 @@ Scene makeScene(BlockKind kind, int rounds) {
     Scene s{kind, fx::PhotoLikeFrame(1), fx::CodebookPicture(kind, codewords), PackedCodebook(kind), {}, geometry(kind).cellCount()};
     s.codebook.pack(s.codebookPicture);
     s.blocks = fx::GridBlocks(s.frame, kind);
+    const std::vector<Sample> previous = fx::GridBlocks(fx::PhotoLikeFrame(5, -1, 1), kind);
+    s.previousChoices.resize(s.cells);
+    s.ownChoices.resize(s.cells);
+    FindNearestManyThreaded(previous.data(), s.cells, s.codebook, 255, s.previousChoices.data(), 1);
+    FindNearestManyThreaded(s.blocks.data(), s.cells, s.codebook, 255, s.ownChoices.data(), 1);
     // The figures mean nothing unless the fast search is exact here.
     for (int n = 0; n < s.cells; ++n) {
         const Sample* b = s.blocks.data() + std::size_t(n) * s.codebook.samples();
@@ -106,13 +113,23 @@ void BM_FastGenericKernel1Thread(benchmark::State& state) {
     runFrames(state, [](const Scene& s, int* out) {
         const CodebookView view = s.codebook.view();
         for (int n = 0; n < s.cells; ++n)
-            out[n] = simd::GenericSearchKernels().findNearest(s.blocks.data() + std::size_t(n) * s.codebook.samples(), view, 255);
+            out[n] = simd::GenericSearchKernels().findNearest(s.blocks.data() + std::size_t(n) * s.codebook.samples(), view, 255, -1);
     });
 }
 
 void BM_Fast1Thread(benchmark::State& state) {
     runFrames(state, [](const Scene& s, int* out) {
         FindNearestManyThreaded(s.blocks.data(), s.cells, s.codebook, 255, out, 1);
+    });
+}
+
+// Each search started from a candidate: arg 1 = 0 the same cell's choice in
+// the frame before, 1 the cell's own winner (what a settled training pass passes on).
+void BM_Fast1ThreadStarted(benchmark::State& state) {
+    const bool own = state.range(1) == 1;
+    runFrames(state, [own](const Scene& s, int* out) {
+        FindNearestManyThreaded(s.blocks.data(), s.cells, s.codebook, 255, out, 1,
+                                own ? s.ownChoices.data() : s.previousChoices.data());
     });
 }
 
@@ -222,6 +239,10 @@ VZ_EACH_KIND(BM_PlainLoopO2);
 VZ_EACH_KIND(BM_ExhaustiveLoop);
 VZ_EACH_KIND(BM_FastGenericKernel1Thread);
 VZ_EACH_KIND(BM_Fast1Thread);
+BENCHMARK(BM_Fast1ThreadStarted)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", fastest);
 VZ_EACH_KIND(BM_Fast1ThreadUntrained);
 VZ_EACH_KIND(BM_BruteForce1Thread);
 BENCHMARK(BM_Fast1ThreadLimit)

@@ -114,6 +114,33 @@ void BM_PairLevelFast(benchmark::State& state) {
 }
 BENCHMARK(BM_PairLevelFast)->ArgName("cells")->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// 16 clustering passes over one frame from an extracted codebook, each search
+// started (arg 1) or not (arg 0) from the block's choice in the last pass:
+// args are block kind, ClusteringMethod, started.
+void BM_ClusteringPasses(benchmark::State& state) {
+    const auto kind = static_cast<BlockKind>(state.range(0));
+    auto ws = photoWorkspace(1);
+    CreateExtractedCodebook(*ws, kind);
+    const std::vector<Sample> startBook = ws->codebook(kind);
+    const TrainingBlocks blocks = TrainingBlocks::extract(*ws, kind);
+    const bool hoard = state.range(1) == int(ClusteringMethod::HoardAndMerge);
+    for (auto _ : state) {
+        ws->codebook(kind) = startBook;
+        std::vector<int> choices;
+        std::vector<int>* carried = state.range(2) ? &choices : nullptr;
+        for (int i = 0; i < 16; ++i) {
+            if (hoard) HoardPass(*ws, kind, blocks, carried);
+            else DirectCentroidPass(*ws, kind, blocks, carried);
+        }
+    }
+}
+BENCHMARK(BM_ClusteringPasses)
+    ->ArgNames({"kind", "clustering", "started"})
+    ->ArgsProduct({{int(BlockKind::Char8x8), int(BlockKind::Block16x16), int(BlockKind::Sprite24x21)},
+                   {int(ClusteringMethod::DirectCentroid), int(ClusteringMethod::HoardAndMerge)},
+                   {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
 // Hoard training over many frames: extract-and-prune start, 16 hoard passes.
 void BM_HoardTraining(benchmark::State& state) {
     auto ws = photoWorkspace(int(state.range(0)));

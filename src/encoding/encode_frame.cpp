@@ -33,7 +33,7 @@ void EncodeFrame(Workspace& ws, BlockKind kind) {
     const BlockGeometry& g = geometry(kind);
     std::vector<Sample> blocks(std::size_t(g.cellCount()) * g.samples);
     extractAllCells(ws, kind, 0, blocks.data());
-    const PackedCodebook cb(kind, ws.codebook(kind));
+    const PackedCodebook& cb = PackedForThisThread(kind, ws.codebook(kind));
     std::vector<int> chosen(g.cellCount());
     FindNearestMany(blocks.data(), g.cellCount(), cb, ws.settings.CodebookLimit, chosen.data());
     for (int n = 0; n < g.cellCount(); ++n) {

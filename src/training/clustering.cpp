@@ -28,15 +28,22 @@ void CentroidUpdate(Workspace& ws, BlockKind kind, int i, const Sample* block) {
 
 void CentroidUpdate(Workspace& ws, BlockKind kind, int i) { CentroidUpdate(ws, kind, i, ws.workBlock(kind).data()); }
 
-void DirectCentroidPass(Workspace& ws, BlockKind kind, const TrainingBlocks& blocks) {
+void DirectCentroidPass(Workspace& ws, BlockKind kind, const TrainingBlocks& blocks, std::vector<int>* choices) {
     const BlockGeometry& g = geometry(kind);
     const int limit = ws.settings.CodebookLimit;
     PackedCodebook packed(kind, ws.codebook(kind));
     std::vector<Sample> moved(g.samples);
+    const bool remembered = choices && int(choices->size()) == blocks.count();
+    if (choices && !remembered) choices->assign(std::size_t(blocks.count()), -1);
     for (int cell = 0; cell < blocks.cellsPerFrame; ++cell)
-        for (int k = 0; k < blocks.frames; ++k) {
-            const Sample* b = blocks.block(k, cell);
-            const int i = FindNearest(b, packed, limit);
+        for (int k = 0, previous = -1; k < blocks.frames; ++k) {
+            const int n = k * blocks.cellsPerFrame + cell;
+            const Sample* b = blocks.block(n);
+            // Start from the block's choice in the last pass, else from the cell's in the previous frame.
+            const int start = remembered && (*choices)[n] >= 0 ? (*choices)[n] : previous;
+            const int i = FindNearest(b, packed, limit, start);
+            previous = i;
+            if (choices) (*choices)[n] = i;
             const Sample* old = packed.codeword(i);
             for (int s = 0; s < g.samples; ++s) moved[s] = static_cast<Sample>((int(old[s]) + int(b[s])) >> 1);
             storeBlockInCodebook(ws.codebook(kind), kind, i, moved.data());
@@ -44,7 +51,9 @@ void DirectCentroidPass(Workspace& ws, BlockKind kind, const TrainingBlocks& blo
         }
 }
 
-void DirectCentroidPass(Workspace& ws, BlockKind kind) { DirectCentroidPass(ws, kind, TrainingBlocks::extract(ws, kind)); }
+void DirectCentroidPass(Workspace& ws, BlockKind kind) {
+    DirectCentroidPass(ws, kind, TrainingBlocks::extract(ws, kind), nullptr);
+}
 
 void HoardAdd(Hoard& hoard, int i, int block) {
     int& n = hoard.counts[i];
@@ -78,13 +87,17 @@ void HoardMerge(Workspace& ws, BlockKind kind, const Hoard& hoard, const Trainin
     });
 }
 
-void HoardPass(Workspace& ws, BlockKind kind, const TrainingBlocks& blocks) {
+void HoardPass(Workspace& ws, BlockKind kind, const TrainingBlocks& blocks, std::vector<int>* choices) {
     const int total = blocks.count();
 
     // Collect: the codebook stays as the pass found it, so the searches are independent.
-    const PackedCodebook packed(kind, ws.codebook(kind));
-    std::vector<int> nearest(total);
-    FindNearestMany(blocks.data.data(), total, packed, ws.settings.CodebookLimit, nearest.data());
+    const PackedCodebook& packed = PackedForThisThread(kind, ws.codebook(kind));
+    std::vector<int> own;
+    std::vector<int>& nearest = choices ? *choices : own;
+    const bool remembered = int(nearest.size()) == total;  // the last pass's choices start the searches
+    if (!remembered) nearest.assign(std::size_t(total), -1);
+    FindNearestMany(blocks.data.data(), total, packed, ws.settings.CodebookLimit, nearest.data(),
+                    remembered ? nearest.data() : nullptr);
 
     // Membership in pass order, so that the cap keeps the same first 1023 blocks.
     Hoard hoard;
@@ -92,6 +105,6 @@ void HoardPass(Workspace& ws, BlockKind kind, const TrainingBlocks& blocks) {
     HoardMerge(ws, kind, hoard, blocks);
 }
 
-void HoardPass(Workspace& ws, BlockKind kind) { HoardPass(ws, kind, TrainingBlocks::extract(ws, kind)); }
+void HoardPass(Workspace& ws, BlockKind kind) { HoardPass(ws, kind, TrainingBlocks::extract(ws, kind), nullptr); }
 
 }  // namespace vz

@@ -20,7 +20,13 @@ void CentroidUpdate(Workspace& ws, BlockKind kind, int i);
 
 // One online pass: cells in scan order (outer), training frames (inner); every
 // search sees the updates made before it.
-void DirectCentroidPass(Workspace& ws, BlockKind kind, const TrainingBlocks& blocks);
+//
+// `choices`, when given, carries each training block's nearest codeword from
+// one pass to the next (sized blocks.count(), or anything else before the
+// first pass): the last pass's choice starts each search. It speeds the
+// searches up and never changes what they find.
+void DirectCentroidPass(Workspace& ws, BlockKind kind, const TrainingBlocks& blocks,
+                        std::vector<int>* choices = nullptr);
 void DirectCentroidPass(Workspace& ws, BlockKind kind);
 
 // The members of one hoard pass: per codeword, how many blocks joined and which
@@ -39,7 +45,8 @@ void HoardMerge(Workspace& ws, BlockKind kind, const Hoard& hoard, const Trainin
 // column order) joins its nearest codeword while that one has fewer than 1023
 // members; then HoardMerge. Member indices and per-codeword sums stand in for
 // copies of the member blocks.
-void HoardPass(Workspace& ws, BlockKind kind, const TrainingBlocks& blocks);
+// `choices` as for DirectCentroidPass.
+void HoardPass(Workspace& ws, BlockKind kind, const TrainingBlocks& blocks, std::vector<int>* choices = nullptr);
 void HoardPass(Workspace& ws, BlockKind kind);
 
 }  // namespace vz

@@ -34,17 +34,47 @@ std::vector<const simd::SearchKernels*> runnableKernels() {
     return sets;
 }
 
-// FindNearest and every kernel set (its pruned search and its brute-force form
-// over the grouped layout) against the exhaustive loop; empty when all agree.
+// Start candidates that could mislead a search: the winner itself, every
+// codeword tied with it (a higher tied index must not win), the runner-up, the
+// ends of the range, one above the limit and none.
+std::vector<int> startCandidates(const Sample* block, const PackedCodebook& cb, int limit, int expected) {
+    std::vector<int> starts{-1, 0, limit, expected, std::min(expected + 1, limit), kCodewordCount - 1};
+    const int best = SquaredDistance(block, cb, expected);
+    int runnerUp = -1, runnerUpDistance = 0;
+    for (int i = 0; i <= limit; ++i) {
+        const int d = SquaredDistance(block, cb, i);
+        if (d == best && i != expected) starts.push_back(i);
+        if (d > best && (runnerUp < 0 || d < runnerUpDistance)) {
+            runnerUp = i;
+            runnerUpDistance = d;
+        }
+    }
+    if (runnerUp >= 0) starts.push_back(runnerUp);
+    return starts;
+}
+
+// FindNearest and every kernel set (its pruned search, without and with each
+// start candidate, and its brute-force form over the grouped layout) against
+// the exhaustive loop; empty when all agree.
 std::string disagreement(const Sample* block, const PackedCodebook& cb, int limit) {
     const int expected = FindNearestExhaustive(block, cb, limit);
     std::string out;
     const int fast = FindNearest(block, cb, limit);
     if (fast != expected || fast > limit)
         out += "FindNearest " + std::to_string(fast) + " ";
+    const std::vector<int> starts = startCandidates(block, cb, limit, expected);
+    for (const int start : starts) {
+        const int from = FindNearest(block, cb, limit, start);
+        if (from != expected) out += "FindNearest from " + std::to_string(start) + ": " + std::to_string(from) + " ";
+    }
     for (const auto* k : runnableKernels()) {
-        const int got = k->findNearest(block, cb.view(), limit);
+        const int got = k->findNearest(block, cb.view(), limit, -1);
         if (got != expected) out += std::string(k->name) + " " + std::to_string(got) + " ";
+        for (const int start : starts) {
+            const int from = k->findNearest(block, cb.view(), limit, start);
+            if (from != expected)
+                out += std::string(k->name) + " from " + std::to_string(start) + ": " + std::to_string(from) + " ";
+        }
         const int all = k->findNearestBruteForce(block, cb.view(), limit);
         if (all != expected) out += std::string(k->name) + " brute force " + std::to_string(all) + " ";
     }

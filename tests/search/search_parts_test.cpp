@@ -111,8 +111,8 @@ TEST(SearchKernels, Avx2AgreesWithGeneric) {
                     ASSERT_EQ(avx2->squaredDistance(block.data(), view, i), plain);
                 }
                 for (int limit : {1, 2, 17, 128, 254, 255}) {
-                    const int expected = generic.findNearest(block.data(), view, limit);
-                    ASSERT_EQ(avx2->findNearest(block.data(), view, limit), expected) << "limit " << limit;
+                    const int expected = generic.findNearest(block.data(), view, limit, -1);
+                    ASSERT_EQ(avx2->findNearest(block.data(), view, limit, -1), expected) << "limit " << limit;
                     ASSERT_EQ(avx2->findNearestBruteForce(block.data(), view, limit), expected) << "limit " << limit;
                     ASSERT_EQ(generic.findNearestBruteForce(block.data(), view, limit), expected) << "limit " << limit;
                 }
@@ -130,7 +130,7 @@ TEST(SearchKernels, GenericAgreesWithExhaustive) {
         for (int limit : {1, 16, 255})
             for (int n = 0; n < 100; ++n) {
                 const Sample* b = blocks.data() + std::size_t(n) * cb.samples();
-                ASSERT_EQ(generic.findNearest(b, cb.view(), limit), FindNearestExhaustive(b, cb, limit));
+                ASSERT_EQ(generic.findNearest(b, cb.view(), limit, -1), FindNearestExhaustive(b, cb, limit));
             }
     }
 }
@@ -257,6 +257,28 @@ TEST(PackedCodebook, UpdatesLeaveTheSameCacheAsAFreshPack) {
         }
         expectSameCache(cb, PackedCodebook(kind, picture));
     }
+}
+
+// The per-thread copy that encodes reuse: each call leaves what a fresh pack
+// would, whatever this thread packed before (other codebooks, other kinds).
+TEST(PackedCodebook, ThreadsCopyEqualsAFreshPackAfterOtherCodebooks) {
+    Rng rng(83);
+    for (int round = 0; round < 3; ++round)
+        for (BlockKind kind : kAllBlockKinds) {
+            std::vector<Sample> picture(geometry(kind).codebookSamples());
+            for (Sample& s : picture) s = Sample(uniform(rng, round == 1 ? 100 : 0, round == 1 ? 103 : 255));
+            const PackedCodebook& reused = PackedForThisThread(kind, picture);
+            expectSameCache(reused, PackedCodebook(kind, picture));
+            ASSERT_FALSE(HasFailure()) << "kind " << index(kind) << " round " << round;
+        }
+    // Another thread has its own copy: packing there leaves this one alone.
+    const std::vector<Sample> zeros(geometry(BlockKind::Char8x8).codebookSamples(), 0);
+    const PackedCodebook& mine = PackedForThisThread(BlockKind::Char8x8, zeros);
+    std::thread([] {
+        const std::vector<Sample> full(geometry(BlockKind::Char8x8).codebookSamples(), 255);
+        PackedForThisThread(BlockKind::Char8x8, full);
+    }).join();
+    expectSameCache(mine, PackedCodebook(BlockKind::Char8x8, zeros));
 }
 
 // The sequential clustering pass: search, then move the chosen codeword, block after block.

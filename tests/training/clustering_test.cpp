@@ -1,4 +1,5 @@
 #include "training/clustering.h"
+#include "training/training_blocks.h"
 
 #include <gtest/gtest.h>
 
@@ -121,13 +122,20 @@ TEST(ClusteringPasses, MatchThePlainFormsOnTiedInputs) {
             testing::fillCodebookRandomly(*fast, kind, random, 2, 40);
             for (int i = 0; i < 256; i += 5) setCodeword(*fast, kind, i + 1 < 256 ? i + 1 : i, codeword(*fast, kind, i));
             auto plain = std::make_unique<Workspace>(*fast);
+            auto started = std::make_unique<Workspace>(*fast);  // searches started from the last pass's choices
+            const TrainingBlocks blocks = TrainingBlocks::extract(*started, kind);
+            std::vector<int> hoardChoices, centroidChoices;
             for (int pass = 0; pass < 3; ++pass) {
                 HoardPass(*fast, kind);
+                HoardPass(*started, kind, blocks, &hoardChoices);
                 reference::HoardPass(*plain, kind);
                 ASSERT_EQ(fast->codebook(kind), plain->codebook(kind)) << kindName(kind) << " hoard round " << round;
+                ASSERT_EQ(started->codebook(kind), plain->codebook(kind)) << kindName(kind) << " started hoard round " << round;
                 DirectCentroidPass(*fast, kind);
+                DirectCentroidPass(*started, kind, blocks, &centroidChoices);
                 reference::DirectCentroidPass(*plain, kind);
                 ASSERT_EQ(fast->codebook(kind), plain->codebook(kind)) << kindName(kind) << " centroid round " << round;
+                ASSERT_EQ(started->codebook(kind), plain->codebook(kind)) << kindName(kind) << " started centroid round " << round;
             }
         }
 }
@@ -140,13 +148,19 @@ TEST(ClusteringPasses, MatchThePlainFormsOnPhotoLikeFrames) {
         testing::fillPhotoLikeFrames(*fast, 3);
         CreateExtractedCodebook(*fast, kind);
         auto plain = std::make_unique<Workspace>(*fast);
+        auto started = std::make_unique<Workspace>(*fast);
+        const TrainingBlocks blocks = TrainingBlocks::extract(*started, kind);
+        std::vector<int> hoardChoices, centroidChoices;
         for (int pass = 0; pass < 3; ++pass) {
             HoardPass(*fast, kind);
+            HoardPass(*started, kind, blocks, &hoardChoices);
             reference::HoardPass(*plain, kind);
             DirectCentroidPass(*fast, kind);
+            DirectCentroidPass(*started, kind, blocks, &centroidChoices);
             reference::DirectCentroidPass(*plain, kind);
         }
         EXPECT_EQ(fast->codebook(kind), plain->codebook(kind)) << kindName(kind);
+        EXPECT_EQ(started->codebook(kind), plain->codebook(kind)) << kindName(kind) << " started";
     }
 }
 

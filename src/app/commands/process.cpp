@@ -1,6 +1,7 @@
 #include "app/commands/process.h"
 
 #include <string>
+#include <vector>
 
 #include "encoding/encode_frame.h"
 #include "training/clustering.h"
@@ -130,10 +131,11 @@ Status Process(Application& app) {
                                 s.ClusteringMethod == int(ClusteringMethod::HoardAndMerge);
         const TrainingBlocks blocks = clustering ? TrainingBlocks::extract(ws, kind) : TrainingBlocks{};
         const int step = 255 / iterations;
+        std::vector<int> choices;  // each block's nearest codeword in the last pass
         for (int i = 0; i < iterations; ++i) {
             app.views.progress(i * step);
-            if (s.ClusteringMethod == int(ClusteringMethod::DirectCentroid)) DirectCentroidPass(ws, kind, blocks);
-            if (s.ClusteringMethod == int(ClusteringMethod::HoardAndMerge)) HoardPass(ws, kind, blocks);
+            if (s.ClusteringMethod == int(ClusteringMethod::DirectCentroid)) DirectCentroidPass(ws, kind, blocks, &choices);
+            if (s.ClusteringMethod == int(ClusteringMethod::HoardAndMerge)) HoardPass(ws, kind, blocks, &choices);
             app.views.ShowCodebook(kind);
         }
     }

@@ -49,30 +49,31 @@ int threadsFor(int count, int samples, int limit, int maxThreads) {
 
 }  // namespace
 
-int FindNearest(const Sample* block, const PackedCodebook& cb, int limit) {
+int FindNearest(const Sample* block, const PackedCodebook& cb, int limit, int start) {
     static const auto findNearest = simd::ActiveSearchKernels().findNearest;
-    return findNearest(block, cb.view(), clampLimit(limit));
+    return findNearest(block, cb.view(), clampLimit(limit), start);
 }
 
 void FindNearestManyThreaded(const Sample* blocks, int count, const PackedCodebook& cb, int limit, int* out,
-                             int maxThreads) {
+                             int maxThreads, const int* starts) {
     const auto findNearest = simd::ActiveSearchKernels().findNearest;
     const CodebookView view = cb.view();
     const int lim = clampLimit(limit);
     const std::size_t step = std::size_t(cb.samples());
     const int threads = threadsFor(count, cb.samples(), lim, maxThreads);
     if (threads <= 1) {
-        for (int n = 0; n < count; ++n) out[n] = findNearest(blocks + n * step, view, lim);
+        for (int n = 0; n < count; ++n) out[n] = findNearest(blocks + n * step, view, lim, starts ? starts[n] : -1);
         return;
     }
     // Every block's result depends on that block alone, so any schedule gives the same output.
     ParallelFor(count, kBlocksPerTask, threads, [&](int begin, int end) {
-        for (int n = begin; n < end; ++n) out[n] = findNearest(blocks + n * step, view, lim);
+        for (int n = begin; n < end; ++n) out[n] = findNearest(blocks + n * step, view, lim, starts ? starts[n] : -1);
     });
 }
 
-void FindNearestMany(const Sample* blocks, int count, const PackedCodebook& cb, int limit, int* out) {
-    FindNearestManyThreaded(blocks, count, cb, limit, out, 0);
+void FindNearestMany(const Sample* blocks, int count, const PackedCodebook& cb, int limit, int* out,
+                     const int* starts) {
+    FindNearestManyThreaded(blocks, count, cb, limit, out, 0, starts);
 }
 
 }  // namespace vz

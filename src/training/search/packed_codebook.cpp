@@ -211,4 +211,14 @@ void PackedCodebook::update(int i, const Sample* block) {
     layLanes(lo, hi);
 }
 
+const PackedCodebook& PackedForThisThread(BlockKind kind, const std::vector<Sample>& codebookPicture) {
+    // pack rewrites everything but the slot padding, which stays zero.
+    thread_local PackedCodebook perKind[kBlockKindCount] = {PackedCodebook(BlockKind::Char8x8),
+                                                           PackedCodebook(BlockKind::Block16x16),
+                                                           PackedCodebook(BlockKind::Sprite24x21)};
+    PackedCodebook& cb = perKind[index(kind)];
+    cb.pack(codebookPicture);
+    return cb;
+}
+
 }  // namespace vz

@@ -69,4 +69,12 @@ private:
     std::vector<std::int32_t> bands_, norms_;  // per codeword: band sums, chunk sums of squares
 };
 
+// The calling thread's packed copy of `codebookPicture` for `kind`, packed
+// afresh on every call. An encode packs the whole codebook each time; a fresh
+// PackedCodebook would allocate, zero and fault in up to 0.4 MB first, which
+// costs a 24x21 encode about as much as its search. The reference stays valid
+// until this thread asks again for the same kind, so a caller must not hold it
+// across anything that may ask too.
+const PackedCodebook& PackedForThisThread(BlockKind kind, const std::vector<Sample>& codebookPicture);
+
 }  // namespace vz

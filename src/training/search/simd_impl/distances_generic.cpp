@@ -89,11 +89,11 @@ private:
     std::int32_t chunkNorms_[kChunks];  // sum of squares per chunk
 };
 
-int genericFindNearest(const std::uint8_t* block, const CodebookView& v, int limit) {
+int genericFindNearest(const std::uint8_t* block, const CodebookView& v, int limit, int start) {
     switch (v.samples) {
-        case 64: return searchNearest<GenericBlock<64>, false>(block, v, limit);
-        case 256: return searchNearest<GenericBlock<256>, true>(block, v, limit);
-        default: return searchNearest<GenericBlock<504>, true>(block, v, limit);
+        case 64: return searchNearest<GenericBlock<64>, false>(block, v, limit, start);
+        case 256: return searchNearest<GenericBlock<256>, true>(block, v, limit, start);
+        default: return searchNearest<GenericBlock<504>, true>(block, v, limit, start);
     }
 }
 

@@ -129,8 +129,7 @@ inline void tryCodeword(const Block& block, const BlockStatistics& st, const Cod
 
 // Codewords 0..limit in index order (small limits).
 template <class Block, bool kUseSpread>
-int scanNearest(const Block& block, const BlockStatistics& st, const CodebookView& v, int limit) {
-    Best best;
+int scanNearest(const Block& block, const BlockStatistics& st, const CodebookView& v, int limit, Best best) {
     for (int i = 0; i <= limit; ++i) {
         const std::int64_t d = st.sum - v.sums[i];
         tryCodeword<Block, kUseSpread>(block, st, v, i, d * d, best);
@@ -141,7 +140,7 @@ int scanNearest(const Block& block, const BlockStatistics& st, const CodebookVie
 // Codewords one at a time by growing |sum difference|, skipping those above
 // the limit (for kernels without a grouped form).
 template <class Block, bool kUseSpread>
-int walkNearest(const Block& block, const BlockStatistics& st, const CodebookView& v, int limit) {
+int walkNearest(const Block& block, const BlockStatistics& st, const CodebookView& v, int limit, Best best) {
     const CodewordKey* keys = v.bySum;
     // First key whose sum is >= the block's sum (branch-free lower bound over 256 keys).
     const CodewordKey* base = keys;
@@ -150,7 +149,6 @@ int walkNearest(const Block& block, const BlockStatistics& st, const CodebookVie
     int down = up - 1;                                          // next key downwards
     // keys[-1] and keys[256] are sentinels far away: the walk ends before passing them.
     constexpr std::int64_t n = Block::kSamples;
-    Best best;
     for (;;) {
         const std::int64_t dDown = st.sum - keys[down].sum;
         const std::int64_t dUp = keys[up].sum - st.sum;
@@ -177,14 +175,13 @@ int walkNearest(const Block& block, const BlockStatistics& st, const CodebookVie
 // later one. A visited group is measured whole, eight distances at once
 // (Block::tryGroup), which costs less than deciding codeword by codeword.
 template <class Block>
-int groupWalkNearest(const Block& block, const BlockStatistics& st, const CodebookView& v, int limit) {
+int groupWalkNearest(const Block& block, const BlockStatistics& st, const CodebookView& v, int limit, Best best) {
     // The first group whose largest sum reaches the block's (a count that vectorises).
     int up = 0;  // may hold smaller sums too: its gap counts as 0
     for (int g = 0; g < kGroupCount; ++g) up += v.groupHighSum[g] < st.sum ? 1 : 0;
     int down = up - 1;  // every sum in it is below the block's
     // Groups -1 and 32 are sentinels far away: the walk ends before passing them.
     constexpr std::int64_t n = Block::kSamples;
-    Best best;
     for (;;) {
         const std::int64_t dDown = st.sum - v.groupHighSum[down];
         const std::int64_t low = v.groupLowSum[up] - st.sum;
@@ -210,13 +207,23 @@ int bruteForceNearest(const std::uint8_t* samples, const CodebookView& v, int li
     return best.index;
 }
 
+// start: a likely winner (say the same cell's choice in the previous frame or
+// pass), or -1. Its exact distance is the first best, which tightens every bound
+// from the first codeword on. It stays exact with ties: Best::thresholdFor lets
+// a lower index win at the same distance and a higher one only below it, so the
+// visiting order, start first included, never changes the result.
 template <class Block, bool kUseSpread>
-int searchNearest(const std::uint8_t* samples, const CodebookView& v, int limit) {
+int searchNearest(const std::uint8_t* samples, const CodebookView& v, int limit, int start) {
     const Block block(samples);
     const BlockStatistics st = block.statistics();
-    if (limit < kScanBelowLimit) return scanNearest<Block, kUseSpread>(block, st, v, limit);
-    if constexpr (Block::kGrouped) return groupWalkNearest<Block>(block, st, v, limit);
-    return walkNearest<Block, kUseSpread>(block, st, v, limit);
+    Best best;
+    if (start >= 0 && start <= limit) {
+        best.distance = block.distanceBelow(v.data + std::int64_t(start) * Block::kStride, kUnreached);
+        best.index = start;
+    }
+    if (limit < kScanBelowLimit) return scanNearest<Block, kUseSpread>(block, st, v, limit, best);
+    if constexpr (Block::kGrouped) return groupWalkNearest<Block>(block, st, v, limit, best);
+    return walkNearest<Block, kUseSpread>(block, st, v, limit, best);
 }
 
 template <class Block>

@@ -14,8 +14,10 @@ struct SearchKernels {
     // `block` must hold `view.stride` samples, zero after `view.samples`.
     int (*squaredDistance)(const std::uint8_t* block, const CodebookView& view, int i);
     // The codeword nearest to `block` (view.samples samples, no padding needed)
-    // among 0..limit, the lowest index on ties; limit 0..255.
-    int (*findNearest)(const std::uint8_t* block, const CodebookView& view, int limit);
+    // among 0..limit, the lowest index on ties; limit 0..255. `start` is a
+    // likely winner tried first to tighten the bounds (-1 or above limit: none);
+    // it never changes the result.
+    int (*findNearest)(const std::uint8_t* block, const CodebookView& view, int limit, int start);
     // The same result from all 256 distances, no pruning (the grouped layout).
     int (*findNearestBruteForce)(const std::uint8_t* block, const CodebookView& view, int limit);
 };
