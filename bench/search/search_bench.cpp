@@ -45,7 +45,7 @@ Scene makeScene(BlockKind kind, int rounds) {
     const auto codewords = fx::KMeansCodewords(training, kind, rounds, 1234, [](const Sample* b, int n, const PackedCodebook& cb, int* out) {
         FindNearestManyThreaded(b, n, cb, 255, out, 1);
     });
-    Scene s{kind, fx::PhotoLikeFrame(1), fx::CodebookPicture(kind, codewords), PackedCodebook(kind), {}, geometry(kind).cellCount()};
+    Scene s{kind, fx::PhotoLikeFrame(1), fx::CodebookPicture(kind, codewords), PackedCodebook(kind), {}, geometry(kind).cellCount(), {}, {}};
     s.codebook.pack(s.codebookPicture);
     s.blocks = fx::GridBlocks(s.frame, kind);
     const std::vector<Sample> previous = fx::GridBlocks(fx::PhotoLikeFrame(5, -1, 1), kind);
