@@ -30,8 +30,11 @@ std::filesystem::path moduleDir() {
     if (ec) return {};
     const std::filesystem::path installed = program.parent_path().parent_path() / VZ_MODULE_INSTALL_SUBDIR;
     if (std::filesystem::is_directory(installed, ec)) return installed;
-    const std::string tree = std::filesystem::weakly_canonical(VZ_BUILD_TREE, ec).string() + "/";
-    if (!ec && program.string().starts_with(tree)) return VZ_MODULE_BUILD_DIR;
+    // The build tree as the program's own path names it; a folder on the way
+    // that this user may not look into leaves the path as CMake wrote it.
+    std::filesystem::path tree = std::filesystem::weakly_canonical(VZ_BUILD_TREE, ec);
+    if (ec) tree = std::filesystem::path(VZ_BUILD_TREE).lexically_normal();
+    if (program.string().starts_with(tree.string() + "/")) return VZ_MODULE_BUILD_DIR;
     return installed;  // named in the error
 }
 

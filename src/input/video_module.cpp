@@ -4,6 +4,13 @@
 
 namespace vz {
 
+Status VideoModuleReady() {
+    std::string error;
+    return LoadReaderModule(kVideoModuleFile, kVideoModuleEntry, kVideoModuleVersion, sizeof(VideoModuleTable), error)
+               ? Status::success()
+               : Status::failure(error);
+}
+
 ModuleVideoReader::ModuleVideoReader(const VideoReader::Limits& limits) : limits_(limits) {}
 
 ModuleVideoReader::~ModuleVideoReader() {

@@ -30,6 +30,9 @@ struct VideoModuleTable {
     const std::string& (*lastError)(const VideoReader& reader);
 };
 
+// Whether the module loads; its error otherwise.
+Status VideoModuleReady();
+
 class ModuleVideoReader {
 public:
     explicit ModuleVideoReader(const VideoReader::Limits& limits);

@@ -185,8 +185,13 @@ TEST_F(CliSave, ReadOnlyFileIsRefused) {
     fs::permissions(folder / "old.vqframe", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(folder.path(), fs::perms::all);  // only the file's own bits stand in the way
     std::string prefix;
+    // The reader modules, copied where the test user can reach them: the
+    // build tree may not be (a checkout under /root).
+    const TempFolder modules{TempFolder::Access::EveryUser};
+    for (const auto& e : fs::directory_iterator(VZ_MODULE_BUILD_DIR))
+        fs::copy_file(e.path(), modules / e.path().filename());
     if (::geteuid() == 0) {
-        prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        prefix = "VZ_MODULE_DIR=" + quoted(modules.path()) + " setpriv --reuid=65534 --regid=65534 --clear-groups ";
         if (runShell(prefix + cli() + " --help >/dev/null", folder.path()).exitCode != 0)
             GTEST_SKIP() << "the user nobody cannot run " << VEZOZU_CLI << " from here";
     }

@@ -23,6 +23,8 @@
 #include "app/commands/open_codebook.h"
 #include "app/commands/open_video.h"
 #include "app/controls.h"
+#include "input/qt_image_module.h"
+#include "input/video_module.h"
 #include "file_helpers.h"
 #include "picture_writers.h"
 #include "sample_files.h"
@@ -262,6 +264,12 @@ std::vector<HostileInput> hostileInputs() {
 class HostileInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The permission cases drop this thread's file rights for the command
+        // alone; the reader modules are loaded first, as any earlier open in
+        // the same run would have loaded them (the build tree may be out of
+        // the test user's reach).
+        ASSERT_TRUE(QtImageModuleReady().ok);
+        ASSERT_TRUE(VideoModuleReady().ok);
         app.showFirstDisplay();
         for (std::size_t i = 0; i < ws.FrameStore.size(); ++i) ws.FrameStore[i] = Sample((i * 31 + i / 4096) & 255);
         WriteAll(folder / "cb8.bmp", Bmp24(PatternPicture(128, 128, 4)));
