@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,10 @@ std::vector<Sample> probeBlock(BlockKind kind, const Codewords& cw, Rng& rng) {
 // --- the property ------------------------------------------------------------
 
 TEST(FindNearest, AgreesWithExhaustiveOnEveryCodebookFamily) {
+    // Under the sanitizers (VZ_SANITIZED, set by scripts/sanitize.sh) every
+    // family, book and limit still runs, with fewer probes each: the normal
+    // build checks the agreement, the sanitized one the memory use.
+    const int probes = std::getenv("VZ_SANITIZED") ? 20 : 100;
     for (BlockKind kind : kAllBlockKinds)
         for (const Family& family : kFamilies) {
             Rng rng(0x5eed + index(kind) * 97 + unsigned(family.name[0]));
@@ -206,7 +211,7 @@ TEST(FindNearest, AgreesWithExhaustiveOnEveryCodebookFamily) {
                 const Codewords cw = family.make(kind, rng);
                 const PackedCodebook cb = packed(kind, cw);
                 for (int limit : kLimits)
-                    for (int probe = 0; probe < 100; ++probe) {
+                    for (int probe = 0; probe < probes; ++probe) {
                         const auto block = probeBlock(kind, cw, rng);
                         ASSERT_EQ(disagreement(block.data(), cb, limit), "")
                             << kindName(kind) << " " << family.name << " book " << book << " probe " << probe;
