@@ -10,11 +10,7 @@ in_xvfb 1280x1024 "$0" "$@"
 work=$(mktemp -d)
 trap 'rm -rf "$work"; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true' EXIT
 cd "$work"
-# Qt's runtime folder inside this run's own folder, not a fixed one in the shared temporary folder.
-if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-  mkdir -m 700 "$work/runtime"
-  export XDG_RUNTIME_DIR=$work/runtime
-fi
+own_runtime_folder "$work"
 
 "$app" & pid=$!
 wid=$(timeout 30 xdotool search --sync --name '^VE Zozu$' | head -1) || fail "window did not open"

@@ -13,11 +13,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true' EXIT
 cd "$work"
 export HOME="$work" XDG_CONFIG_HOME="$work/config"  # no remembered files from elsewhere
-# Qt's runtime folder inside this run's own folder, not a fixed one in the shared temporary folder.
-if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-  mkdir -m 700 "$work/runtime"
-  export XDG_RUNTIME_DIR=$work/runtime
-fi
+own_runtime_folder "$work"
 "$tool" scene "$work/scene.bmp" || fail "no test picture"
 
 "$app" "$work/scene.bmp" & pid=$!

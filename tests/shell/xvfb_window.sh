@@ -18,6 +18,15 @@ in_xvfb() {
   export QT_QPA_PLATFORM=xcb
 }
 
+# Gives Qt a runtime folder inside the run's own folder $1, not a fixed one
+# in the shared temporary folder (unless the caller already has one).
+own_runtime_folder() {  # work
+  if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    mkdir -m 700 "$1/runtime"
+    export XDG_RUNTIME_DIR=$1/runtime
+  fi
+}
+
 # Prints the screen position of client (0, 0), found by the white outline of
 # cell (0, 0) that the first display draws; fails after about ten seconds.
 layout_origin() {  # screen_tool
