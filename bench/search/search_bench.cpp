@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "encoding/encode_frame.h"
+#include "flat_brute_force_avx2.h"
 #include "plain_loop_o2.h"
 #include "search_fixtures.h"
 #include "training/search/nearest_search.h"
@@ -35,6 +36,8 @@ struct Scene {
     int cells;
     std::vector<int> previousChoices;  // each cell's nearest codeword in the frame before (moved, other noise)
     std::vector<int> ownChoices;       // each cell's own nearest codeword (a settled training pass)
+    std::vector<Sample> paddedBlocks;  // the cells again, each padded with zeros to the packed stride
+    std::vector<std::int16_t> flat;    // the codebook as a flat index stores it
 };
 
 // `rounds` 0 gives an untrained codebook: blocks picked at random places of the
@@ -45,7 +48,7 @@ Scene makeScene(BlockKind kind, int rounds) {
     const auto codewords = fx::KMeansCodewords(training, kind, rounds, 1234, [](const Sample* b, int n, const PackedCodebook& cb, int* out) {
         FindNearestManyThreaded(b, n, cb, 255, out, 1);
     });
-    Scene s{kind, fx::PhotoLikeFrame(1), fx::CodebookPicture(kind, codewords), PackedCodebook(kind), {}, geometry(kind).cellCount(), {}, {}};
+    Scene s{kind, fx::PhotoLikeFrame(1), fx::CodebookPicture(kind, codewords), PackedCodebook(kind), {}, geometry(kind).cellCount(), {}, {}, {}, {}};
     s.codebook.pack(s.codebookPicture);
     s.blocks = fx::GridBlocks(s.frame, kind);
     const std::vector<Sample> previous = fx::GridBlocks(fx::PhotoLikeFrame(5, -1, 1), kind);
@@ -53,6 +56,11 @@ Scene makeScene(BlockKind kind, int rounds) {
     s.ownChoices.resize(s.cells);
     FindNearestManyThreaded(previous.data(), s.cells, s.codebook, 255, s.previousChoices.data(), 1);
     FindNearestManyThreaded(s.blocks.data(), s.cells, s.codebook, 255, s.ownChoices.data(), 1);
+    s.paddedBlocks.assign(std::size_t(s.cells) * s.codebook.stride(), 0);
+    for (int n = 0; n < s.cells; ++n)
+        std::copy_n(s.blocks.data() + std::size_t(n) * s.codebook.samples(), s.codebook.samples(),
+                    s.paddedBlocks.data() + std::size_t(n) * s.codebook.stride());
+    s.flat = bench::FlatCodebook(s.codebook);
     // The figures mean nothing unless the fast search is exact here.
     for (int n = 0; n < s.cells; ++n) {
         const Sample* b = s.blocks.data() + std::size_t(n) * s.codebook.samples();
@@ -62,6 +70,14 @@ Scene makeScene(BlockKind kind, int rounds) {
             std::fprintf(stderr, "fast search differs from the exhaustive loop at cell %d\n", n);
             std::abort();
         }
+#if defined(VZ_BENCH_FLAT_AVX2)
+        if (bench::FlatAvx2Supported() &&
+            bench::FlatNearestAvx2(s.paddedBlocks.data() + std::size_t(n) * s.codebook.stride(), s.flat.data(),
+                                   s.codebook.stride()) != expected) {
+            std::fprintf(stderr, "flat brute force differs from the exhaustive loop at cell %d\n", n);
+            std::abort();
+        }
+#endif
     }
     return s;
 }
@@ -150,6 +166,37 @@ void BM_BruteForce1Thread(benchmark::State& state) {
     });
 }
 
+#if defined(VZ_BENCH_FLAT_AVX2)
+// The same 256 distances as a flat index computes them with AVX2: codeword
+// after codeword, 16-bit samples prepared beforehand, eight codewords reduced
+// together, nothing skipped. The fastest brute force measured here, so the
+// bound the fast search is quoted against.
+void BM_FlatBruteForceAvx2(benchmark::State& state) {
+    if (!bench::FlatAvx2Supported()) {
+        state.SkipWithError("this processor has no AVX2");
+        return;
+    }
+    runFrames(state, [](const Scene& s, int* out) {
+        for (int n = 0; n < s.cells; ++n)
+            out[n] = bench::FlatNearestAvx2(s.paddedBlocks.data() + std::size_t(n) * s.codebook.stride(), s.flat.data(),
+                                            s.codebook.stride());
+    });
+}
+
+// The products alone of the same brute force (cells x 256 codewords x padded
+// samples / 16 vpmaddwd) at the peak rate: the brute-force AVX2 bound.
+void BM_PeakMultiplyAddsAvx2(benchmark::State& state) {
+    if (!bench::FlatAvx2Supported()) {
+        state.SkipWithError("this processor has no AVX2");
+        return;
+    }
+    const Scene& s = scene(int(state.range(0)));
+    state.SetLabel(kindLabel(int(state.range(0))));
+    const long long madds = (long long)s.cells * 256 * (s.codebook.stride() / 16);
+    for (auto _ : state) benchmark::DoNotOptimize(bench::PeakMultiplyAddsAvx2(madds));
+}
+#endif
+
 // A smaller "Codebook amount": the search skips codewords above the limit.
 void BM_Fast1ThreadLimit(benchmark::State& state) {
     const int limit = int(state.range(1));
@@ -175,6 +222,23 @@ void BM_FastThreads(benchmark::State& state) {
             for (int n = begin; n < end; ++n) out[n] = FindNearest(blocks + std::size_t(n) * samples, s.codebook, 255);
         });
     });
+}
+
+// One search pass of training over 16 frames (16 x the cells of one frame) on
+// a forced number of threads: the work that threads are for.
+void BM_SearchSixteenFrames(benchmark::State& state) {
+    const Scene& s = scene(int(state.range(0)));
+    state.SetLabel(kindLabel(int(state.range(0))));
+    constexpr int kFrames = 16;
+    std::vector<Sample> blocks;
+    for (int f = 0; f < kFrames; ++f) blocks.insert(blocks.end(), s.blocks.begin(), s.blocks.end());
+    std::vector<int> out(std::size_t(s.cells) * kFrames);
+    ForceThreads(int(state.range(1)));
+    for (auto _ : state) {
+        FindNearestMany(blocks.data(), s.cells * kFrames, s.codebook, 255, out.data());
+        benchmark::DoNotOptimize(out.data());
+    }
+    ForceThreads(0);
 }
 
 // The sequential clustering pass: search, then move the chosen codeword halfway
@@ -245,6 +309,10 @@ BENCHMARK(BM_Fast1ThreadStarted)
     ->ComputeStatistics("min", fastest);
 VZ_EACH_KIND(BM_Fast1ThreadUntrained);
 VZ_EACH_KIND(BM_BruteForce1Thread);
+#if defined(VZ_BENCH_FLAT_AVX2)
+VZ_EACH_KIND(BM_FlatBruteForceAvx2);
+VZ_EACH_KIND(BM_PeakMultiplyAddsAvx2);
+#endif
 BENCHMARK(BM_Fast1ThreadLimit)
     ->ArgsProduct({{0, 1, 2}, {16, 64, 128}})
     ->Unit(benchmark::kMicrosecond)
@@ -252,6 +320,10 @@ BENCHMARK(BM_Fast1ThreadLimit)
 VZ_EACH_KIND(BM_FastAllThreads);
 BENCHMARK(BM_FastThreads)
     ->ArgsProduct({{0, 1, 2}, {2, 3, 4, 8, 15}})
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_SearchSixteenFrames)
+    ->ArgsProduct({{0, 1, 2}, {1, 2, 4}})
     ->Unit(benchmark::kMicrosecond)
     ->ComputeStatistics("min", fastest);
 VZ_EACH_KIND(BM_SearchAndUpdatePass);

@@ -71,10 +71,18 @@ public:
         runPieces(body, next, count, chunk);
         tInsideLoop = false;
         // Workers that have not started by now are not waited for; only those
-        // still inside a piece are.
+        // still inside a piece are. Once the loop is closed the count only
+        // falls: watch it for a moment before sleeping, since the last pieces
+        // usually end within microseconds and a wake-up from the condition
+        // variable can take longer than that.
+        {
+            std::lock_guard lock(mutex_);
+            open_ = false;
+        }
+        const auto until = std::chrono::steady_clock::now() + kWatch;
+        while (running_.load(std::memory_order_acquire) != 0 && std::chrono::steady_clock::now() < until) relax();
         std::unique_lock lock(mutex_);
-        open_ = false;
-        done_.wait(lock, [this] { return running_ == 0; });
+        done_.wait(lock, [this] { return running_.load(std::memory_order_relaxed) == 0; });
         return true;
     }
 
@@ -99,13 +107,13 @@ private:
             seen = generation_;
             if (!open_ || id >= job_.helpers) continue;
             const Job job = job_;
-            ++running_;
+            running_.fetch_add(1, std::memory_order_relaxed);
             lock.unlock();
             tInsideLoop = true;
             runPieces(*job.body, *job.next, job.count, job.chunk);
             tInsideLoop = false;
             lock.lock();
-            if (--running_ == 0) done_.notify_all();
+            if (running_.fetch_sub(1, std::memory_order_release) == 1) done_.notify_all();
         }
     }
 
@@ -117,7 +125,7 @@ private:
     static constexpr std::chrono::microseconds kWatch{100};
     std::atomic<std::uint64_t> generation_{0};  // changed under mutex_, watched without it
     bool open_ = false;
-    int running_ = 0;
+    std::atomic<int> running_{0};  // workers inside the open loop; changed under mutex_
     bool stop_ = false;
 };
 

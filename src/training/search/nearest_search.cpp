@@ -65,8 +65,11 @@ void FindNearestManyThreaded(const Sample* blocks, int count, const PackedCodebo
         for (int n = 0; n < count; ++n) out[n] = findNearest(blocks + n * step, view, lim, starts ? starts[n] : -1);
         return;
     }
-    // Every block's result depends on that block alone, so any schedule gives the same output.
-    ParallelFor(count, kBlocksPerTask, threads, [&](int begin, int end) {
+    // Every block's result depends on that block alone, so any schedule gives the
+    // same output. About sixteen pieces per thread: few enough that the threads
+    // rarely meet on the piece counter or on a line of `out`, enough to even out.
+    const int piece = std::max(kBlocksPerTask, count / (threads * 16) / kBlocksPerTask * kBlocksPerTask);
+    ParallelFor(count, piece, threads, [&](int begin, int end) {
         for (int n = begin; n < end; ++n) out[n] = findNearest(blocks + n * step, view, lim, starts ? starts[n] : -1);
     });
 }
