@@ -14,6 +14,8 @@ KINDS = ["8x8", "16x16", "24x21"]
 ROWS = [
     ("BM_PlainLoopO2", "plain loop, -O2 (baseline)"),
     ("BM_ExhaustiveLoop", "FindNearestExhaustive (library, -O3)"),
+    ("BM_PeakMultiplyAddsAvx2", "brute-force AVX2 bound: its vpmaddwd alone at the peak rate"),
+    ("BM_FlatBruteForceAvx2", "all 256 distances, flat AVX2 index (codeword after codeword), 1 thread"),
     ("BM_BruteForce1Thread", "all 256 distances, grouped AVX2 kernel, 1 thread"),
     ("BM_FastGenericKernel1Thread", "fast search, generic kernel, 1 thread"),
     ("BM_Fast1Thread", "fast search, AVX2, 1 thread"),
@@ -52,11 +54,19 @@ def main(path):
                 cells.append("-")
             elif name == "BM_PlainLoopO2":
                 cells.append(f"{t / 1000:.2f} ms")
-            elif name == "BM_PackCodebook":
+            elif name in ("BM_PackCodebook", "BM_PeakMultiplyAddsAvx2"):
                 cells.append(f"{t:.0f} us")
             else:
                 cells.append(f"{t:.0f} us ({base[k] / t:.0f}x)" if base[k] else f"{t:.0f} us")
         print(f"| {label} | " + " | ".join(cells) + " |")
+    bound = {k: times.get(("BM_PeakMultiplyAddsAvx2", k)) for k in range(3)}
+    if all(bound.values()):
+        print()
+        print("| fast search, AVX2, 1 thread, against the bound | " + " | ".join(KINDS) + " |")
+        print("|---|" + "---|" * len(KINDS))
+        for name, label in (("BM_Fast1ThreadUntrained", "untrained codebook"), ("BM_Fast1Thread", "trained codebook")):
+            cells = [f"{times[(name, k)] / bound[k]:.2f}x" if times.get((name, k)) else "-" for k in range(3)]
+            print(f"| {label} | " + " | ".join(cells) + " |")
     limits = sorted({int(r["run_name"].split("/")[2]) for r in runs if r["run_name"].startswith("BM_Fast1ThreadLimit/")})
     if limits:
         print()
@@ -86,6 +96,20 @@ def main(path):
                     cells.append(f"{v / 1000:.1f} ms")
                 else:
                     cells.append(f"{v:.0f} us" + (f" ({one[k] / v:.1f}x)" if one[k] else ""))
+            print(f"| {t} | " + " | ".join(cells) + " |")
+    frames = sorted({int(r["run_name"].split("/")[2]) for r in runs if r["run_name"].startswith("BM_SearchSixteenFrames/")})
+    if frames:
+        print()
+        print("| 16 frames, forced threads | " + " | ".join(KINDS) + " |")
+        print("|---|" + "---|" * len(KINDS))
+        def sixteen(k, t):
+            return next((r["real_time"] for r in runs if r.get("aggregate_name") == "min"
+                         and r["run_name"] == f"BM_SearchSixteenFrames/{k}/{t}"), None)
+        for t in frames:
+            cells = []
+            for k in range(3):
+                v, one = sixteen(k, t), sixteen(k, 1)
+                cells.append("-" if v is None else f"{v / 1000:.2f} ms" + (f" ({one / v:.2f}x)" if one and t > 1 else ""))
             print(f"| {t} | " + " | ".join(cells) + " |")
 
 
