@@ -23,30 +23,29 @@ trap cleanup EXIT
 sixteen=()
 for ((i = 0; i < 16; i++)); do sixteen+=("$work/demo.bmp"); done
 
-# Median wall and processor (user + system) milliseconds of `runs` runs,
-# measured around each child (resource usage of the children, microseconds).
-measure() {
-  python3 - "$runs" "$@" <<'PY'
-import os, resource, statistics, subprocess, sys, time
-runs, cmd = int(sys.argv[1]), sys.argv[2:]
-walls, cpus = [], []
-for _ in range(runs):
-    before = resource.getrusage(resource.RUSAGE_CHILDREN)
-    t0 = time.perf_counter()
-    subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
-    walls.append((time.perf_counter() - t0) * 1000)
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    cpus.append((after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime) * 1000)
-print(f"{statistics.median(walls):.1f} {statistics.median(cpus):.1f}")
-PY
-}
-
+# The command on one thread and with the default threads, run after run in
+# turn (so that drifts of the load touch both alike): median wall and
+# processor (user + system) milliseconds of each, from the children's usage.
 report() {
   local label=$1; shift
-  read -r w1 c1 < <(OMP_NUM_THREADS=1 measure "$@")
-  read -r wd cd < <(measure "$@")
-  printf '%-34s %8s %8s %8s %8s %8s\n' "$label" "$w1" "$c1" "$wd" "$cd" \
-    "$(awk -v a="$wd" -v b="$w1" 'BEGIN{ if (b > 0) printf "%.2f", a/b; else print "-" }')"
+  python3 - "$runs" "$label" "$@" <<'PY'
+import os, resource, statistics, subprocess, sys, time
+runs, label, cmd = int(sys.argv[1]), sys.argv[2], sys.argv[3:]
+one = dict(os.environ, OMP_NUM_THREADS="1")
+default = {k: v for k, v in os.environ.items() if k != "OMP_NUM_THREADS"}
+walls, cpus = {"one": [], "default": []}, {"one": [], "default": []}
+for _ in range(runs):
+    for name, env in (("one", one), ("default", default)):
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
+        t0 = time.perf_counter()
+        subprocess.run(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        walls[name].append((time.perf_counter() - t0) * 1000)
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        cpus[name].append((after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime) * 1000)
+m = {k: statistics.median(v) for k, v in walls.items()}
+c = {k: statistics.median(v) for k, v in cpus.items()}
+print(f"{label:<34} {m['one']:8.1f} {c['one']:8.1f} {m['default']:8.1f} {c['default']:8.1f} {m['default'] / m['one']:8.2f}")
+PY
 }
 
 cores=$(nproc)
