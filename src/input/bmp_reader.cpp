@@ -225,6 +225,29 @@ Picture decodeBitFields(Bytes b, const BmpHeader& h, int width, int rows) {
     return picture;
 }
 
+// 24-bit and plain 32-bit pixels after the two headers that carry no colour
+// masks: blue, green, red (and a fourth byte that is not read), exactly as the
+// platform reader gives them. Unpacked here, a common BMP needs no Qt at all.
+// Anything else, and a header with a plane count the platform refuses, stays
+// with the platform reader.
+bool isPlainTrueColour(Bytes b, const BmpHeader& h) {
+    if (h.compression != Rgb || (h.bitsPerPixel != 24 && h.bitsPerPixel != 32)) return false;
+    if (h.infoSize == kCoreHeader) return le16(b, kFileHeader + 8) == 1;
+    return h.infoSize == 40 && le16(b, kFileHeader + 12) == 1;
+}
+
+Picture decodeTrueColour(Bytes b, const BmpHeader& h, int width, int rows) {
+    Picture picture(width, rows);
+    const std::size_t stride = static_cast<std::size_t>(h.stride());
+    const unsigned bytesPerPixel = h.bitsPerPixel / 8;
+    for (int y = 0; y < rows; ++y) {
+        const std::int64_t fileRow = h.height < 0 ? y : h.rows() - 1 - y;
+        const std::uint8_t* p = b.data() + h.pixelOffset + std::size_t(fileRow) * stride;
+        for (int x = 0; x < width; ++x, p += bytesPerPixel) picture.setPixel(x, y, rgbColour(p[2], p[1], p[0]));
+    }
+    return picture;
+}
+
 }  // namespace
 
 Status DecodeBmp(Bytes bytes, int maxWidth, int maxHeight, Picture& out) {
@@ -251,6 +274,10 @@ Status DecodeBmp(Bytes bytes, int maxWidth, int maxHeight, Picture& out) {
         if (h.bitsPerPixel != 16 && h.bitsPerPixel != 32)
             return Status::failure("BMP colour masks with " + std::to_string(h.bitsPerPixel) + " bits per pixel");
         out = decodeBitFields(bytes, h, static_cast<int>(width), static_cast<int>(rows));
+        return Status::success();
+    }
+    if (isPlainTrueColour(bytes, h)) {
+        out = decodeTrueColour(bytes, h, static_cast<int>(width), static_cast<int>(rows));
         return Status::success();
     }
     if (width == h.width && rows == h.rows()) return DecodeWithQtModule(bytes, PictureFormat::Bmp, maxWidth, maxHeight, out);
