@@ -1,6 +1,8 @@
 #pragma once
-// Allocator for large stores that start all zero and are mostly never
-// written (the FrameStore: 16 MB, of which a one-picture run fills 64 KB).
+// Allocator for stores that start all zero and are often never written
+// whole: the FrameStore (16 MB, of which a one-picture run fills 64 KB) and
+// the pictures of the views (those of block sizes a run does not use stay
+// black).
 //
 // calloc hands out blocks of this size as fresh pages from the kernel, which
 // read as zero and cost nothing until they are written; a vector built with
