@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Start-up times of the programs of one or more builds, as medians of many
-# runs (milliseconds): `vezozu-cli --version`, a one-photo conversion of the
-# demo picture (BMP) and of a small PNG (which opens the Qt image module),
-# a three-frame video (the video module), and the time until the window is
-# mapped on a virtual X server (when xvfb-run and xdotool are there);
-# FFmpeg's a64multi encoder on the same photo, where ffmpeg is installed.
+# runs (milliseconds): `vezozu-cli --version`, a one-photo conversion (train,
+# save the .vqframe and .vqcodebook) of the demo picture (24-bit BMP) and of a
+# small PNG (which opens the Qt image module), a three-frame video (the video
+# module), and the time until the window is mapped on a virtual X server (when
+# xvfb-run and xdotool are there); FFmpeg's a64multi encoder on the same two
+# pictures, where ffmpeg is installed.
 # The machines are shared: compare builds in one run and quote ratios.
 #   bench/startup/startup_times.sh [runs] build-dir...     (default: 30 runs, build)
 set -euo pipefail
@@ -64,9 +65,12 @@ cd "$work"
 printf '%-40s %10s %10s %10s %10s %10s %6s\n' build "--version" "photo" "png" "video" "window" libs
 for build in "$@"; do
   cli="$build/src/cli/vezozu-cli"
+  # A build tree copied elsewhere (a "before" build kept for comparing) no
+  # longer finds its modules by its own path: name its module folder.
+  if [ -d "$build/lib/vezozu" ]; then export VZ_MODULE_DIR="$build/lib/vezozu"; else unset VZ_MODULE_DIR; fi
   version=$(median "$cli" --version)
-  photo=$(median "$cli" --process --vqframe out.vqframe demo.bmp)
-  png=-; [ -f picture.png ] && png=$(median "$cli" --process --vqframe out.vqframe picture.png)
+  photo=$(median "$cli" --process --vqframe out.vqframe --vqcodebook out.vqcodebook demo.bmp)
+  png=-; [ -f picture.png ] && png=$(median "$cli" --process --vqframe out.vqframe --vqcodebook out.vqcodebook picture.png)
   video=-; [ -f clip.avi ] && video=$(median "$cli" --process --vqframe out.vqframe --video clip.avi)
   window=-
   if [ -n "${VZ_IN_XVFB:-}" ] && [ -x "$build/src/shell/vezozu" ]; then window=$(window_median "$build/src/shell/vezozu"); fi
@@ -76,5 +80,6 @@ done
 # The peer tool on the same photo, for reference.
 if command -v ffmpeg >/dev/null; then
   peer=$(median ffmpeg -loglevel error -y -i demo.bmp -c:v a64multi -f rawvideo out.a64)
-  printf '%-40s %10s %10s\n' "ffmpeg a64multi (same photo)" - "$peer"
+  peerPng=-; [ -f picture.png ] && peerPng=$(median ffmpeg -loglevel error -y -i picture.png -c:v a64multi -f rawvideo out.a64)
+  printf '%-40s %10s %10s %10s\n' "ffmpeg a64multi (same pictures)" - "$peer" "$peerPng"
 fi

@@ -1,5 +1,6 @@
 #include "encoding/encode_frame.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -27,6 +28,18 @@ void zeroUncovered(Workspace& ws, const BlockGeometry& g) {
     std::memset(dest + coveredHeight * kFrameWidth, 0, std::size_t(kFrameHeight - coveredHeight) * kFrameWidth);
 }
 
+// The highest codeword a search up to `limit` can choose. A codeword equal to
+// the one before it never wins (equal distances keep the lower index), so a
+// run of equal codewords at the end is left out: encoding against a fresh,
+// all-black codebook, as every picture load does, then costs one distance per
+// cell instead of 256.
+int lastChoosableCodeword(const PackedCodebook& cb, int limit) {
+    int last = std::clamp(limit, 0, kCodewordCount - 1);
+    const std::size_t bytes = std::size_t(cb.samples()) * sizeof(Sample);
+    while (last > 0 && std::memcmp(cb.codeword(last), cb.codeword(last - 1), bytes) == 0) --last;
+    return last;
+}
+
 }  // namespace
 
 void EncodeFrame(Workspace& ws, BlockKind kind) {
@@ -35,7 +48,8 @@ void EncodeFrame(Workspace& ws, BlockKind kind) {
     extractAllCells(ws, kind, 0, blocks.data());
     const PackedCodebook& cb = PackedForThisThread(kind, ws.codebook(kind));
     std::vector<int> chosen(g.cellCount());
-    FindNearestMany(blocks.data(), g.cellCount(), cb, ws.settings.CodebookLimit, chosen.data());
+    FindNearestMany(blocks.data(), g.cellCount(), cb, lastChoosableCodeword(cb, ws.settings.CodebookLimit),
+                    chosen.data());
     for (int n = 0; n < g.cellCount(); ++n) {
         PaintCodeword(ws, kind, g.cellCx(n), g.cellCy(n), chosen[n]);
         if (kind == BlockKind::Char8x8) ws.ScreenCodes[n] = static_cast<std::uint8_t>(chosen[n]);

@@ -201,28 +201,52 @@ int channel(std::uint32_t word, std::uint32_t mask) {
     return static_cast<int>((v * 255 + top / 2) / top);
 }
 
-// 16-bit and masked 32-bit pixels, straight from the (complete) file.
-Picture decodeBitFields(Bytes b, const BmpHeader& h, int width, int rows) {
+// The top-left width x rows pixels of an uncompressed (complete) file, in
+// picture order whichever way its rows are stored; colourOf turns the bytes
+// of one pixel into its colour.
+template <typename ColourOf>
+Picture decodeUncompressed(Bytes b, const BmpHeader& h, int width, int rows, ColourOf colourOf) {
     Picture picture(width, rows);
     const std::size_t stride = static_cast<std::size_t>(h.stride());
     const unsigned bytesPerPixel = h.bitsPerPixel / 8;
     for (int y = 0; y < rows; ++y) {
         const std::int64_t fileRow = h.height < 0 ? y : h.rows() - 1 - y;
         const std::uint8_t* p = b.data() + h.pixelOffset + std::size_t(fileRow) * stride;
-        for (int x = 0; x < width; ++x, p += bytesPerPixel) {
-            std::uint32_t word = 0;
-            for (unsigned i = 0; i < bytesPerPixel; ++i) word |= std::uint32_t(p[i]) << (8 * i);
-            int r = channel(word, h.masks[0]), g = channel(word, h.masks[1]), bl = channel(word, h.masks[2]);
-            if (h.masks[3] != 0) {  // transparency: onto black, as for every other format
-                const int a = channel(word, h.masks[3]);
-                r = (r * a + 127) / 255;
-                g = (g * a + 127) / 255;
-                bl = (bl * a + 127) / 255;
-            }
-            picture.setPixel(x, y, rgbColour(r, g, bl));
-        }
+        for (int x = 0; x < width; ++x, p += bytesPerPixel) picture.setPixel(x, y, colourOf(p));
     }
     return picture;
+}
+
+// 16-bit and masked 32-bit pixels.
+Picture decodeBitFields(Bytes b, const BmpHeader& h, int width, int rows) {
+    const unsigned bytesPerPixel = h.bitsPerPixel / 8;
+    return decodeUncompressed(b, h, width, rows, [&h, bytesPerPixel](const std::uint8_t* p) {
+        std::uint32_t word = 0;
+        for (unsigned i = 0; i < bytesPerPixel; ++i) word |= std::uint32_t(p[i]) << (8 * i);
+        int r = channel(word, h.masks[0]), g = channel(word, h.masks[1]), bl = channel(word, h.masks[2]);
+        if (h.masks[3] != 0) {  // transparency: onto black, as for every other format
+            const int a = channel(word, h.masks[3]);
+            r = (r * a + 127) / 255;
+            g = (g * a + 127) / 255;
+            bl = (bl * a + 127) / 255;
+        }
+        return rgbColour(r, g, bl);
+    });
+}
+
+// 24-bit and plain 32-bit pixels after the two headers that carry no colour
+// masks: blue, green, red (and a fourth byte that is not read), exactly as the
+// platform reader gives them. Unpacked here, a common BMP needs no Qt at all.
+// Anything else, and a header with a plane count the platform refuses, stays
+// with the platform reader.
+bool isPlainTrueColour(Bytes b, const BmpHeader& h) {
+    if (h.compression != Rgb || (h.bitsPerPixel != 24 && h.bitsPerPixel != 32)) return false;
+    if (h.infoSize == kCoreHeader) return le16(b, kFileHeader + 8) == 1;
+    return h.infoSize == 40 && le16(b, kFileHeader + 12) == 1;
+}
+
+Picture decodeTrueColour(Bytes b, const BmpHeader& h, int width, int rows) {
+    return decodeUncompressed(b, h, width, rows, [](const std::uint8_t* p) { return rgbColour(p[2], p[1], p[0]); });
 }
 
 }  // namespace
@@ -251,6 +275,10 @@ Status DecodeBmp(Bytes bytes, int maxWidth, int maxHeight, Picture& out) {
         if (h.bitsPerPixel != 16 && h.bitsPerPixel != 32)
             return Status::failure("BMP colour masks with " + std::to_string(h.bitsPerPixel) + " bits per pixel");
         out = decodeBitFields(bytes, h, static_cast<int>(width), static_cast<int>(rows));
+        return Status::success();
+    }
+    if (isPlainTrueColour(bytes, h)) {
+        out = decodeTrueColour(bytes, h, static_cast<int>(width), static_cast<int>(rows));
         return Status::success();
     }
     if (width == h.width && rows == h.rows()) return DecodeWithQtModule(bytes, PictureFormat::Bmp, maxWidth, maxHeight, out);

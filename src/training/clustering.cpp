@@ -71,7 +71,7 @@ void HoardMerge(Workspace& ws, BlockKind kind, const Hoard& hoard, const Trainin
             const int n = hoard.counts[i];
             if (n == 0) continue;
             std::array<int, kMaxBlockSamples> sum{};
-            const int* list = hoard.members.data() + std::size_t(i) * kHoardCapacity;
+            const int* list = &hoard.members[std::size_t(i) * kHoardCapacity];
             for (int m = 0; m < n; ++m) {
                 const Sample* b = blocks.block(list[m]);
                 for (int s = 0; s < S; ++s) sum[s] += b[s];

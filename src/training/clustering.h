@@ -4,6 +4,7 @@
 // "Cluster Hoard and Merge" (batch: each codeword becomes the integer mean of
 // its first 1023 nearest blocks and its old self).
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "training/training_blocks.h"
@@ -31,9 +32,11 @@ void DirectCentroidPass(Workspace& ws, BlockKind kind);
 
 // The members of one hoard pass: per codeword, how many blocks joined and which
 // ones (indices into the training blocks), at most 1023 in order of arrival.
+// Only the first counts[i] entries of codeword i's members are ever read, so
+// the 1 MB of member slots is left unset rather than zeroed on every pass.
 struct Hoard {
     std::array<int, kCodewordCount> counts{};
-    std::vector<int> members = std::vector<int>(std::size_t(kCodewordCount) * kHoardCapacity);
+    std::unique_ptr<int[]> members = std::make_unique_for_overwrite<int[]>(std::size_t(kCodewordCount) * kHoardCapacity);
 };
 
 // Block `block` joins codeword i unless i already has 1023 members.

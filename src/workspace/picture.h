@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "workspace/zero_page_allocator.h"
+
 namespace vz {
 
 using Colour = std::uint32_t;
@@ -19,8 +21,12 @@ inline constexpr Colour kWhite = 0xFFFFFF;
 
 class Picture {
 public:
+    // Starts black. The pixels' pages are left untouched until painted: a view
+    // of a block size a run never uses costs nothing.
+    using Pixels = std::vector<Colour, ZeroPageAllocator<Colour>>;
+
     Picture() = default;
-    Picture(int width, int height) : width_(width), height_(height), pixels_(std::size_t(width) * height, 0) {}
+    Picture(int width, int height) : width_(width), height_(height), pixels_(std::size_t(width) * height) {}
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -28,8 +34,8 @@ public:
 
     Colour pixel(int x, int y) const { return pixels_[std::size_t(y) * width_ + x]; }
     void setPixel(int x, int y, Colour c) { pixels_[std::size_t(y) * width_ + x] = c; }
-    const std::vector<Colour>& pixels() const { return pixels_; }
-    std::vector<Colour>& pixels() { return pixels_; }
+    const Pixels& pixels() const { return pixels_; }
+    Pixels& pixels() { return pixels_; }
 
     // Paint a row-major grey buffer of exactly this picture's size.
     template <typename T>
@@ -45,7 +51,7 @@ public:
 
 private:
     int width_ = 0, height_ = 0;
-    std::vector<Colour> pixels_;
+    Pixels pixels_;
 };
 
 }  // namespace vz

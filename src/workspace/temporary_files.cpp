@@ -24,7 +24,9 @@ struct Slot {
 static_assert(std::atomic<int>::is_always_lock_free);
 
 constexpr int kSlots = 64;
-Slot g_slots[kSlots];
+// Constant-initialised, so the 64 slots (a page each) stay in untouched zero
+// pages until used; a start-up initialiser would write into every one of them.
+constinit Slot g_slots[kSlots]{};
 std::atomic<int> g_holding{0};  // sections that hold signals back
 std::atomic<int> g_heldSignal{0};
 

@@ -31,7 +31,7 @@ constexpr std::array<std::array<int, 8>, 8> kDither8x8{{
 }  // namespace
 
 Workspace::Workspace()
-    : FrameStore(std::size_t(kFrameSlots) * kFrameSlotSize, 0),
+    : FrameStore(std::size_t(kFrameSlots) * kFrameSlotSize),  // all zero, see FrameSamples
       DestImage(kFrameSamples, 0),
       C64Image(kFrameSamples, 0),
       C64Codebook8x8(kGeometry8x8.codebookSamples(), 0),

@@ -13,10 +13,13 @@
 #include "workspace/block_geometry.h"
 #include "workspace/look_settings.h"
 #include "workspace/picture.h"
+#include "workspace/zero_page_allocator.h"
 
 namespace vz {
 
 using Sample = std::uint8_t;
+// The FrameStore's samples: its pages stay untouched until a frame is written.
+using FrameSamples = std::vector<Sample, ZeroPageAllocator<Sample>>;
 
 inline constexpr int kFrameSlots = 256;
 inline constexpr int kFrameSlotSize = 65536;
@@ -90,7 +93,7 @@ class Workspace {
 public:
     Workspace();  // throws std::bad_alloc when memory cannot be had
 
-    std::vector<Sample> FrameStore;                 // 256 slots of 65536; 320x200 used
+    FrameSamples FrameStore;                        // 256 slots of 65536; 320x200 used
     std::vector<Sample> DestImage;                  // 320x200
     std::array<std::vector<Sample>, 3> Codebook;    // by BlockKind: 128x128, 512x128, 768x168
     std::array<std::vector<Sample>, 3> WorkBlock;   // by BlockKind: 64, 256, 504

@@ -123,6 +123,35 @@ TEST_P(CliModules, MissingOrBrokenModuleIsOneLineNamingItExitOne) {
     }
 }
 
+// The formats the core reads itself convert with no module to be found at all.
+TEST(CliModules, JpegAndTrueColourBmpNeedNoModule) {
+    TempFolder dir;
+    const std::filesystem::path empty = dir / "no-modules";
+    std::filesystem::create_directory(empty);
+    const Picture picture = gradient(80, 60);
+    const test::Bytes bmp24 = test::MakeBmp24(picture);
+    test::BmpLayout plain32{.width = 80, .height = 60, .bitsPerPixel = 32,
+                            .value = [&](int x, int y) { return std::uint32_t(picture.pixel(x, y)); }};
+    const test::Bytes bmp32 = test::MakeBmp(plain32);
+    const test::Bytes jpeg = test::CompressJpeg({.width = 80, .height = 60, .scanline = [&](int y, std::uint8_t* row) {
+        for (int x = 0; x < 80; ++x) {
+            const Colour c = picture.pixel(x, y);
+            row[3 * x] = std::uint8_t(redOf(c));
+            row[3 * x + 1] = std::uint8_t(greenOf(c));
+            row[3 * x + 2] = std::uint8_t(blueOf(c));
+        }
+    }});
+    for (const auto& [name, bytes] : {std::pair{"picture.bmp", &bmp24}, {"plain32.bmp", &bmp32}, {"picture.jpg", &jpeg}}) {
+        SCOPED_TRACE(name);
+        write(dir / name, std::string(bytes->begin(), bytes->end()));
+        const CliRun r = runCli(empty.string(), {"--iterations", "1", "--process", "--vqframe",
+                                                 (dir / "out.vqframe").string(), (dir / name).string()});
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_EQ(contents(dir / "out.vqframe").size(), 1000u);
+        std::filesystem::remove(dir / "out.vqframe");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Inputs, CliModules, ::testing::ValuesIn(kInputs),
                          [](const auto& info) { const std::string m = info.param.module;
                              return m.substr(7, m.size() - 10); });

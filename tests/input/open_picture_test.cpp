@@ -37,7 +37,8 @@ struct Snapshot {
         : frameStore(ws.FrameStore), dest(ws.DestImage), codebooks(ws.Codebook), c64(ws.C64Image),
           c64Codebook8x8(ws.C64Codebook8x8), c64Codebook16x16(ws.C64Codebook16x16), screenCodes(ws.ScreenCodes),
           pictures(ws.pictures), settings(ws.settings), selection(ws.selection) {}
-    std::vector<Sample> frameStore, dest;
+    FrameSamples frameStore;
+    std::vector<Sample> dest;
     std::array<std::vector<Sample>, 3> codebooks;
     std::vector<Sample> c64, c64Codebook8x8, c64Codebook16x16;
     std::array<std::uint8_t, 1000> screenCodes;
@@ -173,7 +174,7 @@ TEST(OpenBitmap, WritesOnlyTheSourceFrame) {
     Rig rig;
     rig.ws->settings.SourceFrame = 5;
     rig.ws->settings.SourceFrameOffset = 4 * 65536;
-    const std::vector<Sample> before = rig.ws->FrameStore;
+    const FrameSamples before = rig.ws->FrameStore;
     ASSERT_TRUE(OpenBitmap(*rig.app, rig.dir.file("f5.bmp", MakeBmp24(PhotoLike(320, 200, 2)))).ok);
     const auto& after = rig.ws->FrameStore;
     for (std::size_t i = 0; i < after.size(); ++i) {

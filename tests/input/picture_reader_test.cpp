@@ -7,9 +7,11 @@
 #include <cmath>
 
 #include "fixtures.h"
+#include "input/bmp_reader.h"
 #include "input/jpeg_reader.h"
 #include "input/picture_format.h"
 #include "input/picture_reader.h"
+#include "input/qt_image_module.h"
 
 namespace vz {
 namespace {
@@ -161,6 +163,54 @@ TEST(PictureReader, BmpVariantsGiveExactColours) {
                     ASSERT_EQ(out.pixel(x, y), expectedBmpColour(s, s.value(x, y))) << x << "," << y;
         }
     }
+}
+
+// 24-bit and plain 32-bit BMPs are unpacked without Qt: every pixel, the
+// region cut and every refusal must be what Qt's reader gives for the same file.
+TEST(PictureReader, TrueColourBmpsReadAsQtReadsThem) {
+    struct Case {
+        const char* name;
+        int bpp;
+        bool topDown, core;
+        std::size_t gap;  // bytes between the header and the pixel data
+        int planes;
+    };
+    const Case cases[] = {
+        {"24-bit", 24, false, false, 0, 1},
+        {"24-bit top-down", 24, true, false, 0, 1},
+        {"24-bit OS/2 header", 24, false, true, 0, 1},
+        {"24-bit pixels after a gap", 24, false, false, 36, 1},
+        {"24-bit OS/2 header, top-down, gap", 24, true, true, 7, 1},
+        {"24-bit, no planes", 24, false, false, 0, 0},
+        {"24-bit, two planes", 24, false, false, 0, 2},
+        {"24-bit OS/2 header, two planes", 24, false, true, 0, 2},
+        {"32-bit", 32, false, false, 0, 1},
+        {"32-bit top-down", 32, true, false, 0, 1},
+        {"32-bit pixels after a gap", 32, false, false, 12, 1},
+    };
+    for (const Case& c : cases)
+        for (const auto& [width, height] : {std::pair{1, 1}, {2, 3}, {3, 2}, {13, 9}, {320, 200}, {321, 201}, {400, 230}}) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(width) + "x" + std::to_string(height));
+            BmpLayout s;
+            s.width = width;
+            s.height = height;
+            s.bitsPerPixel = c.bpp;
+            s.topDown = c.topDown;
+            s.coreHeader = c.core;
+            s.value = [](int x, int y) { return std::uint32_t(x * 2654435761u ^ (y * 40503u * 65537u)); };
+            Bytes bytes = MakeBmp(s);
+            const std::size_t header = c.core ? 26 : 54;
+            bytes.insert(bytes.begin() + std::ptrdiff_t(header), c.gap, std::uint8_t(0xA5));
+            Put32(bytes, 2, std::uint32_t(bytes.size()));
+            Put32(bytes, 10, std::uint32_t(header + c.gap));
+            Put16(bytes, c.core ? 22 : 26, unsigned(c.planes));
+
+            Picture ours(2, 2), qts(2, 2);
+            const Status own = DecodeBmp(bytes, 320, 200, ours);
+            const Status qt = DecodeWithQtModule(bytes, PictureFormat::Bmp, 320, 200, qts);
+            ASSERT_EQ(own.ok, qt.ok) << own.message << " / " << qt.message;
+            EXPECT_SAME_PICTURE(ours, qts);
+        }
 }
 
 TEST(PictureReader, WhiteStaysWhiteInEveryBmpFormat) {

@@ -35,7 +35,7 @@ struct Imported {
     Workspace ws;
     RecordingDisplay display;
     Application app{ws, display};
-    std::vector<Sample> before;
+    FrameSamples before;
     Picture sourceBefore;
 
     Imported(int sourceFrame, int frameCount) {
@@ -295,7 +295,7 @@ TEST(ImportAgain, FailureAfterSuccessKeepsTheFirstImport) {
     std::ofstream(dir / "bad.avi") << "nothing";
     Imported run(1, 4);
     ASSERT_TRUE(OpenVideo(run.app, dir / "a.avi"));
-    const std::vector<Sample> after = run.ws.FrameStore;
+    const FrameSamples after = run.ws.FrameStore;
     const Picture view = run.ws.picture(PictureId::Source);
     EXPECT_FALSE(OpenVideo(run.app, dir / "bad.avi"));
     EXPECT_TRUE(run.ws.FrameStore == after);

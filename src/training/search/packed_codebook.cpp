@@ -1,6 +1,7 @@
 #include "training/search/packed_codebook.h"
 
 #include <algorithm>
+#include <optional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -212,13 +213,14 @@ void PackedCodebook::update(int i, const Sample* block) {
 }
 
 const PackedCodebook& PackedForThisThread(BlockKind kind, const std::vector<Sample>& codebookPicture) {
-    // pack rewrites everything but the slot padding, which stays zero.
-    thread_local PackedCodebook perKind[kBlockKindCount] = {PackedCodebook(BlockKind::Char8x8),
-                                                           PackedCodebook(BlockKind::Block16x16),
-                                                           PackedCodebook(BlockKind::Sprite24x21)};
-    PackedCodebook& cb = perKind[index(kind)];
-    cb.pack(codebookPicture);
-    return cb;
+    // pack rewrites everything but the slot padding, which stays zero. Each
+    // kind is made on its first use: a run in one block size never pays for
+    // the others' (together 0.4 MB to zero).
+    thread_local std::optional<PackedCodebook> perKind[kBlockKindCount];
+    std::optional<PackedCodebook>& cb = perKind[index(kind)];
+    if (!cb) cb.emplace(kind);
+    cb->pack(codebookPicture);
+    return *cb;
 }
 
 }  // namespace vz
