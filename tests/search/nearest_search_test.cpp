@@ -198,9 +198,11 @@ TEST(FindNearest, AgreesWithExhaustiveOnEveryCodebookFamily) {
     // Under the sanitizers (VZ_SANITIZED, set by scripts/sanitize.sh) every
     // family, book and limit still runs, with fewer probes each: the normal
     // build checks the agreement, the sanitized one the memory use. The
-    // emulated AVX-512 build takes part in every fifth probe only: in all of
-    // them it would triple this test's time.
-    const int probes = std::getenv("VZ_SANITIZED") ? 20 : 100;
+    // emulated AVX-512 build takes part in every fifth probe only (every tenth
+    // under the sanitizers): in all of them it would triple this test's time.
+    const bool sanitized = std::getenv("VZ_SANITIZED") != nullptr;
+    const int probes = sanitized ? 20 : 100;
+    const int emulatedEvery = sanitized ? 10 : 5;
     for (BlockKind kind : kAllBlockKinds)
         for (const Family& family : kFamilies) {
             Rng rng(0x5eed + index(kind) * 97 + unsigned(family.name[0]));
@@ -210,7 +212,7 @@ TEST(FindNearest, AgreesWithExhaustiveOnEveryCodebookFamily) {
                 for (int limit : kLimits)
                     for (int probe = 0; probe < probes; ++probe) {
                         const auto block = probeBlock(kind, cw, rng);
-                        ASSERT_EQ(disagreement(block.data(), cb, limit, probe % 5 == 0), "")
+                        ASSERT_EQ(disagreement(block.data(), cb, limit, probe % emulatedEvery == 0), "")
                             << kindName(kind) << " " << family.name << " book " << book << " probe " << probe;
                     }
             }
@@ -278,6 +280,9 @@ TEST(FindNearest, EqualDistancesOnTheBoundsKeepTheLowestIndex) {
 // Codewords that are the block with two samples swapped: equal sums, equal
 // spreads and, for equal sample gaps, equal distances.
 TEST(FindNearest, EqualSumsAndDistancesKeepTheLowestIndex) {
+    // Nothing prunes here, so the emulated AVX-512 build measures every group:
+    // under the sanitizers (VZ_SANITIZED) it takes every fourth trial only.
+    const int emulatedEvery = std::getenv("VZ_SANITIZED") ? 4 : 1;
     for (BlockKind kind : kAllBlockKinds) {
         const int samples = geometry(kind).samples;
         Rng rng(31 + index(kind));
@@ -297,7 +302,9 @@ TEST(FindNearest, EqualSumsAndDistancesKeepTheLowestIndex) {
                 if (std::equal(block.begin(), block.end(), c)) std::swap(c[0], c[1]);
             }
             const PackedCodebook cb = packed(kind, cw);
-            for (int limit : kLimits) ASSERT_EQ(disagreement(block.data(), cb, limit), "") << kindName(kind) << " trial " << trial;
+            for (int limit : kLimits)
+                ASSERT_EQ(disagreement(block.data(), cb, limit, trial % emulatedEvery == 0), "")
+                    << kindName(kind) << " trial " << trial;
         }
     }
 }
