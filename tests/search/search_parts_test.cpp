@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -102,6 +103,8 @@ const KernelCase kKernelCases[] = {
      "that kernel's logic is checked through its emulated build (avx512_emulated) only"},
     {"avx512_emulated", [] { return &simd::EmulatedAvx512SearchKernels(); }, ""},
 };
+
+void PrintTo(const KernelCase& c, std::ostream* os) { *os << c.name; }
 
 class KernelAgreesWithGeneric : public testing::TestWithParam<KernelCase> {};
 

@@ -1,6 +1,8 @@
-// AVX-512 kernels (F and BW). This file alone is compiled with -mavx512f
-// -mavx512bw -mavx512vl; nothing in it runs unless the dispatch (dispatch.cpp)
-// has seen those on the processor.
+// AVX-512 kernels, written with AVX-512 F and BW intrinsics. This file alone
+// is compiled with -mavx512f -mavx512bw -mavx512vl (VL lets the compiler use
+// the narrower EVEX forms in the plain loops, so the dispatch checks it too);
+// nothing in it runs unless the dispatch (dispatch.cpp) has seen all three on
+// the processor.
 //
 // The tests build the same file a second time with VZ_SEARCH_EMULATED: SIMDe
 // then supplies every intrinsic below in portable code, so the kernel's logic
@@ -11,7 +13,7 @@
 #if defined(VZ_SEARCH_EMULATED)
 #define SIMDE_ENABLE_NATIVE_ALIASES
 #include <simde/x86/avx512.h>
-// SIMDe 0.7.4 spells these aliases with a wrong argument list.
+// SIMDe 0.7.4 spells this alias with a wrong argument list.
 #undef _mm512_madd_epi16
 #define _mm512_madd_epi16(a, b) simde_mm512_madd_epi16(a, b)
 #else
