@@ -8,7 +8,7 @@
 
 namespace vz::simd {
 namespace emulated {
-extern const SearchKernels kAvx512SearchKernels;  // distances_avx512.cpp built with VZ_SEARCH_EMULATED
+extern const SearchKernels kAvx512SearchKernels;  // distances_avx512.cpp built with VZ_AVX512_EMULATED
 }  // namespace emulated
 
 inline const SearchKernels& EmulatedAvx512SearchKernels() { return emulated::kAvx512SearchKernels; }

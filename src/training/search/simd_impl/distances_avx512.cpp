@@ -4,32 +4,14 @@
 // nothing in it runs unless the dispatch (dispatch.cpp) has seen all three on
 // the processor.
 //
-// The tests build the same file a second time with VZ_SEARCH_EMULATED: SIMDe
-// then supplies every intrinsic below in portable code, so the kernel's logic
-// is checked on processors without AVX-512 too. Hence only intrinsics that both
-// the processor and SIMDe 0.7.4 provide (no 256-bit mask compares, no
-// _mm512_cvtepu8_epi16, _mm512_shuffle_epi32 or _mm512_reduce_*), and the export
-// below changes its name in that build so that both copies can share a program.
-#if defined(VZ_SEARCH_EMULATED)
-#define SIMDE_ENABLE_NATIVE_ALIASES
-#include <simde/x86/avx512.h>
-// SIMDe 0.7.4 spells this alias with a wrong argument list.
-#undef _mm512_madd_epi16
-#define _mm512_madd_epi16(a, b) simde_mm512_madd_epi16(a, b)
-#else
-// GCC 12's AVX-512 headers start some intrinsics from a deliberately
-// undefined register and warn about it wherever they are inlined.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#include <immintrin.h>
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-#endif
-
+// The tests build the same file a second time with VZ_AVX512_EMULATED: SIMDe
+// then supplies every intrinsic below in portable code (avx512_intrinsics.h),
+// so the kernel's logic is checked on processors without AVX-512 too. Hence
+// only intrinsics that both the processor and SIMDe 0.7.4 provide (no 256-bit
+// mask compares, no _mm512_cvtepu8_epi16, _mm512_shuffle_epi32 or
+// _mm512_reduce_*), and the export below changes its name in that build so
+// that both copies can share a program.
+#include "training/avx512_intrinsics.h"
 #include "training/search/simd_impl/nearest_walk.h"
 #include "training/search/simd_impl/search_kernels.h"
 
@@ -237,7 +219,7 @@ int avx512BruteForceNearest(const std::uint8_t* block, const CodebookView& v, in
 
 }  // namespace
 
-#if defined(VZ_SEARCH_EMULATED)
+#if defined(VZ_AVX512_EMULATED)
 namespace emulated {
 extern const SearchKernels kAvx512SearchKernels{"avx512-emulated", avx512SquaredDistance, avx512FindNearest,
                                                 avx512BruteForceNearest};
