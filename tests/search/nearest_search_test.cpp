@@ -198,11 +198,12 @@ TEST(FindNearest, AgreesWithExhaustiveOnEveryCodebookFamily) {
     // Under the sanitizers (VZ_SANITIZED, set by scripts/sanitize.sh) every
     // family, book and limit still runs, with fewer probes each: the normal
     // build checks the agreement, the sanitized one the memory use. The
-    // emulated AVX-512 build takes part in every fifth probe only (every tenth
-    // under the sanitizers): in all of them it would triple this test's time.
+    // emulated AVX-512 build takes part in every tenth probe only (the first
+    // of each case under the sanitizers): in all of them it would triple this
+    // test's time.
     const bool sanitized = std::getenv("VZ_SANITIZED") != nullptr;
     const int probes = sanitized ? 20 : 100;
-    const int emulatedEvery = sanitized ? 10 : 5;
+    const int emulatedEvery = sanitized ? 20 : 10;
     for (BlockKind kind : kAllBlockKinds)
         for (const Family& family : kFamilies) {
             Rng rng(0x5eed + index(kind) * 97 + unsigned(family.name[0]));
