@@ -22,6 +22,11 @@ ROWS = [
     ("BM_Fast1ThreadStarted/0", "fast search, AVX2, 1 thread, started from the previous frame's choice"),
     ("BM_Fast1ThreadStarted/1", "fast search, AVX2, 1 thread, started from the cell's own winner"),
     ("BM_Fast1ThreadUntrained", "fast search, AVX2, 1 thread, untrained codebook"),
+    # Registered only where the processor has AVX-512 (the rows above then run it).
+    ("BM_BruteForceKernel1Thread/avx2", "all 256 distances, grouped AVX2 kernel called directly, 1 thread"),
+    ("BM_BruteForceKernel1Thread/avx512", "all 256 distances, grouped AVX-512 kernel, 1 thread"),
+    ("BM_FastKernel1Thread/avx2", "fast search, AVX2 kernel called directly, 1 thread"),
+    ("BM_FastKernel1Thread/avx512", "fast search, AVX-512 kernel called directly, 1 thread"),
     ("BM_FastAllThreads", "FindNearestMany, default threads"),
     ("BM_SearchAndUpdatePass", "search + PackedCodebook::update per cell"),
     ("BM_PackCodebook", "PackedCodebook::pack (once per encode)"),
@@ -47,6 +52,8 @@ def main(path):
     print("| per 320x200 frame | " + " | ".join(KINDS) + " |")
     print("|---|" + "---|" * len(KINDS))
     for name, label in ROWS:
+        if all(times.get((name, k)) is None for k in range(3)):
+            continue  # a row this processor does not run
         cells = []
         for k in range(3):
             t = times.get((name, k))

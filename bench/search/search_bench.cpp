@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "encoding/encode_frame.h"
@@ -197,6 +199,26 @@ void BM_PeakMultiplyAddsAvx2(benchmark::State& state) {
 }
 #endif
 
+// One kernel set called directly, its pruned search and its brute-force form.
+// Registered (in main) for the AVX-512 set and, beside it, the AVX2 one, only
+// where the processor has AVX-512: there the rows above run the AVX-512 kernel
+// (the active set), and these give the two side by side.
+void fastKernel1Thread(benchmark::State& state, const simd::SearchKernels* kernels) {
+    runFrames(state, [kernels](const Scene& s, int* out) {
+        const CodebookView view = s.codebook.view();
+        for (int n = 0; n < s.cells; ++n)
+            out[n] = kernels->findNearest(s.blocks.data() + std::size_t(n) * s.codebook.samples(), view, 255, -1);
+    });
+}
+
+void bruteForceKernel1Thread(benchmark::State& state, const simd::SearchKernels* kernels) {
+    runFrames(state, [kernels](const Scene& s, int* out) {
+        const CodebookView view = s.codebook.view();
+        for (int n = 0; n < s.cells; ++n)
+            out[n] = kernels->findNearestBruteForce(s.blocks.data() + std::size_t(n) * s.codebook.samples(), view, 255);
+    });
+}
+
 // A smaller "Codebook amount": the search skips codewords above the limit.
 void BM_Fast1ThreadLimit(benchmark::State& state) {
     const int limit = int(state.range(1));
@@ -331,7 +353,31 @@ VZ_EACH_KIND(BM_PackCodebook);
 VZ_EACH_KIND(BM_EncodeFrame1Thread);
 VZ_EACH_KIND(BM_EncodeFrameAllThreads);
 
+// The per-kernel rows (names BM_FastKernel1Thread/avx512/<kind> and so on).
+void registerKernelRows() {
+    const simd::SearchKernels* avx512 = simd::Avx512SearchKernels();
+    if (!avx512) return;
+    for (const simd::SearchKernels* kernels : {simd::Avx2SearchKernels(), avx512}) {
+        const std::string name = kernels->name;
+        benchmark::RegisterBenchmark(("BM_FastKernel1Thread/" + name).c_str(), fastKernel1Thread, kernels)
+            ->DenseRange(0, 2)
+            ->Unit(benchmark::kMicrosecond)
+            ->ComputeStatistics("min", fastest);
+        benchmark::RegisterBenchmark(("BM_BruteForceKernel1Thread/" + name).c_str(), bruteForceKernel1Thread, kernels)
+            ->DenseRange(0, 2)
+            ->Unit(benchmark::kMicrosecond)
+            ->ComputeStatistics("min", fastest);
+    }
+}
+
 }  // namespace
 }  // namespace vz
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    vz::registerKernelRows();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel_sets.h"
 #include "search_fixtures.h"
 #include "training/search/nearest_search.h"
 #include "training/search/packed_codebook.h"
@@ -25,14 +26,6 @@ constexpr int kLimits[] = {1, 2, 17, 79, 80, 128, 254, 255};
 std::string kindName(BlockKind kind) {
     const BlockGeometry& g = geometry(kind);
     return std::to_string(g.width) + "x" + std::to_string(g.height);
-}
-
-// Every kernel set this processor can run, so the generic one is covered on
-// machines that dispatch to another.
-std::vector<const simd::SearchKernels*> runnableKernels() {
-    std::vector<const simd::SearchKernels*> sets{&simd::GenericSearchKernels()};
-    if (const auto* avx2 = simd::Avx2SearchKernels()) sets.push_back(avx2);
-    return sets;
 }
 
 // Start candidates that could mislead a search: the winner itself, every
@@ -56,8 +49,9 @@ std::vector<int> startCandidates(const Sample* block, const PackedCodebook& cb, 
 
 // FindNearest and every kernel set (its pruned search, without and with each
 // start candidate, and its brute-force form over the grouped layout) against
-// the exhaustive loop; empty when all agree.
-std::string disagreement(const Sample* block, const PackedCodebook& cb, int limit) {
+// the exhaustive loop; empty when all agree. `withEmulated` false leaves out
+// the emulated AVX-512 build, which is many times slower than the others.
+std::string disagreement(const Sample* block, const PackedCodebook& cb, int limit, bool withEmulated = true) {
     const int expected = FindNearestExhaustive(block, cb, limit);
     std::string out;
     const int fast = FindNearest(block, cb, limit);
@@ -68,7 +62,8 @@ std::string disagreement(const Sample* block, const PackedCodebook& cb, int limi
         const int from = FindNearest(block, cb, limit, start);
         if (from != expected) out += "FindNearest from " + std::to_string(start) + ": " + std::to_string(from) + " ";
     }
-    for (const auto* k : runnableKernels()) {
+    for (const auto* k : simd::RunnableSearchKernels()) {
+        if (!withEmulated && k == &simd::EmulatedAvx512SearchKernels()) continue;
         const int got = k->findNearest(block, cb.view(), limit, -1);
         if (got != expected) out += std::string(k->name) + " " + std::to_string(got) + " ";
         for (const int start : starts) {
@@ -202,8 +197,13 @@ std::vector<Sample> probeBlock(BlockKind kind, const Codewords& cw, Rng& rng) {
 TEST(FindNearest, AgreesWithExhaustiveOnEveryCodebookFamily) {
     // Under the sanitizers (VZ_SANITIZED, set by scripts/sanitize.sh) every
     // family, book and limit still runs, with fewer probes each: the normal
-    // build checks the agreement, the sanitized one the memory use.
-    const int probes = std::getenv("VZ_SANITIZED") ? 20 : 100;
+    // build checks the agreement, the sanitized one the memory use. The
+    // emulated AVX-512 build takes part in every tenth probe only (the first
+    // of each case under the sanitizers): in all of them it would triple this
+    // test's time.
+    const bool sanitized = std::getenv("VZ_SANITIZED") != nullptr;
+    const int probes = sanitized ? 20 : 100;
+    const int emulatedEvery = sanitized ? 20 : 10;
     for (BlockKind kind : kAllBlockKinds)
         for (const Family& family : kFamilies) {
             Rng rng(0x5eed + index(kind) * 97 + unsigned(family.name[0]));
@@ -213,7 +213,7 @@ TEST(FindNearest, AgreesWithExhaustiveOnEveryCodebookFamily) {
                 for (int limit : kLimits)
                     for (int probe = 0; probe < probes; ++probe) {
                         const auto block = probeBlock(kind, cw, rng);
-                        ASSERT_EQ(disagreement(block.data(), cb, limit), "")
+                        ASSERT_EQ(disagreement(block.data(), cb, limit, probe % emulatedEvery == 0), "")
                             << kindName(kind) << " " << family.name << " book " << book << " probe " << probe;
                     }
             }
@@ -281,6 +281,9 @@ TEST(FindNearest, EqualDistancesOnTheBoundsKeepTheLowestIndex) {
 // Codewords that are the block with two samples swapped: equal sums, equal
 // spreads and, for equal sample gaps, equal distances.
 TEST(FindNearest, EqualSumsAndDistancesKeepTheLowestIndex) {
+    // Nothing prunes here, so the emulated AVX-512 build measures every group:
+    // under the sanitizers (VZ_SANITIZED) it takes every fourth trial only.
+    const int emulatedEvery = std::getenv("VZ_SANITIZED") ? 4 : 1;
     for (BlockKind kind : kAllBlockKinds) {
         const int samples = geometry(kind).samples;
         Rng rng(31 + index(kind));
@@ -300,7 +303,9 @@ TEST(FindNearest, EqualSumsAndDistancesKeepTheLowestIndex) {
                 if (std::equal(block.begin(), block.end(), c)) std::swap(c[0], c[1]);
             }
             const PackedCodebook cb = packed(kind, cw);
-            for (int limit : kLimits) ASSERT_EQ(disagreement(block.data(), cb, limit), "") << kindName(kind) << " trial " << trial;
+            for (int limit : kLimits)
+                ASSERT_EQ(disagreement(block.data(), cb, limit, trial % emulatedEvery == 0), "")
+                    << kindName(kind) << " trial " << trial;
         }
     }
 }
@@ -361,10 +366,8 @@ TEST(SquaredDistance, LargestSpriteDistanceIsExact) {
     const PackedCodebook cb(kind, std::vector<Sample>(geometry(kind).codebookSamples(), 0));
     const std::vector<Sample> white(504, 255);
     EXPECT_EQ(SquaredDistance(white.data(), cb, 0), 32'772'600);
-    EXPECT_EQ(simd::GenericSearchKernels().squaredDistance(white.data(), cb.view(), 255), 32'772'600);
-    if (const auto* avx2 = simd::Avx2SearchKernels()) {
-        EXPECT_EQ(avx2->squaredDistance(white.data(), cb.view(), 255), 32'772'600);
-    }
+    for (const auto* k : simd::RunnableSearchKernels())
+        EXPECT_EQ(k->squaredDistance(white.data(), cb.view(), 255), 32'772'600) << k->name;
 }
 
 }  // namespace

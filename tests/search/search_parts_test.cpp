@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "kernel_sets.h"
 #include "search_fixtures.h"
 #include "training/search/nearest_search.h"
 #include "training/search/packed_codebook.h"
@@ -77,14 +80,37 @@ TEST(FindNearestMany, CallsFromManyThreadsAtOnceAgree) {
 
 // --- kernels -------------------------------------------------------------------
 
-TEST(SearchKernels, ActiveSetIsAvx2WhenTheProcessorHasIt) {
+TEST(SearchKernels, ActiveSetIsTheWidestTheProcessorRuns) {
+    const auto* avx512 = simd::Avx512SearchKernels();
     const auto* avx2 = simd::Avx2SearchKernels();
-    EXPECT_EQ(&simd::ActiveSearchKernels(), avx2 ? avx2 : &simd::GenericSearchKernels());
+    EXPECT_EQ(&simd::ActiveSearchKernels(), avx512 ? avx512 : avx2 ? avx2 : &simd::GenericSearchKernels());
+    if (avx512) {
+        EXPECT_NE(avx2, nullptr) << "the AVX-512 kernel is built with AVX2 too";
+    }
 }
 
-TEST(SearchKernels, Avx2AgreesWithGeneric) {
-    const simd::SearchKernels* avx2 = simd::Avx2SearchKernels();
-    if (!avx2) GTEST_SKIP() << "no AVX2 on this processor or in this build";
+// Each instruction-set kernel against the generic one, where it can run.
+struct KernelCase {
+    const char* name;
+    const simd::SearchKernels* (*kernels)();
+    const char* missing;  // why it cannot run, when it cannot
+};
+
+const KernelCase kKernelCases[] = {
+    {"avx2", simd::Avx2SearchKernels, "no AVX2 on this processor or in this build"},
+    {"avx512", simd::Avx512SearchKernels,
+     "this processor has no AVX-512BW (with F and VL), or this build no AVX-512 kernel: "
+     "that kernel's logic is checked through its emulated build (avx512_emulated) only"},
+    {"avx512_emulated", [] { return &simd::EmulatedAvx512SearchKernels(); }, ""},
+};
+
+void PrintTo(const KernelCase& c, std::ostream* os) { *os << c.name; }
+
+class KernelAgreesWithGeneric : public testing::TestWithParam<KernelCase> {};
+
+TEST_P(KernelAgreesWithGeneric, OnDistancesAndSearches) {
+    const simd::SearchKernels* k = GetParam().kernels();
+    if (!k) GTEST_SKIP() << GetParam().missing;
     const simd::SearchKernels& generic = simd::GenericSearchKernels();
     for (BlockKind kind : kAllBlockKinds) {
         Rng rng(41 + index(kind));
@@ -108,18 +134,21 @@ TEST(SearchKernels, Avx2AgreesWithGeneric) {
                 for (int i = 0; i < kCodewordCount; i += 17) {
                     const int plain = SquaredDistance(block.data(), cb, i);
                     ASSERT_EQ(generic.squaredDistance(block.data(), view, i), plain);
-                    ASSERT_EQ(avx2->squaredDistance(block.data(), view, i), plain);
+                    ASSERT_EQ(k->squaredDistance(block.data(), view, i), plain);
                 }
                 for (int limit : {1, 2, 17, 128, 254, 255}) {
                     const int expected = generic.findNearest(block.data(), view, limit, -1);
-                    ASSERT_EQ(avx2->findNearest(block.data(), view, limit, -1), expected) << "limit " << limit;
-                    ASSERT_EQ(avx2->findNearestBruteForce(block.data(), view, limit), expected) << "limit " << limit;
+                    ASSERT_EQ(k->findNearest(block.data(), view, limit, -1), expected) << "limit " << limit;
+                    ASSERT_EQ(k->findNearestBruteForce(block.data(), view, limit), expected) << "limit " << limit;
                     ASSERT_EQ(generic.findNearestBruteForce(block.data(), view, limit), expected) << "limit " << limit;
                 }
             }
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(SearchKernels, KernelAgreesWithGeneric, testing::ValuesIn(kKernelCases),
+                         [](const testing::TestParamInfo<KernelCase>& info) { return std::string(info.param.name); });
 
 TEST(SearchKernels, GenericAgreesWithExhaustive) {
     const simd::SearchKernels& generic = simd::GenericSearchKernels();
@@ -140,8 +169,13 @@ TEST(SearchKernels, ReadOnlyTheBlocksOwnSamples) {
     for (BlockKind kind : kAllBlockKinds) {
         const PackedCodebook cb = photoCodebook(kind, 61);
         std::vector<Sample> exact(cb.codeword(9), cb.codeword(9) + cb.samples());  // sized exactly
-        EXPECT_EQ(FindNearest(exact.data(), cb, 255), FindNearestExhaustive(exact.data(), cb, 255));
-        EXPECT_EQ(simd::GenericSearchKernels().squaredDistance(exact.data(), cb.view(), 9), 0);
+        const int expected = FindNearestExhaustive(exact.data(), cb, 255);
+        EXPECT_EQ(FindNearest(exact.data(), cb, 255), expected);
+        for (const auto* k : simd::RunnableSearchKernels()) {
+            EXPECT_EQ(k->squaredDistance(exact.data(), cb.view(), 9), 0) << k->name;
+            EXPECT_EQ(k->findNearest(exact.data(), cb.view(), 255, 9), expected) << k->name;
+            EXPECT_EQ(k->findNearestBruteForce(exact.data(), cb.view(), 40), FindNearestExhaustive(exact.data(), cb, 40)) << k->name;
+        }
     }
 }
 

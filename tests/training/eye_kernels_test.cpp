@@ -1,5 +1,6 @@
 // Every eye-error kernel this machine can run gives the plain sums, on random
-// vectors and at the extremes of the value range.
+// vectors and at the extremes of the value range; so does the AVX-512 kernel's
+// emulated build (SIMDe, linked into this test only), which runs anywhere.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -7,11 +8,17 @@
 #include "training/eye_kernels/eye_kernels.h"
 
 namespace vz::simd {
+namespace emulated {
+extern const EyeKernels kAvx512EyeKernels;  // eye_dots_avx512.cpp built with VZ_AVX512_EMULATED
+}  // namespace emulated
+
 namespace {
 
 std::vector<const EyeKernels*> runnable() {
     std::vector<const EyeKernels*> k{&GenericEyeKernels()};
     if (Avx2EyeKernels()) k.push_back(Avx2EyeKernels());
+    if (Avx512EyeKernels()) k.push_back(Avx512EyeKernels());
+    k.push_back(&emulated::kAvx512EyeKernels);
     return k;
 }
 
@@ -35,7 +42,17 @@ TEST(EyeKernels, GiveThePlainDotProducts) {
             ASSERT_EQ(b, qu) << kernels->name << " " << round;
         }
     }
-    EXPECT_STREQ(ActiveEyeKernels().name, Avx2EyeKernels() ? "avx2" : "generic");
+    EXPECT_STREQ(ActiveEyeKernels().name, Avx512EyeKernels() ? "avx512" : Avx2EyeKernels() ? "avx2" : "generic");
+}
+
+TEST(EyeKernels, Avx512IsActiveWhereTheProcessorHasIt) {
+    const EyeKernels* avx512 = Avx512EyeKernels();
+    if (!avx512) {
+        GTEST_SKIP() << "this processor has no AVX-512BW (with F and VL), or this build no AVX-512 kernel: "
+                        "that kernel's logic is checked through its emulated build only";
+    }
+    EXPECT_EQ(&ActiveEyeKernels(), avx512);
+    EXPECT_NE(Avx2EyeKernels(), nullptr) << "the AVX-512 kernel is built with AVX2 too";
 }
 
 }  // namespace

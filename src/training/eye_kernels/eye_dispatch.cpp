@@ -6,6 +6,9 @@ namespace vz::simd {
 #if defined(VZ_EYE_AVX2)
 extern const EyeKernels kAvx2EyeKernels;  // eye_dots_avx2.cpp
 #endif
+#if defined(VZ_EYE_AVX512)
+extern const EyeKernels kAvx512EyeKernels;  // eye_dots_avx512.cpp
+#endif
 
 const EyeKernels* Avx2EyeKernels() {
 #if defined(VZ_EYE_AVX2)
@@ -16,8 +19,20 @@ const EyeKernels* Avx2EyeKernels() {
 #endif
 }
 
+const EyeKernels* Avx512EyeKernels() {
+#if defined(VZ_EYE_AVX512)
+    static const bool supported = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                                  __builtin_cpu_supports("avx512vl") && Avx2EyeKernels() != nullptr;
+    return supported ? &kAvx512EyeKernels : nullptr;
+#else
+    return nullptr;
+#endif
+}
+
 const EyeKernels& ActiveEyeKernels() {
-    static const EyeKernels& active = Avx2EyeKernels() ? *Avx2EyeKernels() : GenericEyeKernels();
+    static const EyeKernels& active = Avx512EyeKernels() ? *Avx512EyeKernels()
+                                      : Avx2EyeKernels() ? *Avx2EyeKernels()
+                                                         : GenericEyeKernels();
     return active;
 }
 

@@ -20,7 +20,9 @@ struct EyeKernels {
 const EyeKernels& GenericEyeKernels();
 // nullptr when this build or this processor has no AVX2.
 const EyeKernels* Avx2EyeKernels();
-// The set the search uses.
+// nullptr when this build or this processor has no AVX-512 F, BW and VL.
+const EyeKernels* Avx512EyeKernels();
+// The set the search uses: the widest this processor runs.
 const EyeKernels& ActiveEyeKernels();
 
 }  // namespace vz::simd

@@ -25,7 +25,9 @@ struct SearchKernels {
 const SearchKernels& GenericSearchKernels();
 // nullptr when this build or this processor has no AVX2.
 const SearchKernels* Avx2SearchKernels();
-// The set that FindNearest and FindNearestMany use.
+// nullptr when this build or this processor has no AVX-512 F, BW and VL.
+const SearchKernels* Avx512SearchKernels();
+// The set that FindNearest and FindNearestMany use: the widest this processor runs.
 const SearchKernels& ActiveSearchKernels();
 
 }  // namespace vz::simd
