@@ -158,32 +158,10 @@ private:
     std::int32_t chunkNorms_[kChunks];  // sum of squares per chunk
 };
 
-int avx2FindNearest(const std::uint8_t* block, const CodebookView& v, int limit, int start) {
-    switch (v.samples) {
-        case 64: return searchNearest<Avx2Block<64>, false>(block, v, limit, start);
-        case 256: return searchNearest<Avx2Block<256>, true>(block, v, limit, start);
-        default: return searchNearest<Avx2Block<504>, true>(block, v, limit, start);
-    }
-}
-
-int avx2SquaredDistance(const std::uint8_t* block, const CodebookView& v, int i) {
-    switch (v.samples) {
-        case 64: return exactDistance<Avx2Block<64>>(block, v, i);
-        case 256: return exactDistance<Avx2Block<256>>(block, v, i);
-        default: return exactDistance<Avx2Block<504>>(block, v, i);
-    }
-}
-
-int avx2BruteForceNearest(const std::uint8_t* block, const CodebookView& v, int limit) {
-    switch (v.samples) {
-        case 64: return bruteForceNearest<Avx2Block<64>>(block, v, limit);
-        case 256: return bruteForceNearest<Avx2Block<256>>(block, v, limit);
-        default: return bruteForceNearest<Avx2Block<504>>(block, v, limit);
-    }
-}
+using Entry = KernelEntryPoints<Avx2Block>;
 
 }  // namespace
 
-extern const SearchKernels kAvx2SearchKernels{"avx2", avx2SquaredDistance, avx2FindNearest, avx2BruteForceNearest};
+extern const SearchKernels kAvx2SearchKernels{"avx2", Entry::squaredDistance, Entry::findNearest, Entry::bruteForceNearest};
 
 }  // namespace vz::simd

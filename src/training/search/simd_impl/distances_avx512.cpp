@@ -193,39 +193,17 @@ private:
     std::int32_t chunkNorms_[kChunks];  // sum of squares per chunk
 };
 
-int avx512FindNearest(const std::uint8_t* block, const CodebookView& v, int limit, int start) {
-    switch (v.samples) {
-        case 64: return searchNearest<Avx512Block<64>, false>(block, v, limit, start);
-        case 256: return searchNearest<Avx512Block<256>, true>(block, v, limit, start);
-        default: return searchNearest<Avx512Block<504>, true>(block, v, limit, start);
-    }
-}
-
-int avx512SquaredDistance(const std::uint8_t* block, const CodebookView& v, int i) {
-    switch (v.samples) {
-        case 64: return exactDistance<Avx512Block<64>>(block, v, i);
-        case 256: return exactDistance<Avx512Block<256>>(block, v, i);
-        default: return exactDistance<Avx512Block<504>>(block, v, i);
-    }
-}
-
-int avx512BruteForceNearest(const std::uint8_t* block, const CodebookView& v, int limit) {
-    switch (v.samples) {
-        case 64: return bruteForceNearest<Avx512Block<64>>(block, v, limit);
-        case 256: return bruteForceNearest<Avx512Block<256>>(block, v, limit);
-        default: return bruteForceNearest<Avx512Block<504>>(block, v, limit);
-    }
-}
+using Entry = KernelEntryPoints<Avx512Block>;
 
 }  // namespace
 
 #if defined(VZ_AVX512_EMULATED)
 namespace emulated {
-extern const SearchKernels kAvx512SearchKernels{"avx512-emulated", avx512SquaredDistance, avx512FindNearest,
-                                                avx512BruteForceNearest};
+extern const SearchKernels kAvx512SearchKernels{"avx512-emulated", Entry::squaredDistance, Entry::findNearest,
+                                                Entry::bruteForceNearest};
 }  // namespace emulated
 #else
-extern const SearchKernels kAvx512SearchKernels{"avx512", avx512SquaredDistance, avx512FindNearest, avx512BruteForceNearest};
+extern const SearchKernels kAvx512SearchKernels{"avx512", Entry::squaredDistance, Entry::findNearest, Entry::bruteForceNearest};
 #endif
 
 }  // namespace vz::simd

@@ -89,31 +89,8 @@ private:
     std::int32_t chunkNorms_[kChunks];  // sum of squares per chunk
 };
 
-int genericFindNearest(const std::uint8_t* block, const CodebookView& v, int limit, int start) {
-    switch (v.samples) {
-        case 64: return searchNearest<GenericBlock<64>, false>(block, v, limit, start);
-        case 256: return searchNearest<GenericBlock<256>, true>(block, v, limit, start);
-        default: return searchNearest<GenericBlock<504>, true>(block, v, limit, start);
-    }
-}
-
-int genericSquaredDistance(const std::uint8_t* block, const CodebookView& v, int i) {
-    switch (v.samples) {
-        case 64: return exactDistance<GenericBlock<64>>(block, v, i);
-        case 256: return exactDistance<GenericBlock<256>>(block, v, i);
-        default: return exactDistance<GenericBlock<504>>(block, v, i);
-    }
-}
-
-int genericBruteForceNearest(const std::uint8_t* block, const CodebookView& v, int limit) {
-    switch (v.samples) {
-        case 64: return bruteForceNearest<GenericBlock<64>>(block, v, limit);
-        case 256: return bruteForceNearest<GenericBlock<256>>(block, v, limit);
-        default: return bruteForceNearest<GenericBlock<504>>(block, v, limit);
-    }
-}
-
-constexpr SearchKernels kGeneric{"generic", genericSquaredDistance, genericFindNearest, genericBruteForceNearest};
+using Entry = KernelEntryPoints<GenericBlock>;
+constexpr SearchKernels kGeneric{"generic", Entry::squaredDistance, Entry::findNearest, Entry::bruteForceNearest};
 
 }  // namespace
 

@@ -232,5 +232,33 @@ int exactDistance(const std::uint8_t* samples, const CodebookView& v, int i) {
     return block.distanceBelow(v.data + std::int64_t(i) * Block::kStride, kUnreached);
 }
 
+// A kernel set's three entry points for its Block template, one instantiation
+// per block size (64, 256 or 504 samples). The spread bound pays only from 256
+// samples on.
+template <template <int> class Block>
+struct KernelEntryPoints {
+    static int findNearest(const std::uint8_t* block, const CodebookView& v, int limit, int start) {
+        switch (v.samples) {
+            case 64: return searchNearest<Block<64>, false>(block, v, limit, start);
+            case 256: return searchNearest<Block<256>, true>(block, v, limit, start);
+            default: return searchNearest<Block<504>, true>(block, v, limit, start);
+        }
+    }
+    static int squaredDistance(const std::uint8_t* block, const CodebookView& v, int i) {
+        switch (v.samples) {
+            case 64: return exactDistance<Block<64>>(block, v, i);
+            case 256: return exactDistance<Block<256>>(block, v, i);
+            default: return exactDistance<Block<504>>(block, v, i);
+        }
+    }
+    static int bruteForceNearest(const std::uint8_t* block, const CodebookView& v, int limit) {
+        switch (v.samples) {
+            case 64: return vz::simd::bruteForceNearest<Block<64>>(block, v, limit);
+            case 256: return vz::simd::bruteForceNearest<Block<256>>(block, v, limit);
+            default: return vz::simd::bruteForceNearest<Block<504>>(block, v, limit);
+        }
+    }
+};
+
 }  // namespace
 }  // namespace vz::simd
