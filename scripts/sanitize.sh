@@ -5,13 +5,14 @@
 # reports at exit.
 #
 # The benchmarks are left out; VZ_SANITIZE_SHELL=OFF also leaves out the Qt
-# window and its tests (about a minute less on two cores).
+# window and its tests (about a minute less on two cores). Each test suite runs
+# in one process (VZ_TEST_PER_SUITE): a sanitized process takes long to start.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-asan
 jobs=$(nproc)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
-  -DVZ_SANITIZE=ON -DVZ_BUILD_BENCHMARKS=OFF -DVZ_BUILD_SHELL="${VZ_SANITIZE_SHELL:-ON}" >/dev/null
+  -DVZ_SANITIZE=ON -DVZ_BUILD_BENCHMARKS=OFF -DVZ_BUILD_SHELL="${VZ_SANITIZE_SHELL:-ON}" -DVZ_TEST_PER_SUITE=ON >/dev/null
 cmake --build "$build" -j"$jobs"
 # VZ_SANITIZED tells the long-run tests to take fewer iterations and to skip
 # the checks that cannot hold under ASan (address-space limits, resident size).

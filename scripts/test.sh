@@ -9,5 +9,7 @@ jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$jobs"
-FUZZ_SECONDS=${FUZZ_SECONDS:-15} scripts/fuzz.sh
+# A fuzzer runs in one thread: as many run at once as there are cores (up to
+# all four), each for its full FUZZ_SECONDS.
+FUZZ_SECONDS=${FUZZ_SECONDS:-15} FUZZ_JOBS=${FUZZ_JOBS:-$((jobs < 4 ? jobs : 4))} scripts/fuzz.sh
 scripts/sanitize.sh

@@ -5,12 +5,14 @@
 // assembler source, assembled by ACME, holds the bytes both programs show.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
+#include <string>
 
 #include "app/commands/process.h"
 #include "app/commands/save_prg.h"
@@ -49,10 +51,28 @@ LookSettings greyTrainedColours() {
     return l;
 }
 
+// A case's workspace and run state once processed. Processing is most of each
+// test's time; where a case's tests run in one process (the sanitizer run),
+// the later ones start from a copy.
+struct ProcessedCase {
+    std::unique_ptr<const Workspace> ws;
+    std::uint64_t randomSeed;
+};
+
+std::map<std::string, ProcessedCase>& processedCases() {
+    static std::map<std::string, ProcessedCase> cases;
+    return cases;
+}
+
 class LookAnimationRun : public ::testing::TestWithParam<LookClipCase> {
 protected:
     void SetUp() override {
         const LookClipCase c = GetParam();
+        if (const auto done = processedCases().find(c.name); done != processedCases().end()) {
+            ws = *done->second.ws;
+            app.randomSeed = done->second.randomSeed;
+            return;
+        }
         prgtest::FillCodebook(ws, 5);
         prgtest::FillFrames(ws, 1, c.frames, 9);
         if (c.darkPictureLightClip)
@@ -68,6 +88,7 @@ protected:
         ws.settings.IterationCount = 2;
         ASSERT_TRUE(SetLook(app, c.look).ok);
         ASSERT_TRUE(Process(app).ok);
+        processedCases()[c.name] = {std::make_unique<const Workspace>(ws), app.randomSeed};
     }
 
     // The C64 view of every training frame. Characters trained in greys: the
