@@ -1,18 +1,10 @@
-// Compiled with -mavx2 (see CMakeLists.txt); called only after FlatAvx2Supported().
+// Compiled with -mavx2 (see CMakeLists.txt); the benchmark calls it only where the processor has AVX2.
 #include "flat_brute_force_avx2.h"
 
+#include <cstddef>
 #include <immintrin.h>
 
 namespace vz::bench {
-
-std::vector<std::int16_t> FlatCodebook(const PackedCodebook& codebook) {
-    std::vector<std::int16_t> flat(std::size_t(256) * codebook.stride(), 0);
-    for (int i = 0; i < 256; ++i)
-        for (int s = 0; s < codebook.samples(); ++s) flat[std::size_t(i) * codebook.stride() + s] = codebook.codeword(i)[s];
-    return flat;
-}
-
-bool FlatAvx2Supported() { return __builtin_cpu_supports("avx2"); }
 
 namespace {
 

@@ -3,18 +3,12 @@
 // computed as a flat index does (codewords one after another, 16-bit samples
 // prepared once), with nothing skipped. What the fast search is held against.
 #include <cstdint>
-#include <vector>
-
-#include "training/search/packed_codebook.h"
 
 namespace vz::bench {
 
-// The codebook's samples widened to 16 bits, codeword after codeword, each
-// padded to the packed stride (the index's own storage, built once).
-std::vector<std::int16_t> FlatCodebook(const PackedCodebook& codebook);
-
-// True when this build and processor can run FlatNearestAvx2.
-bool FlatAvx2Supported();
+// Both are compiled with -mavx2: call them only where the processor has
+// AVX2. The flat codebook they read: each codeword's samples as 16-bit numbers,
+// codeword after codeword, each padded to the packed stride with zeros.
 
 // The nearest codeword among 0..255 (lowest index on ties) from all 256
 // distances; `block` holds codebook.stride() samples, zero after samples().

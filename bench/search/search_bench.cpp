@@ -29,6 +29,17 @@ namespace {
 
 namespace fx = search_fixtures;
 
+// The codebook as a flat index stores it (see flat_brute_force_avx2.h); made
+// here, outside the file compiled with AVX2, so any processor can build a scene.
+std::vector<std::int16_t> flatCodebook(const PackedCodebook& codebook) {
+    std::vector<std::int16_t> flat(std::size_t(256) * codebook.stride(), 0);
+    for (int i = 0; i < 256; ++i)
+        for (int s = 0; s < codebook.samples(); ++s) flat[std::size_t(i) * codebook.stride() + s] = codebook.codeword(i)[s];
+    return flat;
+}
+
+bool flatAvx2Supported() { return __builtin_cpu_supports("avx2"); }
+
 struct Scene {
     BlockKind kind;
     std::vector<Sample> frame;
@@ -62,7 +73,7 @@ Scene makeScene(BlockKind kind, int rounds) {
     for (int n = 0; n < s.cells; ++n)
         std::copy_n(s.blocks.data() + std::size_t(n) * s.codebook.samples(), s.codebook.samples(),
                     s.paddedBlocks.data() + std::size_t(n) * s.codebook.stride());
-    s.flat = bench::FlatCodebook(s.codebook);
+    s.flat = flatCodebook(s.codebook);
     // The figures mean nothing unless the fast search is exact here.
     for (int n = 0; n < s.cells; ++n) {
         const Sample* b = s.blocks.data() + std::size_t(n) * s.codebook.samples();
@@ -73,7 +84,7 @@ Scene makeScene(BlockKind kind, int rounds) {
             std::abort();
         }
 #if defined(VZ_BENCH_FLAT_AVX2)
-        if (bench::FlatAvx2Supported() &&
+        if (flatAvx2Supported() &&
             bench::FlatNearestAvx2(s.paddedBlocks.data() + std::size_t(n) * s.codebook.stride(), s.flat.data(),
                                    s.codebook.stride()) != expected) {
             std::fprintf(stderr, "flat brute force differs from the exhaustive loop at cell %d\n", n);
@@ -174,7 +185,7 @@ void BM_BruteForce1Thread(benchmark::State& state) {
 // together, nothing skipped. The fastest brute force measured here, so the
 // bound the fast search is quoted against.
 void BM_FlatBruteForceAvx2(benchmark::State& state) {
-    if (!bench::FlatAvx2Supported()) {
+    if (!flatAvx2Supported()) {
         state.SkipWithError("this processor has no AVX2");
         return;
     }
@@ -188,7 +199,7 @@ void BM_FlatBruteForceAvx2(benchmark::State& state) {
 // The products alone of the same brute force (cells x 256 codewords x padded
 // samples / 16 vpmaddwd) at the peak rate: the brute-force AVX2 bound.
 void BM_PeakMultiplyAddsAvx2(benchmark::State& state) {
-    if (!bench::FlatAvx2Supported()) {
+    if (!flatAvx2Supported()) {
         state.SkipWithError("this processor has no AVX2");
         return;
     }
