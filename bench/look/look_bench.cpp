@@ -46,10 +46,13 @@ void presetPicture(benchmark::State& state, LookPreset preset) {
     auto ws = std::make_unique<Workspace>();
     fill(*ws, 1);
     ws->settings.look = lookOfPreset(preset);
-    ConvertDestImageToC64(*ws);  // the blue-noise mask is made once, before timing
+    C64ScreenInputs in;
+    std::copy_n(ws->sourceFrame(), kFrameSamples, in.source.begin());
+    in.latest.look = ws->settings.look;
+    look::ComputeC64Screen(in, DitherMatrices::of(*ws));  // the blue-noise mask is made once, before timing
     for (auto _ : state) {
-        ConvertDestImageToC64(*ws);
-        benchmark::DoNotOptimize(ws->C64Image.data());
+        const C64Screen screen = look::ComputeC64Screen(in, DitherMatrices::of(*ws));
+        benchmark::DoNotOptimize(screen.view.data());
     }
     state.counters["peak_MB"] = peakMegabytes();
 }
@@ -69,7 +72,7 @@ void BestLookAnimation(benchmark::State& state) {
     ws->settings.FrameCount = frames;
     ws->settings.look = lookOfPreset(LookPreset::Best);
     for (auto _ : state) {
-        const look::Animation a = look::AnimationOf(*ws, {});
+        const look::Animation a = look::AnimationOf(*ws, C64Screen{}, {});
         benchmark::DoNotOptimize(a.screens.data());
     }
     state.counters["peak_MB"] = peakMegabytes();

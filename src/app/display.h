@@ -15,6 +15,9 @@ public:
     // One line for the user about what a command did (how many video frames an
     // import read): the window's status bar, the terminal's standard error.
     virtual void statusMessage(const std::string& text) { (void)text; }
+    // False where the pictures are never shown (a run without a window): the
+    // C64 pictures are then painted only for a save.
+    virtual bool showsPictures() const { return true; }
 };
 
 class NullDisplay final : public Display {

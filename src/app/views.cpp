@@ -1,6 +1,6 @@
 #include "app/views.h"
 
-#include "c64/c64_conversion.h"
+#include "app/c64_screen.h"
 #include "encoding/encode_frame.h"
 
 namespace vz {
@@ -48,21 +48,30 @@ void Views::ShowCodebook(BlockKind kind) {
 }
 
 void Views::ConvertPictureToC64() {
-    ConvertDestImageToC64(ws_);
-    ws_.picture(PictureId::C64).paintGrey(ws_.C64Image.data());
-    changed(PictureId::C64);
+    TakeInView(ws_);
+    paintC64(PictureId::C64);
 }
 
 void Views::ConvertCodebook8x8ToC64() {
-    ConvertCodebook8x8Samples(ws_);
-    ws_.picture(PictureId::C64Codebook8x8).paintGrey(ws_.C64Codebook8x8.data());
-    changed(PictureId::C64Codebook8x8);
+    TakeInCodebook8x8(ws_);
+    paintC64(PictureId::C64Codebook8x8);
 }
 
 void Views::ConvertCodebook16x16ToC64() {
-    ConvertCodebook16x16Samples(ws_);
-    ws_.picture(PictureId::C64Codebook16x16).paintGrey(ws_.C64Codebook16x16.data());
-    changed(PictureId::C64Codebook16x16);
+    TakeInCodebook16x16(ws_);
+    paintC64(PictureId::C64Codebook16x16);
+}
+
+void Views::paintC64(PictureId id) {
+    // Nobody looks at the C64 pictures of a run without a window until one
+    // is saved: the screen is computed when a save reads it.
+    if (!display_.showsPictures() && paintingForced_ == 0) return;
+    const C64Screen& screen = C64ScreenOf(ws_);
+    const SamplePlane& samples = id == PictureId::C64              ? screen.view
+                                 : id == PictureId::C64Codebook8x8 ? screen.codebook8x8
+                                                                   : screen.codebook16x16;
+    ws_.picture(id).paintGrey(samples.data());
+    changed(id);
 }
 
 void Views::MarkCodeword8x8(int col, int row) {

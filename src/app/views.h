@@ -36,12 +36,22 @@ public:
     void MarkSelection();  // MarkSelectedCell for the current BlockMode
 
     void changed(PictureId id) { display_.pictureChanged(id); }
+    // Runs `paint` with the C64 pictures painted even where the display shows
+    // none (a picture save).
+    template <typename Paint>
+    void paintingAnyway(Paint paint) {
+        ++paintingForced_;
+        paint();
+        --paintingForced_;
+    }
     void progress(int value) { display_.progressChanged(value); }
 
 private:
     void markCell(int col, int row, int w, int h);
+    void paintC64(PictureId id);  // from the C64 screen
     Workspace& ws_;
     Display& display_;
+    int paintingForced_ = 0;
 };
 
 }  // namespace vz

@@ -37,10 +37,10 @@ public:
 private:
     FrameRun frames_;
     std::vector<Sample> frameSamples_;
-    std::vector<Sample> dest_, c64_, c64Codebook8x8_, c64Codebook16x16_;
+    std::vector<Sample> dest_;
+    C64ScreenCache c64_;
     std::array<std::vector<Sample>, 3> codebooks_, workBlocks_;
     std::array<std::uint8_t, 1000> screenCodes_{};
-    std::array<std::uint8_t, 2048> charsetBytes_{};
     std::array<Selection, 3> selection_{};
     int sourceLoaded_ = 0;
     Settings settings_;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "c64/look/look_conversion.h"
 
 namespace vz {
 
@@ -45,30 +44,6 @@ void ConvertToC64(const Sample* src, Sample* dst, int w, int h, const int* matri
             for (int x = 0; x < w; ++x) out[x] = static_cast<Sample>(Quantise2(applied(in[x], y, x)));
         }
     }
-}
-
-void ConvertDestImageToC64(Workspace& ws) {
-    if (!ws.settings.look.convertsAsClassic()) return look::ConvertDestImage(ws);
-    ws.MulticolourGreys = {149, 68, 108, 0};
-    const DitherSettings s = DitherSettings::from(ws.settings);
-    if (ws.settings.BlockMode == BlockKind::Sprite24x21)
-        ConvertToC64(ws.DestImage.data(), ws.C64Image.data(), kFrameWidth, kFrameHeight, &ws.Dither3x4[0][0], 3, s);
-    else
-        ConvertToC64(ws.DestImage.data(), ws.C64Image.data(), kFrameWidth, kFrameHeight, &ws.Dither4x4[0][0], 4, s);
-}
-
-void ConvertCodebook8x8Samples(Workspace& ws) {
-    if (!ws.settings.look.convertsAsClassic()) return look::ConvertCodebook8x8(ws);
-    ws.MulticolourGreys = {149, 68, 108, 0};
-    ConvertToC64(ws.codebook(BlockKind::Char8x8).data(), ws.C64Codebook8x8.data(), 128, 128, &ws.Dither4x4[0][0], 4,
-                 DitherSettings::from(ws.settings));
-}
-
-void ConvertCodebook16x16Samples(Workspace& ws) {
-    if (!ws.settings.look.convertsAsClassic()) return look::ConvertCodebook16x16(ws);
-    ws.MulticolourGreys = {149, 68, 108, 0};
-    ConvertToC64(ws.codebook(BlockKind::Block16x16).data(), ws.C64Codebook16x16.data(), 512, 128,
-                 &ws.Dither4x4[0][0], 4, DitherSettings::from(ws.settings));
 }
 
 }  // namespace vz

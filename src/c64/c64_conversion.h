@@ -20,9 +20,12 @@ struct DitherSettings {
 void ConvertToC64(const Sample* src, Sample* dst, int w, int h, const int* matrix, int rows,
                   const DitherSettings& settings);
 
-// The three conversions on the Workspace buffers (no painting).
-void ConvertDestImageToC64(Workspace& ws);  // Dither3x4 in 24x21 mode, else Dither4x4
-void ConvertCodebook8x8Samples(Workspace& ws);
-void ConvertCodebook16x16Samples(Workspace& ws);
+// The Workspace's threshold matrices: 4x4 for pictures and codebooks, 3x4
+// for the C64 view in the 24x21 block mode.
+struct DitherMatrices {
+    const int* m4x4;
+    const int* m3x4;
+    static DitherMatrices of(const Workspace& ws) { return {&ws.Dither4x4[0][0], &ws.Dither3x4[0][0]}; }
+};
 
 }  // namespace vz

@@ -18,19 +18,20 @@ int MulticolourCode(int level, const std::array<int, 4>& greys) {
     return MulticolourCode(level);
 }
 
-void PackCharset(Workspace& ws) {
-    ws.CharsetBytes.fill(0);
-    if (ws.settings.HiresMode == 1) return;
+CharsetBytes PackCharsetBytes(const Sample* c64Codebook8x8, const BitPairGreys& greys, bool hires) {
+    CharsetBytes bytes{};
+    if (hires) return bytes;
     for (int i = 0; i < kCodewordCount; ++i)
         for (int r = 0; r < 8; ++r) {
             int byte = 0;
             for (int p = 0; p < 4; ++p) {
                 const int x = (i % 16) * 8 + 2 * p;
                 const int y = (i / 16) * 8 + r;
-                byte += MulticolourCode(ws.C64Codebook8x8[y * 128 + x], ws.MulticolourGreys) << (6 - 2 * p);
+                byte += MulticolourCode(c64Codebook8x8[y * 128 + x], greys) << (6 - 2 * p);
             }
-            ws.CharsetBytes[8 * i + r] = static_cast<std::uint8_t>(byte);
+            bytes[8 * i + r] = static_cast<std::uint8_t>(byte);
         }
+    return bytes;
 }
 
 }  // namespace vz

@@ -2,7 +2,7 @@
 #include <array>
 #include <cstdint>
 
-#include "workspace/workspace.h"
+#include "workspace/c64_screen.h"
 
 namespace vz {
 
@@ -11,7 +11,8 @@ int MulticolourCode(int level);
 // The same for the greys of bit pairs 00, 01, 10, 11 (the classic ones above).
 int MulticolourCode(int level, const std::array<int, 4>& greys);
 
-// Fills CharsetBytes from C64Codebook8x8 in MulticolourGreys; all zero in hires mode.
-void PackCharset(Workspace& ws);
+// The character set of a codebook converted to C64 levels (128x128), its bit
+// pairs those of `greys`; all zero in hires mode.
+CharsetBytes PackCharsetBytes(const Sample* c64Codebook8x8, const BitPairGreys& greys, bool hires);
 
 }  // namespace vz

@@ -15,6 +15,7 @@ public:
     void pictureChanged(PictureId) override {}
     void progressChanged(int value) override;
     void statusMessage(const std::string& text) override;
+    bool showsPictures() const override { return false; }
 
 private:
     bool enabled_;

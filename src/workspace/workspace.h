@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "workspace/block_geometry.h"
+#include "workspace/c64_screen.h"
 #include "workspace/look_settings.h"
 #include "workspace/picture.h"
 #include "workspace/zero_page_allocator.h"
 
 namespace vz {
 
-using Sample = std::uint8_t;
 // The FrameStore's samples: its pages stay untouched until a frame is written.
 using FrameSamples = std::vector<Sample, ZeroPageAllocator<Sample>>;
 
@@ -97,16 +97,11 @@ public:
     std::vector<Sample> DestImage;                  // 320x200
     std::array<std::vector<Sample>, 3> Codebook;    // by BlockKind: 128x128, 512x128, 768x168
     std::array<std::vector<Sample>, 3> WorkBlock;   // by BlockKind: 64, 256, 504
-    std::vector<Sample> C64Image;                   // 320x200
-    std::vector<Sample> C64Codebook8x8;             // 128x128
-    std::vector<Sample> C64Codebook16x16;           // 512x128
-    std::array<std::uint8_t, 1000> ScreenCodes{};
-    std::array<std::uint8_t, 2048> CharsetBytes{};
-    // Colour RAM of the screen ($D800 values) when cells choose their colours.
-    std::array<std::uint8_t, 1000> CellColourBytes{};
-    // Grey of each multicolour bit pair 00, 01, 10, 11 in the C64 view: the
-    // classic four, or those the look chose for the picture.
-    std::array<int, 4> MulticolourGreys{149, 68, 108, 0};
+    std::array<std::uint8_t, 1000> ScreenCodes{};   // the last 8x8 encoding
+    // What the C64 shows: the C64 view, the converted codebooks, the character
+    // set, screen, colour RAM and greys, with the inputs they come from
+    // (app/c64_screen.h takes them in and computes it).
+    C64ScreenCache c64;
 
     std::array<std::array<int, 4>, 4> Dither4x4;
     std::array<std::array<int, 4>, 3> Dither3x4;

@@ -6,6 +6,7 @@
 #include "app/controls.h"
 #include "app_fixture.h"
 #include "encoding/encode_frame.h"
+#include "c64_screen_parts.h"
 
 namespace vz {
 namespace {
@@ -105,8 +106,8 @@ TEST_F(Controls, ConversionSettingsOutlineBothCellSizesInEveryBlockMode) {
                 EXPECT_TRUE(outlined(ws.picture(id), 80, 48, 16, 16)) << "mode " << mode;
             }
             // The C64 codebook views are repainted without their codeword outline.
-            EXPECT_TRUE(showsExactly(ws.picture(PictureId::C64Codebook8x8), ws.C64Codebook8x8));
-            EXPECT_TRUE(showsExactly(ws.picture(PictureId::C64Codebook16x16), ws.C64Codebook16x16));
+            EXPECT_TRUE(showsExactly(ws.picture(PictureId::C64Codebook8x8), C64Codebook8x8Of(ws)));
+            EXPECT_TRUE(showsExactly(ws.picture(PictureId::C64Codebook16x16), C64Codebook16x16Of(ws)));
         }
         SetHiresC64(app, false);
         SetTwoColours(app, false);

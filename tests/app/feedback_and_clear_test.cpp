@@ -7,6 +7,7 @@
 #include "app/controls.h"
 #include "app_fixture.h"
 #include "encoding/encode_frame.h"
+#include "c64_screen_parts.h"
 
 namespace vz {
 namespace {
@@ -36,13 +37,13 @@ TEST_F(Feedback, DestToSourceMakesTheFrameItsReconstruction) {
         // No outline is drawn afterwards.
         EXPECT_TRUE(showsExactly(ws.picture(PictureId::Source), sourceSamples(ws)));
         EXPECT_TRUE(showsExactly(ws.picture(PictureId::Dest), ws.DestImage));
-        EXPECT_TRUE(showsExactly(ws.picture(PictureId::C64), ws.C64Image));
+        EXPECT_TRUE(showsExactly(ws.picture(PictureId::C64), C64ViewOf(ws)));
     }
 }
 
 TEST_F(Feedback, C64DestToSourceTakesTheConversionAsItWas) {
     app.views.RefreshFromSource();
-    const std::vector<Sample> c64 = ws.C64Image;
+    const std::vector<Sample> c64 = C64ViewOf(ws);
     C64DestToSource(app);
     EXPECT_EQ(sourceSamples(ws), c64);
     // The conversion is then recomputed from the new encode.

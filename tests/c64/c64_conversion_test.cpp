@@ -10,6 +10,7 @@
 #include "app/application.h"
 #include "app/display.h"
 #include "c64/c64_conversion.h"
+#include "c64_screen_parts.h"
 
 namespace vz {
 namespace {
@@ -253,9 +254,9 @@ TEST_P(WorkspaceConversion, MatchesThePerPixelModel) {
     // The codebooks keep Dither4x4 whatever the block mode.
     const auto want8 = model(asInts(ws.codebook(BlockKind::Char8x8), 128 * 128), 128, 128, false, mode);
     const auto want16 = model(asInts(ws.codebook(BlockKind::Block16x16), 512 * 128), 512, 128, false, mode);
-    ASSERT_EQ(asInts(ws.C64Image, 64000), wantImage);
-    ASSERT_EQ(asInts(ws.C64Codebook8x8, 128 * 128), want8);
-    ASSERT_EQ(asInts(ws.C64Codebook16x16, 512 * 128), want16);
+    ASSERT_EQ(asInts(C64ViewOf(ws), 64000), wantImage);
+    ASSERT_EQ(asInts(C64Codebook8x8Of(ws), 128 * 128), want8);
+    ASSERT_EQ(asInts(C64Codebook16x16Of(ws), 512 * 128), want16);
     expectPictureShows(ws.picture(PictureId::C64), wantImage);
     expectPictureShows(ws.picture(PictureId::C64Codebook8x8), want8);
     expectPictureShows(ws.picture(PictureId::C64Codebook16x16), want16);

@@ -3,8 +3,10 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/application.h"
+#include "app/c64_screen.h"
 #include "app/display.h"
 #include "c64/charset.h"
 
@@ -12,12 +14,13 @@ namespace vz {
 namespace {
 
 // Model: the byte of a row is read as a bit string, pair 0 first.
-std::uint8_t modelByte(const Workspace& ws, int character, int row) {
+template <typename Samples>
+std::uint8_t modelByte(const Samples& codebook, int character, int row) {
     std::string bits;
     for (int pair = 0; pair < 4; ++pair) {
         const int x = (character % 16) * 8 + pair * 2;
         const int y = (character / 16) * 8 + row;
-        switch (ws.C64Codebook8x8[y * 128 + x]) {
+        switch (codebook[y * 128 + x]) {
             case 149: bits += "00"; break;
             case 68: bits += "01"; break;
             case 108: bits += "10"; break;
@@ -28,10 +31,9 @@ std::uint8_t modelByte(const Workspace& ws, int character, int row) {
     return std::uint8_t(std::stoi(bits, nullptr, 2));
 }
 
-void fillCharacter(Workspace& ws, int character, int level) {
+void fillCharacter(std::vector<Sample>& codebook, int character, int level) {
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x)
-            ws.C64Codebook8x8[((character / 16) * 8 + y) * 128 + (character % 16) * 8 + x] = Sample(level);
+        for (int x = 0; x < 8; ++x) codebook[((character / 16) * 8 + y) * 128 + (character % 16) * 8 + x] = Sample(level);
 }
 
 class Charset : public ::testing::Test {
@@ -43,9 +45,13 @@ protected:
     }
     void SetUp() override {
         ws().settings = Settings{};
-        std::fill(ws().C64Codebook8x8.begin(), ws().C64Codebook8x8.end(), Sample(149));
-        ws().CharsetBytes.fill(0xAA);  // stale bytes that packing must replace
+        codebook_.assign(128 * 128, Sample(149));
+        charset_.fill(0xAA);  // stale bytes that packing must replace
     }
+    // The converted 8x8 codebook and the character set packed from it.
+    std::vector<Sample> codebook_;
+    CharsetBytes charset_{};
+    void pack() { charset_ = PackCharsetBytes(codebook_.data(), kClassicGreys, ws().settings.HiresMode == 1); }
     static Workspace& ws() { return *ws_; }
     static Workspace* ws_;
 };
@@ -62,18 +68,18 @@ TEST_F(Charset, RowOfFourLevelsPacksTo216) {
     // Left pixels of the pairs 0, 68, 108, 149 (the right pixels repeat them): 11 01 10 00.
     const int levels[4] = {0, 68, 108, 149};
     for (int p = 0; p < 4; ++p) {
-        ws().C64Codebook8x8[2 * p] = Sample(levels[p]);
-        ws().C64Codebook8x8[2 * p + 1] = Sample(levels[p]);
+        codebook_[2 * p] = Sample(levels[p]);
+        codebook_[2 * p + 1] = Sample(levels[p]);
     }
-    PackCharset(ws());
-    EXPECT_EQ(ws().CharsetBytes[0], 216);
-    for (int r = 1; r < 8; ++r) EXPECT_EQ(ws().CharsetBytes[r], 0);
+    pack();
+    EXPECT_EQ(charset_[0], 216);
+    for (int r = 1; r < 8; ++r) EXPECT_EQ(charset_[r], 0);
 }
 
 TEST_F(Charset, OnlyTheEvenColumnsAreRead) {
-    for (int x = 1; x < 8; x += 2) ws().C64Codebook8x8[x] = 0;  // odd columns black
-    PackCharset(ws());
-    EXPECT_EQ(ws().CharsetBytes[0], 0);
+    for (int x = 1; x < 8; x += 2) codebook_[x] = 0;  // odd columns black
+    pack();
+    EXPECT_EQ(charset_[0], 0);
 }
 
 TEST_F(Charset, UniformCharacters) {
@@ -82,27 +88,27 @@ TEST_F(Charset, UniformCharacters) {
         std::uint8_t byte;
     };
     for (const Case c : {Case{0, 255}, Case{149, 0}, Case{68, 0x55}, Case{108, 0xAA}}) {
-        fillCharacter(ws(), 0, c.level);
-        PackCharset(ws());
-        for (int r = 0; r < 8; ++r) EXPECT_EQ(ws().CharsetBytes[r], c.byte) << "level " << c.level << " row " << r;
+        fillCharacter(codebook_, 0, c.level);
+        pack();
+        for (int r = 0; r < 8; ++r) EXPECT_EQ(charset_[r], c.byte) << "level " << c.level << " row " << r;
     }
 }
 
 TEST_F(Charset, Character17ComesFromTheSquareAt8x8AndGoesToOffset136) {
-    fillCharacter(ws(), 17, 0);
-    PackCharset(ws());
-    for (int n = 0; n < 2048; ++n) EXPECT_EQ(ws().CharsetBytes[n], (n >= 136 && n <= 143) ? 255 : 0) << "byte " << n;
+    fillCharacter(codebook_, 17, 0);
+    pack();
+    for (int n = 0; n < 2048; ++n) EXPECT_EQ(charset_[n], (n >= 136 && n <= 143) ? 255 : 0) << "byte " << n;
     // The square's top-left sample is (8, 8) of the 128 x 128 layout.
-    EXPECT_EQ(ws().C64Codebook8x8[8 * 128 + 8], 0);
-    EXPECT_EQ(ws().C64Codebook8x8[8 * 128 + 7], 149);
-    EXPECT_EQ(ws().C64Codebook8x8[7 * 128 + 8], 149);
+    EXPECT_EQ(codebook_[8 * 128 + 8], 0);
+    EXPECT_EQ(codebook_[8 * 128 + 7], 149);
+    EXPECT_EQ(codebook_[7 * 128 + 8], 149);
 }
 
 TEST_F(Charset, HiresGivesAllZeroBytes) {
-    fillCharacter(ws(), 3, 0);
+    fillCharacter(codebook_, 3, 0);
     ws().settings.HiresMode = 1;
-    PackCharset(ws());
-    for (int n = 0; n < 2048; ++n) ASSERT_EQ(ws().CharsetBytes[n], 0) << "byte " << n;
+    pack();
+    for (int n = 0; n < 2048; ++n) ASSERT_EQ(charset_[n], 0) << "byte " << n;
 }
 
 TEST_F(Charset, ConvertedRandomCodebookMatchesTheModel) {
@@ -115,10 +121,10 @@ TEST_F(Charset, ConvertedRandomCodebookMatchesTheModel) {
             ws().settings.DitherStrength = strength;
             ws().settings.AdditiveDither = additive;
             app.views.ShowCodebook8x8();  // converts in multicolour mode
-            PackCharset(ws());
+            const C64Screen& shown = C64ScreenOf(ws());
             for (int i = 0; i < 256; ++i)
                 for (int r = 0; r < 8; ++r)
-                    ASSERT_EQ(ws().CharsetBytes[8 * i + r], modelByte(ws(), i, r))
+                    ASSERT_EQ(shown.charset[8 * i + r], modelByte(shown.codebook8x8, i, r))
                         << "character " << i << " row " << r << " s " << strength << " add " << additive;
         }
 }

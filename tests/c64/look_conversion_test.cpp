@@ -10,12 +10,14 @@
 #include <random>
 
 #include "app/application.h"
+#include "app/c64_screen.h"
 #include "app/commands/save_c64.h"
 #include "app/commands/save_colours.h"
 #include "app/look_controls.h"
 #include "c64/c64_conversion.h"
 #include "c64/look/look_conversion.h"
 #include "input/picture_fit.h"
+#include "c64_screen_parts.h"
 #include "temp_folder.h"
 #include "training/block_ops.h"
 
@@ -118,7 +120,7 @@ TEST_P(LookScreen, TheSavedFilesDescribeExactlyTheC64View) {
     const LookCase c = GetParam();
     auto s = std::make_unique<Session>();
     s->look(c.look, c.hires, c.twoColours);
-    const std::vector<Sample> view = s->ws.C64Image;
+    const std::vector<Sample> view = C64ViewOf(s->ws);
     test::TempFolder dir;
     ASSERT_TRUE(SaveC64VQFrame(s->app, dir / "f.vqframe").ok);
     ASSERT_TRUE(SaveC64Codebook(s->app, dir / "c.vqcodebook").ok);
@@ -132,18 +134,18 @@ TEST_P(LookScreen, TheSavedFilesDescribeExactlyTheC64View) {
         for (int i = 0; i < 256; ++i)
             for (int r = 0; r < 8; ++r)
                 for (int x = 0; x < 8; ++x)
-                    if (s->ws.C64Codebook8x8[kGeometry8x8.codewordBase(i) + r * 128 + x] >= 128)
+                    if (C64ScreenOf(s->ws).codebook8x8[kGeometry8x8.codewordBase(i) + r * 128 + x] >= 128)
                         charset[i * 8 + r] |= std::uint8_t(0x80 >> x);
     }
     // Bit pairs 00, 01, 10 show $D021-$D023, which the viewer sets to the
     // greys the conversion chose.
-    const std::array<int, 4>& greys = s->ws.MulticolourGreys;
+    const std::array<int, 4>& greys = C64ScreenOf(s->ws).greys;
     const std::vector<int> shown = screenOfFiles(frame, charset, colours, c.hires == 0, {greys[0], greys[1], greys[2]});
     int differences = 0;
     for (int i = 0; i < kFrameSamples; ++i) differences += shown[i] != view[i];
     EXPECT_EQ(differences, 0);
     // The files describe the view that is shown, not a recomputation of it.
-    EXPECT_EQ(s->ws.C64Image, view);
+    EXPECT_EQ(C64ViewOf(s->ws), view);
 
     const bool chooses = c.look.cellColours == CellColours::BlackWhite;
     std::set<int> seen(colours.begin(), colours.end());
@@ -191,11 +193,11 @@ TEST(LookScreen, TrainedCharactersAreTheViewsCells) {
     auto s = std::make_unique<Session>();
     s->look(lookOfPreset(LookPreset::BestGreys));
     for (int n = 0; n < 1000; ++n) {
-        const int base = kGeometry8x8.codewordBase(s->ws.ScreenCodes[n]);
+        const int base = kGeometry8x8.codewordBase(C64ScreenOf(s->ws).codes[n]);
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x)
-                ASSERT_EQ(s->ws.C64Image[((n / 40) * 8 + y) * kFrameWidth + (n % 40) * 8 + x],
-                          s->ws.C64Codebook8x8[base + y * 128 + x]) << n;
+                ASSERT_EQ(C64ScreenOf(s->ws).view[((n / 40) * 8 + y) * kFrameWidth + (n % 40) * 8 + x],
+                          C64ScreenOf(s->ws).codebook8x8[base + y * 128 + x]) << n;
     }
 }
 
@@ -212,7 +214,7 @@ double blurredError(const Workspace& ws) {
     double e = 0;
     for (int y = 0; y < kFrameHeight; ++y)
         for (int x = 0; x < kFrameWidth; ++x) {
-            const double d = blur(ws.C64Image.data(), x, y) - blur(ws.sourceFrame(), x, y);
+            const double d = blur(ws.c64.screen.view.data(), x, y) - blur(ws.sourceFrame(), x, y);
             e += d * d;
         }
     return e;
@@ -239,11 +241,11 @@ TEST(LookScreen, DefaultLookIsTheClassicConversion) {
     b->app.views.ShowCodebook8x8();
     b->app.views.RefreshFromSource();
     EXPECT_TRUE(LookSettings{}.convertsAsClassic());
-    EXPECT_EQ(a->ws.C64Image, b->ws.C64Image);
+    EXPECT_EQ(C64ViewOf(a->ws), C64ViewOf(b->ws));
     std::vector<Sample> classic(kFrameSamples);
     ConvertToC64(a->ws.DestImage.data(), classic.data(), kFrameWidth, kFrameHeight, &a->ws.Dither4x4[0][0], 4,
                  DitherSettings{});
-    EXPECT_EQ(a->ws.C64Image, classic);
+    EXPECT_EQ(C64ViewOf(a->ws), classic);
 }
 
 TEST(StretchLevels, MapsThePercentilesOntoTheRange) {
@@ -277,7 +279,7 @@ TEST(LookAnimation, GivesEveryFrameItsScreenAndColours) {
     s->ws.settings.FrameCount = 3;
 
     s->look(lookOfPreset(LookPreset::Best));
-    const look::Animation trained = look::AnimationOf(s->ws, {});
+    const look::Animation trained = look::AnimationOf(s->ws, C64ScreenOf(s->ws), {});
     ASSERT_TRUE(trained.ownCharset);
     ASSERT_EQ(trained.screens.size(), 3u);
     ASSERT_EQ(trained.colours.size(), 3u);
@@ -305,16 +307,16 @@ TEST(LookAnimation, GivesEveryFrameItsScreenAndColours) {
 
     // Grey-trained characters keep the grey encode's screens; only colours are added.
     s->look(with(DitherKind::Bayer, TrainIn::Grey, CellColours::BlackWhite));
-    std::vector<look::ScreenBytes> screens(3);
+    std::vector<ScreenBytes> screens(3);
     for (int k = 0; k < 3; ++k) screens[k].fill(static_cast<std::uint8_t>(k));
-    const look::Animation grey = look::AnimationOf(s->ws, screens);
+    const look::Animation grey = look::AnimationOf(s->ws, C64ScreenOf(s->ws), screens);
     EXPECT_FALSE(grey.ownCharset);
     EXPECT_EQ(grey.screens, screens);
     EXPECT_EQ(grey.colours.size(), 3u);
 
     // Without cell colours the player keeps today's colour RAM.
     s->look(lookOfPreset(LookPreset::BestGreys));
-    EXPECT_TRUE(look::AnimationOf(s->ws, {}).colours.empty());
+    EXPECT_TRUE(look::AnimationOf(s->ws, C64ScreenOf(s->ws), {}).colours.empty());
 }
 
 // The greys of a clip: the classic four for a player that sets only those,
@@ -323,13 +325,13 @@ TEST(LookAnimation, GivesEveryFrameItsScreenAndColours) {
 TEST(LookAnimation, TheClipIsMadeInThePlayersGreys) {
     auto s = std::make_unique<Session>();
     s->look(lookOfPreset(LookPreset::BestGreys));
-    ASSERT_NE(s->ws.MulticolourGreys, (std::array<int, 4>{149, 68, 108, 0}));
-    EXPECT_EQ(look::AnimationOf(s->ws, {}, look::GreysOfPlayer::Classic).greys, (std::array<int, 4>{149, 68, 108, 0}));
-    EXPECT_EQ(look::AnimationOf(s->ws, {}, look::GreysOfPlayer::Chosen).greys, s->ws.MulticolourGreys);
+    ASSERT_NE(C64ScreenOf(s->ws).greys, (std::array<int, 4>{149, 68, 108, 0}));
+    EXPECT_EQ(look::AnimationOf(s->ws, C64ScreenOf(s->ws), {}, look::GreysOfPlayer::Classic).greys, (std::array<int, 4>{149, 68, 108, 0}));
+    EXPECT_EQ(look::AnimationOf(s->ws, C64ScreenOf(s->ws), {}, look::GreysOfPlayer::Chosen).greys, C64ScreenOf(s->ws).greys);
 
     s->look(with(DitherKind::Bayer, TrainIn::Grey, CellColours::Black, SharedGreys::PerPicture));
-    ASSERT_NE(s->ws.MulticolourGreys, (std::array<int, 4>{149, 68, 108, 0}));
-    const look::Animation classic = look::AnimationOf(s->ws, {look::ScreenBytes{}}, look::GreysOfPlayer::Classic);
+    ASSERT_NE(C64ScreenOf(s->ws).greys, (std::array<int, 4>{149, 68, 108, 0}));
+    const look::Animation classic = look::AnimationOf(s->ws, C64ScreenOf(s->ws), {ScreenBytes{}}, look::GreysOfPlayer::Classic);
     ASSERT_TRUE(classic.ownCharset);
     // Character 0 packed from codeword 0 reduced in the classic greys.
     Settings plain = s->ws.settings;
@@ -347,7 +349,7 @@ TEST(LookAnimation, TheClipIsMadeInThePlayersGreys) {
         }
         EXPECT_EQ(classic.charset[r], byte) << r;
     }
-    const look::Animation chosen = look::AnimationOf(s->ws, {look::ScreenBytes{}}, look::GreysOfPlayer::Chosen);
+    const look::Animation chosen = look::AnimationOf(s->ws, C64ScreenOf(s->ws), {ScreenBytes{}}, look::GreysOfPlayer::Chosen);
     EXPECT_FALSE(chosen.ownCharset);  // the converted codebook is already in the clip's greys
 }
 

@@ -17,6 +17,7 @@
 #include "file_bytes.h"
 #include "folder_listing.h"
 #include "temp_folder.h"
+#include "c64_screen_parts.h"
 
 namespace vz {
 namespace {
@@ -172,7 +173,7 @@ TEST_F(SaveCommands, VQFrameEncodes8x8WhateverTheBlockModeAndRedrawsNothing) {
         ws().selectionOf(mode).SelectedCell = {2, 2};
         showEverything();
         const auto picturesBefore = ws().pictures;
-        const auto c64Before = ws().C64Image;
+        const auto c64Before = C64ViewOf(ws());
         ws().ScreenCodes.fill(0);
 
         const fs::path file = dir_ / "mode.vqframe";
@@ -183,7 +184,7 @@ TEST_F(SaveCommands, VQFrameEncodes8x8WhateverTheBlockModeAndRedrawsNothing) {
         EXPECT_EQ(test::ReadFileBytes(file), codes);
         EXPECT_EQ(ws().DestImage, reconstruction) << "DestImage holds the 8x8 reconstruction";
         EXPECT_TRUE(ws().pictures == picturesBefore) << "no view is redrawn";
-        EXPECT_EQ(ws().C64Image, c64Before) << "no conversion runs";
+        EXPECT_EQ(C64ViewOf(ws()), c64Before) << "no conversion runs";
     }
 }
 
@@ -214,7 +215,7 @@ TEST_F(SaveCommands, CodebookPacksTheCurrentConversionWithoutConvertingFirst) {
     for (int s = 0; s <= 3; ++s) {
         ws().settings.DitherStrength = s;
         showEverything();
-        const auto converted = ws().C64Codebook8x8;
+        const auto converted = C64Codebook8x8Of(ws());
         // A grey codebook change that no redraw followed: the converted codebook stays.
         for (Sample& v : ws().codebook(BlockKind::Char8x8)) v = Sample(255 - v);
         const fs::path file = dir_ / "cb";
@@ -222,7 +223,7 @@ TEST_F(SaveCommands, CodebookPacksTheCurrentConversionWithoutConvertingFirst) {
         const Bytes written = test::ReadFileBytes(file);
         ASSERT_EQ(written.size(), 2048u);
         EXPECT_EQ(written, modelCharset(converted, 0)) << "s " << s;
-        EXPECT_EQ(ws().C64Codebook8x8, converted);
+        EXPECT_EQ(C64Codebook8x8Of(ws()), converted);
         EXPECT_EQ(FolderListing(dir_), std::vector<std::string>{"cb"});
     }
 }
@@ -241,7 +242,8 @@ TEST_F(SaveCommands, CodebookFailureIsReported) {
     const Status s = SaveC64Codebook(app(), file);
     EXPECT_FALSE(s.ok);
     EXPECT_EQ(s.message, "could not write " + file.string() + ": Is a directory");
-    EXPECT_EQ(Bytes(ws().CharsetBytes.begin(), ws().CharsetBytes.end()), modelCharset(ws().C64Codebook8x8, 0));
+    const CharsetBytes& charset = C64ScreenOf(ws()).charset;
+    EXPECT_EQ(Bytes(charset.begin(), charset.end()), modelCharset(C64Codebook8x8Of(ws()), 0));
 }
 
 // ---- cancelled dialogs ------------------------------------------------------------------
@@ -250,19 +252,19 @@ TEST_F(SaveCommands, EmptyNameChangesNothing) {
     ws().settings.BlockMode = BlockKind::Sprite24x21;
     showEverything();
     ws().ScreenCodes.fill(7);
-    ws().CharsetBytes.fill(7);
+    const CharsetBytes charset = C64ScreenOf(ws()).charset;
     for (Sample& v : ws().DestImage) v = Sample(v / 2);
     const auto dest = ws().DestImage;
-    const auto c64 = ws().C64Image;
+    const auto c64 = C64ViewOf(ws());
     const auto pictures = ws().pictures;
     using Command = Status (*)(Application&, const fs::path&);
     for (Command c : {Command(SaveC64VQFrame), Command(SaveC64Codebook), Command(SaveConvertedBitmap),
                       Command(SaveCodebook8x8), Command(SaveCodebook16x16), Command(SaveC64BitmapPreview)})
         EXPECT_TRUE(c(app(), fs::path()).ok);
     EXPECT_TRUE(std::all_of(ws().ScreenCodes.begin(), ws().ScreenCodes.end(), [](auto b) { return b == 7; }));
-    EXPECT_TRUE(std::all_of(ws().CharsetBytes.begin(), ws().CharsetBytes.end(), [](auto b) { return b == 7; }));
+    EXPECT_EQ(C64ScreenOf(ws()).charset, charset);
     EXPECT_EQ(ws().DestImage, dest);
-    EXPECT_EQ(ws().C64Image, c64);
+    EXPECT_EQ(C64ViewOf(ws()), c64);
     EXPECT_TRUE(ws().pictures == pictures);
     EXPECT_TRUE(FolderListing(dir_).empty());
 }
@@ -291,7 +293,7 @@ void expectFramePicturesOutlined(const Workspace& ws, const Outline& o, const st
                 withOutline(greyPicture(std::vector<Sample>(ws.sourceFrame(), ws.sourceFrame() + 64000), 320, 200),
                             o.x0, o.y0, o.w, o.h));
     EXPECT_TRUE(ws.picture(PictureId::Dest) == withOutline(greyPicture(shownDest, 320, 200), o.x0, o.y0, o.w, o.h));
-    EXPECT_TRUE(ws.picture(PictureId::C64) == withOutline(greyPicture(ws.C64Image, 320, 200), o.x0, o.y0, o.w, o.h));
+    EXPECT_TRUE(ws.picture(PictureId::C64) == withOutline(greyPicture(std::vector<Sample>(ws.c64.screen.view.begin(), ws.c64.screen.view.end()), 320, 200), o.x0, o.y0, o.w, o.h));
 }
 
 TEST_F(SaveCommands, ConvertedBitmapHoldsDestImageAndTheOutlineReturns) {
@@ -328,7 +330,7 @@ TEST_F(SaveCommands, C64PreviewIsRecomputedFromDestImage) {
                          DitherSettings::from(ws().settings));
         const fs::path file = dir_ / "preview.bmp";
         ASSERT_TRUE(SaveC64BitmapPreview(app(), file).ok);
-        EXPECT_EQ(ws().C64Image, want);
+        EXPECT_EQ(C64ViewOf(ws()), want);
         EXPECT_TRUE(readBmp(file) == greyPicture(want, 320, 200)) << "mode " << index(c.mode);
         expectFramePicturesOutlined(ws(), c.outline, shownDest);
     }

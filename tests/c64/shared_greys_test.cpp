@@ -12,15 +12,16 @@
 #include "app/look_controls.h"
 #include "temp_folder.h"
 #include "c64/look/shared_greys.h"
+#include "c64_screen_parts.h"
 
 namespace vz {
 namespace {
 
-using look::BitPairGreys;
+
 
 TEST(SharedGreys, TheChoicesAreFourOfTheFiveGreysWithBlackOrWhiteInColourRam) {
     const auto& choices = look::GreyChoices();
-    EXPECT_EQ(choices[0], look::kClassicGreys);
+    EXPECT_EQ(choices[0], kClassicGreys);
     std::set<std::set<int>> sets;
     for (const BitPairGreys& g : choices) {
         const std::set<int> levels(g.begin(), g.end());
@@ -55,7 +56,7 @@ TEST(SharedGreys, AFrameTakesTheGreysThatServeItBest) {
     EXPECT_NE(std::find(b.begin(), b.end(), 255), b.end());
     // A grey every choice holds: a tie, which the classic four keep.
     const Frame mid = flat(108);
-    EXPECT_EQ(look::ChooseGreys({mid.samples.data()}, chooser()), look::kClassicGreys);
+    EXPECT_EQ(look::ChooseGreys({mid.samples.data()}, chooser()), kClassicGreys);
     // Black needed: the choices that leave black out lose.
     const Frame dark = flat(10);
     const BitPairGreys d = look::ChooseGreys({dark.samples.data()}, chooser());
@@ -98,15 +99,15 @@ TEST(SharedGreys, WithoutEffectTheViewIsTheSame) {
             SetLook(app, look);
             app.views.ShowCodebook8x8();
             app.views.RefreshFromSource();
-            EXPECT_EQ(ws->MulticolourGreys, look::kClassicGreys);
-            views[g] = ws->C64Image;
+            EXPECT_EQ(C64ScreenOf(*ws).greys, kClassicGreys);
+            views[g] = C64ViewOf(*ws);
         }
         EXPECT_EQ(views[0], views[1]);
     }
 }
 
 TEST(SharedGreys, TheRegistersAreNamed) {
-    EXPECT_EQ(look::RegistersText(look::kClassicGreys),
+    EXPECT_EQ(look::RegistersText(kClassicGreys),
               "$D021 = 15 (light grey), $D022 = 11 (dark grey), $D023 = 12 (grey), colour RAM = 8 (black)");
     EXPECT_EQ(look::RegistersText(look::GreyChoices()[1]),
               "$D021 = 15 (light grey), $D022 = 11 (dark grey), $D023 = 12 (grey), colour RAM = 9 (white)");
@@ -142,7 +143,7 @@ TEST(SharedGreys, SavingTheSetNamesTheChosenRegisters) {
             EXPECT_TRUE(display.said.empty());
         } else {
             ASSERT_EQ(display.said.size(), 1u);
-            EXPECT_NE(display.said[0].find(look::RegistersText(ws->MulticolourGreys)), std::string::npos)
+            EXPECT_NE(display.said[0].find(look::RegistersText(C64ScreenOf(*ws).greys)), std::string::npos)
                 << display.said[0];
         }
     }

@@ -42,11 +42,10 @@ std::string WorkspaceSnapshot::differencesFrom(const Workspace& now) const {
         if (then.workBlock(k) != now.workBlock(k)) note("WorkBlock" + size);
         if (!sameBytes(then.selectionOf(k), now.selectionOf(k))) note("selection " + size);
     }
-    if (then.C64Image != now.C64Image) note("C64Image");
-    if (then.C64Codebook8x8 != now.C64Codebook8x8) note("C64Codebook8x8");
-    if (then.C64Codebook16x16 != now.C64Codebook16x16) note("C64Codebook16x16");
     if (then.ScreenCodes != now.ScreenCodes) note("ScreenCodes");
-    if (then.CharsetBytes != now.CharsetBytes) note("CharsetBytes");
+    // The C64 screen as one value: what it was computed from, and what it is.
+    if (!(then.c64.inputs == now.c64.inputs)) note("C64 screen inputs");
+    if (then.c64.computed != now.c64.computed || !(then.c64.screen == now.c64.screen)) note("C64 screen");
     if (then.Dither4x4 != now.Dither4x4 || then.Dither3x4 != now.Dither3x4 || then.Dither8x8 != now.Dither8x8)
         note("dither matrices");
     if (!sameBytes(then.settings, now.settings)) note("settings");

@@ -18,6 +18,7 @@
 #include "input/grey_capture.h"
 #include "input/picture_reader.h"
 #include "test_user.h"
+#include "c64_screen_parts.h"
 
 namespace vz {
 namespace {
@@ -34,8 +35,8 @@ public:
 // Everything a load could touch, to compare before and after.
 struct Snapshot {
     explicit Snapshot(const Workspace& ws)
-        : frameStore(ws.FrameStore), dest(ws.DestImage), codebooks(ws.Codebook), c64(ws.C64Image),
-          c64Codebook8x8(ws.C64Codebook8x8), c64Codebook16x16(ws.C64Codebook16x16), screenCodes(ws.ScreenCodes),
+        : frameStore(ws.FrameStore), dest(ws.DestImage), codebooks(ws.Codebook), c64(C64ViewOf(ws)),
+          c64Codebook8x8(C64Codebook8x8Of(ws)), c64Codebook16x16(C64Codebook16x16Of(ws)), screenCodes(ws.ScreenCodes),
           pictures(ws.pictures), settings(ws.settings), selection(ws.selection) {}
     FrameSamples frameStore;
     std::vector<Sample> dest;
@@ -337,8 +338,9 @@ TEST(OpenCodebook, InItsOwnBlockModeTheFrameIsEncodedAgain) {
         EXPECT_TRUE(ws.DestImage == twin->DestImage);
         // Each frame view shows its buffer with the selected cell's outline on top.
         const int size = c.kind == BlockKind::Char8x8 ? 8 : 16;
+        const std::vector<Sample> c64 = C64ViewOf(ws);
         const std::pair<PictureId, const Sample*> views[] = {
-            {PictureId::Source, ws.sourceFrame()}, {PictureId::Dest, ws.DestImage.data()}, {PictureId::C64, ws.C64Image.data()}};
+            {PictureId::Source, ws.sourceFrame()}, {PictureId::Dest, ws.DestImage.data()}, {PictureId::C64, c64.data()}};
         for (const auto& [id, samples] : views) {
             Picture expected(320, 200);
             expected.paintGrey(samples);

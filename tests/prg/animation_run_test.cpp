@@ -14,6 +14,7 @@
 #include "prg_test_support.h"
 #include "program_file_check.h"
 #include "temp_folder.h"
+#include "c64_screen_parts.h"
 
 namespace vz {
 namespace {
@@ -99,7 +100,7 @@ TEST_P(AnimationRun, ShowsTheFramesInOrderInTheBorderAtTheRate) {
     // BASIC and KERNAL ROM out while playing, and I/O too while a picture is unpacked.
     EXPECT_TRUE(m.peek(0x0001) == 0x35 || m.peek(0x0001) == 0x34) << int(m.peek(0x0001));
     EXPECT_EQ(m.peek(0xD01A), 0x01);  // frames counted by the raster interrupt
-    for (int n = 0; n < 2048; ++n) ASSERT_EQ(m.peek(static_cast<std::uint16_t>(0x2000 + n)), clip->ws.CharsetBytes[n]);
+    for (int n = 0; n < 2048; ++n) ASSERT_EQ(m.peek(static_cast<std::uint16_t>(0x2000 + n)), C64ScreenOf(clip->ws).charset[n]);
 
     const std::vector<int> durations = prgtest::DurationsAtRate(c.fps, static_cast<int>(switches) + 1);
     for (std::size_t k = 1; k <= switches; ++k) {

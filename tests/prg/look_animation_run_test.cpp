@@ -23,6 +23,7 @@
 #include "prg_test_support.h"
 #include "temp_folder.h"
 #include "training/c64_training.h"
+#include "c64_screen_parts.h"
 
 namespace vz {
 namespace {
@@ -103,13 +104,13 @@ protected:
                 ws.settings.SourceFrame = saved.SourceFrame + k;
                 ws.settings.SourceFrameOffset = (ws.settings.SourceFrame - 1) * kFrameSlotSize;
                 app.views.RefreshFromSource();
-                views.push_back(ws.C64Image);
+                views.push_back(C64ViewOf(ws));
             }
             ws.settings = saved;
             app.views.RefreshFromSource();
             return views;
         }
-        const look::BitPairGreys greys = clipGreys();
+        const BitPairGreys greys = clipGreys();
         const look::CharacterModel model = look::ModelFor(saved, greys);
         std::vector<look::GreyFrame> frames, reduced;
         for (int k = 0; k < saved.trainingFrameCount(); ++k) {
@@ -130,8 +131,8 @@ protected:
 
     // The greys the player shows the clip in: where the look chooses them, one
     // choice over all frames of these short clips; else the classic four.
-    look::BitPairGreys clipGreys() const {
-        if (!look::ChoosesGreys(ws.settings)) return look::kClassicGreys;
+    BitPairGreys clipGreys() const {
+        if (!look::ChoosesGreys(ws.settings)) return kClassicGreys;
         std::vector<const Sample*> frames;
         for (int k = 0; k < ws.settings.trainingFrameCount(); ++k) frames.push_back(ws.trainingFrame(k));
         return look::ChooseGreys(frames, ws.settings);
@@ -166,8 +167,8 @@ TEST_P(LookAnimationRun, EveryPictureIsTheC64ViewOfItsFrame) {
     while (m->d018Writes.size() < switches + 1) ASSERT_FALSE(m->run(100'000));
     if (look::ChoosesGreys(ws.settings)) {
         // Only a clip in other greys than the classic four tells them apart.
-        const look::BitPairGreys greys = clipGreys();
-        ASSERT_NE(greys, look::kClassicGreys);
+        const BitPairGreys greys = clipGreys();
+        ASSERT_NE(greys, kClassicGreys);
         EXPECT_EQ(m->peek(0xD021) & 15, look::ColourOfGrey(greys[0]));
         EXPECT_EQ(m->peek(0xD022) & 15, look::ColourOfGrey(greys[1]));
         EXPECT_EQ(m->peek(0xD023) & 15, look::ColourOfGrey(greys[2]));
@@ -188,7 +189,7 @@ TEST_P(LookAnimationRun, TheViewerShowsTheWindowsC64View) {
     ASSERT_TRUE(sys.has_value());
     ASSERT_FALSE(m->sys(*sys, 0));
     ASSERT_TRUE(m->runUntilGetinCalls(10, 1'000'000));
-    EXPECT_EQ(differingPixels(prgtest::RenderCharacterScreen(*m), ws.C64Image), 0);
+    EXPECT_EQ(differingPixels(prgtest::RenderCharacterScreen(*m), C64ViewOf(ws)), 0);
 }
 
 // Label addresses from ACME's symbol list ("\tname\t= $4000\t; unused").
@@ -260,7 +261,7 @@ TEST_P(LookAnimationRun, TheAssemblerSourceHoldsWhatTheProgramsShow) {
     EXPECT_EQ(ownColours, look::ChoosesCellColours(ws.settings));
     // The frames' registers: their own when the clip's greys are not the screen's.
     const bool ownRegisters = at.contains("vz_frames_d021");
-    EXPECT_EQ(ownRegisters, look::ChoosesGreys(ws.settings) && clipGreys() != ws.MulticolourGreys);
+    EXPECT_EQ(ownRegisters, look::ChoosesGreys(ws.settings) && clipGreys() != C64ScreenOf(ws).greys);
     if (GetParam().darkPictureLightClip) {
         EXPECT_TRUE(ownRegisters);
     }

@@ -12,6 +12,7 @@
 #include "app/look_controls.h"
 #include "prg_test_support.h"
 #include "temp_folder.h"
+#include "c64_screen_parts.h"
 
 namespace vz {
 namespace {
@@ -60,18 +61,19 @@ TEST_P(LookViewerRun, ShowsTheC64ViewWithItsCellColours) {
     ASSERT_FALSE(m.sys(*sys, 0));
     ASSERT_TRUE(m.runUntilGetinCalls(10, 1'000'000));
 
-    const std::array<std::uint8_t, 1000> colours = ScreenColourBytes(*ws);
+    const std::array<std::uint8_t, 1000> colours = C64ScreenOf(*ws).colourRam;
     for (int n = 0; n < 1000; ++n) ASSERT_EQ(m.peek(static_cast<std::uint16_t>(0xD800 + n)), colours[n]) << n;
     EXPECT_EQ(m.peek(0xDBE8), 0);
     if (c.greys == SharedGreys::PerPicture) {
         // The bright fixture takes white in: the registers carry the chosen greys.
-        EXPECT_NE(ws->MulticolourGreys, (std::array<int, 4>{149, 68, 108, 0}));
+        EXPECT_NE(C64ScreenOf(*ws).greys, (std::array<int, 4>{149, 68, 108, 0}));
         const int greyOf[4] = {m.peek(0xD021) & 15, m.peek(0xD022) & 15, m.peek(0xD023) & 15, m.peek(0xD800) & 7};
-        for (int code = 0; code < 4; ++code) EXPECT_EQ(prgtest::GreyOfColour(greyOf[code]), ws->MulticolourGreys[code]);
+        for (int code = 0; code < 4; ++code) EXPECT_EQ(prgtest::GreyOfColour(greyOf[code]), C64ScreenOf(*ws).greys[code]);
     }
     const std::vector<std::uint8_t> shown = prgtest::RenderCharacterScreen(m);
     int differences = 0;
-    for (int i = 0; i < kFrameSamples; ++i) differences += shown[i] != ws->C64Image[i];
+    const std::vector<Sample> view = C64ViewOf(*ws);
+    for (int i = 0; i < kFrameSamples; ++i) differences += shown[i] != view[i];
     EXPECT_EQ(differences, 0);
     ASSERT_TRUE(m.run(1'000'000));  // a key: back to BASIC
     EXPECT_EQ(m.cpu.s, 0xF6);

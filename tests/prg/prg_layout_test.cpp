@@ -196,7 +196,7 @@ TEST(HiresCharset, OneBitPerPixelWhiteSet) {
     for (int x = 0; x < 8; ++x) codebook[11 * 128 + 8 + x] = 255;
     codebook[0] = 127;  // not white
     codebook[1] = 128;  // counts as white
-    const auto bytes = PackHiresCharset(codebook);
+    const auto bytes = PackHiresCharset(codebook.data());
     EXPECT_EQ(bytes[136], 0x81);
     EXPECT_EQ(bytes[139], 0xFF);
     EXPECT_EQ(bytes[0], 0x40);

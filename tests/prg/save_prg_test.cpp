@@ -12,6 +12,7 @@
 #include "encoding/encode_frame.h"
 #include "prg_test_support.h"
 #include "temp_folder.h"
+#include "c64_screen_parts.h"
 
 namespace vz {
 namespace {
@@ -52,8 +53,8 @@ TEST(SaveC64Program, WritesTheVqFrameScreenAndTheCodebookCharset) {
     EncodeFrame(ws, BlockKind::Char8x8);  // the reference: a fresh 8x8 encode
     EXPECT_EQ(destAfter, ws.DestImage);    // the save left the 8x8 reconstruction
     EXPECT_EQ(programScreen, std::vector<std::uint8_t>(ws.ScreenCodes.begin(), ws.ScreenCodes.end()));
-    PackCharset(ws);
-    EXPECT_TRUE(std::equal(ws.CharsetBytes.begin(), ws.CharsetBytes.end(), prg.begin() + fileOffset(0x2000)));
+    const CharsetBytes& charset = C64ScreenOf(ws).charset;
+    EXPECT_TRUE(std::equal(charset.begin(), charset.end(), prg.begin() + fileOffset(0x2000)));
 }
 
 TEST(SaveC64Program, CancelChangesNothing) {

@@ -11,6 +11,7 @@
 #include "prg_test_support.h"
 #include "program_file_check.h"
 #include "temp_folder.h"
+#include "c64_screen_parts.h"
 
 namespace vz {
 namespace {
@@ -94,12 +95,12 @@ TEST_P(ViewerRun, ShowsTheC64ViewPixelForPixelAndGivesBasicItsScreenBack) {
             ASSERT_EQ(m.peek(static_cast<std::uint16_t>(0x2800 + n)), s->ws.ScreenCodes[n]) << n;
         if (!hires) {
             for (int n = 0; n < 2048; ++n)
-                ASSERT_EQ(m.peek(static_cast<std::uint16_t>(0x2000 + n)), s->ws.CharsetBytes[n]) << n;
+                ASSERT_EQ(m.peek(static_cast<std::uint16_t>(0x2000 + n)), C64ScreenOf(s->ws).charset[n]) << n;
         }
 
         const std::vector<std::uint8_t> shown = RenderCharacterScreen(m);
         int differences = 0;
-        for (int n = 0; n < kFrameSamples; ++n) differences += shown[n] != s->ws.C64Image[n];
+        for (int n = 0; n < kFrameSamples; ++n) differences += shown[n] != C64ScreenOf(s->ws).view[n];
         EXPECT_EQ(differences, 0);
 
         // A key: back to BASIC with the text screen as it was.
@@ -135,8 +136,8 @@ TEST(ViewerRun, ConvertedCellsEqualConvertedCodewords) {
             const int cx = cell % 40, cy = cell / 40;
             for (int y = 0; y < 8; ++y)
                 for (int x = 0; x < 8; ++x)
-                    ASSERT_EQ(s->ws.C64Image[(cy * 8 + y) * 320 + cx * 8 + x],
-                              s->ws.C64Codebook8x8[kGeometry8x8.codewordBase(code) + y * 128 + x])
+                    ASSERT_EQ(C64ScreenOf(s->ws).view[(cy * 8 + y) * 320 + cx * 8 + x],
+                              C64ScreenOf(s->ws).codebook8x8[kGeometry8x8.codewordBase(code) + y * 128 + x])
                         << cell;
         }
     }

@@ -56,11 +56,9 @@ void ExpectSameState(const Workspace& a, const Workspace& b) {
     EXPECT_TRUE(a.FrameStore == b.FrameStore);
     EXPECT_TRUE(a.DestImage == b.DestImage);
     EXPECT_TRUE(a.Codebook == b.Codebook);
-    EXPECT_TRUE(a.C64Image == b.C64Image);
-    EXPECT_TRUE(a.C64Codebook8x8 == b.C64Codebook8x8);
-    EXPECT_TRUE(a.C64Codebook16x16 == b.C64Codebook16x16);
+    EXPECT_TRUE(a.c64.inputs == b.c64.inputs);
+    EXPECT_TRUE(a.c64.screen == b.c64.screen);
     EXPECT_TRUE(a.ScreenCodes == b.ScreenCodes);
-    EXPECT_TRUE(a.CharsetBytes == b.CharsetBytes);
     for (int p = 0; p < kPictureCount; ++p) EXPECT_TRUE(a.pictures[p] == b.pictures[p]) << "picture " << p;
 }
 

@@ -9,6 +9,7 @@
 
 #include "../support/temp_folder.h"
 #include "window_fixture.h"
+#include "c64_screen_parts.h"
 
 namespace vz::shell {
 namespace {
@@ -34,7 +35,7 @@ void loadFrame(WindowUnderTest& t) {
 TEST(LookMenu, PresetsAndRadioGroupsStoreTheLookAndConvertAtOnce) {
     auto t = std::make_unique<WindowUnderTest>();
     loadFrame(*t);
-    const std::vector<Sample> classic = t->ws.C64Image;
+    const std::vector<Sample> classic = C64ViewOf(t->ws);
     for (const char* label : {"Classic Look", "Best Look", "Best Look in Four Greys", "Dither: Classic",
                               "Dither: Bayer 8x8", "Dither: Blue Noise", "Dither: Floyd-Steinberg", "Dither: Atkinson",
                               "Train in Grey", "Train in C64 Greys", "Cell Colours: Black",
@@ -45,7 +46,7 @@ TEST(LookMenu, PresetsAndRadioGroupsStoreTheLookAndConvertAtOnce) {
 
     lookAction(t->window, "Best Look")->trigger();
     EXPECT_EQ(t->ws.settings.look, lookOfPreset(LookPreset::Best));
-    EXPECT_NE(t->ws.C64Image, classic);
+    EXPECT_NE(C64ViewOf(t->ws), classic);
     EXPECT_TRUE(lookAction(t->window, "Dither: Blue Noise")->isChecked());
     EXPECT_TRUE(lookAction(t->window, "Cell Colours: Black or White")->isChecked());
 
@@ -59,7 +60,7 @@ TEST(LookMenu, PresetsAndRadioGroupsStoreTheLookAndConvertAtOnce) {
 
     lookAction(t->window, "Classic Look")->trigger();
     EXPECT_EQ(t->ws.settings.look, LookSettings{});
-    EXPECT_EQ(t->ws.C64Image, classic);
+    EXPECT_EQ(C64ViewOf(t->ws), classic);
 }
 
 TEST(LookMenu, SaveC64ColoursWritesTheColourRam) {

@@ -23,6 +23,7 @@
 #include "temp_folder.h"
 #include "window_fixture.h"
 #include "workspace/bmp_file.h"
+#include "c64_screen_parts.h"
 
 namespace vz::shell::testing {
 namespace {
@@ -130,7 +131,7 @@ TEST_F(ScriptedSession, WindowWritesWhatTheApplicationCallsWrite) {
     }
     EXPECT_TRUE(t->ws.Codebook == d->ws.Codebook);
     EXPECT_TRUE(t->ws.DestImage == d->ws.DestImage);
-    EXPECT_TRUE(t->ws.C64Image == d->ws.C64Image);
+    EXPECT_TRUE(C64ViewOf(t->ws) == C64ViewOf(d->ws));
     EXPECT_TRUE(t->ws.pictures == d->ws.pictures);
 }
 

@@ -95,7 +95,7 @@ void expectSameResult(const Workspace& a, const Workspace& b, const std::string&
     for (BlockKind kind : kAllBlockKinds) EXPECT_EQ(a.codebook(kind), b.codebook(kind)) << what << " " << kindName(kind);
     EXPECT_EQ(a.DestImage, b.DestImage) << what;
     EXPECT_EQ(a.ScreenCodes, b.ScreenCodes) << what;
-    EXPECT_EQ(a.C64Image, b.C64Image) << what;
+    EXPECT_EQ(a.c64.screen.view, b.c64.screen.view) << what;
     for (int p = 0; p < kPictureCount; ++p) EXPECT_EQ(a.pictures[p], b.pictures[p]) << what << " picture " << p;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/c64_screen.h"
+
 namespace vz {
 
 void DestToSource(Application& app) {
@@ -10,7 +12,8 @@ void DestToSource(Application& app) {
 }
 
 void C64DestToSource(Application& app) {
-    std::copy_n(app.ws.C64Image.begin(), kFrameSamples, app.ws.sourceFrame());
+    const C64Screen& shown = C64ScreenOf(app.ws);
+    std::copy_n(shown.view.begin(), kFrameSamples, app.ws.sourceFrame());
     app.views.RefreshFromSource();
 }
 

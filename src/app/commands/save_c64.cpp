@@ -2,29 +2,26 @@
 
 #include <vector>
 
-#include "c64/charset.h"
-#include "c64/look/look_conversion.h"
+#include "app/c64_screen.h"
 #include "c64/look/shared_greys.h"
-#include "encoding/encode_frame.h"
 #include "workspace/atomic_file.h"
 
 namespace vz {
 
 Status SaveC64VQFrame(Application& app, const std::filesystem::path& file) {
     if (file.empty()) return Status::success();
-    EncodeFrame(app.ws, BlockKind::Char8x8);
-    look::RestoreScreen(app.ws);  // characters trained in C64 greys have their own screen
-    return WriteFileAtomically(file, app.ws.ScreenCodes, app.files);
+    return WriteFileAtomically(file, SavedC64Screen(app.ws).codes, app.files);
 }
 
 Status SaveC64Codebook(Application& app, const std::filesystem::path& file) {
     if (file.empty()) return Status::success();
-    PackCharset(app.ws);
-    Status written = WriteFileAtomically(file, app.ws.CharsetBytes, app.files);
+    TakeInSavedSettings(app.ws);
+    const C64Screen& shown = C64ScreenOf(app.ws);
+    Status written = WriteFileAtomically(file, shown.charset, app.files);
     // Greys chosen for the picture: the registers a program must set to show the set.
-    if (written && app.ws.settings.HiresMode == 0 && app.ws.MulticolourGreys != look::kClassicGreys)
+    if (written && app.ws.settings.HiresMode == 0 && shown.greys != kClassicGreys)
         app.display.statusMessage("the character set's bit pairs 00, 01, 10, 11 show " +
-                           look::RegistersText(app.ws.MulticolourGreys));
+                                  look::RegistersText(shown.greys));
     return written;
 }
 
@@ -41,14 +38,13 @@ Status writeWithLoadAddress(const std::filesystem::path& file, std::uint16_t add
 
 Status SaveC64VQFrameWithLoadAddress(Application& app, const std::filesystem::path& file, std::uint16_t address) {
     if (file.empty()) return Status::success();
-    EncodeFrame(app.ws, BlockKind::Char8x8);
-    return writeWithLoadAddress(file, address, app.ws.ScreenCodes);
+    return writeWithLoadAddress(file, address, SavedC64Screen(app.ws).codes);
 }
 
 Status SaveC64CodebookWithLoadAddress(Application& app, const std::filesystem::path& file, std::uint16_t address) {
     if (file.empty()) return Status::success();
-    PackCharset(app.ws);
-    return writeWithLoadAddress(file, address, app.ws.CharsetBytes);
+    TakeInSavedSettings(app.ws);
+    return writeWithLoadAddress(file, address, C64ScreenOf(app.ws).charset);
 }
 
 }  // namespace vz

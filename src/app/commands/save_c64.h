@@ -10,8 +10,8 @@ namespace vz {
 // "Save C64 VQ Frame": encodes the SourceFrame with 8x8 characters whatever the
 // block mode (refilling ScreenCodes and DestImage, redrawing nothing), then
 // writes the 1000 screen codes.
-// "Save C64 Codebook": packs the current C64Codebook8x8 (no conversion first)
-// and writes the 2048-byte character set.
+// "Save C64 Codebook": writes the 2048-byte character set of the C64 screen
+// (the codebook as its C64 view last converted it).
 // Both write under exactly the given name and report a failed write; what was
 // recomputed before the write stays. An empty name is a cancelled dialog:
 // nothing is done.

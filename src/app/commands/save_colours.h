@@ -11,7 +11,4 @@ namespace vz {
 // their colours, else the one value every cell has (8 multicolour, 1 hires).
 Status SaveC64Colours(Application& app, const std::filesystem::path& file);
 
-// The colour-RAM bytes of the current screen, as above (after an 8x8 encode).
-std::array<std::uint8_t, 1000> ScreenColourBytes(Workspace& ws);
-
 }  // namespace vz

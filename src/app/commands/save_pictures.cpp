@@ -11,7 +11,7 @@ template <typename Repaint, typename Outline>
 Status savePicture(Application& app, const std::filesystem::path& file, PictureId id, Repaint repaint,
                    Outline outline) {
     if (file.empty()) return Status::success();
-    repaint();
+    app.views.paintingAnyway(repaint);
     const Status written = WriteBmp(app.ws.picture(id), file, app.files);
     outline();
     return written;

@@ -3,8 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "app/commands/save_colours.h"
-#include "c64/charset.h"
+#include "app/c64_screen.h"
 #include "c64/export/d64_image.h"
 #include "c64/look/look_conversion.h"
 #include "c64/look/shared_greys.h"
@@ -35,12 +34,11 @@ Status characterMode(const Application& app, c64::CharacterMode& mode) {
                            " for multicolour, or " + app.names.twoColoursOn + ".");
 }
 
-// Multicolour: CharsetBytes as "Save C64 Codebook" packs it. Hires: one bit per
-// pixel from the same converted codebook; CharsetBytes is left alone.
-std::array<std::uint8_t, 2048> programCharset(Workspace& ws, c64::CharacterMode mode) {
-    if (mode == c64::CharacterMode::Hires) return c64::PackHiresCharset(ws.C64Codebook8x8);
-    PackCharset(ws);
-    return ws.CharsetBytes;
+// Multicolour: the character set "Save C64 Codebook" writes. Hires: one bit per
+// pixel from the same converted codebook.
+std::array<std::uint8_t, 2048> programCharset(const C64Screen& shown, c64::CharacterMode mode) {
+    if (mode == c64::CharacterMode::Hires) return c64::PackHiresCharset(shown.codebook8x8.data());
+    return shown.charset;
 }
 
 // "frames 3, 7 and 12" in the window's frame numbers.
@@ -76,17 +74,16 @@ struct ViewerPicture {
 };
 
 ViewerPicture viewerPicture(Workspace& ws, c64::CharacterMode mode) {
-    EncodeFrame(ws, BlockKind::Char8x8);
-    look::RestoreScreen(ws);
-    ViewerPicture v{programCharset(ws, mode), ws.ScreenCodes, std::nullopt};
-    if (look::ChoosesCellColours(ws.settings)) v.colours = ScreenColourBytes(ws);
+    const C64Screen& shown = SavedC64Screen(ws);
+    ViewerPicture v{programCharset(shown, mode), shown.codes, std::nullopt};
+    if (look::ChoosesCellColours(ws.settings)) v.colours = shown.colourRam;
     return v;
 }
 
 // The viewer's file; rewrites DestImage and ScreenCodes as "Save C64 VQ Frame" does.
 std::vector<std::uint8_t> viewerFile(Workspace& ws, c64::CharacterMode mode) {
     const ViewerPicture v = viewerPicture(ws, mode);
-    if (!v.colours) return c64::BuildViewerProgram(v.charset, v.screen, mode, sharedColours(ws.MulticolourGreys));
+    if (!v.colours) return c64::BuildViewerProgram(v.charset, v.screen, mode, sharedColours(C64ScreenOf(ws).greys));
     return c64::BuildViewerProgram(v.charset, v.screen, mode, *v.colours);
 }
 
@@ -111,9 +108,10 @@ Status buildPlayer(Application& app, int framesPerSecond, c64::AnimationProgram&
     if (Status refused = characterMode(app, mode); !refused) return refused;
     Workspace& ws = app.ws;
     // One choice of greys for the whole clip, set in $D021-$D023 and colour RAM.
+    const C64Screen& screen = C64ScreenOf(ws);
     const look::Animation shown =
-        look::AnimationOf(ws, c64::EncodeTrainingFrameCodes(ws), look::GreysOfPlayer::Chosen);
-    const auto charset = shown.ownCharset ? shown.charset : programCharset(ws, mode);
+        look::AnimationOf(ws, screen, c64::EncodeTrainingFrameCodes(ws), look::GreysOfPlayer::Chosen);
+    const auto charset = shown.ownCharset ? shown.charset : programCharset(screen, mode);
     // shown.colours: one colour-RAM screen per picture when cells choose their
     // colours, empty for the viewer's fixed colour RAM.
     program = c64::BuildAnimationProgram(charset, shown.screens, framesPerSecond, mode, shown.colours,
@@ -192,13 +190,13 @@ Status SaveC64AssemblerSource(Application& app, const std::filesystem::path& fil
     if (Status refused = characterMode(app, mode); !refused) return refused;
     // The frames as the player shows them, the screen as the viewer does.
     look::Animation shown =
-        look::AnimationOf(ws, c64::EncodeTrainingFrameCodes(ws), look::GreysOfPlayer::Chosen);
+        look::AnimationOf(ws, C64ScreenOf(ws), c64::EncodeTrainingFrameCodes(ws), look::GreysOfPlayer::Chosen);
     const c64::SharedColours frameColours = clipColours(shown);
     const ViewerPicture viewer = viewerPicture(ws, mode);
     c64::AsmData data{viewer.charset, viewer.screen, std::move(shown.screens), mode, viewer.colours,
                       std::move(shown.colours)};
     if (shown.ownCharset && shown.charset != viewer.charset) data.framesCharset = shown.charset;
-    if (!viewer.colours) data.shared = sharedColours(ws.MulticolourGreys);
+    if (!viewer.colours) data.shared = sharedColours(C64ScreenOf(ws).greys);
     // The clip's greys may be another choice than the picture's.
     if (mode == c64::CharacterMode::Multicolour && frameColours != data.shared) data.framesShared = frameColours;
     return writeText(app, file, c64::BuildAsmSource(data, syntax));

@@ -1,6 +1,7 @@
 #include "c64/look/look_conversion.h"
 
 #include "c64/c64_conversion.h"
+#include "c64/charset.h"
 #include "c64/dither/dither.h"
 #include "c64/look/character_model.h"
 #include "c64/look/shared_greys.h"
@@ -15,15 +16,16 @@ constexpr int kPolishRounds = 6;
 
 GreyFrame frameOf(const Sample* samples) { return GreyFrame(samples, samples + kFrameSamples); }
 
-GreyFrame reduceFrame(const Workspace& ws, const Sample* frame, const BitPairGreys& greys) {
+GreyFrame reduceFrame(const Sample* frame, const Settings& s, const int* matrix4x4, const BitPairGreys& greys) {
     std::vector<Sample> out(kFrameSamples);
-    ReducePicture(frame, out.data(), kFrameWidth, kFrameHeight, ws.settings, &ws.Dither4x4[0][0], 4, greys);
+    ReducePicture(frame, out.data(), kFrameWidth, kFrameHeight, s, matrix4x4, 4, greys);
     return GreyFrame(out.begin(), out.end());
 }
 
 int characterCount(const Settings& s) { return s.CodebookLimit + 1; }
 
-Character codewordCodes(const Sample* c64Codebook, int i, const CharacterModel& m) {
+template <typename Samples>
+Character codewordCodes(const Samples& c64Codebook, int i, const CharacterModel& m) {
     Character ch;
     const int base = kGeometry8x8.codewordBase(i);
     for (int y = 0; y < 8; ++y)
@@ -34,31 +36,31 @@ Character codewordCodes(const Sample* c64Codebook, int i, const CharacterModel& 
     return ch;
 }
 
-std::vector<Character> codebookCharacters(const Workspace& ws, const CharacterModel& m) {
+template <typename Samples>
+std::vector<Character> codebookCharacters(const Samples& c64Codebook, const CharacterModel& m) {
     std::vector<Character> chars(kCodewordCount);
-    for (int i = 0; i < kCodewordCount; ++i) chars[i] = codewordCodes(ws.C64Codebook8x8.data(), i, m);
+    for (int i = 0; i < kCodewordCount; ++i) chars[i] = codewordCodes(c64Codebook, i, m);
     return chars;
 }
 
-void writeScreen(Workspace& ws, const std::vector<CellChoice>& cells, const CharacterModel& m) {
+void writeCells(C64Screen& out, const std::vector<CellChoice>& cells, const CharacterModel& m) {
     for (int n = 0; n < 1000; ++n) {
-        ws.ScreenCodes[n] = static_cast<std::uint8_t>(cells[n].character);
-        ws.CellColourBytes[n] = m.colourRam(cells[n].variable);
+        out.codes[n] = static_cast<std::uint8_t>(cells[n].character);
+        out.colourRam[n] = m.colourRam(cells[n].variable);
     }
 }
 
-void writeImage(Workspace& ws, const GreyFrame& screen) {
-    for (int i = 0; i < kFrameSamples; ++i) ws.C64Image[i] = static_cast<Sample>(screen[i]);
+void writeView(C64Screen& out, const GreyFrame& screen) {
+    for (int i = 0; i < kFrameSamples; ++i) out.view[i] = static_cast<Sample>(screen[i]);
 }
 
 // Characters trained on the source frame's own C64 cells: codebook, screen,
 // colours and view all from one training.
-void trainedScreen(Workspace& ws) {
-    ws.MulticolourGreys = GreysFor(ws);
-    const CharacterModel m = ModelFor(ws.settings, ws.MulticolourGreys);
-    const GreyFrame frame = frameOf(ws.sourceFrame());
-    const GreyFrame reduced = reduceFrame(ws, ws.sourceFrame(), ws.MulticolourGreys);
-    std::vector<Character> chars = TrainC64Characters({frame}, {reduced}, m, characterCount(ws.settings));
+void trainedScreen(const C64ScreenInputs& in, const Settings& s, const DitherMatrices& dm, C64Screen& out) {
+    const CharacterModel m = ModelFor(s, out.greys);
+    const GreyFrame frame = frameOf(in.source.data());
+    const GreyFrame reduced = reduceFrame(in.source.data(), s, dm.m4x4, out.greys);
+    std::vector<Character> chars = TrainC64Characters({frame}, {reduced}, m, characterCount(s));
     std::vector<CellChoice> cells = MatchC64Cells(frame, reduced, chars, m);
     PolishC64Screen(frame, chars, cells, m, kPolishRounds);
     chars.resize(kCodewordCount);  // the unused characters: all code 0
@@ -66,24 +68,24 @@ void trainedScreen(Workspace& ws) {
         const int base = kGeometry8x8.codewordBase(i);
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x)
-                ws.C64Codebook8x8[base + y * 128 + x] = static_cast<Sample>(m.level(chars[i].code[y * 8 + x], m.options[0]));
+                out.codebook8x8[base + y * 128 + x] = static_cast<Sample>(m.level(chars[i].code[y * 8 + x], m.options[0]));
     }
-    writeScreen(ws, cells, m);
-    writeImage(ws, RenderC64Screen(chars, cells, m));
+    writeCells(out, cells, m);
+    writeView(out, RenderC64Screen(chars, cells, m));
 }
 
 // The grey-trained screen through the converted codebook, each cell choosing
-// its colour against the source frame where the mode allows.
-void codebookScreen(Workspace& ws, bool drawImage) {
-    const CharacterModel m = ModelFor(ws.settings, ws.MulticolourGreys);
-    const std::vector<Character> chars = codebookCharacters(ws, m);
+// its colour against the source frame where the mode allows. Returns the view.
+GreyFrame codebookScreen(const C64ScreenInputs& in, const Settings& s, C64Screen& out) {
+    const CharacterModel m = ModelFor(s, out.greys);
+    const std::vector<Character> chars = codebookCharacters(out.codebook8x8, m);
     std::vector<CellChoice> cells(1000);
-    for (int n = 0; n < 1000; ++n) cells[n] = {ws.ScreenCodes[n], m.options[0]};
-    if (ChoosesCellColours(ws.settings))
-        cells = MatchC64Cells(frameOf(ws.sourceFrame()), RenderC64Screen(chars, cells, m), chars, m,
-                              ws.ScreenCodes.data());
-    writeScreen(ws, cells, m);
-    if (drawImage) writeImage(ws, RenderC64Screen(chars, cells, m));
+    for (int n = 0; n < 1000; ++n) cells[n] = {in.screenCodes[n], m.options[0]};
+    if (ChoosesCellColours(s))
+        cells = MatchC64Cells(frameOf(in.source.data()), RenderC64Screen(chars, cells, m), chars, m,
+                              in.screenCodes.data());
+    writeCells(out, cells, m);
+    return RenderC64Screen(chars, cells, m);
 }
 
 // Each codeword tile of a codebook picture on its own, so that a codeword
@@ -145,39 +147,74 @@ void ReducePicture(const Sample* src, Sample* dst, int w, int h, const Settings&
             for (int u = 0; u < unit; ++u) dst[y * w + x * unit + u] = static_cast<Sample>(out.at(x, y));
 }
 
-void ConvertDestImage(Workspace& ws) {
-    if (ws.settings.look.trainIn == TrainIn::C64) return trainedScreen(ws);
-    ws.MulticolourGreys = GreysFor(ws);
-    if (ws.settings.BlockMode == BlockKind::Char8x8) {
-        ConvertCodebook8x8(ws);
-        return codebookScreen(ws, true);
+Settings SettingsWith(const ConversionSettings& c) {
+    Settings s;
+    s.BlockMode = c.BlockMode;
+    s.CodebookLimit = c.CodebookLimit;
+    s.HiresMode = c.HiresMode;
+    s.TwoColours = c.TwoColours;
+    s.AdditiveDither = c.AdditiveDither;
+    s.DitherStrength = c.DitherStrength;
+    s.look = c.look;
+    return s;
+}
+
+C64Screen ComputeC64Screen(const C64ScreenInputs& in, const DitherMatrices& dm) {
+    C64Screen out;
+    const Settings s = SettingsWith(in.latest);
+    if (s.look.convertsAsClassic()) {
+        // Each part as its own refresh converted it.
+        const Settings view = SettingsWith(in.viewSettings);
+        const bool sprites = view.BlockMode == BlockKind::Sprite24x21;
+        ConvertToC64(in.dest.data(), out.view.data(), kFrameWidth, kFrameHeight, sprites ? dm.m3x4 : dm.m4x4,
+                     sprites ? 3 : 4, DitherSettings::from(view));
+        ConvertToC64(in.codebook8x8.data(), out.codebook8x8.data(), 128, 128, dm.m4x4, 4,
+                     DitherSettings::from(SettingsWith(in.codebook8x8Settings)));
+        ConvertToC64(in.codebook16x16.data(), out.codebook16x16.data(), 512, 128, dm.m4x4, 4,
+                     DitherSettings::from(SettingsWith(in.codebook16x16Settings)));
+        const Settings saved = SettingsWith(in.savedSettings);
+        const CharacterModel m = ModelFor(saved, out.greys);
+        out.codes = in.screenCodes;
+        out.colourRam.fill(m.colourRam(m.options[0]));
+        out.charset = PackCharsetBytes(out.codebook8x8.data(), out.greys, saved.HiresMode == 1);
+        return out;
     }
-    const bool sprites = ws.settings.BlockMode == BlockKind::Sprite24x21;
-    ReducePicture(ws.DestImage.data(), ws.C64Image.data(), kFrameWidth, kFrameHeight, ws.settings,
-                  sprites ? &ws.Dither3x4[0][0] : &ws.Dither4x4[0][0], sprites ? 3 : 4, ws.MulticolourGreys);
+    const bool sprites = s.BlockMode == BlockKind::Sprite24x21;
+    if (ChoosesGreys(s)) out.greys = ChooseGreys({in.source.data()}, s);
+    reduceTiles(in.codebook16x16.data(), out.codebook16x16.data(), 512, 128, 16, s, dm.m4x4, out.greys);
+    if (s.look.trainIn == TrainIn::C64) {
+        trainedScreen(in, s, dm, out);
+    } else {
+        reduceTiles(in.codebook8x8.data(), out.codebook8x8.data(), 128, 128, 8, s, dm.m4x4, out.greys);
+        const GreyFrame shown = codebookScreen(in, s, out);
+        if (s.BlockMode == BlockKind::Char8x8)
+            writeView(out, shown);
+        else
+            ReducePicture(in.dest.data(), out.view.data(), kFrameWidth, kFrameHeight, s, sprites ? dm.m3x4 : dm.m4x4,
+                          sprites ? 3 : 4, out.greys);
+    }
+    out.charset = PackCharsetBytes(out.codebook8x8.data(), out.greys, s.HiresMode == 1);
+    return out;
 }
 
-void ConvertCodebook8x8(Workspace& ws) {
-    if (ws.settings.look.trainIn == TrainIn::C64) return trainedScreen(ws);
-    ws.MulticolourGreys = GreysFor(ws);
-    reduceTiles(ws.codebook(BlockKind::Char8x8).data(), ws.C64Codebook8x8.data(), 128, 128, 8, ws.settings,
-                &ws.Dither4x4[0][0], ws.MulticolourGreys);
+bool SameScreenInputs(const C64ScreenInputs& a, const C64ScreenInputs& b) {
+    if (!(a.latest == b.latest)) return false;
+    const LookSettings& look = a.latest.look;
+    const bool sameGreyWork = a.dest == b.dest && a.codebook8x8 == b.codebook8x8 &&
+                              a.codebook16x16 == b.codebook16x16 && a.screenCodes == b.screenCodes;
+    if (look.convertsAsClassic())
+        // The classic conversion never looks at the source.
+        return a.viewSettings == b.viewSettings && a.codebook8x8Settings == b.codebook8x8Settings &&
+               a.codebook16x16Settings == b.codebook16x16Settings && a.savedSettings == b.savedSettings &&
+               sameGreyWork;
+    if (a.source != b.source) return false;
+    // Characters trained in C64 greys are made from the source alone.
+    if (look.trainIn == TrainIn::C64) return a.codebook16x16 == b.codebook16x16;
+    return sameGreyWork;
 }
 
-void ConvertCodebook16x16(Workspace& ws) {
-    ws.MulticolourGreys = GreysFor(ws);
-    reduceTiles(ws.codebook(BlockKind::Block16x16).data(), ws.C64Codebook16x16.data(), 512, 128, 16, ws.settings,
-                &ws.Dither4x4[0][0], ws.MulticolourGreys);
-}
-
-void RestoreScreen(Workspace& ws) {
-    if (ws.settings.look.convertsAsClassic()) return;
-    if (ws.settings.look.trainIn == TrainIn::C64) return trainedScreen(ws);
-    ws.MulticolourGreys = GreysFor(ws);
-    codebookScreen(ws, false);
-}
-
-Animation AnimationOf(const Workspace& ws, std::vector<ScreenBytes> screens, GreysOfPlayer greysOfPlayer) {
+Animation AnimationOf(const Workspace& ws, const C64Screen& shown, std::vector<ScreenBytes> screens,
+                      GreysOfPlayer greysOfPlayer) {
     Animation a;
     const Settings& s = ws.settings;
     if (greysOfPlayer == GreysOfPlayer::Chosen && ChoosesGreys(s)) {
@@ -193,7 +230,7 @@ Animation AnimationOf(const Workspace& ws, std::vector<ScreenBytes> screens, Gre
         // Each frame is made grey and reduced where it is needed, never all at once.
         const int frames = s.trainingFrameCount();
         const auto frameAt = [&ws, &a](int k) {
-            return FramePair{frameOf(ws.trainingFrame(k)), reduceFrame(ws, ws.trainingFrame(k), a.greys)};
+            return FramePair{frameOf(ws.trainingFrame(k)), reduceFrame(ws.trainingFrame(k), ws.settings, &ws.Dither4x4[0][0], a.greys)};
         };
         const std::vector<Character> chars = TrainC64Characters(frames, frameAt, m, characterCount(s));
         a.ownCharset = true;
@@ -214,19 +251,19 @@ Animation AnimationOf(const Workspace& ws, std::vector<ScreenBytes> screens, Gre
         return a;
     }
     a.screens = std::move(screens);
-    if (a.greys != ws.MulticolourGreys && s.HiresMode == 0) {
+    if (a.greys != shown.greys && s.HiresMode == 0) {
         // The converted codebook is in other greys than the player's: the
         // codewords are reduced again in the player's.
-        std::vector<Sample> reduced(ws.C64Codebook8x8.size());
+        std::vector<Sample> reduced(shown.codebook8x8.size());
         reduceTiles(ws.codebook(BlockKind::Char8x8).data(), reduced.data(), 128, 128, 8, s, &ws.Dither4x4[0][0],
                     a.greys);
         std::vector<Character> chars(kCodewordCount);
-        for (int i = 0; i < kCodewordCount; ++i) chars[i] = codewordCodes(reduced.data(), i, m);
+        for (int i = 0; i < kCodewordCount; ++i) chars[i] = codewordCodes(reduced, i, m);
         a.ownCharset = true;
         a.charset = packCharacters(chars, m);
     }
     if (!colours) return a;
-    const std::vector<Character> chars = codebookCharacters(ws, m);
+    const std::vector<Character> chars = codebookCharacters(shown.codebook8x8, m);
     a.colours.resize(a.screens.size());
     const int count = int(a.screens.size());
     ParallelFor(count, 1, TeamSize(count, 1), [&](int begin, int end) {

@@ -1,6 +1,5 @@
 #pragma once
-// The C64 conversions of a look other than the classic one. The classic
-// conversions hand over to these when the look asks for more.
+// The C64 screen of a look: the classic conversion, or what a look adds to it.
 //
 // In the 8x8 block mode the C64 view is always the screen the C64 shows:
 // ScreenCodes through the converted codebook, in each cell's colours.
@@ -8,24 +7,22 @@
 #include <cstdint>
 #include <vector>
 
+#include "c64/c64_conversion.h"
+#include "workspace/c64_screen.h"
 #include "workspace/workspace.h"
 
 namespace vz::look {
-
-using ScreenBytes = std::array<std::uint8_t, 1000>;
 
 // Reduces a w x h picture with the look's dither (the classic one with `matrix`).
 // In multicolour the look's dithers write `greys` (those of bit pairs 00..11).
 void ReducePicture(const Sample* src, Sample* dst, int w, int h, const Settings& s, const int* matrix, int rows,
                    const std::array<int, 4>& greys = {149, 68, 108, 0});
 
-void ConvertDestImage(Workspace& ws);
-void ConvertCodebook8x8(Workspace& ws);
-void ConvertCodebook16x16(Workspace& ws);
-
-// After an 8x8 encode that is not shown (the saves): ScreenCodes and
-// CellColourBytes as the look's C64 view has them.
-void RestoreScreen(Workspace& ws);
+// The C64 screen of the inputs: the classic conversion, or the look's.
+C64Screen ComputeC64Screen(const C64ScreenInputs& inputs, const DitherMatrices& matrices);
+// Whether two sets of inputs give the same screen: only what their look reads
+// is compared.
+bool SameScreenInputs(const C64ScreenInputs& a, const C64ScreenInputs& b);
 
 // Whether cells choose their colours in the current mode.
 bool ChoosesCellColours(const Settings& s);
@@ -33,7 +30,7 @@ bool ChoosesCellColours(const Settings& s);
 // What a player shows of the training frames in this look.
 struct Animation {
     std::array<std::uint8_t, 2048> charset{};  // multicolour bit pairs or hires bits
-    bool ownCharset = false;                   // false: the caller packs C64Codebook8x8
+    bool ownCharset = false;                   // false: the caller packs the shown codebook
     std::vector<ScreenBytes> screens, colours;  // colours empty: today's colour RAM
     std::array<int, 4> greys{149, 68, 108, 0};  // multicolour greys of bit pairs 00..11
 };
@@ -41,7 +38,8 @@ struct Animation {
 enum class GreysOfPlayer { Classic, Chosen };
 // `screens` are the grey-trained codes of the training frames (used when the
 // characters are trained in greys).
-Animation AnimationOf(const Workspace& ws, std::vector<ScreenBytes> screens,
+// `shown` is the C64 screen of the source frame.
+Animation AnimationOf(const Workspace& ws, const C64Screen& shown, std::vector<ScreenBytes> screens,
                       GreysOfPlayer greysOfPlayer = GreysOfPlayer::Classic);
 
 }  // namespace vz::look

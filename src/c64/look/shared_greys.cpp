@@ -54,11 +54,6 @@ BitPairGreys ChooseGreys(const std::vector<const Sample*>& frames, const Setting
     return GreyChoices()[std::min_element(error.begin(), error.end()) - error.begin()];
 }
 
-BitPairGreys GreysFor(const Workspace& ws) {
-    if (!ChoosesGreys(ws.settings)) return kClassicGreys;
-    return ChooseGreys({ws.sourceFrame()}, ws.settings);
-}
-
 dither::GreyPalette PaletteOf(const BitPairGreys& greys) {
     dither::GreyPalette p;
     std::copy(greys.begin(), greys.end(), p.levels.begin());

@@ -10,13 +10,10 @@
 #include <vector>
 
 #include "c64/dither/grey_palette.h"
+#include "workspace/c64_screen.h"
 #include "workspace/workspace.h"
 
 namespace vz::look {
-
-using BitPairGreys = std::array<int, 4>;  // grey of bit pairs 00, 01, 10, 11
-
-inline constexpr BitPairGreys kClassicGreys{149, 68, 108, 0};
 
 // The five choices, the classic one first, then leaving out black, dark grey,
 // grey and light grey in turn.
@@ -30,9 +27,6 @@ bool ChoosesGreys(const Settings& s);
 // (the look's dither; error diffusion for characters trained in C64 greys) and
 // compared, after the eye's 3x3 blur, with its source. The first on a tie.
 BitPairGreys ChooseGreys(const std::vector<const Sample*>& frames, const Settings& s);
-
-// The greys of the current settings for the source frame: chosen, or classic.
-BitPairGreys GreysFor(const Workspace& ws);
 
 // The levels a dither may write, lowest first.
 dither::GreyPalette PaletteOf(const BitPairGreys& greys);
