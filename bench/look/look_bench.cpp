@@ -7,7 +7,7 @@
 #include <random>
 
 #include "c64/c64_conversion.h"
-#include "c64/look/look_conversion.h"
+#include "look/look_conversion.h"
 #include "c64/prg/frame_codes.h"
 #include "training/thread_team.h"
 #include "workspace/workspace.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "c64/look/look_conversion.h"
+#include "look/look_conversion.h"
 #include "encoding/encode_frame.h"
 
 namespace vz {

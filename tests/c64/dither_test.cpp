@@ -5,7 +5,7 @@
 #include <random>
 #include <set>
 
-#include "c64/dither/dither.h"
+#include "look/dither/dither.h"
 
 namespace vz::dither {
 namespace {

@@ -15,7 +15,7 @@
 #include "app/commands/save_colours.h"
 #include "app/look_controls.h"
 #include "c64/c64_conversion.h"
-#include "c64/look/look_conversion.h"
+#include "look/look_conversion.h"
 #include "input/picture_fit.h"
 #include "c64_screen_parts.h"
 #include "temp_folder.h"

@@ -11,7 +11,7 @@
 #include "app/commands/save_c64.h"
 #include "app/look_controls.h"
 #include "temp_folder.h"
-#include "c64/look/shared_greys.h"
+#include "look/shared_greys.h"
 #include "c64_screen_parts.h"
 
 namespace vz {

@@ -17,12 +17,12 @@
 #include "app/commands/process.h"
 #include "app/commands/save_prg.h"
 #include "app/look_controls.h"
-#include "c64/look/look_conversion.h"
-#include "c64/look/shared_greys.h"
+#include "look/look_conversion.h"
+#include "look/shared_greys.h"
 #include "external_tools.h"
 #include "prg_test_support.h"
 #include "temp_folder.h"
-#include "training/c64_training.h"
+#include "look/c64_training.h"
 #include "c64_screen_parts.h"
 
 namespace vz {

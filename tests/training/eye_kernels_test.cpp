@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "training/eye_kernels/eye_kernels.h"
+#include "look/eye_kernels/eye_kernels.h"
 
 namespace vz::simd {
 namespace emulated {

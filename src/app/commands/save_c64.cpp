@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/c64_screen.h"
-#include "c64/look/shared_greys.h"
+#include "look/shared_greys.h"
 #include "workspace/atomic_file.h"
 
 namespace vz {

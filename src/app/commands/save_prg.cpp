@@ -5,8 +5,8 @@
 
 #include "app/c64_screen.h"
 #include "c64/export/d64_image.h"
-#include "c64/look/look_conversion.h"
-#include "c64/look/shared_greys.h"
+#include "look/look_conversion.h"
+#include "look/shared_greys.h"
 #include "c64/prg/animation_program.h"
 #include "c64/prg/frame_codes.h"
 #include "c64/prg/hires_charset.h"

@@ -1,4 +1,4 @@
-#include "c64/dither/threshold_masks.h"
+#include "look/dither/threshold_masks.h"
 
 namespace vz::dither {
 

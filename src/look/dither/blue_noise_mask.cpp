@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <random>
 
-#include "c64/dither/threshold_masks.h"
+#include "look/dither/threshold_masks.h"
 
 namespace vz::dither {
 

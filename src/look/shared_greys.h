@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "c64/dither/grey_palette.h"
+#include "look/dither/grey_palette.h"
 #include "workspace/c64_screen.h"
 #include "workspace/workspace.h"
 

@@ -1,10 +1,10 @@
-#include "training/c64_training.h"
+#include "look/c64_training.h"
 
 #include <algorithm>
 #include <limits>
 #include <random>
 
-#include "training/eye_kernels/eye_kernels.h"
+#include "look/eye_kernels/eye_kernels.h"
 #include "training/thread_team.h"
 
 namespace vz::look {

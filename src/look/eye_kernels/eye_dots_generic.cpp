@@ -1,5 +1,5 @@
 // The portable kernel: plain loops the compiler vectorises for the base instruction set.
-#include "training/eye_kernels/eye_kernels.h"
+#include "look/eye_kernels/eye_kernels.h"
 
 namespace vz::simd {
 

@@ -1,5 +1,5 @@
 // The one place that picks the instruction set for the eye-error kernels.
-#include "training/eye_kernels/eye_kernels.h"
+#include "look/eye_kernels/eye_kernels.h"
 
 namespace vz::simd {
 

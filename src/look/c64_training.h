@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "c64/look/character_model.h"
+#include "look/character_model.h"
 #include "workspace/workspace.h"
 
 namespace vz::look {

@@ -5,7 +5,7 @@
 // The tests build this file a second time with VZ_AVX512_EMULATED, on SIMDe's
 // portable intrinsics (avx512_intrinsics.h): the export then changes its name.
 #include "training/avx512_intrinsics.h"
-#include "training/eye_kernels/eye_kernels.h"
+#include "look/eye_kernels/eye_kernels.h"
 
 namespace vz::simd {
 

@@ -1,9 +1,9 @@
-#include "c64/look/character_model.h"
+#include "look/character_model.h"
 
 #include <algorithm>
 
 #include "c64/charset.h"
-#include "c64/look/shared_greys.h"
+#include "look/shared_greys.h"
 
 namespace vz::look {
 

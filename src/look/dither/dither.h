@@ -3,8 +3,8 @@
 // a double-width pixel in multicolour) to the levels of a palette.
 #include <vector>
 
-#include "c64/dither/grey_palette.h"
-#include "c64/dither/threshold_masks.h"
+#include "look/dither/grey_palette.h"
+#include "look/dither/threshold_masks.h"
 #include "workspace/look_settings.h"
 
 namespace vz::dither {

@@ -1,7 +1,7 @@
 // The AVX2 kernel: 16 samples a step, pairs multiplied and summed in 32 bits.
 #include <immintrin.h>
 
-#include "training/eye_kernels/eye_kernels.h"
+#include "look/eye_kernels/eye_kernels.h"
 
 namespace vz::simd {
 

@@ -1,4 +1,4 @@
-#include "c64/dither/dither.h"
+#include "look/dither/dither.h"
 
 namespace vz::dither {
 

@@ -1,11 +1,11 @@
-#include "c64/look/look_conversion.h"
+#include "look/look_conversion.h"
 
 #include "c64/c64_conversion.h"
 #include "c64/charset.h"
-#include "c64/dither/dither.h"
-#include "c64/look/character_model.h"
-#include "c64/look/shared_greys.h"
-#include "training/c64_training.h"
+#include "look/dither/dither.h"
+#include "look/character_model.h"
+#include "look/shared_greys.h"
+#include "look/c64_training.h"
 #include "training/thread_team.h"
 
 namespace vz::look {

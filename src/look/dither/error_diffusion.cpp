@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "c64/dither/dither.h"
+#include "look/dither/dither.h"
 
 namespace vz::dither {
 

@@ -1,9 +1,9 @@
-#include "c64/look/shared_greys.h"
+#include "look/shared_greys.h"
 
 #include <algorithm>
 
-#include "c64/look/look_conversion.h"
-#include "training/c64_training.h"
+#include "look/look_conversion.h"
+#include "look/c64_training.h"
 
 namespace vz::look {
 

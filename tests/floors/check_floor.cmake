@@ -1,0 +1,62 @@
+# Compiles two one-line probes as a source file of floor FLOOR is compiled
+# (its command from compile_commands.json): one including ALLOWED must build,
+# one including FORBIDDEN (a header of a floor above) must not.
+#   cmake -DBUILD=<build dir> -DSOURCE=<source dir> -DFLOOR=<floor> -DALLOWED=<header>
+#         -DFORBIDDEN=<header> -P check_floor.cmake
+file(READ ${BUILD}/compile_commands.json json)
+string(JSON count LENGTH "${json}")
+math(EXPR last "${count} - 1")
+set(command "")
+foreach(i RANGE ${last})
+  string(JSON file GET "${json}" ${i} file)
+  if(file MATCHES "^${SOURCE}/src/${FLOOR}/[^/]+\\.cpp$")
+    string(JSON command GET "${json}" ${i} command)
+    string(JSON directory GET "${json}" ${i} directory)
+    break()
+  endif()
+endforeach()
+if(command STREQUAL "")
+  message(FATAL_ERROR "no source file of the floor ${FLOOR} in ${BUILD}/compile_commands.json")
+endif()
+
+# The command without its output and input: -o OBJECT and -c FILE.
+separate_arguments(arguments UNIX_COMMAND "${command}")
+set(probe_command "")
+set(skip FALSE)
+foreach(a IN LISTS arguments)
+  if(skip)
+    set(skip FALSE)
+  elseif(a STREQUAL "-o" OR a STREQUAL "-c")
+    set(skip TRUE)
+  else()
+    list(APPEND probe_command "${a}")
+  endif()
+endforeach()
+
+# The probes go to a folder of this run's own, removed at the end.
+set(tmp "$ENV{TMPDIR}")
+if(tmp STREQUAL "")
+  set(tmp /tmp)
+endif()
+string(RANDOM LENGTH 12 tag)
+set(WORK ${tmp}/vz-floor-${FLOOR}-${tag})
+file(MAKE_DIRECTORY ${WORK})
+
+function(probe header expect_success)
+  set(file ${WORK}/probe.cpp)
+  file(WRITE ${file} "#include \"${header}\"\n")
+  execute_process(COMMAND ${probe_command} -fsyntax-only ${file} WORKING_DIRECTORY ${directory}
+                  RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE errors)
+  file(REMOVE_RECURSE ${WORK})
+  if(expect_success AND NOT rc EQUAL 0)
+    message(FATAL_ERROR "a source of ${FLOOR} cannot include ${header}:\n${errors}")
+  elseif(NOT expect_success AND rc EQUAL 0)
+    message(FATAL_ERROR "a source of ${FLOOR} can include ${header}, a header of a floor above it")
+  elseif(NOT expect_success AND NOT errors MATCHES "No such file")
+    message(FATAL_ERROR "including ${header} in ${FLOOR} failed for another reason than not finding it:\n${errors}")
+  endif()
+endfunction()
+probe("${ALLOWED}" TRUE)
+file(MAKE_DIRECTORY ${WORK})
+probe("${FORBIDDEN}" FALSE)
+message(STATUS "${FLOOR}: ${ALLOWED} builds, ${FORBIDDEN} is not found")
