@@ -20,7 +20,7 @@ const char* kindOf(mode_t mode) {
         case S_IFSOCK: return "a socket";
         case S_IFCHR:
         case S_IFBLK: return "a device";
-        default: return "not a plain file";
+        default: return "of an unknown kind";
     }
 }
 

@@ -21,6 +21,8 @@ public:
         return *this;
     }
     int get() const { return fd_; }
+    // Gives the descriptor up, open.
+    int release() { return std::exchange(fd_, -1); }
     explicit operator bool() const { return fd_ >= 0; }
 
 private:
@@ -39,7 +41,10 @@ OpenedModule OpenTrustedModule(const std::filesystem::path& dir, const char* nam
 // A name that dlopen reaches the open file by (its /proc/self/fd entry), so
 // what loads is the file that was checked whatever happens to the folder
 // meanwhile; the path itself when /proc is not there and the path still
-// leads to that file; empty (with `why`) when it no longer does.
+// leads to that file (only root or the owner could have replaced it since);
+// empty (with `why`) when it no longer does. The dynamic loader knows a
+// module by that name: once loaded, the descriptor must stay open, or its
+// number, used again, would name the module already loaded.
 std::string LoadName(const ModuleFd& fd, const std::filesystem::path& path, std::string& why);
 
 }  // namespace vz

@@ -72,7 +72,7 @@ const void* open(const char* fileName, const char* entryPoint, unsigned version,
     const std::string path = (dir / fileName).string();
     // Checked from the open file before dlopen, which runs the module's
     // constructors: a module from elsewhere or another build never runs.
-    const OpenedModule file = OpenTrustedModule(dir, fileName);
+    OpenedModule file = OpenTrustedModule(dir, fileName);
     if (file.missing) {
         error = what + ": no such file (" + path + ")";
         return nullptr;
@@ -95,6 +95,7 @@ const void* open(const char* fileName, const char* entryPoint, unsigned version,
         error = what + " (" + path + "): " + loadError(loadName);
         return nullptr;
     }
+    file.fd.release();  // its number is the module's name now (see LoadName)
     using Entry = const void* (*)();
     auto entry = reinterpret_cast<Entry>(dlsym(handle, entryPoint));
     const auto* head = entry ? static_cast<const TableHead*>(entry()) : nullptr;
