@@ -1,4 +1,5 @@
 // The entry point of "vezozu-qtimage.so": the only symbol the module exports.
+#include "input/module_mark.h"
 #include "input/picture_fit.h"
 #include "input/qt_image_module.h"
 #include "input/qt_image_reader.h"
@@ -17,6 +18,9 @@ namespace {
 const QtImageModuleTable table{
     sizeof(QtImageModuleTable), kQtImageModuleVersion, DecodeWithQt, LoadFittedPicture, StretchLevels, FitPicture,
 };
+
+// Read by the loader from the file, before any of this module runs.
+VZ_MODULE_MARK(kQtImageModuleEntry, kQtImageModuleVersion, sizeof(QtImageModuleTable));
 
 }  // namespace
 }  // namespace vz

@@ -1,11 +1,14 @@
 #include "input/reader_module.h"
 
+#include "input/module_file.h"
+#include "input/module_mark.h"
+
 #include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
 
@@ -18,16 +21,26 @@ struct TableHead {
     unsigned version;
 };
 
-// The folder to look in: $VZ_MODULE_DIR when set; else lib/vezozu beside
-// the program's bin folder, where an install puts them; else, for a program
-// run from inside the build tree, the build's module folder. (Not left to
-// dlopen's own search: that goes by the caller's run path, and a sanitizer's
-// dlopen wrapper is the caller then.)
-std::filesystem::path moduleDir() {
-    if (const char* dir = std::getenv("VZ_MODULE_DIR"); dir && *dir) return dir;
+// The folder to look in: $VZ_MODULE_DIR when set (and the program is not
+// run setuid or setgid: secure_getenv ignores it then); else lib/vezozu
+// beside the program's bin folder, where an install puts them; else, for a
+// program run from inside the build tree, the build's module folder. (Not
+// left to dlopen's own search: that goes by the caller's run path, and a
+// sanitizer's dlopen wrapper is the caller then.) Empty, with `why`, when
+// none can be named.
+std::filesystem::path moduleDir(std::string& why) {
+    if (const char* dir = ::secure_getenv("VZ_MODULE_DIR"); dir && *dir) {
+        // A relative folder would follow wherever the program is started.
+        if (std::filesystem::path(dir).is_absolute()) return dir;
+        why = std::string("VZ_MODULE_DIR must name an absolute folder, not \"") + dir + "\"";
+        return {};
+    }
     std::error_code ec;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return {};
+    if (ec) {
+        why = "the program's own folder is unknown (set VZ_MODULE_DIR)";
+        return {};
+    }
     const std::filesystem::path installed = program.parent_path().parent_path() / VZ_MODULE_INSTALL_SUBDIR;
     if (std::filesystem::is_directory(installed, ec)) return installed;
     // The build tree as the program's own path names it; a folder on the way
@@ -38,25 +51,51 @@ std::filesystem::path moduleDir() {
     return installed;  // named in the error
 }
 
+// dlerror's text without the name it was given (a /proc/self/fd entry):
+// the message names the module's path already.
+std::string loadError(const std::string& loadName) {
+    const char* why = dlerror();
+    std::string text = why ? why : "dlopen failed";
+    if (text.starts_with(loadName + ": ")) text.erase(0, loadName.size() + 2);
+    return text;
+}
+
 const void* open(const char* fileName, const char* entryPoint, unsigned version, unsigned tableSize,
                  std::string& error) {
     const std::string what = std::string("cannot load the module ") + fileName;
-    const std::filesystem::path dir = moduleDir();
+    std::string why;
+    const std::filesystem::path dir = moduleDir(why);
     if (dir.empty()) {
-        error = what + ": the program's own folder is unknown (set VZ_MODULE_DIR)";
+        error = what + ": " + why;
         return nullptr;
     }
     const std::string path = (dir / fileName).string();
-    if (access(path.c_str(), F_OK) != 0) {
+    // Checked from the open file before dlopen, which runs the module's
+    // constructors: a module from elsewhere or another build never runs.
+    OpenedModule file = OpenTrustedModule(dir, fileName);
+    if (file.missing) {
         error = what + ": no such file (" + path + ")";
         return nullptr;
     }
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* why = dlerror();
-        error = what + " (" + path + "): " + (why ? why : "dlopen failed");
+    if (!file.fd) {
+        error = what + " (" + path + "): " + file.why;
         return nullptr;
     }
+    if (const std::string wrong = CheckModuleMark(file.fd.get(), entryPoint, version, tableSize); !wrong.empty()) {
+        error = what + " (" + path + "): " + wrong;
+        return nullptr;
+    }
+    const std::string loadName = LoadName(file.fd, path, why);
+    if (loadName.empty()) {
+        error = what + " (" + path + "): " + why;
+        return nullptr;
+    }
+    void* handle = dlopen(loadName.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        error = what + " (" + path + "): " + loadError(loadName);
+        return nullptr;
+    }
+    file.fd.release();  // its number is the module's name now (see LoadName)
     using Entry = const void* (*)();
     auto entry = reinterpret_cast<Entry>(dlsym(handle, entryPoint));
     const auto* head = entry ? static_cast<const TableHead*>(entry()) : nullptr;

@@ -6,9 +6,12 @@
 // its table of functions; the table starts with its size and a version so a
 // module from another build is refused instead of called.
 //
-// The modules are looked up in $VZ_MODULE_DIR when it is set, else in
-// lib/vezozu beside the program's bin folder (an installed tree), else, for a
-// program inside the build tree, in the build's module folder.
+// The modules are looked up in $VZ_MODULE_DIR when it is set (an absolute
+// folder; ignored in a setuid or setgid run), else in lib/vezozu beside the
+// program's bin folder (an installed tree), else, for a program inside the
+// build tree, in the build's module folder. Before it is loaded a module must
+// pass the checks of module_file.h and carry this build's mark
+// (module_mark.h); the table head is checked again once it is loaded.
 #include <string>
 
 namespace vz {

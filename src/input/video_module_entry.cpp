@@ -1,4 +1,5 @@
 // The entry point of "vezozu-video.so": the only symbol the module exports.
+#include "input/module_mark.h"
 #include "input/video_module.h"
 
 namespace {
@@ -16,6 +17,9 @@ const vz::VideoModuleTable table{
     [](VideoReader& reader, Picture& out, int maxWidth, int maxHeight) { return reader.next(out, maxWidth, maxHeight); },
     [](const VideoReader& reader) -> const std::string& { return reader.lastError(); },
 };
+
+// Read by the loader from the file, before any of this module runs.
+VZ_MODULE_MARK(vz::kVideoModuleEntry, vz::kVideoModuleVersion, sizeof(vz::VideoModuleTable));
 
 }  // namespace
 
