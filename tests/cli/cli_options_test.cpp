@@ -117,6 +117,64 @@ TEST(CliOptions, SeedIsTakenExactlyOrRefused) {
     }
 }
 
+// A load address is $hhhh or 0xhhhh (1 to 4 hex digits, either case) or
+// decimal digits, 0 to 65535; nothing looser.
+TEST(CliOptions, LoadAddressIsTakenExactlyOrRefused) {
+    const struct {
+        const char* text;
+        std::optional<int> address;  // nothing: refused
+    } cases[] = {
+        {"$2000", 0x2000},  {"$0", 0},          {"$fFfF", 0xFFFF}, {"0x2000", 0x2000}, {"0XaB", 0xAB},
+        {"0x0801", 0x0801}, {"8192", 8192},     {"0", 0},          {"65535", 65535},   {"08192", 8192},
+        {"$ 2000", {}},     {"$+2000", {}},     {"0x+20", {}},     {"$0x20", {}},      {" 8192", {}},
+        {"+8192", {}},      {"8192 ", {}},      {"-1", {}},        {"65536", {}},      {"$10000", {}},
+        {"0x00001", {}},    {"$", {}},          {"0x", {}},        {"", {}},           {"$12G4", {}},
+        {"0x-1", {}},       {"x20", {}},        {"20h", {}},       {"0b101", {}},      {"$$20", {}},
+        {"99999999999", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("--bin-load-address '") + c.text + "'");
+        const ParseResult r = parse({"--bin-load-address", c.text, "p.bmp"});
+        if (c.address) {
+            ASSERT_EQ(r.outcome, ParseOutcome::Run) << r.text;
+            EXPECT_EQ(r.options.binLoadAddress, c.address);
+        } else {
+            EXPECT_EQ(r.outcome, ParseOutcome::Error);
+            EXPECT_EQ(r.text.rfind("--bin-load-address: ", 0), 0u) << r.text;
+            EXPECT_EQ(r.text.find('\n'), std::string::npos) << r.text;
+        }
+    }
+}
+
+// "--option=" gives the option no value: the next argument is not taken in
+// its place (that would read "--look= pic.png" as the look "pic.png").
+TEST(CliOptions, NothingAfterEqualsIsRefusedNamingTheOption) {
+    const char* const options[] = {
+        "--source-frame", "--frame-count", "--codebook-amount", "--block-mode", "--dither-strength",
+        "--selected-codeword", "--init", "--clustering", "--iterations", "--prune-threshold", "--seed",
+        "--look", "--dither", "--train-in", "--cell-colours", "--greys", "--fit", "--levels", "--video",
+        "--load-codebook8x8", "--load-codebook16x16", "--dest-bmp", "--codebook8x8-bmp", "--codebook16x16-bmp",
+        "--c64-bmp", "--vqcodebook", "--vqframe", "--vqcolours", "--prg", "--animation-prg", "--fps", "--d64",
+        "--asm", "--asm-syntax", "--bin-load-address", "--write-demo-picture", "--hires", "--process"};
+    for (const char* option : options) {
+        SCOPED_TRACE(option);
+        // The next argument would be a valid value for most of these.
+        const ParseResult r = parse({"--process", std::string(option) + "=", "2", "p.bmp"});
+        EXPECT_EQ(r.outcome, ParseOutcome::Error);
+        EXPECT_EQ(r.text, std::string(option) + ": the value after '=' is empty");
+    }
+    const ParseResult look = parse({"--look=best", "--vqframe=a=b", "p.bmp"});
+    ASSERT_EQ(look.outcome, ParseOutcome::Run) << look.text;
+    EXPECT_EQ(look.options.look, 1);
+    EXPECT_EQ(look.options.vqframe, "a=b");
+    // After "--" every argument is a picture, whatever its name.
+    const ParseResult pictures = parse({"--", "--look=", "p.bmp"});
+    ASSERT_EQ(pictures.outcome, ParseOutcome::Run) << pictures.text;
+    EXPECT_EQ(pictures.options.pictures, (std::vector<std::string>{"--look=", "p.bmp"}));
+    // An unknown option stays CLI11's error.
+    EXPECT_EQ(parse({"--no-such=", "p.bmp"}).outcome, ParseOutcome::Error);
+}
+
 // An empty file name (an unset shell variable) names no file: refused with the
 // option, never taken as "not given".
 TEST(CliOptions, EmptyFileNamesAreRefusedNamingTheOption) {
