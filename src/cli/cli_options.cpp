@@ -11,6 +11,7 @@
 
 #include "app/controls.h"
 #include "cli/option_text.h"
+#include "cli/same_file.h"
 
 namespace vz::cli {
 
@@ -133,6 +134,7 @@ std::string standardOutputClash(const Options& o) {
 std::string refusal(const CLI::App& app, Options& o, const std::string& seedText) {
     if (std::string why = emptyFileName(app, o); !why.empty()) return why;
     if (std::string why = standardOutputClash(o); !why.empty()) return why;
+    if (std::string why = SameFileClash(saveFiles(o)); !why.empty()) return why;
     if (app.count("--seed") > 0) {
         o.seed = parseSeed(seedText);
         if (!o.seed) return "--seed: '" + seedText + "' is not " + kSeedRange;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "app/version.h"
 #include "parse_args.h"
+#include "temp_folder.h"
 
 namespace vz::cli {
 namespace {
@@ -194,6 +197,62 @@ TEST(CliOptions, EmptyFileNamesAreRefusedNamingTheOption) {
         EXPECT_EQ(r.text, "PICTURE: the file name is empty");
     }
     EXPECT_EQ(parse({"--vqframe", "out.vqframe", "p.bmp"}).outcome, ParseOutcome::Run);
+}
+
+// Two saves that would write one file, however it is named, are refused
+// naming both options; different files are not.
+TEST(CliOptions, TwoSavesIntoOneFileAreRefusedNamingBothOptions) {
+    namespace fs = std::filesystem;
+    test::TempFolder dir;
+    const fs::path x = dir / "x.prg", y = dir / "y.prg";
+    std::ofstream(x) << "x";
+    std::ofstream(y) << "y";
+    fs::create_directory(dir / "sub");
+    fs::create_hard_link(x, dir / "hard.prg");
+    fs::create_symlink(x, dir / "link.prg");
+    fs::create_symlink("x.prg", dir / "relative-link.prg");
+    fs::create_symlink(dir / "new.prg", dir / "dangling.prg");
+    fs::create_directory_symlink(dir.path(), dir / "folder-link");
+    const struct {
+        const char* name;
+        fs::path first, second;
+        bool refused;
+    } cases[] = {
+        {"one spelling", x, x, true},
+        {"with ./", x, dir / "." / "x.prg", true},
+        {"through ..", x, dir / "sub" / ".." / "x.prg", true},
+        {"a hard link", x, dir / "hard.prg", true},
+        {"a symbolic link", dir / "link.prg", x, true},
+        {"a relative symbolic link", x, dir / "relative-link.prg", true},
+        {"a new file with ./", dir / "new.prg", dir / "." / "new.prg", true},
+        {"a new file through a folder link", dir / "new.prg", dir / "folder-link" / "new.prg", true},
+        {"a link to a new file", dir / "dangling.prg", dir / "new.prg", true},
+        {"a new file in a missing folder", dir / "none" / "n.prg", dir / "none" / "." / "n.prg", true},
+        {"two files", x, y, false},
+        {"two new files", dir / "new.prg", dir / "other.prg", false},
+        {"a file and a new one of its name in another folder", x, dir / "sub" / "x.prg", false},
+        {"two new files in a missing folder", dir / "none" / "n.prg", dir / "none" / "m.prg", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ParseResult r = parse({"--prg", c.first.string(), "--animation-prg", c.second.string(), "p.bmp"});
+        if (!c.refused) {
+            EXPECT_EQ(r.outcome, ParseOutcome::Run) << r.text;
+            continue;
+        }
+        EXPECT_EQ(r.outcome, ParseOutcome::Error);
+        EXPECT_EQ(r.text, "--animation-prg " + c.second.string() + ": --prg " + c.first.string() +
+                              " already writes that file; two saves cannot write one file");
+    }
+    // Any two saves, and "-" with the file standard output writes.
+    const ParseResult frame = parse({"--vqcodebook", x.string(), "--vqframe", x.string(), "p.bmp"});
+    EXPECT_EQ(frame.outcome, ParseOutcome::Error);
+    EXPECT_EQ(frame.text.rfind("--vqframe " + x.string() + ": --vqcodebook " + x.string(), 0), 0u) << frame.text;
+    if (fs::exists("/dev/stdout")) {
+        const ParseResult out = parse({"--vqframe", "-", "--asm", "/dev/stdout", "p.bmp"});
+        EXPECT_EQ(out.outcome, ParseOutcome::Error);
+        EXPECT_EQ(out.text.rfind("--asm /dev/stdout: --vqframe - already writes", 0), 0u) << out.text;
+    }
 }
 
 TEST(CliOptions, HelpIsNotAnError) {
