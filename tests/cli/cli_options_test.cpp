@@ -85,6 +85,23 @@ TEST(CliOptions, TooManyPicturesForTheFrameStoreAreRefused) {
     EXPECT_EQ(parse({"--source-frame", "255", "a.bmp"}).outcome, ParseOutcome::Run);
 }
 
+// `option text` gives `expected` in `field`, or (nothing expected) is refused
+// in one line that starts with the option.
+template <class T>
+void expectTakenOrRefused(const char* option, const char* text, const std::optional<T>& expected,
+                          std::optional<T> Options::*field) {
+    SCOPED_TRACE(std::string(option) + " '" + text + "'");
+    const ParseResult r = parse({option, text, "p.bmp"});
+    if (expected) {
+        ASSERT_EQ(r.outcome, ParseOutcome::Run) << r.text;
+        EXPECT_EQ(r.options.*field, expected);
+    } else {
+        EXPECT_EQ(r.outcome, ParseOutcome::Error);
+        EXPECT_EQ(r.text.rfind(std::string(option) + ": ", 0), 0u) << r.text;
+        EXPECT_EQ(r.text.find('\n'), std::string::npos) << r.text;
+    }
+}
+
 // A seed is a decimal whole number from 0 to 2^64 - 1: nothing wraps,
 // saturates or quietly means "no seed".
 TEST(CliOptions, SeedIsTakenExactlyOrRefused) {
@@ -106,18 +123,7 @@ TEST(CliOptions, SeedIsTakenExactlyOrRefused) {
         {"0x10", std::nullopt},
         {"1e3", std::nullopt},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string("--seed '") + c.text + "'");
-        const ParseResult r = parse({"--seed", c.text, "p.bmp"});
-        if (c.seed) {
-            ASSERT_EQ(r.outcome, ParseOutcome::Run) << r.text;
-            EXPECT_EQ(r.options.seed, c.seed);
-        } else {
-            EXPECT_EQ(r.outcome, ParseOutcome::Error);
-            EXPECT_EQ(r.text.rfind("--seed: ", 0), 0u) << r.text;
-            EXPECT_EQ(r.text.find('\n'), std::string::npos) << r.text;
-        }
-    }
+    for (const auto& c : cases) expectTakenOrRefused("--seed", c.text, c.seed, &Options::seed);
 }
 
 // A load address is $hhhh or 0xhhhh (1 to 4 hex digits, either case) or
@@ -135,18 +141,7 @@ TEST(CliOptions, LoadAddressIsTakenExactlyOrRefused) {
         {"0x-1", {}},       {"x20", {}},        {"20h", {}},       {"0b101", {}},      {"$$20", {}},
         {"99999999999", {}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string("--bin-load-address '") + c.text + "'");
-        const ParseResult r = parse({"--bin-load-address", c.text, "p.bmp"});
-        if (c.address) {
-            ASSERT_EQ(r.outcome, ParseOutcome::Run) << r.text;
-            EXPECT_EQ(r.options.binLoadAddress, c.address);
-        } else {
-            EXPECT_EQ(r.outcome, ParseOutcome::Error);
-            EXPECT_EQ(r.text.rfind("--bin-load-address: ", 0), 0u) << r.text;
-            EXPECT_EQ(r.text.find('\n'), std::string::npos) << r.text;
-        }
-    }
+    for (const auto& c : cases) expectTakenOrRefused("--bin-load-address", c.text, c.address, &Options::binLoadAddress);
 }
 
 // "--option=" gives the option no value: the next argument is not taken in
