@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/controls.h"
+#include "cli/option_text.h"
+#include "cli/same_file.h"
 
 namespace vz::cli {
 
@@ -39,29 +41,13 @@ constexpr const char* kDescription =
     "in --block-mode 16x16 or 24x21, or an animation that does not fit in the\n"
     "C64's memory or cannot be built at its rate.";
 
-// A 16-bit address written $hhhh, 0xhhhh or in decimal, taken as decimal.
+// A 16-bit address (see ParseAddress), taken as decimal.
 CLI::Validator address() {
     return CLI::Validator(
         [](std::string& value) -> std::string {
-            std::string digits = value;
-            int base = 10;
-            if (digits.rfind("$", 0) == 0) {
-                digits = digits.substr(1);
-                base = 16;
-            } else if (digits.rfind("0x", 0) == 0 || digits.rfind("0X", 0) == 0) {
-                digits = digits.substr(2);
-                base = 16;
-            }
-            std::size_t used = 0;
-            long v = -1;
-            try {
-                v = std::stol(digits, &used, base);
-            } catch (const std::exception&) {
-                used = 0;
-            }
-            if (digits.empty() || used != digits.size() || v < 0 || v > 0xFFFF)
-                return value + " is not an address from 0 to $FFFF";
-            value = std::to_string(v);
+            const std::optional<std::uint16_t> at = ParseAddress(value);
+            if (!at) return "'" + value + "' is not an address from 0 to 65535: $hhhh or 0xhhhh (1 to 4 hex digits) or decimal digits";
+            value = std::to_string(*at);
             return {};
         },
         "", "address");
@@ -148,6 +134,7 @@ std::string standardOutputClash(const Options& o) {
 std::string refusal(const CLI::App& app, Options& o, const std::string& seedText) {
     if (std::string why = emptyFileName(app, o); !why.empty()) return why;
     if (std::string why = standardOutputClash(o); !why.empty()) return why;
+    if (std::string why = SameFileClash(saveFiles(o)); !why.empty()) return why;
     if (app.count("--seed") > 0) {
         o.seed = parseSeed(seedText);
         if (!o.seed) return "--seed: '" + seedText + "' is not " + kSeedRange;
@@ -257,14 +244,19 @@ ParseResult parseOptions(int argc, const char* const* argv) {
     app.add_option("--asm-syntax", o.asmSyntax, "assembler of --asm: acme (default), ca65 or kickass")
         ->transform(choice({"acme", "ca65", "kickass"}))->option_text("NAME");
     app.add_option("--bin-load-address", o.binLoadAddress,
-                   "write ADDR ($2000, 0x2000 or 8192) as a two-byte load address before the --vqcodebook and "
-                   "--vqframe bytes")
+                   "write ADDR ($2000, 0x2000 or 8192: $ or 0x and 1 to 4 hex digits, or decimal digits; 0 to "
+                   "65535) as a two-byte load address before the --vqcodebook and --vqframe bytes")
         ->transform(address())->option_text("ADDR");
 
     app.add_option("--write-demo-picture", o.writeDemoPicture,
                    "write a generated 320x200 demo picture (BMP) to FILE and stop")->option_text("FILE");
     app.add_option("PICTURE", o.pictures, "pictures (BMP, JPEG, PNG, GIF) for consecutive frames")->option_text("...");
 
+    if (std::string why = EmptyValueAfterEquals(app, argc, argv); !why.empty()) {
+        result.outcome = ParseOutcome::Error;
+        result.text = why;
+        return result;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

@@ -211,7 +211,7 @@ TEST_F(CliEndToEnd, FailuresGiveExitCodesAndName) {
     for (const std::vector<std::string>& bad :
          {std::vector<std::string>{"--source-frame", "0"}, {"--block-mode", "12x12"}, {"--dither-strength", "x"},
           {"--no-such-option"}, {"--iterations", "64"}, {"--bin-load-address", "70000"},
-          {"--bin-load-address", "$12G4"}, {"--asm-syntax", "tass"}}) {
+          {"--bin-load-address", "$12G4"}, {"--bin-load-address", "+8192"}, {"--asm-syntax", "tass"}}) {
         const CliRun r = runCli(bad);
         EXPECT_EQ(r.exitCode, 2) << bad[0];
         EXPECT_NE(r.output.find(bad[0]), std::string::npos) << r.output;

@@ -37,11 +37,13 @@ public:
     }
 
     // "{pic}", "{cb8}", "{cb16}": fixtures; "{old}": an existing output;
-    // "{out}", "{out2}": outputs that do not exist yet.
+    // "{out}", "{out2}": outputs that do not exist yet; "{./old}", "{./out}":
+    // the same files spelled another way.
     std::string expand(std::string text) const {
         const std::pair<const char*, const char*> names[] = {{"{pic}", "pic.bmp"},      {"{cb8}", "cb8.bmp"},
                                                              {"{cb16}", "cb16.bmp"},    {"{old}", "old.vqframe"},
-                                                             {"{out}", "out.bin"},      {"{out2}", "out2.bin"}};
+                                                             {"{out}", "out.bin"},      {"{out2}", "out2.bin"},
+                                                             {"{./old}", "./old.vqframe"}, {"{./out}", "./out.bin"}};
         for (const auto& [key, file] : names)
             for (std::size_t at; (at = text.find(key)) != std::string::npos;)
                 text.replace(at, std::string(key).size(), (folder / file).string());
@@ -113,6 +115,16 @@ const RefusedRun kRefusedRuns[] = {
     {"EmptyVideoName", {"--video", "", "--vqframe", "{out}", "{pic}"}, {"--video: ", "empty"}},
     {"EmptyVqFrameName", {"--vqcodebook", "{out}", "--vqframe", "", "{pic}"}, {"--vqframe: ", "empty"}},
     {"EmptyCodebookName", {"--load-codebook8x8", "", "--vqframe", "{out}", "{pic}"}, {"--load-codebook8x8: "}},
+    // Two saves into one file would keep only the last.
+    {"TwoProgramsIntoOneNewFile",
+     {"--prg", "{out}", "--animation-prg", "{out}", "{pic}"},
+     {"--animation-prg {out}: ", "--prg {out} already writes that file"}},
+    {"CodebookAndFrameIntoOneFileSpelledTwoWays",
+     {"--vqcodebook", "{old}", "--vqframe", "{./old}", "{pic}"},
+     {"--vqframe {./old}: ", "--vqcodebook {old}"}},
+    {"PreviewAndProgramIntoOneNewFileSpelledTwoWays",
+     {"--c64-bmp", "{./out}", "--vqframe", "{out2}", "--d64", "{out}", "{pic}"},
+     {"--d64 {out}: ", "--c64-bmp {./out}"}},
     // Workloads and settings the tool does not take.
     {"FourLevelHiresProgram",
      {"--hires", "--vqframe", "{out}", "--prg", "{out2}", "{pic}"},

@@ -105,6 +105,34 @@ TEST(VideoLength, AllFramesAskedForAreNotedPlainly) {
     EXPECT_EQ(s.ws.settings.trainingFrameCount(), 3);
 }
 
+// Fewer frames than "Amount of Frames" are noted whether the clip is short or
+// the frames end at the frame store's last before it does.
+TEST(VideoLength, FramesCutAtTheLastFrameAreNotedAsAShortClipIs) {
+    TempFolder folder;
+    WriteAll(folder / "clip.avi", AviUncompressed(32, 24, 10));
+    WriteAll(folder / "short.avi", AviUncompressed(32, 24, 4));
+    const struct {
+        int sourceFrame, frameCount;
+        const char* clip;
+        int read;
+        std::string note;  // after "read N frames from FILE"
+    } cases[] = {
+        {250, 10, "clip.avi", 7, " (10 asked for; frames end at 256, so training and the animation use the 7 read)"},
+        {255, 3, "clip.avi", 2, " (3 asked for; frames end at 256, so training and the animation use the 2 read)"},
+        {254, 10, "short.avi", 3, " (10 asked for; frames end at 256, so training and the animation use the 3 read)"},
+        {250, 10, "short.avi", 4, " (10 asked for; training and the animation use the 4 read)"},
+        {250, 7, "clip.avi", 7, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.frameCount) + " frames from " + std::to_string(c.sourceFrame) + " of " + c.clip);
+        Session s(c.sourceFrame, c.frameCount);
+        ASSERT_TRUE(OpenVideo(s.app, folder / c.clip).ok);
+        EXPECT_EQ(s.display.notices, std::vector<std::string>{"read " + std::to_string(c.read) + " frames from " +
+                                                              (folder / c.clip).string() + c.note});
+        EXPECT_EQ(s.ws.settings.trainingFrameCount(), c.read);
+    }
+}
+
 // "Amount of Frames" 10 over a 4-frame clip trains and plays exactly what
 // "Amount of Frames" 4 does; frames past the clip are neither read nor written.
 TEST(VideoLength, FramesPastTheClipAreNotTrainedOrPlayed) {

@@ -142,9 +142,11 @@ Status OpenVideoWithLimits(Application& app, const std::filesystem::path& file, 
     settings.VideoFirstFrame = sourceFrame;
     settings.VideoFramesRead = stored;
     std::string note = "read " + framesText(stored) + " from " + file.string();
-    if (stored < wanted)
-        note += " (" + std::to_string(wanted) + " asked for; training and the animation use the " +
-                std::to_string(stored) + " read)";
+    // Fewer than asked for: the clip is shorter, or the frames end before it does.
+    if (stored < settings.FrameCount)
+        note += " (" + std::to_string(settings.FrameCount) + " asked for; " +
+                (stored == wanted ? "frames end at " + std::to_string(kFrameSlots) + ", so " : std::string()) +
+                "training and the animation use the " + std::to_string(stored) + " read)";
     app.display.statusMessage(note);
     return Status::success();
 }

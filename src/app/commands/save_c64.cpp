@@ -1,5 +1,7 @@
 #include "app/commands/save_c64.h"
 
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "app/c64_screen.h"
@@ -8,16 +10,27 @@
 
 namespace vz {
 
-Status SaveC64VQFrame(Application& app, const std::filesystem::path& file) {
-    if (file.empty()) return Status::success();
-    return WriteFileAtomically(file, SavedC64Screen(app.ws).codes, app.files);
+namespace {
+
+// A raw binary, or the same bytes after a two-byte load address (low byte first).
+Status writeBinary(Application& app, const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
+                   std::optional<std::uint16_t> address) {
+    if (!address) return WriteFileAtomically(file, bytes, app.files);
+    std::vector<std::uint8_t> out{static_cast<std::uint8_t>(*address & 0xFF), static_cast<std::uint8_t>(*address >> 8)};
+    out.insert(out.end(), bytes.begin(), bytes.end());
+    return WriteFileAtomically(file, out, app.files);
 }
 
-Status SaveC64Codebook(Application& app, const std::filesystem::path& file) {
+Status saveVQFrame(Application& app, const std::filesystem::path& file, std::optional<std::uint16_t> address) {
+    if (file.empty()) return Status::success();
+    return writeBinary(app, file, SavedC64Screen(app.ws).codes, address);
+}
+
+Status saveCodebook(Application& app, const std::filesystem::path& file, std::optional<std::uint16_t> address) {
     if (file.empty()) return Status::success();
     TakeInSavedSettings(app.ws);
     const C64Screen& shown = C64ScreenOf(app.ws);
-    Status written = WriteFileAtomically(file, shown.charset, app.files);
+    Status written = writeBinary(app, file, shown.charset, address);
     // Greys chosen for the picture: the registers a program must set to show the set.
     if (written && app.ws.settings.HiresMode == 0 && shown.greys != kClassicGreys)
         app.display.statusMessage("the character set's bit pairs 00, 01, 10, 11 show " +
@@ -25,26 +38,18 @@ Status SaveC64Codebook(Application& app, const std::filesystem::path& file) {
     return written;
 }
 
-namespace {
-
-Status writeWithLoadAddress(const std::filesystem::path& file, std::uint16_t address,
-                            std::span<const std::uint8_t> bytes) {
-    std::vector<std::uint8_t> out{static_cast<std::uint8_t>(address & 0xFF), static_cast<std::uint8_t>(address >> 8)};
-    out.insert(out.end(), bytes.begin(), bytes.end());
-    return WriteFileAtomically(file, out);
-}
-
 }  // namespace
 
+Status SaveC64VQFrame(Application& app, const std::filesystem::path& file) { return saveVQFrame(app, file, {}); }
+
+Status SaveC64Codebook(Application& app, const std::filesystem::path& file) { return saveCodebook(app, file, {}); }
+
 Status SaveC64VQFrameWithLoadAddress(Application& app, const std::filesystem::path& file, std::uint16_t address) {
-    if (file.empty()) return Status::success();
-    return writeWithLoadAddress(file, address, SavedC64Screen(app.ws).codes);
+    return saveVQFrame(app, file, address);
 }
 
 Status SaveC64CodebookWithLoadAddress(Application& app, const std::filesystem::path& file, std::uint16_t address) {
-    if (file.empty()) return Status::success();
-    TakeInSavedSettings(app.ws);
-    return writeWithLoadAddress(file, address, C64ScreenOf(app.ws).charset);
+    return saveCodebook(app, file, address);
 }
 
 }  // namespace vz
