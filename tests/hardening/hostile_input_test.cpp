@@ -90,6 +90,13 @@ Bytes aviOfSize(std::uint32_t width, std::uint32_t height) {
     return a;
 }
 
+// A Y4M stream header declaring frames of width x height, and one grey frame's worth of data.
+Bytes y4mOfSize(const std::string& width, const std::string& height) {
+    Bytes y = text("YUV4MPEG2 W" + width + " H" + height + " F25:1 Ip A1:1 Cmono\nFRAME\n");
+    y.resize(y.size() + 64, 0x80);
+    return y;
+}
+
 std::vector<HostileInput> hostileInputs() {
     const Bytes bmp = Bmp24(PatternPicture(64, 40, 2));
     const Bytes png = Png(PatternPicture(64, 40, 3));
@@ -213,6 +220,16 @@ std::vector<HostileInput> hostileInputs() {
          kPictureLoads, "incorrect data check"},
         {"AVI declaring frames of 9000 x 9000", file("large.avi", [] { return aviOfSize(9000, 9000); }), {kOpenVideo},
          "larger than the 8192x8192"},
+        {"AVI declaring frames of 16384 x 16", file("wide.avi", [] { return aviOfSize(16384, 16); }), {kOpenVideo},
+         "16384x16 pixels are larger than the 8192x8192"},
+        {"AVI declaring frames of 10000 x 1", file("line.avi", [] { return aviOfSize(10000, 1); }), {kOpenVideo},
+         "10000x1 pixels are larger than the 8192x8192"},
+        {"Y4M of 16 x 16384 frames", file("tall.y4m", [] { return y4mOfSize("16", "16384"); }), {kOpenVideo},
+         "16x16384 pixels are larger than the 8192x8192"},
+        {"Y4M of 0 x 0 frames", file("zero.y4m", [] { return y4mOfSize("0", "0"); }), {kOpenVideo},
+         "frame size 0x0 is not a valid picture size"},
+        {"Y4M of -16 x -16 frames", file("negative.y4m", [] { return y4mOfSize("-16", "-16"); }), {kOpenVideo},
+         "frame size -16x-16 is not a valid picture size"},
         {"concatenation list naming a video", [](const fs::path& folder) {
              fileWith(folder, "clip.avi", goodAvi());
              return fileWith(folder, "list.avi", text("ffconcat version 1.0\nfile 'clip.avi'\n"));
