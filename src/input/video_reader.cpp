@@ -10,7 +10,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -178,11 +177,10 @@ void noteFrameSizes(void*, int level, const char* format, va_list args) {
 void quietLibraries() {
     // FFmpeg's own log lines (each damaged packet, deprecated pixel formats)
     // would only clutter the terminal; failures come back in our own messages.
-    static std::once_flag once;
-    std::call_once(once, [] {
-        av_log_set_level(AV_LOG_QUIET);
-        av_log_set_callback(noteFrameSizes);
-    });
+    // Set by every reader: a process may hold this code twice (linked, and in
+    // the module), and the notes must reach the copy that reads.
+    av_log_set_level(AV_LOG_QUIET);
+    av_log_set_callback(noteFrameSizes);
 }
 
 // Why reading or decoding failed: a refused frame size by name.
