@@ -216,6 +216,20 @@ std::vector<HostileInput> hostileInputs() {
              return JpegRepeatingLastScan(Jpeg(PatternPicture(64, 48, 1), JpegKind::Progressive), 1000);
          }),
          kPictureLoads, "more than 256 scans"},
+        {"PNG whose first chunk is not IHDR", file("no-header.png", [=] {
+             Bytes p = png;
+             p[12] = 'X';  // the header chunk's type: an unknown ancillary chunk
+             return p;
+         }),
+         kPictureLoads, "damaged (the first chunk is not ihdr)"},
+        {"PNG starting with a text chunk", file("text-first.png", [=] {
+             const Bytes text = {0, 0, 0, 4, 't', 'E', 'X', 't', 'a', 0, 'b', 'c', 0x12, 0x34, 0x56, 0x78};
+             Bytes p(png.begin(), png.begin() + 8);
+             p.insert(p.end(), text.begin(), text.end());
+             p.insert(p.end(), png.begin() + 8, png.end());
+             return p;
+         }),
+         kPictureLoads, "damaged (the first chunk is not ihdr)"},
         {"PNG whose image data fails its check", file("bad-check.png", [=] { return PngWithBadDataCheck(png); }),
          kPictureLoads, "incorrect data check"},
         {"AVI declaring frames of 9000 x 9000", file("large.avi", [] { return aviOfSize(9000, 9000); }), {kOpenVideo},
