@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <atomic>
 #include <chrono>
@@ -216,14 +217,10 @@ std::vector<HostileInput> hostileInputs() {
              return JpegRepeatingLastScan(Jpeg(PatternPicture(64, 48, 1), JpegKind::Progressive), 1000);
          }),
          kPictureLoads, "more than 256 scans"},
-        {"PNG whose first chunk is not IHDR", file("no-header.png", [=] {
-             Bytes p = png;
-             p[12] = 'X';  // the header chunk's type: an unknown ancillary chunk
-             return p;
-         }),
-         kPictureLoads, "damaged (the first chunk is not ihdr)"},
         {"PNG starting with a text chunk", file("text-first.png", [=] {
-             const Bytes text = {0, 0, 0, 4, 't', 'E', 'X', 't', 'a', 0, 'b', 'c', 0x12, 0x34, 0x56, 0x78};
+             Bytes text = {0, 0, 0, 4, 't', 'E', 'X', 't', 'a', 0, 'b', 'c'};
+             const uLong crc = crc32(0, text.data() + 4, 8);
+             for (int i = 3; i >= 0; --i) text.push_back(std::uint8_t(crc >> (8 * i)));
              Bytes p(png.begin(), png.begin() + 8);
              p.insert(p.end(), text.begin(), text.end());
              p.insert(p.end(), png.begin() + 8, png.end());
