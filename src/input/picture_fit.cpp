@@ -16,6 +16,7 @@ extern "C" {
 
 #include "input/grey_capture.h"
 #include "input/picture_reader.h"
+#include "workspace/file_name_text.h"
 
 namespace vz {
 
@@ -117,7 +118,7 @@ void fitPlane(const GreyPlane& g, FitKind fit, Picture& target) {
 Status LoadFittedPicture(const std::filesystem::path& file, FitKind fit, Picture& target) {
     Picture full;
     if (Status s = ReadPicture(file, kMaxFittedSide, kMaxFittedSide, full); !s)
-        return Status::failure("could not read " + file.string() + ": " + s.message);
+        return Status::failure("could not read " + FileNameText(file) + ": " + s.message);
     fitPlane(oriented(greyOfPicture(full), file), fit, target);
     return Status::success();
 }

@@ -29,6 +29,7 @@
 #include "file_helpers.h"
 #include "picture_writers.h"
 #include "sample_files.h"
+#include "workspace/file_name_text.h"
 #include "workspace_snapshot.h"
 
 namespace vz::hardening {
@@ -284,6 +285,10 @@ std::vector<HostileInput> hostileInputs() {
                              Truncated(Bmp24(PatternPicture(40, 40)), 200));
          },
          kAllLoads, ""},
+        {"damaged file whose name holds a newline and an escape", [](const fs::path& folder) {
+             return fileWith(folder, "two\nlines\x1b[2J.bmp", Truncated(Bmp24(PatternPicture(40, 40)), 200));
+         },
+         kAllLoads, ""},
     };
 }
 
@@ -332,10 +337,12 @@ protected:
         }();
 
         EXPECT_FALSE(s.ok) << "accepted; message: " << s.message;
-        EXPECT_NE(s.message.find(path.string()), std::string::npos) << "message does not name the file: " << s.message;
-        const std::size_t reasonAt = s.message.find(path.string() + ": ");
+        const std::string name = FileNameText(path);  // the name as messages show it
+        EXPECT_NE(s.message.find(name), std::string::npos) << "message does not name the file: " << s.message;
+        EXPECT_EQ(s.message.find('\n'), std::string::npos) << "message of more than one line: " << s.message;
+        const std::size_t reasonAt = s.message.find(name + ": ");
         ASSERT_NE(reasonAt, std::string::npos) << s.message;
-        const std::string reason = s.message.substr(reasonAt + path.string().size() + 2);
+        const std::string reason = s.message.substr(reasonAt + name.size() + 2);
         EXPECT_GE(reason.size(), 5u) << "no reason given: " << s.message;
         std::string lower = reason;
         std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
