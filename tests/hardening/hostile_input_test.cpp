@@ -451,7 +451,8 @@ TEST_F(HostileInputTest, WholeFilesAtUnusualPathsLoad) {
 
 // The checks against damaged files stop short of whole ones: run-length data
 // with jumps, lines ended early and the last line ended by the end code; a
-// GIF frame partly on its screen; many scans, but not too many; a 16-bit PNG
+// GIF frame partly on its screen; many scans, but not too many; arithmetic
+// coding, whole, also with a lower half that costs almost no data; a 16-bit PNG
 // larger than Qt's own allocation limit but within the reader's.
 TEST_F(HostileInputTest, WholeFilesNearTheChecksLoad) {
     Bytes partlyOnScreen = Gif(24, 16);
@@ -472,6 +473,14 @@ TEST_F(HostileInputTest, WholeFilesNearTheChecksLoad) {
          }()},
         {"GIF frame partly on its screen", partlyOnScreen},
         {"progressive JPEG of 253 scans", JpegOfManyScans()},
+        {"arithmetic-coded JPEG", Jpeg(PatternPicture(320, 128, 1), JpegKind::Arithmetic)},
+        {"progressive arithmetic-coded JPEG", Jpeg(PatternPicture(320, 128, 1), JpegKind::ArithmeticProgressive)},
+        {"arithmetic-coded JPEG with a black lower half", Jpeg([] {
+             Picture p = PatternPicture(320, 128, 1);
+             for (int y = 64; y < 128; ++y)
+                 for (int x = 0; x < 320; ++x) p.setPixel(x, y, rgbColour(0, 0, 0));
+             return p;
+         }(), JpegKind::Arithmetic)},
         {"16-bit PNG of 4200 x 4000", Png16(4200, 4000)},
     };
     for (const Edge& e : edges) {
