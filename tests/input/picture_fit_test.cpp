@@ -6,6 +6,7 @@
 #include "input/picture_fit.h"
 #include "picture_writers.h"
 #include "temp_folder.h"
+#include "tiny_fit_cases.h"
 
 namespace vz {
 namespace {
@@ -83,52 +84,23 @@ TEST(PictureFit, AJpegsExifOrientationIsApplied) {
     EXPECT_EQ(at(frame, 10, 40), 0);
 }
 
-// Pictures of a few pixels on a side, or very thin ones: contained, the
-// picture takes the rectangle given (centred, black around it); covered, the
-// whole frame. A picture of one grey stays that grey wherever it is drawn
-// (within the rounding of a filter shrinking 4096 rows to 200).
-struct TinyCase {
-    int width, height;
-    int containedWidth, containedHeight;
-};
-
-void PrintTo(const TinyCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
-
-const TinyCase kTinyPictures[] = {
-    {1, 1, 200, 200}, {2, 2, 200, 200},   {3, 3, 200, 200},   {1, 2, 100, 200},
-    {1, 2000, 1, 200}, {3, 400, 2, 200}, {2000, 1, 320, 1}, {16, 4096, 1, 200},
-};
-
-class TinyPictureFit : public ::testing::TestWithParam<std::tuple<TinyCase, FitKind>> {};
+class TinyPictureFit : public ::testing::TestWithParam<std::tuple<test::TinyFitCase, FitKind>> {};
 
 TEST_P(TinyPictureFit, TakesItsRectangleInItsOwnGrey) {
     const auto [c, fit] = GetParam();
     test::TempFolder dir;
-    constexpr int kGrey = 150;
-    test::WriteFileBytes(dir / "tiny.png", test::MakePng(bands(c.width, c.height, [](int, int) { return kGrey; })));
+    test::WriteFileBytes(dir / "tiny.png",
+                         test::MakePng(bands(c.width, c.height, [](int, int) { return test::kTinyFitGrey; })));
     Picture frame(320, 200);
     const Status s = LoadFittedPicture(dir / "tiny.png", fit, frame);
     ASSERT_TRUE(s.ok) << s.message;
-    const int w = fit == FitKind::Cover ? 320 : c.containedWidth, h = fit == FitKind::Cover ? 200 : c.containedHeight;
-    const int x0 = (320 - w) / 2, y0 = (200 - h) / 2;
-    int wrong = 0;
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x) {
-            const bool inside = x >= x0 && x < x0 + w && y >= y0 && y < y0 + h;
-            const int v = at(frame, x, y);
-            if (inside ? std::abs(v - kGrey) > 4 : v != 0) ++wrong;
-        }
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(test::SamplesOffTheFit(c, fit, [&](int x, int y) { return at(frame, x, y); }), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TinyPictureFit,
-                         ::testing::Combine(::testing::ValuesIn(kTinyPictures),
+                         ::testing::Combine(::testing::ValuesIn(test::kTinyFitCases),
                                             ::testing::Values(FitKind::Contain, FitKind::Cover)),
-                         [](const auto& info) {
-                             const TinyCase& c = std::get<0>(info.param);
-                             return std::to_string(c.width) + "x" + std::to_string(c.height) +
-                                    (std::get<1>(info.param) == FitKind::Cover ? "Cover" : "Contain");
-                         });
+                         [](const auto& info) { return test::TinyFitName(info.param); });
 
 TEST(PictureFit, AnUnreadableFileNamesItself) {
     test::TempFolder dir;

@@ -11,6 +11,7 @@
 #include "app/commands/open_video.h"
 #include "app/look_controls.h"
 #include "video_fixture.h"
+#include "tiny_fit_cases.h"
 #include "video_test_support.h"
 #include "workspace/bmp_file.h"
 
@@ -100,29 +101,14 @@ INSTANTIATE_TEST_SUITE_P(Fits, VideoFit,
                                            FitCase{"CutAutoLevels", FitKind::Cut, LevelsKind::Auto}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Frames of a few pixels on a side, or very thin ones, as "Open Bitmap"
-// takes such pictures: contained, the frame takes the rectangle given
-// (centred, black around it); covered, the whole frame, in its own grey.
-struct TinyFrameCase {
-    int width, height;
-    int containedWidth, containedHeight;
-};
-
-void PrintTo(const TinyFrameCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
-
-const TinyFrameCase kTinyFrames[] = {
-    {1, 1, 200, 200}, {2, 2, 200, 200},   {3, 3, 200, 200},   {1, 2, 100, 200},
-    {1, 2000, 1, 200}, {3, 400, 2, 200}, {2000, 1, 320, 1}, {16, 4096, 1, 200},
-};
-
-class TinyVideoFit : public ::testing::TestWithParam<std::tuple<TinyFrameCase, FitKind>> {};
+// Frames of odd and tiny sizes are fitted as "Open Bitmap" fits such pictures.
+class TinyVideoFit : public ::testing::TestWithParam<std::tuple<TinyFitCase, FitKind>> {};
 
 TEST_P(TinyVideoFit, EachFrameTakesItsRectangleInItsOwnGrey) {
     const auto [c, fit] = GetParam();
     TempFolder dir;
-    constexpr int kGrey = 150;
     Picture grey(c.width, c.height);
-    std::fill(grey.pixels().begin(), grey.pixels().end(), rgbColour(kGrey, kGrey, kGrey));
+    std::fill(grey.pixels().begin(), grey.pixels().end(), greyColour(kTinyFitGrey));
     VideoFixture fixture;
     fixture.width = c.width;
     fixture.height = c.height;
@@ -131,30 +117,17 @@ TEST_P(TinyVideoFit, EachFrameTakesItsRectangleInItsOwnGrey) {
     Session s(FitCase{"tiny", fit, LevelsKind::AsIs}, 2);
     const Status st = OpenVideo(s.app, dir / "tiny.avi");
     ASSERT_TRUE(st) << st.message;
-    const int w = fit == FitKind::Cover ? kFrameWidth : c.containedWidth;
-    const int h = fit == FitKind::Cover ? kFrameHeight : c.containedHeight;
-    const int x0 = (kFrameWidth - w) / 2, y0 = (kFrameHeight - h) / 2;
     for (int k = 1; k <= 2; ++k) {
         const Sample* got = s.ws.frame(k);
-        int wrong = 0;
-        for (int y = 0; y < kFrameHeight; ++y)
-            for (int x = 0; x < kFrameWidth; ++x) {
-                const bool inside = x >= x0 && x < x0 + w && y >= y0 && y < y0 + h;
-                const int v = got[y * kFrameWidth + x];
-                if (inside ? std::abs(v - kGrey) > 4 : v != 0) ++wrong;
-            }
-        EXPECT_EQ(wrong, 0) << "frame " << k;
+        EXPECT_EQ(SamplesOffTheFit(c, fit, [&](int x, int y) { return int(got[y * kFrameWidth + x]); }), 0)
+            << "frame " << k;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TinyVideoFit,
-                         ::testing::Combine(::testing::ValuesIn(kTinyFrames),
+                         ::testing::Combine(::testing::ValuesIn(kTinyFitCases),
                                             ::testing::Values(FitKind::Contain, FitKind::Cover)),
-                         [](const auto& info) {
-                             const TinyFrameCase& c = std::get<0>(info.param);
-                             return std::to_string(c.width) + "x" + std::to_string(c.height) +
-                                    (std::get<1>(info.param) == FitKind::Cover ? "Cover" : "Contain");
-                         });
+                         [](const auto& info) { return TinyFitName(info.param); });
 
 // A new fit after an import reads the video again, into the frames it filled.
 TEST(VideoFitChange, ImportsTheVideoAgain) {
