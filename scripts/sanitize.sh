@@ -2,7 +2,9 @@
 # Builds the program and its tests a second time with AddressSanitizer and
 # UndefinedBehaviorSanitizer (build-asan) and runs the whole test suite there.
 # Any finding fails the run: UBSan and ASan abort on the first one, LeakSanitizer
-# reports at exit.
+# reports at exit. Then the scaling of pictures and video frames runs under
+# valgrind's memcheck (build-valgrind): libswscale is not instrumented, so the
+# sanitizers cannot see what it reads and writes.
 #
 # The benchmarks are left out; VZ_SANITIZE_SHELL=OFF also leaves out the Qt
 # window and its tests (about a minute less on two cores). Each test suite runs
@@ -22,3 +24,12 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # Only a system library's process-long buffer is suppressed; see the file.
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/hardening/lsan.supp:print_suppressions=0}
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 900
+
+# The fit tables of odd and tiny sizes, on an ordinary build (a sanitized
+# binary does not run under valgrind). Any memcheck finding fails the run.
+build=build-valgrind
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVZ_BUILD_BENCHMARKS=OFF -DVZ_BUILD_SHELL=OFF >/dev/null
+cmake --build "$build" -j"$jobs" --target picture_fit_test video_test
+for test in "$build"/tests/input/picture_fit_test "$build"/tests/video/video_test; do
+  valgrind --tool=memcheck --error-exitcode=1 --quiet "$test" --gtest_filter='Sizes/*' --gtest_brief=1
+done

@@ -6,14 +6,17 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 extern "C" {
+#include <libavutil/frame.h>
 #include <libswscale/swscale.h>
 }
 
 #include "input/grey_capture.h"
 #include "input/picture_reader.h"
+#include "workspace/file_name_text.h"
 
 namespace vz {
 
@@ -50,17 +53,42 @@ GreyPlane oriented(GreyPlane g, const std::filesystem::path& file) {
     return r;
 }
 
+struct FrameFreer {
+    void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
+
+// A grey frame in libswscale's own layout: rows aligned and padded, and room
+// past the last row, as its vector code reads and writes whole blocks.
+FramePtr greyFrame(int width, int height) {
+    FramePtr f(av_frame_alloc());
+    if (!f) return f;
+    f->format = AV_PIX_FMT_GRAY8;
+    f->width = width;
+    f->height = height;
+    if (av_frame_get_buffer(f.get(), 0) < 0) return nullptr;
+    return f;
+}
+
 GreyPlane scaled(const GreyPlane& in, int x0, int y0, int w, int h, int outW, int outH) {
     GreyPlane out{outW, outH, std::vector<std::uint8_t>(std::size_t(outW) * outH)};
-    SwsContext* sws = sws_getContext(w, h, AV_PIX_FMT_GRAY8, outW, outH, AV_PIX_FMT_GRAY8, SWS_LANCZOS, nullptr,
-                                     nullptr, nullptr);
+    const FramePtr src = greyFrame(w, h), dst = greyFrame(outW, outH);
+    SwsContext* sws = src && dst ? sws_getContext(w, h, AV_PIX_FMT_GRAY8, outW, outH, AV_PIX_FMT_GRAY8, SWS_LANCZOS,
+                                                  nullptr, nullptr, nullptr)
+                                 : nullptr;
     if (!sws) return out;
-    const std::uint8_t* src[4] = {in.v.data() + std::size_t(y0) * in.width + x0, nullptr, nullptr, nullptr};
-    const int srcStride[4] = {in.width, 0, 0, 0};
-    std::uint8_t* dst[4] = {out.v.data(), nullptr, nullptr, nullptr};
-    const int dstStride[4] = {outW, 0, 0, 0};
-    sws_scale(sws, src, srcStride, 0, h, dst, dstStride);
+    // The part to scale, each row's padding filled with its last pixel: what
+    // the scaler reads past the edge is defined and of the picture's own.
+    for (int y = 0; y < h; ++y) {
+        std::uint8_t* row = src->data[0] + std::ptrdiff_t(y) * src->linesize[0];
+        const std::uint8_t* from = in.v.data() + std::size_t(y0 + y) * in.width + x0;
+        std::copy_n(from, w, row);
+        std::fill(row + w, row + src->linesize[0], from[w - 1]);
+    }
+    sws_scale(sws, src->data, src->linesize, 0, h, dst->data, dst->linesize);
     sws_freeContext(sws);
+    for (int y = 0; y < outH; ++y)
+        std::copy_n(dst->data[0] + std::ptrdiff_t(y) * dst->linesize[0], outW, out.v.data() + std::size_t(y) * outW);
     return out;
 }
 
@@ -90,7 +118,7 @@ void fitPlane(const GreyPlane& g, FitKind fit, Picture& target) {
 Status LoadFittedPicture(const std::filesystem::path& file, FitKind fit, Picture& target) {
     Picture full;
     if (Status s = ReadPicture(file, kMaxFittedSide, kMaxFittedSide, full); !s)
-        return Status::failure("could not read " + file.string() + ": " + s.message);
+        return Status::failure("could not read " + FileNameText(file) + ": " + s.message);
     fitPlane(oriented(greyOfPicture(full), file), fit, target);
     return Status::success();
 }

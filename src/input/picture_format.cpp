@@ -89,6 +89,10 @@ Status CheckJpegComplete(Bytes b) {
 
 Status CheckPngComplete(Bytes b) {
     std::size_t at = kPngSignature.size();
+    // The header chunk comes first: the declared size is read from it.
+    const bool header = b.size() >= at + 8 && be32(b, at) == 13 && b[at + 4] == 'I' && b[at + 5] == 'H' &&
+                        b[at + 6] == 'D' && b[at + 7] == 'R';
+    if (b.size() >= at + 8 && !header) return Status::failure("PNG data is damaged (the first chunk is not IHDR)");
     while (at + 8 <= b.size()) {
         const std::uint32_t len = be32(b, at);
         if (len > 0x7FFFFFFFu) return Status::failure("PNG data is damaged (bad chunk length)");

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "input/reader_module.h"
+#include "workspace/file_name_text.h"
 
 namespace vz {
 namespace {
@@ -24,7 +25,7 @@ Status DecodeWithQtModule(std::span<const std::uint8_t> bytes, PictureFormat for
 Status LoadFittedPictureWithModule(const std::filesystem::path& file, FitKind fit, Picture& target) {
     std::string error;
     const QtImageModuleTable* t = table(error);
-    return t ? t->loadFitted(file, fit, target) : Status::failure("could not read " + file.string() + ": " + error);
+    return t ? t->loadFitted(file, fit, target) : Status::failure("could not read " + FileNameText(file) + ": " + error);
 }
 
 Status StretchLevelsWithModule(Picture& grey, int top) {

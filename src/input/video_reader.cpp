@@ -10,7 +10,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -151,36 +150,56 @@ bool isYuv(AVPixelFormat format) {
 
 std::string sizeText(std::int64_t w, std::int64_t h) { return std::to_string(w) + "x" + std::to_string(h); }
 
-// A decoder refuses a frame above its pixel limit with a bare error code and
-// says why only in its log: the size is noted here, per thread.
-thread_local std::string tOversizedFrame;
+// A frame size the libraries refuse, said only in their log: noted here, per
+// thread, in this program's words. The decoder's pixel limit, a size no
+// picture can have, and (from the buffer request below) a side above ours.
+thread_local std::string tFrameSizeProblem;
 
-void noteOversizedFrames(void*, int level, const char* format, va_list args) {
-    if (level > AV_LOG_ERROR || !format || !std::strstr(format, "exceeds specified max pixel count")) return;
+std::string tooLargeText(std::int64_t w, std::int64_t h) {
+    return "frame of " + sizeText(w, h) + " pixels is larger than the " +
+           sizeText(VideoReader::kMaxFrameSide, VideoReader::kMaxFrameSide) + " this program reads";
+}
+
+void noteFrameSizes(void*, int level, const char* format, va_list args) {
+    if (level > AV_LOG_ERROR || !format) return;
+    const bool tooLarge = std::strstr(format, "exceeds specified max pixel count");  // "Picture size %ux%u exceeds ..."
+    const bool invalid = std::strstr(format, "Picture size %ux%u is invalid");
+    if (!tooLarge && !invalid) return;
     va_list copy;
     va_copy(copy, args);
-    const unsigned w = va_arg(copy, unsigned), h = va_arg(copy, unsigned);  // "Picture size %ux%u exceeds ..."
+    const unsigned w = va_arg(copy, unsigned), h = va_arg(copy, unsigned);
     va_end(copy);
-    tOversizedFrame = sizeText(w, h);
+    // An invalid size is often a negative one read as unsigned.
+    tFrameSizeProblem = tooLarge ? tooLargeText(w, h)
+                                 : "frame size " + sizeText(int(w), int(h)) + " is not a valid picture size";
 }
 
 void quietLibraries() {
     // FFmpeg's own log lines (each damaged packet, deprecated pixel formats)
     // would only clutter the terminal; failures come back in our own messages.
-    static std::once_flag once;
-    std::call_once(once, [] {
-        av_log_set_level(AV_LOG_QUIET);
-        av_log_set_callback(noteOversizedFrames);
-    });
+    // Set by every reader: a process may hold this code twice (linked, and in
+    // the module), and the notes must reach the copy that reads.
+    av_log_set_level(AV_LOG_QUIET);
+    av_log_set_callback(noteFrameSizes);
 }
 
-// Why decoding a position failed: a frame above the size limit by name.
+// Why reading or decoding failed: a refused frame size by name.
 std::string decodeErrorText(int code) {
-    if (tOversizedFrame.empty()) return errorText(code);
-    std::string text = "frame of " + tOversizedFrame + " pixels is larger than the " +
-                       sizeText(VideoReader::kMaxFrameSide, VideoReader::kMaxFrameSide) + " this program reads";
-    tOversizedFrame.clear();
+    if (tFrameSizeProblem.empty()) return errorText(code);
+    std::string text;
+    std::swap(text, tFrameSizeProblem);
     return text;
+}
+
+// Each side is held to the limit before the decoder gets a frame's memory
+// (its own limit is on the area only): a frame whose size changes midway is
+// refused there too.
+int frameBufferWithinLimit(AVCodecContext* context, AVFrame* frame, int flags) {
+    if (frame->width > VideoReader::kMaxFrameSide || frame->height > VideoReader::kMaxFrameSide) {
+        tFrameSizeProblem = tooLargeText(frame->width, frame->height);
+        return AVERROR(EINVAL);
+    }
+    return avcodec_default_get_buffer2(context, frame, flags);
 }
 
 }  // namespace
@@ -210,6 +229,7 @@ std::string VideoReader::timeoutText(std::chrono::milliseconds frameWait) {
 
 Status VideoReader::openContainer(const std::filesystem::path& file) {
     FileSource& src = h_->source;
+    tFrameSizeProblem.clear();
     src.wait = limits_.frameWait;
     src.restartClock();
 
@@ -265,13 +285,14 @@ Status VideoReader::openContainer(const std::filesystem::path& file) {
     r = avformat_open_input(&context, name.c_str(), format, &options);  // frees the context on failure
     av_dict_free(&options);
     if (src.expired) return Status::failure(timeoutText(limits_.frameWait));
+    if (r < 0 && !tFrameSizeProblem.empty()) return Status::failure(decodeErrorText(r));
     if (r == AVERROR_INVALIDDATA) return Status::failure("not a recognised video file");
     if (r < 0) return Status::failure(errorText(r));
     h_->format.reset(context);
 
     r = avformat_find_stream_info(context, nullptr);
     if (src.expired) return Status::failure(timeoutText(limits_.frameWait));
-    if (r < 0) return Status::failure(errorText(r));
+    if (r < 0) return Status::failure(decodeErrorText(r));
     return Status::success();
 }
 
@@ -293,7 +314,7 @@ Status VideoReader::open(const std::filesystem::path& file) {
 
     AVStream* st = format->streams[h_->stream];
     const std::int64_t w = st->codecpar->width, hgt = st->codecpar->height;
-    if (w * hgt > kMaxFramePixels)  // the decoder's own limit, said before it refuses with a bare code
+    if (w > kMaxFrameSide || hgt > kMaxFrameSide)  // said before the decoder refuses with a bare code
         return Status::failure("video frames of " + sizeText(w, hgt) + " pixels are larger than the " +
                                sizeText(kMaxFrameSide, kMaxFrameSide) + " this program reads");
     const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
@@ -305,6 +326,7 @@ Status VideoReader::open(const std::filesystem::path& file) {
     if (r < 0) return Status::failure(errorText(r));
     h_->decoder->pkt_timebase = st->time_base;
     h_->decoder->max_pixels = kMaxFramePixels;
+    h_->decoder->get_buffer2 = frameBufferWithinLimit;
     // A picture whose data is damaged or cut short counts as not decodable,
     // rather than being half drawn over the previous one.
     h_->decoder->err_recognition |= AV_EF_EXPLODE;
@@ -329,7 +351,7 @@ std::optional<std::int64_t> VideoReader::statedLength() const {
 VideoReader::Step VideoReader::next(Picture& out, int maxWidth, int maxHeight) {
     if (stalled_) return Step::TimedOut;
     if (!h_->decoder) return Step::End;
-    tOversizedFrame.clear();
+    tFrameSizeProblem.clear();
     AVCodecContext* dec = h_->decoder.get();
     for (;;) {
         if (h_->source.overdue()) return timedOut();

@@ -37,7 +37,7 @@ public:
         bool pipes = false;
     };
 
-    // Largest frame the decoder is allowed to produce: kMaxFramePixels pixels.
+    // Largest frame read: at most kMaxFrameSide on each side.
     static constexpr int kMaxFrameSide = 8192;
     static constexpr std::int64_t kMaxFramePixels = std::int64_t(kMaxFrameSide) * kMaxFrameSide;
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <system_error>
 
+#include "workspace/file_name_text.h"
 #include "workspace/temporary_files.h"
 
 namespace vz {
@@ -26,7 +27,7 @@ using Bytes = std::span<const std::uint8_t>;
 std::string reasonFor(int error) { return std::generic_category().message(error); }
 
 Status failureFor(const fs::path& file, int error) {
-    return Status::failure("could not write " + file.string() + ": " + reasonFor(error));
+    return Status::failure("could not write " + FileNameText(file) + ": " + reasonFor(error));
 }
 
 // Follows symbolic links from `file` to the name that is really written: an
@@ -159,8 +160,8 @@ Status copyInPlace(const fs::path& file, const Target& target, const fs::path& t
         // Part of the old file may be overwritten: keep the only whole copy of the new one.
         const int error = errno;
         inFlight.reset();
-        return Status::failure("could not write " + file.string() + ": " + reasonFor(error) +
-                               "; the new content is kept in " + temporary.string());
+        return Status::failure("could not write " + FileNameText(file) + ": " + reasonFor(error) +
+                               "; the new content is kept in " + FileNameText(temporary));
     }
     ::unlink(temporary.c_str());
     return Status::success();
@@ -235,7 +236,7 @@ Status WriteFileAtomically(const fs::path& file, Bytes bytes, FileSystem& files)
         ::close(target.fd);
         return failureFor(file, error);
     }
-    if (!S_ISREG(target.st.st_mode)) return writeThrough(file.string(), target.fd, bytes, files);
+    if (!S_ISREG(target.st.st_mode)) return writeThrough(FileNameText(file), target.fd, bytes, files);
 
     // The regular file is replaced under the name the links lead to. A link
     // that names no such path (/dev/stdout onto a file, say) is written
@@ -248,7 +249,7 @@ Status WriteFileAtomically(const fs::path& file, Bytes bytes, FileSystem& files)
             ::close(target.fd);
             return failureFor(file, error);
         }
-        return writeThrough(file.string(), target.fd, bytes, files);
+        return writeThrough(FileNameText(file), target.fd, bytes, files);
     }
     const Status result = replace(file, target, bytes, files);
     ::close(target.fd);

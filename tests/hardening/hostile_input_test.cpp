@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <atomic>
 #include <chrono>
@@ -28,6 +29,7 @@
 #include "file_helpers.h"
 #include "picture_writers.h"
 #include "sample_files.h"
+#include "workspace/file_name_text.h"
 #include "workspace_snapshot.h"
 
 namespace vz::hardening {
@@ -88,6 +90,13 @@ Bytes aviOfSize(std::uint32_t width, std::uint32_t height) {
         a[strf + 12 + i] = std::uint8_t(height >> (8 * i));
     }
     return a;
+}
+
+// A Y4M stream header declaring frames of width x height, and one grey frame's worth of data.
+Bytes y4mOfSize(const std::string& width, const std::string& height) {
+    Bytes y = text("YUV4MPEG2 W" + width + " H" + height + " F25:1 Ip A1:1 Cmono\nFRAME\n");
+    y.resize(y.size() + 64, 0x80);
+    return y;
 }
 
 std::vector<HostileInput> hostileInputs() {
@@ -209,10 +218,30 @@ std::vector<HostileInput> hostileInputs() {
              return JpegRepeatingLastScan(Jpeg(PatternPicture(64, 48, 1), JpegKind::Progressive), 1000);
          }),
          kPictureLoads, "more than 256 scans"},
+        {"PNG starting with a text chunk", file("text-first.png", [=] {
+             Bytes text = {0, 0, 0, 4, 't', 'E', 'X', 't', 'a', 0, 'b', 'c'};
+             const uLong crc = crc32(0, text.data() + 4, 8);
+             for (int i = 3; i >= 0; --i) text.push_back(std::uint8_t(crc >> (8 * i)));
+             Bytes p(png.begin(), png.begin() + 8);
+             p.insert(p.end(), text.begin(), text.end());
+             p.insert(p.end(), png.begin() + 8, png.end());
+             return p;
+         }),
+         kPictureLoads, "damaged (the first chunk is not ihdr)"},
         {"PNG whose image data fails its check", file("bad-check.png", [=] { return PngWithBadDataCheck(png); }),
          kPictureLoads, "incorrect data check"},
         {"AVI declaring frames of 9000 x 9000", file("large.avi", [] { return aviOfSize(9000, 9000); }), {kOpenVideo},
          "larger than the 8192x8192"},
+        {"AVI declaring frames of 16384 x 16", file("wide.avi", [] { return aviOfSize(16384, 16); }), {kOpenVideo},
+         "16384x16 pixels are larger than the 8192x8192"},
+        {"AVI declaring frames of 10000 x 1", file("line.avi", [] { return aviOfSize(10000, 1); }), {kOpenVideo},
+         "10000x1 pixels are larger than the 8192x8192"},
+        {"Y4M of 16 x 16384 frames", file("tall.y4m", [] { return y4mOfSize("16", "16384"); }), {kOpenVideo},
+         "16x16384 pixels are larger than the 8192x8192"},
+        {"Y4M of 0 x 0 frames", file("zero.y4m", [] { return y4mOfSize("0", "0"); }), {kOpenVideo},
+         "frame size 0x0 is not a valid picture size"},
+        {"Y4M of -16 x -16 frames", file("negative.y4m", [] { return y4mOfSize("-16", "-16"); }), {kOpenVideo},
+         "frame size -16x-16 is not a valid picture size"},
         {"concatenation list naming a video", [](const fs::path& folder) {
              fileWith(folder, "clip.avi", goodAvi());
              return fileWith(folder, "list.avi", text("ffconcat version 1.0\nfile 'clip.avi'\n"));
@@ -254,6 +283,10 @@ std::vector<HostileInput> hostileInputs() {
              fs::create_directory(folder / "Bilder für Zoë");
              return fileWith(folder / "Bilder für Zoë", "mein Bild – ½.bmp",
                              Truncated(Bmp24(PatternPicture(40, 40)), 200));
+         },
+         kAllLoads, ""},
+        {"damaged file whose name holds a newline and an escape", [](const fs::path& folder) {
+             return fileWith(folder, "two\nlines\x1b[2J.bmp", Truncated(Bmp24(PatternPicture(40, 40)), 200));
          },
          kAllLoads, ""},
     };
@@ -304,10 +337,12 @@ protected:
         }();
 
         EXPECT_FALSE(s.ok) << "accepted; message: " << s.message;
-        EXPECT_NE(s.message.find(path.string()), std::string::npos) << "message does not name the file: " << s.message;
-        const std::size_t reasonAt = s.message.find(path.string() + ": ");
+        const std::string name = FileNameText(path);  // the name as messages show it
+        EXPECT_NE(s.message.find(name), std::string::npos) << "message does not name the file: " << s.message;
+        EXPECT_EQ(s.message.find('\n'), std::string::npos) << "message of more than one line: " << s.message;
+        const std::size_t reasonAt = s.message.find(name + ": ");
         ASSERT_NE(reasonAt, std::string::npos) << s.message;
-        const std::string reason = s.message.substr(reasonAt + path.string().size() + 2);
+        const std::string reason = s.message.substr(reasonAt + name.size() + 2);
         EXPECT_GE(reason.size(), 5u) << "no reason given: " << s.message;
         std::string lower = reason;
         std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -416,7 +451,8 @@ TEST_F(HostileInputTest, WholeFilesAtUnusualPathsLoad) {
 
 // The checks against damaged files stop short of whole ones: run-length data
 // with jumps, lines ended early and the last line ended by the end code; a
-// GIF frame partly on its screen; many scans, but not too many; a 16-bit PNG
+// GIF frame partly on its screen; many scans, but not too many; arithmetic
+// coding, whole, also with a lower half that costs almost no data; a 16-bit PNG
 // larger than Qt's own allocation limit but within the reader's.
 TEST_F(HostileInputTest, WholeFilesNearTheChecksLoad) {
     Bytes partlyOnScreen = Gif(24, 16);
@@ -437,6 +473,14 @@ TEST_F(HostileInputTest, WholeFilesNearTheChecksLoad) {
          }()},
         {"GIF frame partly on its screen", partlyOnScreen},
         {"progressive JPEG of 253 scans", JpegOfManyScans()},
+        {"arithmetic-coded JPEG", Jpeg(PatternPicture(320, 128, 1), JpegKind::Arithmetic)},
+        {"progressive arithmetic-coded JPEG", Jpeg(PatternPicture(320, 128, 1), JpegKind::ArithmeticProgressive)},
+        {"arithmetic-coded JPEG with a black lower half", Jpeg([] {
+             Picture p = PatternPicture(320, 128, 1);
+             for (int y = 64; y < 128; ++y)
+                 for (int x = 0; x < 320; ++x) p.setPixel(x, y, rgbColour(0, 0, 0));
+             return p;
+         }(), JpegKind::Arithmetic)},
         {"16-bit PNG of 4200 x 4000", Png16(4200, 4000)},
     };
     for (const Edge& e : edges) {

@@ -257,10 +257,12 @@ Bytes Jpeg(const Picture& picture, JpegKind kind, int quality) {
     job.configure = [kind, quality](jpeg_compress_struct& cinfo) {
         jpeg_set_quality(&cinfo, quality, TRUE);
         if (kind == JpegKind::Rgb) jpeg_set_colorspace(&cinfo, JCS_RGB);
-        if (kind == JpegKind::YCbCr444 || kind == JpegKind::Rgb)
+        if (kind == JpegKind::YCbCr444 || kind == JpegKind::Rgb || kind == JpegKind::Arithmetic ||
+            kind == JpegKind::ArithmeticProgressive)
             for (int c = 0; c < cinfo.num_components; ++c)
                 cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
-        if (kind == JpegKind::Progressive) jpeg_simple_progression(&cinfo);
+        if (kind == JpegKind::Progressive || kind == JpegKind::ArithmeticProgressive) jpeg_simple_progression(&cinfo);
+        if (kind == JpegKind::Arithmetic || kind == JpegKind::ArithmeticProgressive) cinfo.arith_code = TRUE;
         if (kind == JpegKind::Restarts) cinfo.restart_in_rows = 1;
     };
     job.scanline = [&picture, kind, components = std::size_t(job.components)](int y, std::uint8_t* row) {

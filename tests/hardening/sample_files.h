@@ -26,7 +26,8 @@ Bytes Bmp32BitFields(int width, int height);
 // by only `pixelBytes` bytes of pixel data.
 Bytes BmpClaiming(std::int32_t width, std::int32_t height, std::size_t pixelBytes = 64);
 
-enum class JpegKind { Grey, YCbCr420, YCbCr444, Progressive, Rgb, Cmyk, Restarts };
+enum class JpegKind { Grey, YCbCr420, YCbCr444, Progressive, Rgb, Cmyk, Restarts, Arithmetic, ArithmeticProgressive };
+// The arithmetic-coded kinds are 4:4:4 (rows of blocks 8 pixels high).
 Bytes Jpeg(const Picture& picture, JpegKind kind, int quality = 85);
 // The same JPEG with the frame header's width and height replaced.
 Bytes JpegDeclaring(Bytes jpeg, int width, int height);

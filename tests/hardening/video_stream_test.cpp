@@ -279,9 +279,10 @@ TEST(VideoStall, ConcatenationListNamingAPipeIsRefusedWithoutWaiting) {
     EXPECT_EQ(before.differencesFrom(s.ws), "");
 }
 
-// A PNG-coded clip whose frames listed in `oversized` declare 9000 x 8000
-// pixels in their header (their data stays that of a small frame).
-fs::path clipWithOversizedFrames(const TempFolder& folder, const std::set<int>& oversized) {
+// A PNG-coded clip whose frames listed in `oversized` declare `width` x
+// `height` pixels in their header (their data stays that of a small frame).
+fs::path clipWithOversizedFrames(const TempFolder& folder, const std::set<int>& oversized, std::uint32_t width,
+                                 std::uint32_t height) {
     const fs::path made = folder / "made.avi";
     const std::vector<Picture> frames{PatternPicture(32, 24, 0), PatternPicture(32, 24, 1), PatternPicture(32, 24, 2)};
     test::WriteVideo(made, {.codec = "png", .pixelFormat = AV_PIX_FMT_RGB24, .width = 32, .height = 24}, frames);
@@ -291,19 +292,30 @@ fs::path clipWithOversizedFrames(const TempFolder& folder, const std::set<int>& 
     for (auto it = a.begin(); (it = std::search(it, a.end(), ihdr.begin(), ihdr.end())) != a.end(); ++it, ++frame)
         if (oversized.count(frame))
             for (int k = 0; k < 4; ++k) {
-                it[4 + k] = std::uint8_t(9000u >> (24 - 8 * k));
-                it[8 + k] = std::uint8_t(8000u >> (24 - 8 * k));
+                it[4 + k] = std::uint8_t(width >> (24 - 8 * k));
+                it[8 + k] = std::uint8_t(height >> (24 - 8 * k));
             }
     WriteAll(folder / "clip.avi", a);
     return folder / "clip.avi";
 }
 
-TEST(VideoFrameSize, FrameAboveTheLimitIsSkippedAndNamed) {
-    const std::string tooLarge = "frame of 9000x8000 pixels is larger than the 8192x8192 this program reads";
+// Above the limit in area, or on one side only.
+struct OversizedCase {
+    std::uint32_t width, height;
+};
+
+void PrintTo(const OversizedCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
+
+class VideoFrameSize : public ::testing::TestWithParam<OversizedCase> {};
+
+TEST_P(VideoFrameSize, FrameAboveTheLimitIsSkippedAndNamed) {
+    const auto [width, height] = GetParam();
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    const std::string tooLarge = "frame of " + size + " pixels is larger than the 8192x8192 this program reads";
     TempFolder folder;
     {
         VideoReader reader;
-        ASSERT_TRUE(reader.open(clipWithOversizedFrames(folder, {1})).ok);
+        ASSERT_TRUE(reader.open(clipWithOversizedFrames(folder, {1}, width, height)).ok);
         Picture out;
         EXPECT_EQ(reader.next(out, kFrameWidth, kFrameHeight), VideoReader::Step::Frame);
         EXPECT_EQ(reader.next(out, kFrameWidth, kFrameHeight), VideoReader::Step::Skipped);
@@ -312,20 +324,27 @@ TEST(VideoFrameSize, FrameAboveTheLimitIsSkippedAndNamed) {
     }
     for (const std::set<int>& oversized : {std::set<int>{1}, std::set<int>{1, 2}}) {
         Session s(1, 3);
-        const Status st = OpenVideo(s.app, clipWithOversizedFrames(folder, oversized));
+        const Status st = OpenVideo(s.app, clipWithOversizedFrames(folder, oversized, width, height));
         ASSERT_TRUE(st.ok) << st.message;
         EXPECT_EQ(s.ws.settings.VideoFramesRead, 3 - int(oversized.size())) << "the other frames are read";
     }
     // When the first frame is too large, the stream's own size is.
     Session s(1, 3);
     const WorkspaceSnapshot before(s.ws);
-    const fs::path clip = clipWithOversizedFrames(folder, {0, 1, 2});
+    const fs::path clip = clipWithOversizedFrames(folder, {0, 1, 2}, width, height);
     const Status st = OpenVideo(s.app, clip);
     EXPECT_FALSE(st.ok);
-    EXPECT_EQ(st.message, "could not read " + clip.string() +
-                              ": video frames of 9000x8000 pixels are larger than the 8192x8192 this program reads");
+    EXPECT_EQ(st.message, "could not read " + clip.string() + ": video frames of " + size +
+                              " pixels are larger than the 8192x8192 this program reads");
     EXPECT_EQ(before.differencesFrom(s.ws), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Limits, VideoFrameSize,
+                         ::testing::Values(OversizedCase{9000, 8000}, OversizedCase{16384, 16},
+                                           OversizedCase{10000, 1}, OversizedCase{1, 8193}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 }  // namespace
 }  // namespace vz::hardening

@@ -6,6 +6,7 @@
 #include "input/picture_fit.h"
 #include "picture_writers.h"
 #include "temp_folder.h"
+#include "tiny_fit_cases.h"
 
 namespace vz {
 namespace {
@@ -82,6 +83,24 @@ TEST(PictureFit, AJpegsExifOrientationIsApplied) {
     EXPECT_LT(at(frame, 160, 160), 15);
     EXPECT_EQ(at(frame, 10, 40), 0);
 }
+
+class TinyPictureFit : public ::testing::TestWithParam<std::tuple<test::TinyFitCase, FitKind>> {};
+
+TEST_P(TinyPictureFit, TakesItsRectangleInItsOwnGrey) {
+    const auto [c, fit] = GetParam();
+    test::TempFolder dir;
+    test::WriteFileBytes(dir / "tiny.png",
+                         test::MakePng(bands(c.width, c.height, [](int, int) { return test::kTinyFitGrey; })));
+    Picture frame(320, 200);
+    const Status s = LoadFittedPicture(dir / "tiny.png", fit, frame);
+    ASSERT_TRUE(s.ok) << s.message;
+    EXPECT_EQ(test::SamplesOffTheFit(c, fit, [&](int x, int y) { return at(frame, x, y); }), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TinyPictureFit,
+                         ::testing::Combine(::testing::ValuesIn(test::kTinyFitCases),
+                                            ::testing::Values(FitKind::Contain, FitKind::Cover)),
+                         [](const auto& info) { return test::TinyFitName(info.param); });
 
 TEST(PictureFit, AnUnreadableFileNamesItself) {
     test::TempFolder dir;

@@ -11,6 +11,7 @@
 #include "app/commands/open_video.h"
 #include "app/look_controls.h"
 #include "video_fixture.h"
+#include "tiny_fit_cases.h"
 #include "video_test_support.h"
 #include "workspace/bmp_file.h"
 
@@ -99,6 +100,34 @@ INSTANTIATE_TEST_SUITE_P(Fits, VideoFit,
                                            FitCase{"CoverAutoLevels", FitKind::Cover, LevelsKind::Auto},
                                            FitCase{"CutAutoLevels", FitKind::Cut, LevelsKind::Auto}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Frames of odd and tiny sizes are fitted as "Open Bitmap" fits such pictures.
+class TinyVideoFit : public ::testing::TestWithParam<std::tuple<TinyFitCase, FitKind>> {};
+
+TEST_P(TinyVideoFit, EachFrameTakesItsRectangleInItsOwnGrey) {
+    const auto [c, fit] = GetParam();
+    TempFolder dir;
+    Picture grey(c.width, c.height);
+    std::fill(grey.pixels().begin(), grey.pixels().end(), greyColour(kTinyFitGrey));
+    VideoFixture fixture;
+    fixture.width = c.width;
+    fixture.height = c.height;
+    WriteVideo(dir / "tiny.avi", fixture, {grey, grey});
+
+    Session s(FitCase{"tiny", fit, LevelsKind::AsIs}, 2);
+    const Status st = OpenVideo(s.app, dir / "tiny.avi");
+    ASSERT_TRUE(st) << st.message;
+    for (int k = 1; k <= 2; ++k) {
+        const Sample* got = s.ws.frame(k);
+        EXPECT_EQ(SamplesOffTheFit(c, fit, [&](int x, int y) { return int(got[y * kFrameWidth + x]); }), 0)
+            << "frame " << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TinyVideoFit,
+                         ::testing::Combine(::testing::ValuesIn(kTinyFitCases),
+                                            ::testing::Values(FitKind::Contain, FitKind::Cover)),
+                         [](const auto& info) { return TinyFitName(info.param); });
 
 // A new fit after an import reads the video again, into the frames it filled.
 TEST(VideoFitChange, ImportsTheVideoAgain) {

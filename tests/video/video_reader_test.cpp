@@ -23,6 +23,8 @@ struct ExactFormatCase {
     bool grey;  // frames are grey so a grey format can hold them
 };
 
+void PrintTo(const ExactFormatCase& c, std::ostream* os) { *os << c.name; }
+
 class ReaderExactFormats : public ::testing::TestWithParam<ExactFormatCase> {};
 
 // Lossless true-colour and grey frames must come back with every channel unchanged.
@@ -224,6 +226,8 @@ struct CropCase {
     AVPixelFormat format;
     int width, height;
 };
+
+void PrintTo(const CropCase& c, std::ostream* os) { *os << c.name; }
 
 class ReaderCrop : public ::testing::TestWithParam<CropCase> {};
 

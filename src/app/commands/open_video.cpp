@@ -10,6 +10,7 @@
 #include "input/picture_fit.h"
 #include "input/qt_image_module.h"
 #include "input/video_module.h"
+#include "workspace/file_name_text.h"
 
 namespace vz {
 namespace {
@@ -100,7 +101,7 @@ Status OpenVideo(Application& app, const std::filesystem::path& file) {
 
 Status OpenVideoWithLimits(Application& app, const std::filesystem::path& file, const VideoReader::Limits& limits) {
     const auto failed = [&](const std::string& why) {
-        return Status::failure("could not read " + file.string() + ": " + why);
+        return Status::failure("could not read " + FileNameText(file) + ": " + why);
     };
 
     // The controls keep the SourceFrame in 1..255; anything else has no slot.
@@ -141,7 +142,7 @@ Status OpenVideoWithLimits(Application& app, const std::filesystem::path& file, 
     // Training and the animation stop at the last frame read (see trainingFrameCount).
     settings.VideoFirstFrame = sourceFrame;
     settings.VideoFramesRead = stored;
-    std::string note = "read " + framesText(stored) + " from " + file.string();
+    std::string note = "read " + framesText(stored) + " from " + FileNameText(file);
     // Fewer than asked for: the clip is shorter, or the frames end before it does.
     if (stored < settings.FrameCount)
         note += " (" + std::to_string(settings.FrameCount) + " asked for; " +
