@@ -23,6 +23,15 @@ int cellY(int cell) { return (cell / 40) * 8; }
 // sums (at most 9 * 510 each, 100 of them) stay within 32 bits.
 constexpr int kWhiteLight = 510;
 
+int lightUnits(int grey) {
+    static const std::array<int, 256> table = [] {
+        std::array<int, 256> t{};
+        for (int g = 0; g < 256; ++g) t[g] = int(std::lround(kWhiteLight * dither::LightOf(g)));
+        return t;
+    }();
+    return table[std::clamp(grey, 0, 255)];
+}
+
 // The model in the units the eye's error is summed in: grey values, or light.
 // Choices keep their greys; `m` holds the units of every level.
 struct Eye {
@@ -30,7 +39,7 @@ struct Eye {
     bool light = false;
     std::vector<int> greys;  // the model's variable greys, beside m.options in units
 
-    int unit(int grey) const { return light ? int(std::lround(kWhiteLight * dither::LightOf(grey))) : grey; }
+    int unit(int grey) const { return light ? lightUnits(grey) : grey; }
     int level(int code, int variableGrey) const { return m.level(code, unit(variableGrey)); }
 };
 
@@ -80,7 +89,31 @@ struct Source {
     std::vector<int> sums;
     std::vector<double> weight = std::vector<double>(kCells, 1.0);
     std::vector<unsigned> allowed = std::vector<unsigned>(kCells, ~0u);  // bit per option
+    std::vector<double> seen;  // in light: the grey the eye sees at each pixel
 };
+
+// Per light sum of 9 pixels (0..9 * white): the grey the eye sees, and the
+// squared slope of that grey over light, relative to a mid grey's. The slope
+// goes as light^(1/2.2 - 1); below a dark grey it is held, as the C64 shows
+// nothing between black and 68.
+struct SumTables {
+    std::vector<double> grey, weight;
+};
+const SumTables& sumTables() {
+    static const SumTables t = [] {
+        constexpr double kReference = 0.2, kDarkest = 0.01;
+        SumTables s;
+        for (int i = 0; i <= 9 * kWhiteLight; ++i) {
+            const double l = double(i) / (9 * kWhiteLight);
+            s.grey.push_back(dither::GreyOfLight(l));
+            s.weight.push_back(std::pow(std::max(kDarkest, l) / kReference, 2 * (1 / 2.2 - 1)));
+        }
+        return s;
+    }();
+    return t;
+}
+double greyOfSum(int sum) { return sumTables().grey[std::clamp(sum, 0, 9 * kWhiteLight)]; }
+double weightOfSum(int sum) { return sumTables().weight[std::clamp(sum, 0, 9 * kWhiteLight)]; }
 
 Source sourceOf(const GreyFrame& frame, const Eye& eye) {
     Source src;
@@ -98,9 +131,6 @@ Source sourceOf(const GreyFrame& frame, const Eye& eye) {
         for (int x = 0; x < W; ++x)
             src.sums[y * W + x] = int(std::lround(rows[y * W + x] + (y > 0 ? rows[(y - 1) * W + x] : 0) +
                                                   (y + 1 < H ? rows[(y + 1) * W + x] : 0)));
-    // The slope of grey over light goes as light^(1/2.2 - 1); below a dark
-    // grey it is held, as the C64 shows nothing between black and 68.
-    constexpr double kReference = 0.2, kDarkest = 0.01;
     const double whiteFloor = 9.0 * kWhiteLight * dither::LightOf(kLeastGreyForWhite);
     unsigned whiteBits = 0;
     for (std::size_t o = 0; o < eye.greys.size(); ++o)
@@ -109,14 +139,15 @@ Source sourceOf(const GreyFrame& frame, const Eye& eye) {
         double w = 0, brightest = 0;
         for (int y = cellY(cell); y < cellY(cell) + 8; ++y)
             for (int x = cellX(cell); x < cellX(cell) + 8; ++x) {
-                const double sum = src.sums[y * W + x];
-                const double l = std::max(kDarkest, sum / (9.0 * kWhiteLight));
-                w += std::pow(l / kReference, 2 * (1 / 2.2 - 1));
-                brightest = std::max(brightest, sum);
+                const int sum = src.sums[y * W + x];
+                w += weightOfSum(sum);
+                brightest = std::max(brightest, double(sum));
             }
         src.weight[cell] = w / 64;
         if (brightest < whiteFloor) src.allowed[cell] = ~whiteBits;
     }
+    src.seen.resize(frame.size());
+    for (std::size_t i = 0; i < frame.size(); ++i) src.seen[i] = greyOfSum(src.sums[i]);
     return src;
 }
 
@@ -345,9 +376,7 @@ double screenError(const Source& source, const GreyFrame& screen, const Eye& eye
     const std::vector<int> sums = BoxSums(screen);
     double e = 0;
     for (std::size_t i = 0; i < sums.size(); ++i) {
-        double d = sums[i] - source.sums[i];
-        if (eye.light)
-            d = dither::GreyOfLight(sums[i] / (9.0 * kWhiteLight)) - dither::GreyOfLight(source.sums[i] / (9.0 * kWhiteLight));
+        const double d = eye.light ? greyOfSum(sums[i]) - source.seen[i] : double(sums[i] - source.sums[i]);
         e += d * d;
     }
     return e;
