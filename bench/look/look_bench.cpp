@@ -40,9 +40,9 @@ double peakMegabytes() {
     return double(u.ru_maxrss) / 1024.0;
 }
 
-// One 320x200 picture in a preset, on one core.
-void presetPicture(benchmark::State& state, LookPreset preset) {
-    vz::ForceThreads(1);
+// One 320x200 picture in a preset, on `threads` cores.
+void presetPicture(benchmark::State& state, LookPreset preset, int threads = 1) {
+    vz::ForceThreads(threads);
     auto ws = std::make_unique<Workspace>();
     fill(*ws, 1);
     ws->settings.look = lookOfPreset(preset);
@@ -59,6 +59,9 @@ void presetPicture(benchmark::State& state, LookPreset preset) {
 
 void BestLookPicture(benchmark::State& state) { presetPicture(state, LookPreset::Best); }
 BENCHMARK(BestLookPicture)->Unit(benchmark::kMillisecond);
+// The same on four cores: the training shares one picture's cells.
+void BestLookPictureFourThreads(benchmark::State& state) { presetPicture(state, LookPreset::Best, 4); }
+BENCHMARK(BestLookPictureFourThreads)->Unit(benchmark::kMillisecond);
 
 // The four-grey preset: the same, and the greys chosen for the picture first.
 void BestGreysPicture(benchmark::State& state) { presetPicture(state, LookPreset::BestGreys); }

@@ -1,9 +1,11 @@
 #include "look/c64_training.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <random>
 
+#include "look/dither/light.h"
 #include "look/eye_kernels/eye_kernels.h"
 #include "training/thread_team.h"
 
@@ -16,6 +18,44 @@ constexpr int kCells = 1000;
 
 int cellX(int cell) { return (cell % 40) * 8; }
 int cellY(int cell) { return (cell / 40) * 8; }
+
+// White's light in the training's whole units: the window dots of light box
+// sums (at most 9 * 510 each, 100 of them) stay within 32 bits.
+constexpr int kWhiteLight = 510;
+
+int lightUnits(int grey) {
+    static const std::array<int, 256> table = [] {
+        std::array<int, 256> t{};
+        for (int g = 0; g < 256; ++g) t[g] = int(std::lround(kWhiteLight * dither::LightOf(g)));
+        return t;
+    }();
+    return table[std::clamp(grey, 0, 255)];
+}
+
+// The model in the units the eye's error is summed in: grey values, or light.
+// Choices keep their greys; `m` holds the units of every level.
+struct Eye {
+    CharacterModel m;
+    bool light = false;
+    std::vector<int> greys;  // the model's variable greys, beside m.options in units
+
+    int unit(int grey) const { return light ? lightUnits(grey) : grey; }
+    int level(int code, int variableGrey) const { return m.level(code, unit(variableGrey)); }
+};
+
+Eye eyeOf(const CharacterModel& model) {
+    Eye e{model, model.eye == EyeBlur::Light, model.options};
+    for (int& l : e.m.fixedLevel) l = e.unit(l);
+    for (int& o : e.m.options) o = e.unit(o);
+    return e;
+}
+
+GreyFrame unitsOf(const GreyFrame& frame, const Eye& eye) {
+    if (!eye.light) return frame;
+    GreyFrame out(frame.size());
+    for (std::size_t i = 0; i < frame.size(); ++i) out[i] = eye.unit(frame[i]);
+    return out;
+}
 
 }  // namespace
 
@@ -40,6 +80,81 @@ std::vector<int> BoxSums(const GreyFrame& f) {
 
 namespace {
 
+// What the eye sees of a source frame: its box sums in the eye's units, and per
+// cell how much an error there counts and which variable greys it may take.
+// In light, an error counts as much as it moves the grey the eye sees
+// (squared slope of the grey of the blurred light, mean over the cell), and
+// white is left out where the blurred source stays below kLeastGreyForWhite.
+struct Source {
+    std::vector<int> sums;
+    std::vector<double> weight = std::vector<double>(kCells, 1.0);
+    std::vector<unsigned> allowed = std::vector<unsigned>(kCells, ~0u);  // bit per option
+    std::vector<double> seen;  // in light: the grey the eye sees at each pixel
+};
+
+// Per light sum of 9 pixels (0..9 * white): the grey the eye sees, and the
+// squared slope of that grey over light, relative to a mid grey's. The slope
+// goes as light^(1/2.2 - 1); below a dark grey it is held, as the C64 shows
+// nothing between black and 68.
+struct SumTables {
+    std::vector<double> grey, weight;
+};
+const SumTables& sumTables() {
+    static const SumTables t = [] {
+        constexpr double kReference = 0.2, kDarkest = 0.01;
+        SumTables s;
+        for (int i = 0; i <= 9 * kWhiteLight; ++i) {
+            const double l = double(i) / (9 * kWhiteLight);
+            s.grey.push_back(dither::GreyOfLight(l));
+            s.weight.push_back(std::pow(std::max(kDarkest, l) / kReference, 2 * (1 / 2.2 - 1)));
+        }
+        return s;
+    }();
+    return t;
+}
+double greyOfSum(int sum) { return sumTables().grey[std::clamp(sum, 0, 9 * kWhiteLight)]; }
+double weightOfSum(int sum) { return sumTables().weight[std::clamp(sum, 0, 9 * kWhiteLight)]; }
+
+Source sourceOf(const GreyFrame& frame, const Eye& eye) {
+    Source src;
+    if (!eye.light) {
+        src.sums = BoxSums(frame);
+        return src;
+    }
+    std::vector<double> light(frame.size()), rows(frame.size());
+    for (std::size_t i = 0; i < frame.size(); ++i) light[i] = kWhiteLight * dither::LightOf(frame[i]);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            rows[y * W + x] = light[y * W + x] + (x > 0 ? light[y * W + x - 1] : 0) + (x + 1 < W ? light[y * W + x + 1] : 0);
+    src.sums.resize(frame.size());
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            src.sums[y * W + x] = int(std::lround(rows[y * W + x] + (y > 0 ? rows[(y - 1) * W + x] : 0) +
+                                                  (y + 1 < H ? rows[(y + 1) * W + x] : 0)));
+    const double whiteFloor = 9.0 * kWhiteLight * dither::LightOf(kLeastGreyForWhite);
+    unsigned whiteBits = 0;
+    for (std::size_t o = 0; o < eye.greys.size(); ++o)
+        if (eye.greys[o] > 255 - 1) whiteBits |= 1u << o;
+    // White is left out only where a cell has another grey to take: a white
+    // that all cells share (one colour-RAM value) is no cell's own choice.
+    const unsigned options = (1u << eye.greys.size()) - 1;
+    if ((options & ~whiteBits) == 0) whiteBits = 0;
+    for (int cell = 0; cell < kCells; ++cell) {
+        double w = 0, brightest = 0;
+        for (int y = cellY(cell); y < cellY(cell) + 8; ++y)
+            for (int x = cellX(cell); x < cellX(cell) + 8; ++x) {
+                const int sum = src.sums[y * W + x];
+                w += weightOfSum(sum);
+                brightest = std::max(brightest, double(sum));
+            }
+        src.weight[cell] = w / 64;
+        if (brightest < whiteFloor) src.allowed[cell] = ~whiteBits;
+    }
+    src.seen.resize(frame.size());
+    for (std::size_t i = 0; i < frame.size(); ++i) src.seen[i] = greyOfSum(src.sums[i]);
+    return src;
+}
+
 // The box sums a cell's character touches: its own 8x8 and the ring of one
 // pixel around it (where its edge pixels blur into the neighbours), 10x10.
 constexpr int kWindow = 10, kWindowPixels = kWindow * kWindow;
@@ -53,10 +168,16 @@ struct Target {
     std::array<std::int16_t, simd::kEyeVectorLength> u{};  // zero past the window
     std::array<std::uint8_t, 20> outside{};  // window pixels beyond the picture's edge
     int outsideCount = 0;
+    double weight = 1;      // how much the eye's error counts here
+    unsigned allowed = ~0u;  // the variable greys the cell may take, a bit per option
 };
 
-Target cellTarget(const std::vector<int>& sourceSums, const GreyFrame& screen, int cell) {
+// `screen` in the eye's units.
+Target cellTarget(const Source& source, const GreyFrame& screen, int cell) {
+    const std::vector<int>& sourceSums = source.sums;
     Target t;
+    t.weight = source.weight[cell];
+    t.allowed = source.allowed[cell];
     const int x0 = cellX(cell), y0 = cellY(cell);
     for (int qy = -1; qy <= 8; ++qy)
         for (int qx = -1; qx <= 8; ++qx) {
@@ -118,7 +239,8 @@ struct Best {
 
 // Squared eye error of a character for every variable grey the model allows,
 // less the target's own ||u||^2; the best one goes into `best`.
-void consider(Best& best, const Blurred& b, int c, const Target& t, const CharacterModel& m) {
+void consider(Best& best, const Blurred& b, int c, const Target& t, const Eye& eye) {
+    const CharacterModel& m = eye.m;
     static const simd::EyeKernels& kernels = simd::ActiveEyeKernels();
     int puInt = 0, quInt = 0;
     kernels.windowDots(b.p.data(), b.q.data(), t.u.data(), &puInt, &quInt);
@@ -128,9 +250,11 @@ void consider(Best& best, const Blurred& b, int c, const Target& t, const Charac
         const int k = t.outside[i];
         pp -= b.p[k] * b.p[k], pq -= b.p[k] * b.q[k], qq -= b.q[k] * b.q[k];
     }
-    for (int x : m.options) {
-        const long long e = pp + 2LL * x * pq + (long long)x * x * qq - 2 * pu - 2LL * x * qu;
-        if (e < best.error) best = {{c, x}, e};
+    for (std::size_t o = 0; o < m.options.size(); ++o) {
+        if (!(t.allowed >> o & 1)) continue;
+        const long long x = m.options[o];
+        const long long e = pp + 2 * x * pq + x * x * qq - 2 * pu - 2 * x * qu;
+        if (e < best.error) best = {{c, eye.greys[o]}, e};
     }
 }
 
@@ -142,7 +266,8 @@ long long selfEnergy(const Target& t);
 // the differences over the window's n pixels, divided by n, never exceeds
 // their squared sum. Skipping only what cannot win keeps the result of the
 // full scan, ties included.
-Best bestChoice(const std::vector<Blurred>& chars, const Target& t, const CharacterModel& m, int hint = -1) {
+Best bestChoice(const std::vector<Blurred>& chars, const Target& t, const Eye& eye, int hint = -1) {
+    const CharacterModel& m = eye.m;
     const long long self = selfEnergy(t);
     long long su = 0;
     for (int v : t.u) su += v;
@@ -151,7 +276,7 @@ Best bestChoice(const std::vector<Blurred>& chars, const Target& t, const Charac
     long long bound = std::numeric_limits<long long>::max();
     if (hint >= 0) {
         Best h;
-        consider(h, chars[hint], hint, t, m);
+        consider(h, chars[hint], hint, t, eye);
         bound = h.error + self;
     }
     for (int c = 0; c < int(chars.size()); ++c) {
@@ -159,8 +284,9 @@ Best bestChoice(const std::vector<Blurred>& chars, const Target& t, const Charac
         long long sp = b.sp, sq = b.sq;
         for (int i = 0; i < t.outsideCount; ++i) sp -= b.p[t.outside[i]], sq -= b.q[t.outside[i]];
         long long lowest = std::numeric_limits<long long>::max();
-        for (int x : m.options) {
-            const long long d = sp + x * sq - su;
+        for (std::size_t o = 0; o < m.options.size(); ++o) {
+            if (!(t.allowed >> o & 1)) continue;
+            const long long d = sp + m.options[o] * sq - su;
             lowest = std::min(lowest, d * d);
         }
         const long long limit = std::min(bound, best.error == std::numeric_limits<long long>::max()
@@ -168,7 +294,7 @@ Best bestChoice(const std::vector<Blurred>& chars, const Target& t, const Charac
                                                     : best.error + self);
         // lowest / n > limit, without the division.
         if (limit < std::numeric_limits<long long>::max() / n && lowest > limit * n) continue;
-        consider(best, b, c, t, m);
+        consider(best, b, c, t, eye);
     }
     return best;
 }
@@ -180,7 +306,7 @@ long long selfEnergy(const Target& t) {
 }
 
 // Coordinate descent: each character pixel in turn takes the code that lowers
-// the members' summed eye error most.
+// the members' summed eye error most. `m` and `variables` in the eye's units.
 void refineCharacter(Character& ch, const std::vector<const Target*>& targets, const std::vector<int>& variables,
                      const CharacterModel& m) {
     const std::size_t n = targets.size();
@@ -215,13 +341,13 @@ void refineCharacter(Character& ch, const std::vector<const Target*>& targets, c
                 }
                 const int k0 = ch.code[y * 8 + x0];
                 int bestCode = k0;
-                long long bestDelta = 0;
+                double bestDelta = 0;
                 for (int k1 = 0; k1 < m.codeCount; ++k1) {
                     if (k1 == k0) continue;
-                    long long delta = 0;
+                    double delta = 0;
                     for (std::size_t i = 0; i < n; ++i) {
                         const long long dv = m.level(k1, variables[i]) - m.level(k0, variables[i]);
-                        delta += 2 * dv * g[i] + dv * dv * f2[i];
+                        delta += targets[i]->weight * double(2 * dv * g[i] + dv * dv * f2[i]);
                     }
                     if (delta < bestDelta) bestDelta = delta, bestCode = k1;
                 }
@@ -235,15 +361,28 @@ void refineCharacter(Character& ch, const std::vector<const Target*>& targets, c
             }
 }
 
-void drawCell(GreyFrame& screen, const Character& ch, const CellChoice& choice, int cell, const CharacterModel& m) {
+// In the eye's units.
+void drawCell(GreyFrame& screen, const Character& ch, const CellChoice& choice, int cell, const Eye& eye) {
+    const int variable = eye.unit(choice.variable);
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) screen[(cellY(cell) + y) * W + cellX(cell) + x] = m.level(ch.code[y * 8 + x], choice.variable);
+        for (int x = 0; x < 8; ++x)
+            screen[(cellY(cell) + y) * W + cellX(cell) + x] = eye.m.level(ch.code[y * 8 + x], variable);
 }
 
-long long screenError(const std::vector<int>& sourceSums, const GreyFrame& screen) {
+GreyFrame renderUnits(const std::vector<Character>& characters, const std::vector<CellChoice>& cells, const Eye& eye) {
+    GreyFrame out(std::size_t(W) * H);
+    for (int cell = 0; cell < kCells; ++cell) drawCell(out, characters[cells[cell].character], cells[cell], cell, eye);
+    return out;
+}
+
+// The whole screen's eye error: in light, of the greys the eye sees.
+double screenError(const Source& source, const GreyFrame& screen, const Eye& eye) {
     const std::vector<int> sums = BoxSums(screen);
-    long long e = 0;
-    for (std::size_t i = 0; i < sums.size(); ++i) e += (long long)(sums[i] - sourceSums[i]) * (sums[i] - sourceSums[i]);
+    double e = 0;
+    for (std::size_t i = 0; i < sums.size(); ++i) {
+        const double d = eye.light ? greyOfSum(sums[i]) - source.seen[i] : double(sums[i] - source.sums[i]);
+        e += d * d;
+    }
     return e;
 }
 
@@ -267,28 +406,38 @@ std::vector<Character> TrainC64Characters(const std::vector<GreyFrame>& frames, 
 }
 
 std::vector<Character> TrainC64Characters(int frameCount, const std::function<FramePair(int)>& frameAt,
-                                          const CharacterModel& m, int count, int maxCells) {
+                                          const CharacterModel& model, int count, int maxCells) {
+    const Eye eye = eyeOf(model);
+    const CharacterModel& m = eye.m;
     const int total = frameCount * kCells;
     const int used = std::min(total, std::max(1, maxCells));
+    // Threads for every picture; each item's result depends on nothing the
+    // others compute at the same time, so the result does not depend on them.
+    const int threads = TeamSize(used, 250);
     std::vector<Target> targets(used);
     std::vector<Character> initial(used);
     {
         int loaded = -1;
         FramePair pair;
-        std::vector<int> sums;
+        Source source;
+        GreyFrame screen;
         for (int i = 0; i < used; ++i) {
             const int n = int((long long)i * total / used);
             if (n / kCells != loaded) {
                 loaded = n / kCells;
                 pair = frameAt(loaded);
-                sums = BoxSums(pair.first);
+                source = sourceOf(pair.first, eye);
+                screen = unitsOf(pair.second, eye);
             }
-            targets[i] = cellTarget(sums, pair.second, n % kCells);
-            initial[i] = CellCodes(pair.second, n % kCells, m);
+            targets[i] = cellTarget(source, screen, n % kCells);
+            initial[i] = CellCodes(pair.second, n % kCells, model);
         }
     }
     std::vector<long long> self(used);
     for (int i = 0; i < used; ++i) self[i] = selfEnergy(targets[i]);
+    const auto weighted = [&](int i, long long error) {
+        return std::llround(targets[i].weight * double(std::max(0LL, error + self[i])));
+    };
 
     // Seeds: the reduced cells, drawn with probability by their eye error to
     // the seeds so far (k-means++), with a fixed generator.
@@ -300,13 +449,15 @@ std::vector<Character> TrainC64Characters(int frameCount, const std::function<Fr
     while (int(chars.size()) < count) {
         chars.push_back(initial[next]);
         blurred.push_back(blurCharacter(chars.back(), m));
+        ParallelFor(used, 128, threads, [&](int begin, int end) {
+            for (int i = begin; i < end; ++i) {
+                Best b;
+                consider(b, blurred.back(), 0, targets[i], eye);
+                nearest[i] = std::min(nearest[i], weighted(i, b.error));
+            }
+        });
         long long sum = 0;
-        for (int i = 0; i < used; ++i) {
-            Best b;
-            consider(b, blurred.back(), 0, targets[i], m);
-            nearest[i] = std::min(nearest[i], std::max(0LL, b.error + self[i]));
-            sum += nearest[i];
-        }
+        for (int i = 0; i < used; ++i) sum += nearest[i];
         if (sum == 0) break;
         long long r = (long long)(rng() % (unsigned long long)sum);
         next = 0;
@@ -316,24 +467,22 @@ std::vector<Character> TrainC64Characters(int frameCount, const std::function<Fr
 
     std::vector<Best> assigned(used);
     for (int pass = 0; pass < 8; ++pass) {
-        // Threads only pay off on the cells of many frames.
-        const int threads = used > 2000 ? TeamSize(used, 1000) : 1;
-        ParallelFor(used, 64, threads, [&](int begin, int end) {
+        ParallelFor(used, 32, threads, [&](int begin, int end) {
             for (int i = begin; i < end; ++i)
-                assigned[i] = bestChoice(blurred, targets[i], m, pass == 0 ? -1 : assigned[i].choice.character);
+                assigned[i] = bestChoice(blurred, targets[i], eye, pass == 0 ? -1 : assigned[i].choice.character);
         });
         std::vector<std::vector<const Target*>> members(count);
         std::vector<std::vector<int>> variables(count);
         for (int i = 0; i < used; ++i) {
             members[assigned[i].choice.character].push_back(&targets[i]);
-            variables[assigned[i].choice.character].push_back(assigned[i].choice.variable);
+            variables[assigned[i].choice.character].push_back(eye.unit(assigned[i].choice.variable));
         }
         // Unused characters take the worst-served cells.
+        std::vector<long long> served(used);
+        for (int i = 0; i < used; ++i) served[i] = weighted(i, assigned[i].error);
         std::vector<int> order(used);
         for (int i = 0; i < used; ++i) order[i] = i;
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            return assigned[a].error + self[a] > assigned[b].error + self[b];
-        });
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return served[a] > served[b]; });
         int worst = 0;
         ParallelFor(count, 1, threads, [&](int begin, int end) {
             for (int c = begin; c < end; ++c)
@@ -359,27 +508,30 @@ GreyFrame RenderC64Screen(const std::vector<Character>& characters, const std::v
 }
 
 void PolishC64Screen(const GreyFrame& frame, std::vector<Character>& chars, std::vector<CellChoice>& cells,
-                     const CharacterModel& m, int rounds) {
-    const std::vector<int> sums = BoxSums(frame);
+                     const CharacterModel& model, int rounds) {
+    const Eye eye = eyeOf(model);
+    const CharacterModel& m = eye.m;
+    const Source source = sourceOf(frame, eye);
     const int count = int(chars.size());
-    long long bestError = screenError(sums, RenderC64Screen(chars, cells, m));
+    const int threads = TeamSize(count, 64);
+    double bestError = screenError(source, renderUnits(chars, cells, eye), eye);
     std::vector<Character> bestChars = chars;
     std::vector<CellChoice> bestCells = cells;
     std::vector<Target> targets(kCells);
     std::vector<Blurred> blurred(count);
     for (int round = 0; round < rounds; ++round) {
-        const GreyFrame screen = RenderC64Screen(chars, cells, m);
-        for (int cell = 0; cell < kCells; ++cell) targets[cell] = cellTarget(sums, screen, cell);
+        const GreyFrame screen = renderUnits(chars, cells, eye);
+        for (int cell = 0; cell < kCells; ++cell) targets[cell] = cellTarget(source, screen, cell);
         std::vector<std::vector<const Target*>> members(count);
         std::vector<std::vector<int>> variables(count);
-        std::vector<std::pair<long long, int>> worst;  // eye error of each cell, to hand out unused characters
+        std::vector<std::pair<double, int>> worst;  // eye error of each cell, to hand out unused characters
         for (int c = 0; c < count; ++c) blurred[c] = blurCharacter(chars[c], m);
         for (int cell = 0; cell < kCells; ++cell) {
             members[cells[cell].character].push_back(&targets[cell]);
-            variables[cells[cell].character].push_back(cells[cell].variable);
+            variables[cells[cell].character].push_back(eye.unit(cells[cell].variable));
             Best b;
-            consider(b, blurred[cells[cell].character], cells[cell].character, targets[cell], m);
-            worst.emplace_back(-(b.error + selfEnergy(targets[cell])), cell);
+            consider(b, blurred[cells[cell].character], cells[cell].character, targets[cell], eye);
+            worst.emplace_back(-targets[cell].weight * double(b.error + selfEnergy(targets[cell])), cell);
         }
         std::stable_sort(worst.begin(), worst.end());
         std::size_t next = 0;
@@ -388,19 +540,23 @@ void PolishC64Screen(const GreyFrame& frame, std::vector<Character>& chars, std:
                 const int cell = worst[next++].second;
                 chars[c] = chars[cells[cell].character];
                 members[c].push_back(&targets[cell]);
-                variables[c].push_back(cells[cell].variable);
+                variables[c].push_back(eye.unit(cells[cell].variable));
             }
-            refineCharacter(chars[c], members[c], variables[c], m);
-            blurred[c] = blurCharacter(chars[c], m);
         }
+        ParallelFor(count, 1, threads, [&](int begin, int end) {
+            for (int c = begin; c < end; ++c) {
+                refineCharacter(chars[c], members[c], variables[c], m);
+                blurred[c] = blurCharacter(chars[c], m);
+            }
+        });
         // Cell by cell in scan order, each against the screen as it now stands:
         // every choice lowers the whole screen's eye error.
-        GreyFrame now = RenderC64Screen(chars, cells, m);
+        GreyFrame now = renderUnits(chars, cells, eye);
         for (int cell = 0; cell < kCells; ++cell) {
-            cells[cell] = bestChoice(blurred, cellTarget(sums, now, cell), m, cells[cell].character).choice;
-            drawCell(now, chars[cells[cell].character], cells[cell], cell, m);
+            cells[cell] = bestChoice(blurred, cellTarget(source, now, cell), eye, cells[cell].character).choice;
+            drawCell(now, chars[cells[cell].character], cells[cell], cell, eye);
         }
-        const long long e = screenError(sums, now);
+        const double e = screenError(source, now, eye);
         if (e >= bestError) break;
         bestError = e, bestChars = chars, bestCells = cells;
     }
@@ -409,26 +565,27 @@ void PolishC64Screen(const GreyFrame& frame, std::vector<Character>& chars, std:
 }
 
 std::vector<CellChoice> MatchC64Cells(const GreyFrame& frame, const GreyFrame& reduced,
-                                      const std::vector<Character>& characters, const CharacterModel& m,
+                                      const std::vector<Character>& characters, const CharacterModel& model,
                                       const std::uint8_t* fixed) {
-    const std::vector<int> sums = BoxSums(frame);
+    const Eye eye = eyeOf(model);
+    const Source source = sourceOf(frame, eye);
     std::vector<Blurred> blurred(characters.size());
-    for (std::size_t c = 0; c < characters.size(); ++c) blurred[c] = blurCharacter(characters[c], m);
+    for (std::size_t c = 0; c < characters.size(); ++c) blurred[c] = blurCharacter(characters[c], eye.m);
     // Starting from the reduction, cell by cell in scan order against the
     // screen as it now stands, so that every choice lowers the screen's eye
     // error; the rounds stop when one changes nothing.
-    GreyFrame screen = reduced;
+    GreyFrame screen = unitsOf(reduced, eye);
     std::vector<CellChoice> cells(kCells, CellChoice{-1, 0});
     for (int round = 0; round < 3; ++round) {
         bool changed = false;
         for (int cell = 0; cell < kCells; ++cell) {
-            const Target t = cellTarget(sums, screen, cell);
+            const Target t = cellTarget(source, screen, cell);
             Best b;
-            if (fixed) consider(b, blurred[fixed[cell]], fixed[cell], t, m);
-            else b = bestChoice(blurred, t, m, cells[cell].character);
+            if (fixed) consider(b, blurred[fixed[cell]], fixed[cell], t, eye);
+            else b = bestChoice(blurred, t, eye, cells[cell].character);
             changed = changed || b.choice.character != cells[cell].character || b.choice.variable != cells[cell].variable;
             cells[cell] = b.choice;
-            drawCell(screen, characters[b.choice.character], b.choice, cell, m);
+            drawCell(screen, characters[b.choice.character], b.choice, cell, eye);
         }
         if (!changed) break;
     }

@@ -9,6 +9,15 @@
 
 namespace vz::look {
 
+// A cell shows white (colour RAM) only where its blurred source reaches this
+// grey somewhere: light grey 149 serves all below, and a few white pixels
+// among dark ones stand out as specks.
+inline constexpr int kLeastGreyForWhite = 160;
+
+// How the eye's error is judged: the 3x3 blur of light (as the eye and a CRT
+// average), or of grey values (the older measure).
+enum class EyeBlur { Light, GreyValues };
+
 struct CharacterModel {
     int unitWidth = 2;                       // screen pixels per character pixel: 2 multicolour, 1 hires
     int codeCount = 4;                       // 4 (bit pairs) or 2 (hires bits)
@@ -16,6 +25,7 @@ struct CharacterModel {
     int variableCode = -1;                   // the code colour RAM decides, or -1
     std::vector<int> options;                // greys the variable code may take; options[0] is today's
     bool multicolour = true;
+    EyeBlur eye = EyeBlur::Light;
 
     int level(int code, int variable) const { return code == variableCode ? variable : fixedLevel[code]; }
     int codeOfLevel(int level) const;        // for a level of the palette with options[0]

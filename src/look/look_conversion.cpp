@@ -1,5 +1,7 @@
 #include "look/look_conversion.h"
 
+#include <algorithm>
+
 #include "c64/c64_conversion.h"
 #include "c64/charset.h"
 #include "look/dither/dither.h"
@@ -17,9 +19,24 @@ constexpr int kPolishRounds = 6;
 GreyFrame frameOf(const Sample* samples) { return GreyFrame(samples, samples + kFrameSamples); }
 
 GreyFrame reduceFrame(const Sample* frame, const Settings& s, const int* matrix4x4, const BitPairGreys& greys) {
-    std::vector<Sample> out(kFrameSamples);
-    ReducePicture(frame, out.data(), kFrameWidth, kFrameHeight, s, matrix4x4, 4, greys);
+    const std::vector<Sample> out = ReduceForTraining(frame, s, greys, matrix4x4);
     return GreyFrame(out.begin(), out.end());
+}
+
+// The 3x3 light sums of a frame, edges repeated, for comparing reductions.
+std::vector<double> lightSums(const Sample* f) {
+    std::vector<double> light(kFrameSamples), out(kFrameSamples);
+    for (int i = 0; i < kFrameSamples; ++i) light[i] = dither::LightOf(f[i]);
+    for (int y = 0; y < kFrameHeight; ++y)
+        for (int x = 0; x < kFrameWidth; ++x) {
+            double s = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    s += light[std::clamp(y + dy, 0, kFrameHeight - 1) * kFrameWidth +
+                               std::clamp(x + dx, 0, kFrameWidth - 1)];
+            out[y * kFrameWidth + x] = s;
+        }
+    return out;
 }
 
 int characterCount(const Settings& s) { return s.CodebookLimit + 1; }
@@ -124,7 +141,7 @@ bool ChoosesCellColours(const Settings& s) {
 }
 
 void ReducePicture(const Sample* src, Sample* dst, int w, int h, const Settings& s, const int* matrix, int rows,
-                   const std::array<int, 4>& greys) {
+                   const std::array<int, 4>& greys, dither::Averages averages) {
     if (s.look.dither == DitherKind::Classic) {
         ConvertToC64(src, dst, w, h, matrix, rows, DitherSettings::from(s));
         return;
@@ -141,10 +158,40 @@ void ReducePicture(const Sample* src, Sample* dst, int w, int h, const Settings&
             for (int u = 0; u < unit; ++u) sum += src[y * w + x * unit + u];
             grid.at(x, y) = (sum + unit / 2) / unit;
         }
-    const dither::Grid out = dither::Dither(grid, palette, s.look.dither);
+    const dither::Grid out = dither::Dither(grid, palette, s.look.dither, averages);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < grid.width; ++x)
             for (int u = 0; u < unit; ++u) dst[y * w + x * unit + u] = static_cast<Sample>(out.at(x, y));
+}
+
+std::vector<Sample> ReduceForTraining(const Sample* frame, const Settings& s, const std::array<int, 4>& greys,
+                                      const int* matrix) {
+    std::vector<Sample> black(kFrameSamples);
+    ReducePicture(frame, black.data(), kFrameWidth, kFrameHeight, s, matrix, 4, greys, dither::Averages::Light);
+    const CharacterModel m = ModelFor(s, greys);
+    if (!m.multicolour || !m.choosesColours()) return black;
+    BitPairGreys whiteGreys = greys;
+    whiteGreys[3] = 255;
+    std::vector<Sample> white(kFrameSamples);
+    ReducePicture(frame, white.data(), kFrameWidth, kFrameHeight, s, matrix, 4, whiteGreys, dither::Averages::Light);
+    const std::vector<double> want = lightSums(frame), withBlack = lightSums(black.data()),
+                              withWhite = lightSums(white.data());
+    const double floor = 9 * dither::LightOf(kLeastGreyForWhite);
+    for (int cell = 0; cell < 1000; ++cell) {
+        const int x0 = (cell % 40) * 8, y0 = (cell / 40) * 8;
+        double eb = 0, ew = 0, brightest = 0;
+        for (int y = y0; y < y0 + 8; ++y)
+            for (int x = x0; x < x0 + 8; ++x) {
+                const int i = y * kFrameWidth + x;
+                eb += (withBlack[i] - want[i]) * (withBlack[i] - want[i]);
+                ew += (withWhite[i] - want[i]) * (withWhite[i] - want[i]);
+                brightest = std::max(brightest, want[i]);
+            }
+        if (ew >= eb || brightest < floor) continue;
+        for (int y = y0; y < y0 + 8; ++y)
+            std::copy_n(white.begin() + y * kFrameWidth + x0, 8, black.begin() + y * kFrameWidth + x0);
+    }
+    return black;
 }
 
 Settings SettingsWith(const ConversionSettings& c) {
@@ -193,6 +240,11 @@ C64Screen ComputeC64Screen(const C64ScreenInputs& in, const DitherMatrices& dm) 
             ReducePicture(in.dest.data(), out.view.data(), kFrameWidth, kFrameHeight, s, sprites ? dm.m3x4 : dm.m4x4,
                           sprites ? 3 : 4, out.greys);
     }
+    if (!ChoosesCellColours(s)) {
+        // One colour-RAM value for every cell, whatever a cell's pixels would let it take.
+        const CharacterModel m = ModelFor(s, out.greys);
+        out.colourRam.fill(m.colourRam(m.options[0]));
+    }
     out.charset = PackCharsetBytes(out.codebook8x8.data(), out.greys, s.HiresMode == 1);
     return out;
 }
@@ -230,7 +282,8 @@ Animation AnimationOf(const Workspace& ws, const C64Screen& shown, std::vector<S
         // Each frame is made grey and reduced where it is needed, never all at once.
         const int frames = s.trainingFrameCount();
         const auto frameAt = [&ws, &a](int k) {
-            return FramePair{frameOf(ws.trainingFrame(k)), reduceFrame(ws.trainingFrame(k), ws.settings, &ws.Dither4x4[0][0], a.greys)};
+            return FramePair{frameOf(ws.trainingFrame(k)),
+                             reduceFrame(ws.trainingFrame(k), ws.settings, &ws.Dither4x4[0][0], a.greys)};
         };
         const std::vector<Character> chars = TrainC64Characters(frames, frameAt, m, characterCount(s));
         a.ownCharset = true;

@@ -8,15 +8,26 @@
 #include <vector>
 
 #include "c64/c64_conversion.h"
+#include "look/dither/light.h"
 #include "workspace/c64_screen.h"
 #include "workspace/workspace.h"
 
 namespace vz::look {
 
 // Reduces a w x h picture with the look's dither (the classic one with `matrix`).
-// In multicolour the look's dithers write `greys` (those of bit pairs 00..11).
+// In multicolour the look's dithers write `greys` (those of bit pairs 00..11);
+// they spread grey values, or light.
 void ReducePicture(const Sample* src, Sample* dst, int w, int h, const Settings& s, const int* matrix, int rows,
-                   const std::array<int, 4>& greys = {149, 68, 108, 0});
+                   const std::array<int, 4>& greys = {149, 68, 108, 0},
+                   dither::Averages averages = dither::Averages::GreyValues);
+
+// The first reduction of a frame that characters are trained on: the look's
+// dither spreading light, and where cells choose black or white, each cell in
+// the one whose blurred light comes nearer the source's (never white where the
+// blurred source stays below kLeastGreyForWhite).
+// `matrix` (4 rows) serves the classic dither.
+std::vector<Sample> ReduceForTraining(const Sample* frame, const Settings& s, const std::array<int, 4>& greys,
+                                      const int* matrix);
 
 // The C64 screen of the inputs: the classic conversion, or the look's.
 C64Screen ComputeC64Screen(const C64ScreenInputs& inputs, const DitherMatrices& matrices);

@@ -1,6 +1,7 @@
 #include "look/shared_greys.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "look/look_conversion.h"
 #include "look/c64_training.h"
@@ -11,8 +12,23 @@ namespace {
 
 constexpr int W = kFrameWidth, H = kFrameHeight;
 
-// The eye's view of a frame: its 3x3 box sums.
-std::vector<int> blurred(const Sample* f) { return BoxSums(GreyFrame(f, f + kFrameSamples)); }
+// The eye's view of a frame: the grey of its 3x3 light sums. Light in whole
+// units (white 510, each of the few levels a dither writes held exactly) so
+// that a table gives the grey of a sum.
+constexpr int kWhite = 510;
+std::vector<double> seen(const Sample* f) {
+    static const std::vector<double> greyOfSum = [] {
+        std::vector<double> t(9 * kWhite + 1);
+        for (std::size_t i = 0; i < t.size(); ++i) t[i] = dither::GreyOfLight(double(i) / (9 * kWhite));
+        return t;
+    }();
+    GreyFrame light(kFrameSamples);
+    for (int i = 0; i < kFrameSamples; ++i) light[i] = int(std::lround(kWhite * dither::LightOf(f[i])));
+    const std::vector<int> sums = BoxSums(light);
+    std::vector<double> out(kFrameSamples);
+    for (int i = 0; i < kFrameSamples; ++i) out[i] = greyOfSum[std::clamp(sums[i], 0, 9 * kWhite)];
+    return out;
+}
 
 }  // namespace
 
@@ -39,16 +55,21 @@ BitPairGreys ChooseGreys(const std::vector<const Sample*>& frames, const Setting
     // trained in C64 greys come closest, after the blur, to error diffusion
     // (measured on photos: it picks the better choice more often than the
     // look's own ordered dither does).
+    // Such characters are trained in light: the error diffusion spreads light too.
     Settings judged = s;
-    if (s.look.trainIn == TrainIn::C64) judged.look.dither = DitherKind::FloydSteinberg;
+    dither::Averages averages = dither::Averages::GreyValues;
+    if (s.look.trainIn == TrainIn::C64) {
+        judged.look.dither = DitherKind::FloydSteinberg;
+        averages = dither::Averages::Light;
+    }
     std::vector<Sample> shown(kFrameSamples);
-    std::vector<long long> error(GreyChoices().size(), 0);
+    std::vector<double> error(GreyChoices().size(), 0);
     for (const Sample* frame : frames) {
-        const std::vector<int> want = blurred(frame);
+        const std::vector<double> want = seen(frame);
         for (std::size_t c = 0; c < GreyChoices().size(); ++c) {
-            ReducePicture(frame, shown.data(), W, H, judged, nullptr, 0, GreyChoices()[c]);
-            const std::vector<int> got = blurred(shown.data());
-            for (int i = 0; i < kFrameSamples; ++i) error[c] += (long long)(got[i] - want[i]) * (got[i] - want[i]);
+            ReducePicture(frame, shown.data(), W, H, judged, nullptr, 0, GreyChoices()[c], averages);
+            const std::vector<double> got = seen(shown.data());
+            for (int i = 0; i < kFrameSamples; ++i) error[c] += (got[i] - want[i]) * (got[i] - want[i]);
         }
     }
     return GreyChoices()[std::min_element(error.begin(), error.end()) - error.begin()];

@@ -25,7 +25,7 @@ bool ChoosesGreys(const Settings& s);
 
 // The choice that serves the frames best: each frame dithered in every choice
 // (the look's dither; error diffusion for characters trained in C64 greys) and
-// compared, after the eye's 3x3 blur, with its source. The first on a tie.
+// compared, after the eye's 3x3 blur of light, with its source. The first on a tie.
 BitPairGreys ChooseGreys(const std::vector<const Sample*>& frames, const Settings& s);
 
 // The levels a dither may write, lowest first.

@@ -104,6 +104,21 @@ INSTANTIATE_TEST_SUITE_P(
                       FlatCase{DitherKind::FloydSteinberg, 120}, FlatCase{DitherKind::FloydSteinberg, 200},
                       FlatCase{DitherKind::Atkinson, 60}, FlatCase{DitherKind::Atkinson, 125}));
 
+// Spreading light, a flat field keeps its light (what the eye sees), not its
+// grey value: between black and white far fewer white pixels than in greys.
+TEST_P(FlatField, SpreadingLightKeepsItsLight) {
+    const FlatCase c = GetParam();
+    if (c.kind == DitherKind::Atkinson) return;  // it drops a quarter of each error
+    for (const GreyPalette* p : {&kFourGreys, &kBlackWhite}) {
+        const Grid out = Dither(flat(128, 128, c.value), *p, c.kind, Averages::Light);
+        ASSERT_TRUE(allLevels(out, *p));
+        double light = 0;
+        for (int v : out.value) light += LightOf(v);
+        light /= double(out.value.size());
+        EXPECT_NEAR(GreyOfLight(light), std::min(c.value, p->levels[p->count - 1]), 3.0) << int(c.kind) << " " << c.value;
+    }
+}
+
 // The classic ordered dither subtracts its offsets and darkens; these do not:
 // a level itself comes out unchanged.
 TEST(OrderedDither, LeavesLevelsAlone) {

@@ -20,6 +20,7 @@
 #include "c64_screen_parts.h"
 #include "temp_folder.h"
 #include "training/block_ops.h"
+#include "training/thread_team.h"
 
 namespace vz {
 namespace {
@@ -232,6 +233,42 @@ TEST(LookScreen, PresetsBeatTheClassicConversionInTheEye) {
     // ahead of "Best look": each beats the classic conversion.
     EXPECT_LT(greys, classic);
     EXPECT_LT(best, classic);
+}
+
+// The training shares one picture's work among threads: the screen is the same
+// on one thread as on four.
+TEST(LookScreen, OnePictureIsTheSameOnAnyNumberOfThreads) {
+    for (const LookPreset preset : {LookPreset::Best, LookPreset::BestGreys}) {
+        std::array<std::unique_ptr<Session>, 2> runs;
+        for (int k = 0; k < 2; ++k) {
+            ForceThreads(k == 0 ? 1 : 4);
+            runs[k] = std::make_unique<Session>();
+            runs[k]->look(lookOfPreset(preset));
+        }
+        ForceThreads(0);
+        EXPECT_TRUE(C64ScreenOf(runs[0]->ws) == C64ScreenOf(runs[1]->ws)) << int(preset);
+    }
+}
+
+// Each cell chooses black or white itself: bright cells show white even where
+// no dither would put black, and a cell whose source stays well below white
+// never shows a white pixel.
+TEST(LookScreen, WhiteOnlyWhereTheSourceIsBright) {
+    auto s = std::make_unique<Session>();
+    Sample* f = s->ws.sourceFrame();
+    for (int y = 0; y < kFrameHeight; ++y)
+        for (int x = 0; x < kFrameWidth; ++x)
+            f[y * kFrameWidth + x] = static_cast<Sample>(x < 160 ? 20 + (x * 7 + y * 3) % 130 : 215);
+    s->look(lookOfPreset(LookPreset::Best));
+    int whiteRight = 0;
+    const SamplePlane& view = C64ScreenOf(s->ws).view;
+    for (int y = 0; y < kFrameHeight; ++y)
+        for (int x = 0; x < kFrameWidth; ++x) {
+            const int v = view[y * kFrameWidth + x];
+            if (x < 152) ASSERT_NE(v, 255) << x << "," << y;
+            if (x >= 168) whiteRight += v == 255;
+        }
+    EXPECT_GT(whiteRight, 0);
 }
 
 TEST(LookScreen, DefaultLookIsTheClassicConversion) {

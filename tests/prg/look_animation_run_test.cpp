@@ -115,8 +115,7 @@ protected:
         std::vector<look::GreyFrame> frames, reduced;
         for (int k = 0; k < saved.trainingFrameCount(); ++k) {
             const Sample* f = ws.trainingFrame(k);
-            std::vector<Sample> r(kFrameSamples);
-            look::ReducePicture(f, r.data(), kFrameWidth, kFrameHeight, saved, &ws.Dither4x4[0][0], 4, greys);
+            const std::vector<Sample> r = look::ReduceForTraining(f, saved, greys, &ws.Dither4x4[0][0]);
             frames.emplace_back(f, f + kFrameSamples);
             reduced.emplace_back(r.begin(), r.end());
         }

@@ -12,8 +12,9 @@ inline constexpr int kEyeVectorLength = 112;
 struct EyeKernels {
     const char* name;
     // pu = sum p[k] u[k], qu = sum q[k] u[k] over kEyeVectorLength samples.
-    // The values are box sums: p <= 9 * 149, q <= 9, |u| <= 9 * 255, and only
-    // the window's 100 are non-zero, so every sum fits in 32 bits.
+    // The values are box sums, of grey values or of light (white 510): p and
+    // |u| <= 9 * 510, q <= 9, and only the window's 100 are non-zero, so every
+    // sum fits in 32 bits.
     void (*windowDots)(const std::int16_t* p, const std::int16_t* q, const std::int16_t* u, int* pu, int* qu);
 };
 
