@@ -32,13 +32,13 @@ constexpr std::array<std::array<int, 8>, 8> kDither8x8{{
 
 Workspace::Workspace()
     : FrameStore(std::size_t(kFrameSlots) * kFrameSlotSize),  // all zero, see FrameSamples
-      DestImage(kFrameSamples, 0),
-      C64Image(kFrameSamples, 0),
-      C64Codebook8x8(kGeometry8x8.codebookSamples(), 0),
-      C64Codebook16x16(kGeometry16x16.codebookSamples(), 0),
       Dither4x4(kDither4x4),
       Dither3x4(kDither3x4),
       Dither8x8(kDither8x8) {
+    DestImage.assign(kFrameSamples, 0);
+    C64Image.assign(kFrameSamples, 0);
+    C64Codebook8x8.assign(kGeometry8x8.codebookSamples(), 0);
+    C64Codebook16x16.assign(kGeometry16x16.codebookSamples(), 0);
     for (BlockKind k : kAllBlockKinds) {
         const BlockGeometry& g = geometry(k);
         Codebook[index(k)].assign(g.codebookSamples(), 0);
