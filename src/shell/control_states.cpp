@@ -13,8 +13,18 @@ void ControlStates::add(QAction* action, std::function<bool(const Application&)>
     rules_.push_back({nullptr, action, std::move(enabled)});
 }
 
+void ControlStates::addWithReason(QAction* action, std::function<std::string(const Application&)> whyNot) {
+    rules_.push_back({nullptr, action, nullptr, std::move(whyNot)});
+}
+
 void ControlStates::apply(const Application& app) const {
     for (const EnableRule& r : rules_) {
+        if (r.whyNot) {
+            const std::string why = r.whyNot(app);
+            r.action->setEnabled(why.empty());
+            r.action->setToolTip(QString::fromStdString(why));
+            continue;
+        }
         const bool on = r.enabled(app);
         if (r.widget) r.widget->setEnabled(on);
         if (r.action) r.action->setEnabled(on);

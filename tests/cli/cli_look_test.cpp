@@ -119,11 +119,19 @@ TEST(CliLook, TheBinaryWritesTheLooksFilesAndRefusesBadValues) {
     ASSERT_EQ(best.exitCode, 0) << best.output;
     EXPECT_EQ(sizeOf(dir / "c.bin"), 1000u);
     EXPECT_EQ(sizeOf(dir / "f.bin"), 1000u);
-    // Classic colours: every cell 8, as the viewer has always filled colour RAM.
-    ASSERT_EQ(runCli({demo.string(), "--vqcolours", (dir / "classic.bin").string()}).exitCode, 0);
-    std::ifstream in(dir / "classic.bin", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(bytes, std::string(1000, '\x08'));
+    // Without cell colours every cell has the colour RAM the viewer fills in:
+    // 8 (multicolour, black), in hires the foreground 1 (white).
+    const std::pair<std::vector<std::string>, char> modes[] = {
+        {{}, '\x08'}, {{"--hires", "--two-colours"}, '\x01'}, {{"--hires"}, '\x01'}};
+    for (const auto& [mode, expected] : modes) {
+        std::vector<std::string> args = mode;
+        for (const std::string& a : {demo.string(), std::string("--vqcolours"), (dir / "classic.bin").string()})
+            args.push_back(a);
+        ASSERT_EQ(runCli(args).exitCode, 0);
+        std::ifstream in(dir / "classic.bin", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes, std::string(1000, expected)) << mode.size();
+    }
 
     const CliRun bad = runCli({"--fit", "stretch", demo.string()});
     EXPECT_EQ(bad.exitCode, 2);
