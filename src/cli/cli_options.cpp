@@ -36,9 +36,11 @@ constexpr const char* kDescription =
     "be written; 2 bad options or a refused run, reported before any file is written:\n"
     "--process or a save with nothing loaded for it (a PICTURE or --video; for the\n"
     "codebook saves also that codebook's --load-codebook option), more training\n"
-    "frames than --init ipr takes, a C64 program in hires without --two-colours or\n"
-    "in --block-mode 16x16 or 24x21, or an animation that does not fit in the\n"
-    "C64's memory or cannot be built at its rate.";
+    "frames than --init ipr takes, a look that cannot act (--greys per-picture with\n"
+    "--cell-colours black-white, the classic dither or --hires; --cell-colours\n"
+    "black-white with --hires but not --two-colours), a C64 program in hires\n"
+    "without --two-colours or in --block-mode 16x16 or 24x21, or an animation that\n"
+    "does not fit in the C64's memory or cannot be built at its rate.";
 
 // A 16-bit address written $hhhh, 0xhhhh or in decimal, taken as decimal.
 CLI::Validator address() {
@@ -269,7 +271,7 @@ ParseResult parseOptions(int argc, const char* const* argv) {
                    "multicolour greys shared by all cells: classic ($D021 light grey 15, $D022 dark grey 11, $D023 "
                    "grey 12, colour RAM 8: black) or per-picture: four of the five greys 0, 68, 108, 149, 255 "
                    "chosen for each picture, white (1) standing in the register of the grey left out, colour RAM 9 "
-                   "(white) when black is left out; with the look's own dithers, multicolour, --cell-colours black")
+                   "(white) when black is left out; only with the look's own dithers, multicolour, --cell-colours black")
         ->transform(choice(kGreysNames))->option_text("classic|per-picture");
     app.add_option("--fit", o.fit,
                    "pictures and video frames of other sizes: cut (classic: top-left 320x200), contain (scaled to fit, "
