@@ -6,11 +6,11 @@
 namespace vz::shell {
 
 void ControlStates::add(QWidget* widget, std::function<bool(const Application&)> enabled) {
-    rules_.push_back({widget, nullptr, std::move(enabled)});
+    rules_.push_back({widget, nullptr, std::move(enabled), nullptr});
 }
 
 void ControlStates::add(QAction* action, std::function<bool(const Application&)> enabled) {
-    rules_.push_back({nullptr, action, std::move(enabled)});
+    rules_.push_back({nullptr, action, std::move(enabled), nullptr});
 }
 
 void ControlStates::addWithReason(QAction* action, std::function<std::string(const Application&)> whyNot) {
