@@ -1,8 +1,11 @@
 #include "app/look_controls.h"
 
+#include <algorithm>
+
 #include "app/commands/open_bitmap.h"
 #include "app/commands/open_video.h"
 #include "app/controls.h"
+#include "app/look_rules.h"
 
 namespace vz {
 
@@ -16,6 +19,11 @@ Status SetLook(Application& app, const LookSettings& look) {
     LookSettings& current = app.ws.settings.look;
     Settings next = app.ws.settings;
     next.look = look;
+    // A combination that could not act is refused; one the mode already
+    // broke (hires switched on since) does not hold up other changes.
+    const std::vector<LookClash> before = LookClashesOf(app.ws.settings);
+    for (const LookClash& c : LookClashesOf(next))
+        if (std::find(before.begin(), before.end(), c) == before.end()) return Status::refusal(c.why);
     const bool reload = look.fit != current.fit || look.levels != current.levels ||
                         (look.levels == LevelsKind::Auto && AutoLevelsTop(next) != AutoLevelsTop(app.ws.settings));
     current = look;

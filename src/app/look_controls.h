@@ -11,6 +11,8 @@ int AutoLevelsTop(const Settings& s);
 
 // A change of fit or levels opens the last picture again; a failure to read it
 // keeps the frame as it was (the new look is kept) and comes back as the status.
+// A look that could not act in the mode (app/look_rules.h) is refused and
+// nothing changes.
 Status SetLook(Application& app, const LookSettings& look);
 Status SetLookPreset(Application& app, LookPreset preset);
 Status SetDither(Application& app, DitherKind kind);

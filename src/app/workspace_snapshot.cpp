@@ -18,13 +18,8 @@ WorkspaceSnapshot WorkspaceSnapshot::take(const Workspace& ws, FrameRun frames) 
     s.frames_ = clipped(frames);
     const Sample* first = ws.frame(s.frames_.first);
     s.frameSamples_.assign(first, first + std::size_t(s.frames_.count) * kFrameSlotSize);
-    s.dest_ = ws.DestImage;
-    s.c64_ = ws.c64;
-    s.codebooks_ = ws.Codebook;
-    s.workBlocks_ = ws.WorkBlock;
-    s.screenCodes_ = ws.ScreenCodes;
-    s.selection_ = ws.selection;
-    s.sourceLoaded_ = ws.settings.SourceLoaded;
+    s.document_ = ws.document();
+    s.marks_ = ws.marks();
     s.settings_ = ws.settings;
     for (int p = 0; p < kPictureCount; ++p)
         if (p != int(PictureId::Banner)) s.pictures_[p] = ws.pictures[p];
@@ -33,14 +28,11 @@ WorkspaceSnapshot WorkspaceSnapshot::take(const Workspace& ws, FrameRun frames) 
 
 void WorkspaceSnapshot::restore(Workspace& ws) const {
     std::copy(frameSamples_.begin(), frameSamples_.end(), ws.frame(frames_.first));
-    ws.DestImage = dest_;
-    ws.c64 = c64_;
-    ws.Codebook = codebooks_;
-    ws.WorkBlock = workBlocks_;
-    ws.ScreenCodes = screenCodes_;
-    ws.selection = selection_;
-    ws.settings.SourceLoaded = sourceLoaded_;
-    // Which frames a video import read belongs to the frames, not to the controls.
+    ws.document() = document_;
+    ws.marks() = marks_;
+    // What was loaded, and which frames a video import read, belong to the
+    // frames, not to the controls.
+    ws.settings.SourceLoaded = settings_.SourceLoaded;
     ws.settings.VideoFirstFrame = settings_.VideoFirstFrame;
     ws.settings.VideoFramesRead = settings_.VideoFramesRead;
     for (int p = 0; p < kPictureCount; ++p)
@@ -57,16 +49,16 @@ bool WorkspaceSnapshot::drawnUnderSameSettings(const Workspace& ws) const {
 
 bool WorkspaceSnapshot::matches(const Workspace& ws) const {
     const Sample* first = ws.frame(frames_.first);
-    return std::equal(frameSamples_.begin(), frameSamples_.end(), first) && dest_ == ws.DestImage &&
-           c64_.inputs == ws.c64.inputs && codebooks_ == ws.Codebook && screenCodes_ == ws.ScreenCodes &&
-           sourceLoaded_ == ws.settings.SourceLoaded &&
+    return std::equal(frameSamples_.begin(), frameSamples_.end(), first) && document_ == ws.document() &&
+           settings_.SourceLoaded == ws.settings.SourceLoaded &&
            settings_.VideoFirstFrame == ws.settings.VideoFirstFrame &&
            settings_.VideoFramesRead == ws.settings.VideoFramesRead;
 }
 
 std::size_t WorkspaceSnapshot::bytes() const {
-    std::size_t n = frameSamples_.size() + dest_.size() + sizeof(screenCodes_) + c64_.bytes();
-    for (int k = 0; k < 3; ++k) n += codebooks_[k].size() + workBlocks_[k].size();
+    const WorkspaceDocument& d = document_;
+    std::size_t n = sizeof(d) + frameSamples_.size() + d.DestImage.size() + d.c64.bytes();
+    for (int k = 0; k < 3; ++k) n += d.Codebook[k].size() + marks_.WorkBlock[k].size();
     for (const Picture& p : pictures_) n += p.pixels().size() * sizeof(Colour);
     return n;
 }

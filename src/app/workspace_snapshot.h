@@ -1,8 +1,8 @@
 #pragma once
 // A copy of what a command can change in the Workspace: a run of frames, the
-// codebooks and their block buffers, the reconstruction, the C64 results, the
-// export tables, the selection, SourceLoaded and the shown pictures. Restoring
-// it puts exactly those bytes back; the settings the controls hold stay.
+// document (codebooks, reconstruction, C64 results, export tables) and the
+// marks (block buffers, selection) whole, SourceLoaded and the shown pictures.
+// Restoring it puts exactly those bytes back; the settings the controls hold stay.
 #include <array>
 #include <cstddef>
 #include <vector>
@@ -26,10 +26,9 @@ public:
     // amount, C64 conversion) has changed since: the restored pictures were
     // drawn under other settings and need redrawing.
     bool drawnUnderSameSettings(const Workspace& ws) const;
-    // True when the Workspace holds the data this snapshot holds. The pictures,
-    // the selection and the WorkBlock scratch buffers are not compared: they
-    // only draw, point at or pass on the rest (a click that merely moved an
-    // outline changed no work).
+    // True when the Workspace holds the data this snapshot holds. The pictures
+    // and the marks are not compared: they only draw, point at or pass on the
+    // rest (a click that merely moved an outline changed no work).
     bool matches(const Workspace& ws) const;
     FrameRun frames() const { return frames_; }
     std::size_t bytes() const;
@@ -37,13 +36,9 @@ public:
 private:
     FrameRun frames_;
     std::vector<Sample> frameSamples_;
-    std::vector<Sample> dest_;
-    C64ScreenCache c64_;
-    std::array<std::vector<Sample>, 3> codebooks_, workBlocks_;
-    std::array<std::uint8_t, 1000> screenCodes_{};
-    std::array<Selection, 3> selection_{};
-    int sourceLoaded_ = 0;
-    Settings settings_;
+    WorkspaceDocument document_;
+    WorkspaceMarks marks_;
+    Settings settings_;  // SourceLoaded and the video's frames are restored; the rest tells how it was drawn
     std::array<Picture, kPictureCount> pictures_;  // the banner never changes and is left empty
 };
 

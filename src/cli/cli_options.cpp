@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/controls.h"
+#include "app/look_rules.h"
 #include "cli/option_text.h"
 #include "cli/same_file.h"
 
@@ -37,9 +38,11 @@ constexpr const char* kDescription =
     "be written; 2 bad options or a refused run, reported before any file is written:\n"
     "--process or a save with nothing loaded for it (a PICTURE or --video; for the\n"
     "codebook saves also that codebook's --load-codebook option), more training\n"
-    "frames than --init ipr takes, a C64 program in hires without --two-colours or\n"
-    "in --block-mode 16x16 or 24x21, or an animation that does not fit in the\n"
-    "C64's memory or cannot be built at its rate.";
+    "frames than --init ipr takes, a look that cannot act (--greys per-picture with\n"
+    "--cell-colours black-white, the classic dither or --hires; --cell-colours\n"
+    "black-white with --hires but not --two-colours), a C64 program in hires\n"
+    "without --two-colours or in --block-mode 16x16 or 24x21, or an animation that\n"
+    "does not fit in the C64's memory or cannot be built at its rate.";
 
 // A 16-bit address (see ParseAddress), taken as decimal.
 CLI::Validator address() {
@@ -67,6 +70,43 @@ CLI::Validator choice(std::vector<std::string> names) {
             return value + " is not one of " + list;
         },
         "", "choice");
+}
+
+// The names of the look's choices, in the order of their settings' values.
+const std::vector<std::string> kLookNames{"classic", "best", "best-greys"};
+const std::vector<std::string> kDitherNames{"classic", "bayer", "blue-noise", "floyd-steinberg", "atkinson"};
+const std::vector<std::string> kCellColourNames{"black", "black-white"};
+const std::vector<std::string> kGreysNames{"classic", "per-picture"};
+
+// The option that set a part of the look: given itself, or by --look, or
+// left at its default.
+std::string lookOption(const Options& o, LookPart part, const LookSettings& look) {
+    const auto named = [&o](const char* option, const std::optional<int>& given, int value,
+                            const std::vector<std::string>& names) {
+        if (given) return std::string(option) + " " + names[std::size_t(value)];
+        if (o.look != 0) return "--look " + kLookNames[std::size_t(o.look)];
+        return std::string(option) + " " + names[std::size_t(value)] + " (the default)";
+    };
+    switch (part) {
+        case LookPart::Dither: return named("--dither", o.dither, int(look.dither), kDitherNames);
+        case LookPart::CellColours:
+            return named("--cell-colours", o.cellColours, int(look.cellColours), kCellColourNames);
+        case LookPart::Greys: return named("--greys", o.greys, int(look.greys), kGreysNames);
+        case LookPart::Hires: break;
+    }
+    return "--hires";
+}
+
+// A look that could not act in the mode is refused, naming both options.
+std::string lookRefusal(const Options& o) {
+    Settings s;
+    s.HiresMode = o.hires ? 1 : 0;
+    s.TwoColours = o.twoColours ? 1 : 0;
+    s.look = lookOf(o);
+    const std::vector<LookClash> clashes = LookClashesOf(s);
+    if (clashes.empty()) return {};
+    const LookClash& c = clashes.front();
+    return lookOption(o, c.part, s.look) + " cannot go with " + lookOption(o, c.with, s.look) + ": " + c.why;
 }
 
 constexpr const char* kSeedRange = "a whole number from 0 to 18446744073709551615";
@@ -150,6 +190,17 @@ std::string refusal(const CLI::App& app, Options& o, const std::string& seedText
 
 }  // namespace
 
+LookSettings lookOf(const Options& o) {
+    LookSettings look = lookOfPreset(static_cast<LookPreset>(o.look));
+    if (o.dither) look.dither = static_cast<DitherKind>(*o.dither);
+    if (o.trainIn) look.trainIn = static_cast<TrainIn>(*o.trainIn);
+    if (o.cellColours) look.cellColours = static_cast<CellColours>(*o.cellColours);
+    if (o.fit) look.fit = static_cast<FitKind>(*o.fit);
+    if (o.levels) look.levels = static_cast<LevelsKind>(*o.levels);
+    if (o.greys) look.greys = static_cast<SharedGreys>(*o.greys);
+    return look;
+}
+
 ParseResult parseOptions(int argc, const char* const* argv) {
     ParseResult result;
     Options& o = result.options;
@@ -190,11 +241,11 @@ ParseResult parseOptions(int argc, const char* const* argv) {
                    "the look preset: classic (default, the classic conversion byte for byte); best (blue noise, "
                    "characters trained in C64 greys, black or white per cell, cover fit); best-greys "
                    "(the same with one colour-RAM value for all cells, and four greys chosen per picture)")
-        ->transform(choice({"classic", "best", "best-greys"}))->option_text("classic|best|best-greys");
+        ->transform(choice(kLookNames))->option_text("classic|best|best-greys");
     app.add_option("--dither", o.dither,
                    "classic (\"Dither Strength\", \"Additive Dither\"), bayer (centred 8x8, no brightness bias), "
                    "blue-noise (tiled void-and-cluster mask), floyd-steinberg or atkinson (serpentine error diffusion)")
-        ->transform(choice({"classic", "bayer", "blue-noise", "floyd-steinberg", "atkinson"}))->option_text("KIND");
+        ->transform(choice(kDitherNames))->option_text("KIND");
     app.add_option("--train-in", o.trainIn,
                    "grey (classic: the codebook is trained on grey samples) or c64 (characters trained on the cells "
                    "reduced to C64 greys, matched by a 3x3 blur of what the eye sees)")
@@ -202,13 +253,13 @@ ParseResult parseOptions(int argc, const char* const* argv) {
     app.add_option("--cell-colours", o.cellColours,
                    "black (classic) or black-white: each multicolour cell takes black or white for its fourth colour "
                    "(hires two-colour: any of the five greys as foreground); refused in hires four levels")
-        ->transform(choice({"black", "black-white"}))->option_text("black|black-white");
+        ->transform(choice(kCellColourNames))->option_text("black|black-white");
     app.add_option("--greys", o.greys,
                    "multicolour greys shared by all cells: classic ($D021 light grey 15, $D022 dark grey 11, $D023 "
                    "grey 12, colour RAM 8: black) or per-picture: four of the five greys 0, 68, 108, 149, 255 "
                    "chosen for each picture, white (1) standing in the register of the grey left out, colour RAM 9 "
-                   "(white) when black is left out; with the look's own dithers, multicolour, --cell-colours black")
-        ->transform(choice({"classic", "per-picture"}))->option_text("classic|per-picture");
+                   "(white) when black is left out; only with the look's own dithers, multicolour, --cell-colours black")
+        ->transform(choice(kGreysNames))->option_text("classic|per-picture");
     app.add_option("--fit", o.fit,
                    "pictures and video frames of other sizes: cut (classic: top-left 320x200), contain (scaled to fit, "
                    "centred, black bars) or cover (scaled to fill, centred crop); contain and cover apply a JPEG's "
@@ -272,15 +323,10 @@ ParseResult parseOptions(int argc, const char* const* argv) {
         result.text = e.what();
         return result;
     }
-    if (result.outcome == ParseOutcome::Run && o.hires && !o.twoColours) {
-        const int preset = o.look;
-        const bool colours = o.cellColours ? *o.cellColours == 1 : preset == 1;
-        if (colours) {
-            result.outcome = ParseOutcome::Error;
-            result.text = "--cell-colours: a C64 character screen cannot show four grey levels in hires, so its cells "
-                          "cannot choose colours. Leave out --hires for multicolour, or add --two-colours.";
-            return result;
-        }
+    if (std::string why = lookRefusal(o); !why.empty()) {
+        result.outcome = ParseOutcome::Error;
+        result.text = why;
+        return result;
     }
     if (std::string why = refusal(app, o, seedText); !why.empty()) {
         result.outcome = ParseOutcome::Error;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "workspace/look_settings.h"
+
 namespace vz::cli {
 
 struct Options {
@@ -42,6 +44,9 @@ struct Options {
 
     std::string writeDemoPicture;
 };
+
+// The look the options ask for: the preset, then the single options over it.
+LookSettings lookOf(const Options& o);
 
 enum class ParseOutcome { Run, ShowedHelp, Error };
 

@@ -50,14 +50,8 @@ void applySettings(Application& app, const Options& o) {
     if (o.iterations != s.IterationCount) SetIterationLoop(app, o.iterations);
     if (o.pruneThreshold * 100 != s.PruneThreshold) SetPruneThreshold(app, o.pruneThreshold);
 
-    LookSettings look = lookOfPreset(static_cast<LookPreset>(o.look));
-    if (o.dither) look.dither = static_cast<DitherKind>(*o.dither);
-    if (o.trainIn) look.trainIn = static_cast<TrainIn>(*o.trainIn);
-    if (o.cellColours) look.cellColours = static_cast<CellColours>(*o.cellColours);
-    if (o.fit) look.fit = static_cast<FitKind>(*o.fit);
-    if (o.levels) look.levels = static_cast<LevelsKind>(*o.levels);
-    if (o.greys) look.greys = static_cast<SharedGreys>(*o.greys);
-    if (look != s.look) (void)SetLook(app, look);  // nothing is loaded yet: nothing to reopen
+    // Nothing is loaded yet: nothing to reopen; the parse refused a look that could not act.
+    if (const LookSettings look = lookOf(o); look != s.look) (void)SetLook(app, look);
 }
 
 Status loadPictures(Application& app, const Options& o) {

@@ -92,7 +92,7 @@ GreyPlane scaled(const GreyPlane& in, int x0, int y0, int w, int h, int outW, in
     return out;
 }
 
-void fitPlane(const GreyPlane& g, FitKind fit, Picture& target) {
+void fitPlane(const GreyPlane& g, FitKind fit, Picture& target, PictureArea* covered) {
     const int W = target.width(), H = target.height();
     std::fill(target.pixels().begin(), target.pixels().end(), greyColour(0));
     if (fit == FitKind::Cover) {
@@ -102,6 +102,7 @@ void fitPlane(const GreyPlane& g, FitKind fit, Picture& target) {
         else h = std::max(1, int(std::int64_t(w) * H / W));
         const GreyPlane s = scaled(g, (g.width - w) / 2, (g.height - h) / 2, w, h, W, H);
         for (int i = 0; i < W * H; ++i) target.pixels()[i] = greyColour(s.v[i]);
+        if (covered) *covered = {0, 0, W, H};
         return;
     }
     const double scale = std::min(double(W) / g.width, double(H) / g.height);
@@ -109,29 +110,32 @@ void fitPlane(const GreyPlane& g, FitKind fit, Picture& target) {
     const int h = std::clamp(int(std::lround(g.height * scale)), 1, H);
     const GreyPlane s = scaled(g, 0, 0, g.width, g.height, w, h);
     const int x0 = (W - w) / 2, y0 = (H - h) / 2;
+    if (covered) *covered = {x0, y0, w, h};
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) target.setPixel(x0 + x, y0 + y, greyColour(s.v[y * w + x]));
 }
 
 }  // namespace
 
-Status LoadFittedPicture(const std::filesystem::path& file, FitKind fit, Picture& target) {
+Status LoadFittedPicture(const std::filesystem::path& file, FitKind fit, Picture& target, PictureArea* covered) {
     Picture full;
     if (Status s = ReadPicture(file, kMaxFittedSide, kMaxFittedSide, full); !s)
         return Status::failure("could not read " + FileNameText(file) + ": " + s.message);
-    fitPlane(oriented(greyOfPicture(full), file), fit, target);
+    fitPlane(oriented(greyOfPicture(full), file), fit, target, covered);
     return Status::success();
 }
 
-void FitPicture(const Picture& picture, FitKind fit, Picture& target) {
+void FitPicture(const Picture& picture, FitKind fit, Picture& target, PictureArea* covered) {
     if (picture.width() < 1 || picture.height() < 1) return;
-    fitPlane(greyOfPicture(picture), fit, target);
+    fitPlane(greyOfPicture(picture), fit, target, covered);
 }
 
-void StretchLevels(Picture& grey, int top) {
+void StretchLevels(Picture& grey, int top, PictureArea measured) {
+    if (measured.width <= 0 || measured.height <= 0) measured = {0, 0, grey.width(), grey.height()};
     std::array<int, 256> histogram{};
-    for (Colour c : grey.pixels()) ++histogram[greyOf(c)];
-    const long long n = static_cast<long long>(grey.pixels().size());
+    for (int y = measured.y; y < measured.y + measured.height; ++y)
+        for (int x = measured.x; x < measured.x + measured.width; ++x) ++histogram[greyOf(grey.pixel(x, y))];
+    const long long n = static_cast<long long>(measured.width) * measured.height;
     auto percentile = [&](long long rank) {
         long long seen = 0;
         for (int v = 0; v < 256; ++v)

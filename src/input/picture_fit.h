@@ -14,14 +14,25 @@ namespace vz {
 // Largest picture side read for scaling; larger pictures are cut to it first.
 inline constexpr int kMaxFittedSide = 4096;
 
+// A rectangle of a picture; an empty one stands for the whole picture.
+struct PictureArea {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const PictureArea&) const = default;
+};
+
 // Replaces all of `target` (320x200) with the file's picture in grey, fitted.
-Status LoadFittedPicture(const std::filesystem::path& file, FitKind fit, Picture& target);
+// `covered`, when given, is set to the part the picture covers: contain's
+// bars left out.
+Status LoadFittedPicture(const std::filesystem::path& file, FitKind fit, Picture& target,
+                         PictureArea* covered = nullptr);
 
 // Replaces all of `target` (320x200) with `picture` in grey, fitted (a video
-// frame: no orientation to apply). An empty picture leaves `target` alone.
-void FitPicture(const Picture& picture, FitKind fit, Picture& target);
+// frame: no orientation to apply), `covered` as above. An empty picture
+// leaves `target` (and `covered`) alone.
+void FitPicture(const Picture& picture, FitKind fit, Picture& target, PictureArea* covered = nullptr);
 
-// Stretches the grey picture's 1st..99th percentile onto 0..top, in place.
-void StretchLevels(Picture& grey, int top);
+// Stretches the 1st..99th percentile of the grey picture's `measured` part
+// onto 0..top, over the whole picture, in place.
+void StretchLevels(Picture& grey, int top, PictureArea measured = {});
 
 }  // namespace vz

@@ -22,25 +22,27 @@ Status DecodeWithQtModule(std::span<const std::uint8_t> bytes, PictureFormat for
     return t ? t->decode(bytes, format, maxWidth, maxHeight, out) : Status::failure(error);
 }
 
-Status LoadFittedPictureWithModule(const std::filesystem::path& file, FitKind fit, Picture& target) {
+Status LoadFittedPictureWithModule(const std::filesystem::path& file, FitKind fit, Picture& target,
+                                   PictureArea* covered) {
     std::string error;
     const QtImageModuleTable* t = table(error);
-    return t ? t->loadFitted(file, fit, target) : Status::failure("could not read " + FileNameText(file) + ": " + error);
+    return t ? t->loadFitted(file, fit, target, covered)
+             : Status::failure("could not read " + FileNameText(file) + ": " + error);
 }
 
-Status StretchLevelsWithModule(Picture& grey, int top) {
+Status StretchLevelsWithModule(Picture& grey, int top, PictureArea measured) {
     std::string error;
     const QtImageModuleTable* t = table(error);
     if (!t) return Status::failure(error);
-    t->stretchLevels(grey, top);
+    t->stretchLevels(grey, top, measured);
     return Status::success();
 }
 
-Status FitPictureWithModule(const Picture& picture, FitKind fit, Picture& target) {
+Status FitPictureWithModule(const Picture& picture, FitKind fit, Picture& target, PictureArea* covered) {
     std::string error;
     const QtImageModuleTable* t = table(error);
     if (!t) return Status::failure(error);
-    t->fitPicture(picture, fit, target);
+    t->fitPicture(picture, fit, target, covered);
     return Status::success();
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <span>
 
+#include "input/picture_fit.h"
 #include "input/picture_format.h"
 #include "workspace/look_settings.h"
 #include "workspace/picture.h"
@@ -15,16 +16,16 @@ namespace vz {
 
 inline constexpr const char* kQtImageModuleFile = "vezozu-qtimage.so";
 inline constexpr const char* kQtImageModuleEntry = "vezozu_qtimage_module";
-inline constexpr unsigned kQtImageModuleVersion = 2;
+inline constexpr unsigned kQtImageModuleVersion = 3;
 
 struct QtImageModuleTable {
     unsigned size;
     unsigned version;
     Status (*decode)(std::span<const std::uint8_t> bytes, PictureFormat format, int maxWidth, int maxHeight,
                      Picture& out);
-    Status (*loadFitted)(const std::filesystem::path& file, FitKind fit, Picture& target);
-    void (*stretchLevels)(Picture& grey, int top);
-    void (*fitPicture)(const Picture& picture, FitKind fit, Picture& target);
+    Status (*loadFitted)(const std::filesystem::path& file, FitKind fit, Picture& target, PictureArea* covered);
+    void (*stretchLevels)(Picture& grey, int top, PictureArea measured);
+    void (*fitPicture)(const Picture& picture, FitKind fit, Picture& target, PictureArea* covered);
 };
 
 // DecodeWithQt, LoadFittedPicture and StretchLevels through the module; each
@@ -32,10 +33,11 @@ struct QtImageModuleTable {
 // leaves the picture as it is and returns the failure).
 Status DecodeWithQtModule(std::span<const std::uint8_t> bytes, PictureFormat format, int maxWidth, int maxHeight,
                           Picture& out);
-Status LoadFittedPictureWithModule(const std::filesystem::path& file, FitKind fit, Picture& target);
-Status StretchLevelsWithModule(Picture& grey, int top);
+Status LoadFittedPictureWithModule(const std::filesystem::path& file, FitKind fit, Picture& target,
+                                   PictureArea* covered = nullptr);
+Status StretchLevelsWithModule(Picture& grey, int top, PictureArea measured = {});
 // FitPicture (a video frame) through the module, as above.
-Status FitPictureWithModule(const Picture& picture, FitKind fit, Picture& target);
+Status FitPictureWithModule(const Picture& picture, FitKind fit, Picture& target, PictureArea* covered = nullptr);
 // Whether the module loads; its error otherwise (checked before a video
 // import that fits or stretches its frames, so no frame is half-done).
 Status QtImageModuleReady();

@@ -28,7 +28,9 @@ CharacterModel ModelFor(const Settings& s, const std::array<int, 4>& greys) {
         return m;
     }
     m.fixedLevel = {149, 68, 108, 0};
-    m.options = {0};
+    // No code shows colour RAM; in hires it holds the foreground, white as
+    // in two colours.
+    m.options = {255};
     return m;
 }
 

@@ -35,7 +35,8 @@ struct CharacterModel {
 
 // The model of the settings: multicolour (fourth colour black, or black or
 // white per cell), hires two-colour (foreground white, or any grey per cell),
-// or hires four levels (no C64 character mode: nothing to choose).
+// or hires four levels (no C64 character mode: nothing to choose; colour RAM
+// white).
 CharacterModel ModelFor(const Settings& s);
 // The same with the multicolour greys of bit pairs 00, 01, 10 and 11 (the
 // last only where cells do not choose it).

@@ -3,6 +3,7 @@
 // others are disabled so that nothing looks dead. One rule per line: a widget
 // or action and the condition under which it is enabled.
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "app/application.h"
@@ -16,12 +17,15 @@ struct EnableRule {
     QWidget* widget = nullptr;  // one of the two
     QAction* action = nullptr;
     std::function<bool(const Application&)> enabled;
+    std::function<std::string(const Application&)> whyNot;  // instead of `enabled`: empty when enabled
 };
 
 class ControlStates {
 public:
     void add(QWidget* widget, std::function<bool(const Application&)> enabled);
     void add(QAction* action, std::function<bool(const Application&)> enabled);
+    // Enabled when `whyNot` says nothing; otherwise disabled, its reason the tooltip.
+    void addWithReason(QAction* action, std::function<std::string(const Application&)> whyNot);
     void apply(const Application& app) const;
 
 private:

@@ -5,11 +5,15 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
+#include <algorithm>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/commands/save_colours.h"
 #include "app/look_controls.h"
+#include "app/look_rules.h"
 #include "app/input_needs.h"
 #include "shell/load_first_message.h"
 #include "shell/main_window.h"
@@ -23,6 +27,41 @@ struct Choice {
     int value;
 };
 
+// The item that holds a part of the look in a way some choices cannot go with.
+std::string itemName(LookPart part) {
+    switch (part) {
+        case LookPart::Dither: return "\"Dither: Classic\"";
+        case LookPart::CellColours: return "\"Cell Colours: Black or White\"";
+        case LookPart::Greys: return "\"Greys: Chosen per Picture\"";
+        case LookPart::Hires: break;
+    }
+    return "\"Hires C64\"";
+}
+
+LookSettings withChoice(LookSettings look, LookPart part, int value) {
+    switch (part) {
+        case LookPart::Dither: look.dither = DitherKind(value); break;
+        case LookPart::CellColours: look.cellColours = CellColours(value); break;
+        case LookPart::Greys: look.greys = SharedGreys(value); break;
+        case LookPart::Hires: break;
+    }
+    return look;
+}
+
+// Empty when choosing `look`, which changes the `changed` parts, can act in the
+// current mode; otherwise the setting in the way and why (SetLook would refuse it).
+std::string whyNot(const Settings& now, const LookSettings& look, const std::vector<LookPart>& changed) {
+    Settings next = now;
+    next.look = look;
+    const auto changes = [&changed](LookPart p) { return std::find(changed.begin(), changed.end(), p) != changed.end(); };
+    for (const LookClash& c : LookClashesOf(next)) {
+        if (!changes(c.part) && !changes(c.with)) continue;  // in the way already, whatever this item does
+        const LookPart inTheWay = changes(c.part) ? c.with : c.part;
+        return "Not with " + itemName(inTheWay) + ": " + c.why + ".";
+    }
+    return {};
+}
+
 }  // namespace
 
 void MainWindow::buildLookMenu() {
@@ -32,10 +71,13 @@ void MainWindow::buildLookMenu() {
         if (!st) prompts_.showError(QString::fromStdString(file.string()), QString::fromStdString(st.message));
     };
     QMenu* look = new QMenu(QStringLiteral("&Look"), this);
+    look->setToolTipsVisible(true);  // why a disabled item is disabled
     menuBar()->insertMenu(menuBar()->actions().value(menuBar()->actions().size() - 1), look);  // before "About"
 
+    // `part`: the choices of a part of the look that the rules name; each is
+    // disabled while it could not act.
     auto group = [this, look, report](const std::vector<Choice>& choices, std::function<int()> current,
-                              std::function<Status(int)> set) {
+                                      std::function<Status(int)> set, std::optional<LookPart> part = std::nullopt) {
         auto* g = new QActionGroup(look);
         g->setExclusive(true);
         std::vector<QAction*> actions;
@@ -45,6 +87,10 @@ void MainWindow::buildLookMenu() {
             a->setChecked(c.value == current());
             g->addAction(a);
             actions.push_back(a);
+            if (part)
+                states_.addWithReason(a, [part = *part, value = c.value](const Application& app) {
+                    return whyNot(app.ws.settings, withChoice(app.ws.settings.look, part, value), {part});
+                });
             connect(a, &QAction::triggered, this, [this, set, report, value = c.value] {
                 // Importing a video again blocks the window as "Open AVI" does.
                 runCommand(!app_.lastVideo.empty(), [&] { report(set(value)); });
@@ -67,15 +113,21 @@ void MainWindow::buildLookMenu() {
         });
     }
     look->addSeparator();
+    // The presets, the first three items, set every part of the look.
+    for (int p = 0; p < 3; ++p)
+        states_.addWithReason(look->actions().at(p), [p](const Application& app) {
+            return whyNot(app.ws.settings, lookOfPreset(LookPreset(p)),
+                          {LookPart::Dither, LookPart::CellColours, LookPart::Greys});
+        });
     group({{"Dither: Classic", 0}, {"Dither: Bayer 8x8", 1}, {"Dither: Blue Noise", 2},
            {"Dither: Floyd-Steinberg", 3}, {"Dither: Atkinson", 4}},
-          [&s] { return int(s.dither); }, [this](int v) { return SetDither(app_, DitherKind(v)); });
+          [&s] { return int(s.dither); }, [this](int v) { return SetDither(app_, DitherKind(v)); }, LookPart::Dither);
     group({{"Train in Grey", 0}, {"Train in C64 Greys", 1}}, [&s] { return int(s.trainIn); },
           [this](int v) { return SetTrainIn(app_, TrainIn(v)); });
     group({{"Cell Colours: Black", 0}, {"Cell Colours: Black or White", 1}}, [&s] { return int(s.cellColours); },
-          [this](int v) { return SetCellColours(app_, CellColours(v)); });
+          [this](int v) { return SetCellColours(app_, CellColours(v)); }, LookPart::CellColours);
     group({{"Greys: Classic Four", 0}, {"Greys: Chosen per Picture", 1}}, [&s] { return int(s.greys); },
-          [this](int v) { return SetSharedGreys(app_, SharedGreys(v)); });
+          [this](int v) { return SetSharedGreys(app_, SharedGreys(v)); }, LookPart::Greys);
     group({{"Fit: Cut", 0}, {"Fit: Contain", 1}, {"Fit: Cover", 2}}, [&s] { return int(s.fit); },
           [this](int v) { return SetFit(app_, FitKind(v)); });
     group({{"Levels: As Is", 0}, {"Levels: Auto", 1}}, [&s] { return int(s.levels); },

@@ -76,6 +76,10 @@ struct C64ScreenCache {
     C64Screen screen;
     bool computed = false;
 
+    // The same work: the same inputs taken in (what was computed from them
+    // follows from them).
+    bool operator==(const C64ScreenCache& o) const { return inputs == o.inputs; }
+
     std::size_t bytes() const {
         return inputs.bytes() + computedFor.bytes() + screen.view.size() + screen.codebook8x8.size() +
                screen.codebook16x16.size() + sizeof(screen.charset) + 2 * sizeof(ScreenBytes);

@@ -32,10 +32,10 @@ constexpr std::array<std::array<int, 8>, 8> kDither8x8{{
 
 Workspace::Workspace()
     : FrameStore(std::size_t(kFrameSlots) * kFrameSlotSize),  // all zero, see FrameSamples
-      DestImage(kFrameSamples, 0),
       Dither4x4(kDither4x4),
       Dither3x4(kDither3x4),
       Dither8x8(kDither8x8) {
+    DestImage.assign(kFrameSamples, 0);
     for (BlockKind k : kAllBlockKinds) {
         const BlockGeometry& g = geometry(k);
         Codebook[index(k)].assign(g.codebookSamples(), 0);

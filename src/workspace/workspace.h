@@ -87,32 +87,52 @@ struct CellPos {
 struct Selection {
     int SelectedCodeword = 0;
     CellPos SelectedCell;  // units per block kind, as picking stores them
+    bool operator==(const Selection&) const = default;
 };
 
-class Workspace {
-public:
-    Workspace();  // throws std::bad_alloc when memory cannot be had
-
-    FrameSamples FrameStore;                        // 256 slots of 65536; 320x200 used
+// What the commands make of the frames: the reconstruction, the codebooks,
+// the 8x8 screen codes and the C64 screen. One value, so that an undo copies
+// and compares every field, including any added later.
+struct WorkspaceDocument {
     std::vector<Sample> DestImage;                  // 320x200
     std::array<std::vector<Sample>, 3> Codebook;    // by BlockKind: 128x128, 512x128, 768x168
-    std::array<std::vector<Sample>, 3> WorkBlock;   // by BlockKind: 64, 256, 504
     std::array<std::uint8_t, 1000> ScreenCodes{};   // the last 8x8 encoding
     // What the C64 shows: the C64 view, the converted codebooks, the character
     // set, screen, colour RAM and greys, with the inputs they come from
     // (app/c64_screen.h takes them in and computes it).
     C64ScreenCache c64;
 
+    bool operator==(const WorkspaceDocument&) const = default;
+};
+
+// Where the user points and the buffers that pass one block on: an undo puts
+// them back, but they are no change of the work itself.
+struct WorkspaceMarks {
+    std::array<std::vector<Sample>, 3> WorkBlock;   // by BlockKind: 64, 256, 504
+    std::array<Selection, 3> selection;             // by BlockKind
+
+    bool operator==(const WorkspaceMarks&) const = default;
+};
+
+class Workspace : public WorkspaceDocument, public WorkspaceMarks {
+public:
+    Workspace();  // throws std::bad_alloc when memory cannot be had
+
+    FrameSamples FrameStore;                        // 256 slots of 65536; 320x200 used
+
     std::array<std::array<int, 4>, 4> Dither4x4;
     std::array<std::array<int, 4>, 3> Dither3x4;
     std::array<std::array<int, 8>, 8> Dither8x8;  // kept for completeness; nothing reads it
 
     Settings settings;
-    std::array<Selection, 3> selection;  // by BlockKind
 
     std::array<Picture, kPictureCount> pictures;
 
     // --- convenience accessors -------------------------------------------------
+    WorkspaceDocument& document() { return *this; }
+    const WorkspaceDocument& document() const { return *this; }
+    WorkspaceMarks& marks() { return *this; }
+    const WorkspaceMarks& marks() const { return *this; }
     Picture& picture(PictureId id) { return pictures[static_cast<int>(id)]; }
     const Picture& picture(PictureId id) const { return pictures[static_cast<int>(id)]; }
 

@@ -12,11 +12,15 @@
 #include "app/commands/open_codebook.h"
 #include "app/commands/open_video.h"
 #include "app/commands/process.h"
+#include "app/commands/save_c64.h"
+#include "app/commands/save_colours.h"
 #include "app/controls.h"
 #include "app/edits.h"
+#include "app/look_controls.h"
 #include "app/picking.h"
 #include "app_fixture.h"
 #include "file_bytes.h"
+#include "input/grey_capture.h"
 #include "picture_writers.h"
 #include "temp_folder.h"
 #include "video_fixture.h"
@@ -114,6 +118,57 @@ TEST_P(Undo, PutsBackTheWorkspaceByteForByteAndRedoTheResult) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, Undo, ::testing::ValuesIn(kEditCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Under every look: open, save, open another, undo, save again gives the same
+// files (the look's chosen greys and cell colours come back with the rest).
+struct LookCase {
+    const char* name;
+    LookPreset preset;
+};
+
+void PrintTo(const LookCase& c, std::ostream* os) { *os << c.name; }
+
+const LookCase kLookCases[] = {
+    {"Classic", LookPreset::Classic},
+    {"Best", LookPreset::Best},
+    {"BestGreys", LookPreset::BestGreys},
+};
+
+class UndoUnderLook : public AppFixture, public ::testing::WithParamInterface<LookCase> {
+protected:
+    std::vector<std::vector<std::uint8_t>> saved(const vz::test::TempFolder& dir, const std::string& tag) {
+        const auto codebook = dir / (tag + ".vqcodebook"), frame = dir / (tag + ".vqframe"),
+                   colours = dir / (tag + ".vqcolours");
+        EXPECT_TRUE(SaveC64Codebook(app, codebook));
+        EXPECT_TRUE(SaveC64VQFrame(app, frame));
+        EXPECT_TRUE(SaveC64Colours(app, colours));
+        return {vz::test::ReadFileBytes(codebook), vz::test::ReadFileBytes(frame), vz::test::ReadFileBytes(colours)};
+    }
+};
+
+TEST_P(UndoUnderLook, OpenSaveOpenAnotherUndoSaveWritesTheSameFiles) {
+    vz::test::TempFolder dir;
+    ASSERT_TRUE(SetLookPreset(app, GetParam().preset));
+    vz::test::WriteFileBytes(dir / "light.bmp", vz::test::MakeBmp24(Gradient(320, 200, 9)));
+    // A dark picture: the greys chosen for it differ from the light one's.
+    Picture dark = Gradient(320, 200, 40);
+    for (Colour& c : dark.pixels()) c = greyColour(greyOf(c) / 4);
+    vz::test::WriteFileBytes(dir / "dark.bmp", vz::test::MakeBmp24(dark));
+
+    ASSERT_TRUE(RunEdit(app, Edit::OpenBitmap, [&] { return OpenBitmap(app, dir / "light.bmp"); }));
+    const auto before = saved(dir, "before");
+    const auto light = std::make_unique<Workspace>(ws);
+    ASSERT_TRUE(RunEdit(app, Edit::OpenBitmap, [&] { return OpenBitmap(app, dir / "dark.bmp"); }));
+    ASSERT_TRUE(UndoEdit(app));
+    EXPECT_TRUE(ws.document() == light->document());
+    const auto after = saved(dir, "after");
+    EXPECT_TRUE(before[0] == after[0]) << "the character set differs";
+    EXPECT_TRUE(before[1] == after[1]) << "the screen differs";
+    EXPECT_TRUE(before[2] == after[2]) << "the colours differ";
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, UndoUnderLook, ::testing::ValuesIn(kLookCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class History : public AppFixture {

@@ -10,7 +10,9 @@
 #include "app/application.h"
 #include "app/commands/save_c64.h"
 #include "app/look_controls.h"
+#include "app/look_rules.h"
 #include "temp_folder.h"
+#include "look/look_conversion.h"
 #include "look/shared_greys.h"
 #include "c64_screen_parts.h"
 
@@ -82,28 +84,57 @@ TEST(SharedGreys, OnlyMulticolourWithOneColourAndTheLooksDithersChooses) {
     for (const Settings& x : {colours, hires, classicDither, classicGreys}) EXPECT_FALSE(look::ChoosesGreys(x));
 }
 
-// Where the greys cannot be chosen, the setting changes nothing at all.
-TEST(SharedGreys, WithoutEffectTheViewIsTheSame) {
-    for (CellColours colours : {CellColours::Black, CellColours::BlackWhite}) {
-        std::vector<Sample> views[2];
-        for (int g = 0; g < 2; ++g) {
-            auto ws = std::make_unique<Workspace>();
-            NullDisplay display;
-            Application app(*ws, display);
-            for (int i = 0; i < kFrameSamples; ++i) ws->sourceFrame()[i] = static_cast<Sample>((i * 7) % 256);
-            ws->settings.SourceLoaded = 1;
-            LookSettings look;
-            look.cellColours = colours;
-            look.greys = g == 0 ? SharedGreys::Classic : SharedGreys::PerPicture;
-            if (colours == CellColours::BlackWhite) look.dither = DitherKind::BlueNoise;
-            SetLook(app, look);
-            app.views.ShowCodebook8x8();
-            app.views.RefreshFromSource();
-            EXPECT_EQ(C64ScreenOf(*ws).greys, kClassicGreys);
-            views[g] = C64ViewOf(*ws);
-        }
-        EXPECT_EQ(views[0], views[1]);
-    }
+// Every combination of the look's choices and the C64 mode either acts in the
+// conversion or is refused by the rule, never taken and ignored; greys that
+// would act are never refused.
+TEST(SharedGreys, EveryCombinationActsOrIsRefused) {
+    for (int dither = 0; dither < 5; ++dither)
+        for (CellColours colours : {CellColours::Black, CellColours::BlackWhite})
+            for (SharedGreys greys : {SharedGreys::Classic, SharedGreys::PerPicture})
+                for (auto [hires, two] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{1, 1}}) {
+                    Settings s;
+                    s.look.dither = DitherKind(dither);
+                    s.look.cellColours = colours;
+                    s.look.greys = greys;
+                    s.HiresMode = hires;
+                    s.TwoColours = two;
+                    const std::vector<LookClash> clashes = LookClashesOf(s);
+                    const auto refused = [&clashes](LookPart p) {
+                        return std::any_of(clashes.begin(), clashes.end(), [p](const LookClash& c) { return Involves(c, p); });
+                    };
+                    const std::string where = "dither " + std::to_string(dither) + " colours " +
+                                              std::to_string(int(colours)) + " greys " + std::to_string(int(greys)) +
+                                              " hires " + std::to_string(hires) + " two " + std::to_string(two);
+                    if (greys == SharedGreys::PerPicture)
+                        EXPECT_NE(look::ChoosesGreys(s), refused(LookPart::Greys)) << where;
+                    if (colours == CellColours::BlackWhite && !look::ChoosesCellColours(s))
+                        EXPECT_TRUE(refused(LookPart::CellColours)) << where;
+                    if (greys == SharedGreys::Classic && colours == CellColours::Black) EXPECT_TRUE(clashes.empty()) << where;
+                }
+}
+
+// SetLook refuses a look that could not act and keeps the one it had.
+TEST(SharedGreys, ALookThatCannotActIsRefusedAndNothingChanges) {
+    auto ws = std::make_unique<Workspace>();
+    NullDisplay display;
+    Application app(*ws, display);
+    for (int i = 0; i < kFrameSamples; ++i) ws->sourceFrame()[i] = static_cast<Sample>((i * 7) % 256);
+    ws->settings.SourceLoaded = 1;
+    app.views.RefreshFromSource();
+    const std::vector<Sample> view = C64ViewOf(*ws);
+    LookSettings look;
+    look.greys = SharedGreys::PerPicture;  // with the classic dither
+    const Status st = SetLook(app, look);
+    EXPECT_FALSE(st.ok);
+    EXPECT_TRUE(st.refused);
+    EXPECT_NE(st.message.find("classic dither"), std::string::npos) << st.message;
+    EXPECT_EQ(ws->settings.look, LookSettings{});
+    EXPECT_EQ(C64ViewOf(*ws), view);
+    // Switched to hires after the greys were chosen: the other choices still change.
+    ASSERT_TRUE(SetLook(app, lookOfPreset(LookPreset::BestGreys)));
+    ws->settings.HiresMode = 1;
+    EXPECT_TRUE(SetDither(app, DitherKind::Atkinson));
+    EXPECT_FALSE(SetCellColours(app, CellColours::BlackWhite));
 }
 
 TEST(SharedGreys, TheRegistersAreNamed) {

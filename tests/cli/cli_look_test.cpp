@@ -30,7 +30,7 @@ TEST(CliLook, NamesMapToTheLookSettings) {
         {{"--fit", "cover"}, &Options::fit, 2},
         {{"--levels", "auto"}, &Options::levels, 1},
         {{"--greys", "classic"}, &Options::greys, 0},
-        {{"--greys", "per-picture"}, &Options::greys, 1},
+        {{"--greys", "per-picture", "--dither", "bayer"}, &Options::greys, 1},
     };
     for (const Row& row : rows) {
         const ParseResult r = parse(row.args);
@@ -45,7 +45,7 @@ TEST(CliLook, NamesMapToTheLookSettings) {
                  defaults.greys);
 }
 
-TEST(CliLook, UnknownValuesAndHiresFourLevelColoursAreRefused) {
+TEST(CliLook, UnknownValuesAreRefused) {
     for (const auto& args : std::vector<std::vector<std::string>>{{"--look", "pretty"},
                                                                    {"--dither", "random"},
                                                                    {"--train-in", "c65"},
@@ -57,16 +57,51 @@ TEST(CliLook, UnknownValuesAndHiresFourLevelColoursAreRefused) {
         EXPECT_EQ(r.outcome, ParseOutcome::Error) << args[0];
         EXPECT_NE(r.text.find(args[0]), std::string::npos) << r.text;
     }
-    for (const auto& args : std::vector<std::vector<std::string>>{{"--hires", "--cell-colours", "black-white"},
-                                                                   {"--hires", "--look", "best"}}) {
-        const ParseResult r = parse(args);
-        EXPECT_EQ(r.outcome, ParseOutcome::Error);
-        EXPECT_NE(r.text.find("four grey levels in hires"), std::string::npos) << r.text;
+}
+
+// A combination of the look and the mode either acts or is refused, naming
+// both options; none is taken and then ignored.
+TEST(CliLook, CombinationsThatCannotActAreRefusedNamingBothOptions) {
+    struct Row {
+        std::vector<std::string> args;
+        const char* first;   // empty: the combination acts
+        const char* second;
+    };
+    const Row rows[] = {
+        {{"--look", "best", "--greys", "per-picture"}, "--greys per-picture", "--look best"},
+        {{"--look", "best-greys", "--cell-colours", "black-white"}, "--look best-greys", "--cell-colours black-white"},
+        {{"--greys", "per-picture"}, "--greys per-picture", "--dither classic"},
+        {{"--look", "best-greys", "--dither", "classic"}, "--look best-greys", "--dither classic"},
+        {{"--greys", "per-picture", "--dither", "blue-noise", "--cell-colours", "black-white"}, "--greys per-picture",
+         "--cell-colours black-white"},
+        {{"--greys", "per-picture", "--dither", "bayer", "--hires"}, "--greys per-picture", "--hires"},
+        {{"--greys", "per-picture", "--dither", "bayer", "--hires", "--two-colours"}, "--greys per-picture", "--hires"},
+        {{"--hires", "--look", "best-greys"}, "--look best-greys", "--hires"},
+        {{"--hires", "--cell-colours", "black-white"}, "--cell-colours black-white", "--hires"},
+        {{"--hires", "--look", "best"}, "--look best", "--hires"},
+        // These act.
+        {{"--look", "best"}, "", ""},
+        {{"--look", "best-greys"}, "", ""},
+        {{"--greys", "per-picture", "--dither", "atkinson"}, "", ""},
+        {{"--look", "best-greys", "--greys", "classic", "--hires"}, "", ""},
+        {{"--cell-colours", "black-white"}, "", ""},
+        {{"--hires", "--two-colours", "--look", "best"}, "", ""},
+        {{"--hires", "--look", "best", "--cell-colours", "black"}, "", ""},
+    };
+    for (const Row& row : rows) {
+        const ParseResult r = parse(row.args);
+        std::string line;
+        for (const std::string& a : row.args) line += a + " ";
+        if (*row.first == 0) {
+            EXPECT_EQ(r.outcome, ParseOutcome::Run) << line << r.text;
+            continue;
+        }
+        EXPECT_EQ(r.outcome, ParseOutcome::Error) << line;
+        EXPECT_NE(r.text.find(row.first), std::string::npos) << line << r.text;
+        EXPECT_NE(r.text.find(row.second), std::string::npos) << line << r.text;
     }
-    // Two colours, or the preset without cell colours, are fine in hires.
-    EXPECT_EQ(parse({"--hires", "--two-colours", "--look", "best"}).outcome, ParseOutcome::Run);
-    EXPECT_EQ(parse({"--hires", "--look", "best-greys"}).outcome, ParseOutcome::Run);
-    EXPECT_EQ(parse({"--hires", "--look", "best", "--cell-colours", "black"}).outcome, ParseOutcome::Run);
+    EXPECT_NE(parse({"--hires", "--cell-colours", "black-white"}).text.find("four grey levels in hires"),
+              std::string::npos);
 }
 
 using vz::test::CliRun;
@@ -84,15 +119,30 @@ TEST(CliLook, TheBinaryWritesTheLooksFilesAndRefusesBadValues) {
     ASSERT_EQ(best.exitCode, 0) << best.output;
     EXPECT_EQ(sizeOf(dir / "c.bin"), 1000u);
     EXPECT_EQ(sizeOf(dir / "f.bin"), 1000u);
-    // Classic colours: every cell 8, as the viewer has always filled colour RAM.
-    ASSERT_EQ(runCli({demo.string(), "--vqcolours", (dir / "classic.bin").string()}).exitCode, 0);
-    std::ifstream in(dir / "classic.bin", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(bytes, std::string(1000, '\x08'));
+    // Without cell colours every cell has the colour RAM the viewer fills in:
+    // 8 (multicolour, black), in hires the foreground 1 (white).
+    const std::pair<std::vector<std::string>, char> modes[] = {
+        {{}, '\x08'}, {{"--hires", "--two-colours"}, '\x01'}, {{"--hires"}, '\x01'}};
+    for (const auto& [mode, expected] : modes) {
+        std::vector<std::string> args = mode;
+        for (const std::string& a : {demo.string(), std::string("--vqcolours"), (dir / "classic.bin").string()})
+            args.push_back(a);
+        ASSERT_EQ(runCli(args).exitCode, 0);
+        std::ifstream in(dir / "classic.bin", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes, std::string(1000, expected)) << mode.size();
+    }
 
     const CliRun bad = runCli({"--fit", "stretch", demo.string()});
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_NE(bad.output.find("--fit"), std::string::npos) << bad.output;
+
+    // A look that cannot act: refused before anything is written.
+    const CliRun clash = runCli({"--look", "best", "--greys", "per-picture", demo.string(), "--vqframe",
+                                 (dir / "clash.bin").string()});
+    EXPECT_EQ(clash.exitCode, 2);
+    EXPECT_NE(clash.output.find("--greys per-picture cannot go with --look best"), std::string::npos) << clash.output;
+    EXPECT_FALSE(std::filesystem::exists(dir / "clash.bin"));
 }
 
 }  // namespace

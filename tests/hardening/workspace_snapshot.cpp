@@ -23,6 +23,8 @@ std::string frameStoreDifference(const Workspace& a, const Workspace& b) {
     return {};
 }
 
+std::string sizeName(BlockKind k) { return std::to_string(geometry(k).width) + "x" + std::to_string(geometry(k).height); }
+
 const char* kPictureNames[kPictureCount] = {"SourcePicture",      "DestPicture",        "Codebook8x8Picture",
                                             "Codebook16x16Picture", "C64Picture",         "BannerPicture",
                                             "C64Codebook8x8Picture", "C64Codebook16x16Picture", "Codebook24x21Picture"};
@@ -35,17 +37,25 @@ std::string WorkspaceSnapshot::differencesFrom(const Workspace& now) const {
     const Workspace& then = copy_;
     if (then.FrameStore.size() != now.FrameStore.size()) note("FrameStore size");
     else if (std::string f = frameStoreDifference(then, now); !f.empty()) note(f);
-    if (then.DestImage != now.DestImage) note("DestImage");
-    for (BlockKind k : kAllBlockKinds) {
-        const std::string size = std::to_string(geometry(k).width) + "x" + std::to_string(geometry(k).height);
-        if (then.codebook(k) != now.codebook(k)) note("Codebook" + size);
-        if (then.workBlock(k) != now.workBlock(k)) note("WorkBlock" + size);
-        if (!sameBytes(then.selectionOf(k), now.selectionOf(k))) note("selection " + size);
+    // The document and the marks are compared whole; the parts named here
+    // only make the message readable.
+    if (!(then.document() == now.document())) {
+        const std::size_t before = out.size();
+        if (then.DestImage != now.DestImage) note("DestImage");
+        for (BlockKind k : kAllBlockKinds)
+            if (then.codebook(k) != now.codebook(k)) note("Codebook" + sizeName(k));
+        if (then.ScreenCodes != now.ScreenCodes) note("ScreenCodes");
+        if (!(then.c64 == now.c64)) note("C64 screen inputs");
+        if (out.size() == before) note("WorkspaceDocument");
     }
-    if (then.ScreenCodes != now.ScreenCodes) note("ScreenCodes");
-    // The C64 screen as one value: what it was computed from, and what it is.
-    if (!(then.c64.inputs == now.c64.inputs)) note("C64 screen inputs");
-    if (then.c64.computed != now.c64.computed || !(then.c64.screen == now.c64.screen)) note("C64 screen");
+    if (!(then.marks() == now.marks())) {
+        const std::size_t before = out.size();
+        for (BlockKind k : kAllBlockKinds) {
+            if (then.workBlock(k) != now.workBlock(k)) note("WorkBlock" + sizeName(k));
+            if (!(then.selectionOf(k) == now.selectionOf(k))) note("selection " + sizeName(k));
+        }
+        if (out.size() == before) note("WorkspaceMarks");
+    }
     if (then.Dither4x4 != now.Dither4x4 || then.Dither3x4 != now.Dither3x4 || then.Dither8x8 != now.Dither8x8)
         note("dither matrices");
     if (!sameBytes(then.settings, now.settings)) note("settings");

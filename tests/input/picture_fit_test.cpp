@@ -25,7 +25,9 @@ TEST(PictureFit, ContainScalesToFitWithBlackBars) {
     // 640x200: white left half, grey right half; fits as 320x100, rows 50..149.
     test::WriteFileBytes(dir / "wide.bmp", test::MakeBmp24(bands(640, 200, [](int x, int) { return x < 320 ? 255 : 100; })));
     Picture frame(320, 200);
-    ASSERT_TRUE(LoadFittedPicture(dir / "wide.bmp", FitKind::Contain, frame).ok);
+    PictureArea covered;
+    ASSERT_TRUE(LoadFittedPicture(dir / "wide.bmp", FitKind::Contain, frame, &covered).ok);
+    EXPECT_EQ(covered, (PictureArea{0, 50, 320, 100}));  // where the levels are measured
     EXPECT_EQ(at(frame, 80, 100), 255);
     EXPECT_EQ(at(frame, 240, 100), 100);
     EXPECT_EQ(at(frame, 80, 20), 0);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "../support/temp_folder.h"
+#include "app/controls.h"
 #include "window_fixture.h"
 #include "c64_screen_parts.h"
 
@@ -61,6 +62,47 @@ TEST(LookMenu, PresetsAndRadioGroupsStoreTheLookAndConvertAtOnce) {
     lookAction(t->window, "Classic Look")->trigger();
     EXPECT_EQ(t->ws.settings.look, LookSettings{});
     EXPECT_EQ(C64ViewOf(t->ws), classic);
+}
+
+// A choice that could not act in the current look and mode is disabled, its
+// tooltip naming the setting in the way and why; the others stay enabled.
+TEST(LookMenu, ChoicesThatCouldNotActAreDisabledSayingWhy) {
+    auto t = std::make_unique<WindowUnderTest>();
+    loadFrame(*t);
+    const auto item = [&t](const char* label) { return lookAction(t->window, QString::fromUtf8(label)); };
+    const auto disabledBy = [&](const char* label, const char* inTheWay) {
+        QAction* a = item(label);
+        EXPECT_FALSE(a->isEnabled()) << label;
+        EXPECT_TRUE(a->toolTip().contains(QString::fromUtf8(inTheWay))) << label << ": " << a->toolTip().toStdString();
+    };
+    const auto enabled = [&](std::initializer_list<const char*> labels) {
+        for (const char* label : labels) EXPECT_TRUE(item(label)->isEnabled()) << label;
+    };
+    disabledBy("Greys: Chosen per Picture", "\"Dither: Classic\": the classic dither");
+    enabled({"Classic Look", "Best Look", "Best Look in Four Greys", "Dither: Classic", "Cell Colours: Black or White"});
+
+    item("Best Look")->trigger();
+    disabledBy("Greys: Chosen per Picture", "\"Cell Colours: Black or White\"");
+    item("Best Look in Four Greys")->trigger();
+    disabledBy("Dither: Classic", "\"Greys: Chosen per Picture\"");
+    disabledBy("Cell Colours: Black or White", "\"Greys: Chosen per Picture\"");
+    enabled({"Greys: Chosen per Picture", "Dither: Bayer 8x8", "Best Look"});
+
+    // Hires switched on after the greys were chosen: what hires cannot show is
+    // disabled, the rest still changes.
+    QTest::mouseClick(t->window.control(id::HiresC64), Qt::LeftButton, {}, QPoint(6, 10));
+    ASSERT_EQ(t->ws.settings.HiresMode, 1);
+    disabledBy("Greys: Chosen per Picture", "\"Hires C64\"");
+    disabledBy("Best Look in Four Greys", "\"Hires C64\"");
+    disabledBy("Best Look", "four grey levels in hires");
+    enabled({"Classic Look", "Dither: Atkinson", "Greys: Classic Four"});
+    item("Dither: Atkinson")->trigger();
+    EXPECT_EQ(t->ws.settings.look.dither, DitherKind::Atkinson);
+    QTest::mouseClick(t->window.control(id::TwoColours), Qt::LeftButton, {}, QPoint(6, 10));
+    enabled({"Best Look"});
+    item("Classic Look")->trigger();
+    enabled({"Greys: Classic Four", "Cell Colours: Black or White", "Dither: Classic"});
+    disabledBy("Greys: Chosen per Picture", "\"Dither: Classic\"");
 }
 
 TEST(LookMenu, SaveC64ColoursWritesTheColourRam) {

@@ -87,7 +87,11 @@ TEST_P(VideoFit, EachFrameIsWhatOpenBitmapMakesOfIt) {
         EXPECT_EQ(first[190 * kFrameWidth + 5], 0) << "the rows below the frame stay as they were";
     }
     if (c.levels == LevelsKind::Auto) {
-        const auto [low, high] = std::minmax_element(first, first + kFrameSamples);
+        // Measured on the frame's own part of the view, never on the bars:
+        // its darkest part becomes black.
+        const int rows = c.fit == FitKind::Contain ? 40 : 0;
+        const Sample* begin = first + rows * kFrameWidth;
+        const auto [low, high] = std::minmax_element(begin, first + (kFrameHeight - rows) * kFrameWidth);
         EXPECT_EQ(*low, 0);
         EXPECT_GE(*high, 140);
     }
@@ -98,6 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Fits, VideoFit,
                                            FitCase{"Contain", FitKind::Contain, LevelsKind::AsIs},
                                            FitCase{"Cover", FitKind::Cover, LevelsKind::AsIs},
                                            FitCase{"CoverAutoLevels", FitKind::Cover, LevelsKind::Auto},
+                                           FitCase{"ContainAutoLevels", FitKind::Contain, LevelsKind::Auto},
                                            FitCase{"CutAutoLevels", FitKind::Cut, LevelsKind::Auto}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -13,13 +13,14 @@ Status OpenBitmap(Application& app, const std::filesystem::path& file) {
     Workspace& ws = app.ws;
     const LookSettings& look = ws.settings.look;
     Picture& source = ws.picture(PictureId::Source);
+    PictureArea picture;  // where the levels are measured: the picture's own part of the view
     if (look.fit == FitKind::Cut) {
         if (Status s = LoadPictureOverBuffer(file, source, ws.sourceFrame()); !s) return s;
-    } else if (Status s = LoadFittedPictureWithModule(file, look.fit, source); !s) {
+    } else if (Status s = LoadFittedPictureWithModule(file, look.fit, source, &picture); !s) {
         return s;  // a fitted picture covers the whole view: no outline survives it
     }
     if (look.levels == LevelsKind::Auto)
-        if (Status s = StretchLevelsWithModule(source, AutoLevelsTop(ws.settings)); !s) return s;
+        if (Status s = StretchLevelsWithModule(source, AutoLevelsTop(ws.settings), picture); !s) return s;
     app.lastPicture = file;
     app.lastVideo.clear();
     app.views.changed(PictureId::Source);

@@ -69,8 +69,10 @@ Imported ImportFrames(Application& app, ModuleVideoReader& reader, int positions
         }
         if (step == VideoReader::Step::Frame) {
             undo.keep(ws, result.stored);
+            PictureArea picture;  // where the levels are measured: the frame's own part of the view
             if (fitted) {
-                (void)FitPictureWithModule(frame, look.fit, source);  // covers the whole view; loaded before the import
+                // Covers the whole view; the module was loaded before the import.
+                (void)FitPictureWithModule(frame, look.fit, source, &picture);
             } else {
                 // The first frame goes over the source view repainted from the
                 // SourceFrame, so what it does not cover keeps that frame's own
@@ -80,7 +82,8 @@ Imported ImportFrames(Application& app, ModuleVideoReader& reader, int positions
                 source.drawAtOrigin(frame);
             }
             GreyPass(source);
-            if (look.levels == LevelsKind::Auto) (void)StretchLevelsWithModule(source, AutoLevelsTop(ws.settings));
+            if (look.levels == LevelsKind::Auto)
+                (void)StretchLevelsWithModule(source, AutoLevelsTop(ws.settings), picture);
             app.views.changed(PictureId::Source);
             GreyCapture(ws, result.stored * kFrameSlotSize);
             ++result.stored;

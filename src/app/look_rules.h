@@ -1,0 +1,26 @@
+#pragma once
+// Which look settings can act together in the C64 mode. The one rule that the
+// command-line tool refuses by, the "Look" menu disables its items by and
+// SetLook keeps to: a combination either acts or is refused, never ignored.
+#include <vector>
+
+#include "workspace/workspace.h"
+
+namespace vz {
+
+// The settings a combination involves.
+enum class LookPart { Dither, CellColours, Greys, Hires };
+
+struct LookClash {
+    LookPart part, with;  // `part` as set cannot act together with `with` as set
+    const char* why;      // lower case, no full stop
+    bool operator==(const LookClash&) const = default;
+};
+
+// Every combination of the look and the C64 mode in `s` that cannot act, in
+// a fixed order; empty when all of the look acts.
+std::vector<LookClash> LookClashesOf(const Settings& s);
+
+inline bool Involves(const LookClash& c, LookPart p) { return c.part == p || c.with == p; }
+
+}  // namespace vz
