@@ -30,7 +30,10 @@ std::optional<int> VerifiedFittingFrameCount(const FitSearch& search, int fitAsT
         app.randomSeed = search.seed;
         SetAmountOfFrames(app, count);
         if (!Process(app)) return 0;
-        return AnimationFramesThatFit(app, search.framesPerSecond).value_or(count);
+        // The whole check the save makes: memory, rate and colour timing.
+        if (AnimationRefusal(app, search.framesPerSecond)) return count;
+        // All in memory but refused (a picture late or torn): one fewer.
+        return AnimationFramesThatFit(app, search.framesPerSecond).value_or(count - 1);
     });
 }
 

@@ -19,14 +19,16 @@ struct FitSearch {
 
 // The largest frame count found, at most `fitAsTrained` (what fits of the
 // frames as trained over all of them), for which "Process" over that many
-// frames on a copy of the workspace gives a player that holds them all.
+// frames on a copy of the workspace gives a player that the save takes: all
+// of them in memory, each picture in time at the rate.
 // A few tries, each stepping down to what the last training held; nullopt
 // when none of them fits.
 std::optional<int> VerifiedFittingFrameCount(const FitSearch& search, int fitAsTrained);
 
 // The steps of that search: `heldAfterTraining(count)` trains over `count`
-// frames and says how many of them the player holds (`count` when all, 0 when
-// the training is refused). At most kFitTries calls.
+// frames and says how many of them the player holds (`count` when the save
+// takes them, fewer when it does not, 0 when the training is refused). At most
+// kFitTries calls.
 inline constexpr int kFitTries = 3;
 std::optional<int> StepDownToFittingCount(int fitAsTrained, const std::function<int(int)>& heldAfterTraining);
 

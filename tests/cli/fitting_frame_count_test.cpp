@@ -2,8 +2,12 @@
 // by training over that many frames, stepping down to what each training held.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <memory>
+#include <ostream>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "app/commands/process.h"
@@ -11,6 +15,9 @@
 #include "app/display.h"
 #include "cli/fitting_frame_count.h"
 #include "panning_scene.h"
+#include "picture_writers.h"
+#include "run_cli.h"
+#include "temp_folder.h"
 
 namespace vz::cli {
 namespace {
@@ -89,6 +96,56 @@ TEST(VerifiedFittingFrameCount, TrainsACopyOverTheNamedCount) {
     EXPECT_EQ(AnimationFramesThatFit(second, 25), std::nullopt);
     EXPECT_TRUE(AnimationRefusal(second, 25).ok);
 }
+
+// Camera pans over the generated landscape, more frames than fit and at a
+// rate that the frames which fit in memory just keep: the count the refusal
+// names as checked, put in the same command, saves the player.
+struct PanCase {
+    const char* name;
+    int frames, pixelsPerFrame, fps;
+};
+
+void PrintTo(const PanCase& c, std::ostream* os) { *os << c.name; }
+
+class NamedCount : public ::testing::TestWithParam<PanCase> {};
+
+TEST_P(NamedCount, TheSameCommandWithItSavesThePlayer) {
+    const PanCase c = GetParam();
+    test::TempFolder dir;
+    auto ws = std::make_unique<Workspace>();
+    prgtest::FillPanningFrames(*ws, 1, c.frames, c.pixelsPerFrame);
+    std::vector<std::string> args{"--init", "random", "--seed", "3", "--iterations", "1", "--fps",
+                                  std::to_string(c.fps), "--frame-count", std::to_string(c.frames), "--process",
+                                  "--animation-prg", (dir / "p.prg").string()};
+    for (int f = 0; f < c.frames; ++f) {
+        Picture frame(kFrameWidth, kFrameHeight);
+        frame.paintGrey(ws->frame(1 + f));
+        const std::filesystem::path file = dir / ("f" + std::to_string(1000 + f) + ".bmp");
+        const test::Bytes bmp = test::MakeBmp24(frame);
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bmp.data()),
+                                                    static_cast<std::streamsize>(bmp.size()));
+        args.push_back(file.string());
+    }
+    const test::CliRun refused = test::runCli(args);
+    ASSERT_EQ(refused.exitCode, 2) << refused.output;
+    const std::string advice = "lower --frame-count to ";
+    const std::size_t at = refused.output.find(advice);
+    ASSERT_NE(at, std::string::npos) << refused.output;
+    ASSERT_NE(refused.output.find("Checked: "), std::string::npos) << refused.output;
+    const int named = std::stoi(refused.output.substr(at + advice.size()));
+    ASSERT_LT(named, c.frames);
+
+    args[std::find(args.begin(), args.end(), "--frame-count") - args.begin() + 1] = std::to_string(named);
+    const test::CliRun again = test::runCli(args);
+    EXPECT_EQ(again.exitCode, 0) << "--frame-count " << named << ": " << again.output;
+    EXPECT_TRUE(std::filesystem::exists(dir / "p.prg"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pans, NamedCount,
+                         ::testing::Values(PanCase{"TwoPixelsAt25", 140, 2, 25},
+                                           PanCase{"ThreePixelsAt25", 120, 3, 25},
+                                           PanCase{"FourPixelsAt16", 110, 4, 16}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vz::cli

@@ -163,12 +163,13 @@ TEST(PrgLayout, AnimationThatDoesNotFitSaysHowManyDo) {
 }
 
 TEST(PrgLayout, PlayerCodeSizeIsFixedAsTheMemoryMapStates) {
-    // The README's memory map names $0BEE as the table's address (without colours).
+    // The README's memory map names $0C78 as the table's address ($0C89 with colours).
     for (int count : {1, 2, 200})
         for (int fps : {1, 50})
             for (CharacterMode mode : {CharacterMode::Multicolour, CharacterMode::Hires}) {
                 const std::vector<ScreenBytes> screens(count, sampleScreen(count));
-                EXPECT_EQ(BuildAnimationProgram(sampleCharset(), screens, fps, mode).tableAddress, 0x0BEE);
+                EXPECT_EQ(BuildAnimationProgram(sampleCharset(), screens, fps, mode).tableAddress, 0x0C78);
+                EXPECT_EQ(BuildAnimationProgram(sampleCharset(), screens, fps, mode, screens).tableAddress, 0x0C89);
             }
 }
 

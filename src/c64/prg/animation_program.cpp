@@ -38,15 +38,23 @@ constexpr int kPictureOverhead = 400;
 // From the start of line 251 to the first colour byte the interrupt writes.
 constexpr int kColourStartCycles = 220;
 
+// Where the records lie that restore the screens at a second start: picture
+// 0 whole, and a record that turns it into picture 1. The second start writes
+// picture 0 into both screens and picture 1 into screen 1: building picture 1
+// in screen 1 then gives picture 1, as it does from the last picture.
+using RestoreRecords = std::array<std::uint16_t, 2>;
+
 // The player for `count` pictures. The tables are bound right after the code,
 // so the code does not depend on where the records go.
 class PlayerAssembler {
 public:
     // packedAt: where the packed records start in the file, 0 for none.
+    // restoreAt: the records that write picture 0 and the last whole into
+    // screens 0 and 1 (0 while only the code's size matters).
     PlayerAssembler(int count, int framesPerSecond, CharacterMode mode, const SharedColours& shared, bool colours,
-                    int recordStep, std::uint16_t packedAt)
+                    int recordStep, std::uint16_t packedAt, RestoreRecords restoreAt)
         : count_(count), fps_(framesPerSecond), mode_(mode), shared_(shared), colours_(colours),
-          recordStep_(recordStep), packedAt_(packedAt) {}
+          recordStep_(recordStep), packedAt_(packedAt), restoreAt_(restoreAt) {}
 
     // tableAddress: where the tables go, 0 for right after the code (then set).
     std::vector<std::uint8_t> assemble(std::uint16_t& tableAddress);
@@ -61,6 +69,8 @@ private:
     void emitBorderTest();
     void emitUnpack();
     void emitStreamUnpack();
+    void emitStreamDestinationStep(Label next);
+    void emitScreenRestore();
     void emitKeyTest(Label pressed);
     void emitHiddenScreenPointer();
     void emitVariables(std::uint16_t& tableAddress);
@@ -71,12 +81,14 @@ private:
     bool colours_;
     int recordStep_;
     std::uint16_t packedAt_;
+    RestoreRecords restoreAt_;
     Assembler a_{CodeStartAddress()};
     SavedState saved_ = newSavedState(a_);
     Label savedPort_ = a_.newLabel(), savedColumns_ = a_.newLabel(), accumulator_ = a_.newLabel(),
           owed_ = a_.newLabel(), ready_ = a_.newLabel(), nextD018_ = a_.newLabel(), back_ = a_.newLabel(),
           current_ = a_.newLabel(), previous_ = a_.newLabel(), recordLowSaved_ = a_.newLabel(),
-          recordHighSaved_ = a_.newLabel();
+          recordHighSaved_ = a_.newLabel(), started_ = a_.newLabel(), keyUp_ = a_.newLabel(),
+          keyPressed_ = a_.newLabel();
     Label recordLow_ = a_.newLabel(), recordHigh_ = a_.newLabel(), colourLow_ = a_.newLabel(),
           colourHigh_ = a_.newLabel(), firstColours_ = a_.newLabel();
     Label mainLoop_ = a_.newLabel(), unpack_ = a_.newLabel(), afterCopy_ = a_.newLabel(), copyJump_ = a_.newLabel();
@@ -99,7 +111,6 @@ std::vector<std::uint8_t> PlayerAssembler::assemble(std::uint16_t& tableAddress)
 }
 
 void PlayerAssembler::emitStart() {
-    emitDisplaySetup(a_, saved_, DisplayStyle::of(mode_, shared_));
     a_.emit(SEI);
     // The KERNAL's timer interrupt off (a pending one read away), both ROMs
     // out: records lie under BASIC, the copy code under the KERNAL.
@@ -108,9 +119,35 @@ void PlayerAssembler::emitStart() {
     a_.copy(kProcessorPort, savedPort_);
     a_.copy(kCia1PortA, savedColumns_);
     a_.store(kProcessorPort, kAllRamWithIo);
+    emitCopyCodeBuilder();
+    // Started again (RUN after a key ended the show): the screens hold
+    // whatever pictures were left, and the packed records are unpacked over
+    // their stream already.
+    const Label fresh = a_.newLabel(), unpacked = a_.newLabel(), noKey = a_.newLabel();
+    a_.emit(LDA, Absolute, started_);
+    a_.emit(BEQ, Relative, fresh);
+    emitScreenRestore();
+    a_.bind(fresh);
+    // With colours, colour RAM of picture 0 is in place before it shows.
+    emitDisplaySetup(a_, saved_, DisplayStyle::of(mode_, shared_),
+                     colours_ ? std::optional<Label>(firstColours_) : std::nullopt);
+    const Label unpack = a_.newLabel();
+    a_.emit(LDA, Absolute, started_);
+    a_.emit(BEQ, Relative, unpack);
+    a_.emit(JMP, Absolute, unpacked);
+    a_.bind(unpack);
     // The packed records: those under the KERNAL, under the I/O area (written
     // with it banked out), then those from $3000, whose stream ends at $CFFF
-    // so that the output never overtakes it.
+    // so that the output never overtakes it. A key that goes down meanwhile
+    // ends the program once they are unpacked.
+    for (Label l : {keyUp_, keyPressed_}) a_.store(l, 0);
+    a_.store(kCia1PortA, 0x00);
+    const Label held = a_.newLabel();
+    a_.emit(LDA, Absolute, kCia1PortB);
+    a_.emit(CMP, Immediate, 0xFF);
+    a_.emit(BNE, Relative, held);
+    a_.emit(STA, Absolute, keyUp_);
+    a_.bind(held);
     a_.setPointer(kSource, packed_);
     for (std::uint16_t area : {kTopDataStart, kIoDataStart, kHighDataStart}) {
         a_.setPointer(kDestination, area);
@@ -120,25 +157,18 @@ void PlayerAssembler::emitStart() {
         a_.emit(LDA, Immediate, 1);  // past the stream's end
         a_.addToPointer(kSource);
     }
-    emitCopyCodeBuilder();
+    a_.store(started_, 1);
+    a_.emit(LDA, Absolute, keyPressed_);
+    a_.emit(BEQ, Relative, noKey);
+    a_.emit(JMP, Absolute, leave_);
+    a_.bind(noKey);
+    a_.bind(unpacked);
     // Vectors in the RAM under the KERNAL; NMI (RESTORE) returns at once.
     for (auto [vector, target] : {std::pair{kIrqVector, interrupt_}, std::pair{kNmiVector, nmi_}}) {
         a_.emitLow(LDA, target);
         a_.emit(STA, Absolute, vector);
         a_.emitHigh(LDA, target);
         a_.emit(STA, Absolute, vector + 1);
-    }
-    if (colours_) {
-        // Colour RAM of picture 0: four overlapping page strides cover the 1000 bytes.
-        const Label fill = a_.newLabel();
-        a_.emit(LDX, Immediate, 0);
-        a_.bind(fill);
-        for (int page : {0x000, 0x100, 0x200, 0x2E8}) {
-            a_.emit(LDA, AbsoluteX, firstColours_, page);
-            a_.emit(STA, AbsoluteX, kColourRam + page);
-        }
-        a_.emit(INX);
-        a_.emit(BNE, Relative, fill);
     }
     for (Label l : {accumulator_, owed_, ready_, current_}) a_.store(l, 0);
     a_.store(back_, 1);  // picture 0 is shown from screen 0
@@ -156,6 +186,20 @@ void PlayerAssembler::emitStart() {
     a_.emit(JMP, Absolute, mainLoop_);
     a_.bind(nmi_);
     a_.emit(RTI);
+}
+
+// Screens 0 and 1 ready to show picture 0 and build picture 1, as at the
+// first start (records may lie under the I/O area).
+void PlayerAssembler::emitScreenRestore() {
+    const std::pair<std::uint16_t, std::uint16_t> steps[] = {
+        {restoreAt_[0], kScreenAddress}, {restoreAt_[0], kSecondScreenAddress}, {restoreAt_[1], kSecondScreenAddress}};
+    a_.store(kProcessorPort, kAllRam);
+    for (const auto& [record, screen] : steps) {
+        a_.setPointer(kSource, record);
+        a_.setPointer(kDestination, static_cast<std::uint16_t>(screen - 2));
+        a_.emit(JSR, Absolute, unpack_);
+    }
+    a_.store(kProcessorPort, kAllRamWithIo);
 }
 
 // Writes the unrolled copy at kCopyCodeAddress: one unit for each Y from the
@@ -446,13 +490,15 @@ void PlayerAssembler::emitUnpack() {
 // is left at the end token.
 void PlayerAssembler::emitStreamUnpack() {
     const Label next = a_.newLabel(), match = a_.newLabel(), literals = a_.newLabel(), copy = a_.newLabel(),
-                end = a_.newLabel();
+                token = a_.newLabel(), step = a_.newLabel();
     a_.bind(streamUnpack_);
     a_.bind(next);
     a_.emit(LDY, Immediate, 0);
     a_.emit(LDA, IndirectY, kSource);
     a_.emit(CMP, Immediate, 0xFF);
-    a_.emit(BEQ, Relative, end);
+    a_.emit(BNE, Relative, token);
+    a_.emit(RTS);
+    a_.bind(token);
     a_.emit(TAX);
     a_.emit(LDA, Immediate, 1);
     a_.addToPointer(kSource);
@@ -468,8 +514,7 @@ void PlayerAssembler::emitStreamUnpack() {
     a_.emit(TYA);
     a_.addToPointer(kSource);
     a_.emit(TYA);
-    a_.addToPointer(kDestination);
-    a_.emit(JMP, Absolute, next);
+    a_.emit(JMP, Absolute, step);
     a_.bind(match);  // A = token: length token - $80 + 3, distance back in the next two bytes
     a_.emit(SEC);
     a_.emit(SBC, Immediate, 0x80 - 3);
@@ -492,10 +537,35 @@ void PlayerAssembler::emitStreamUnpack() {
     a_.emit(DEX);
     a_.emit(BNE, Relative, copy);
     a_.emit(TYA);
-    a_.addToPointer(kDestination);
+    a_.bind(step);
+    emitStreamDestinationStep(next);
+}
+
+// Adds A to the stream's destination and goes on to `next`; on each new page
+// of output, with the I/O area in, looks at the keyboard: a key down after
+// all were up counts as pressed.
+void PlayerAssembler::emitStreamDestinationStep(Label next) {
+    const Label page = a_.newLabel(), down = a_.newLabel(), on = a_.newLabel();
+    a_.emit(CLC);
+    a_.emit(ADC, ZeroPage, kDestination);
+    a_.emit(STA, ZeroPage, kDestination);
+    a_.emit(BCS, Relative, page);
     a_.emit(JMP, Absolute, next);
-    a_.bind(end);
-    a_.emit(RTS);
+    a_.bind(page);
+    a_.emit(INC, ZeroPage, kDestination + 1);
+    a_.emit(LDA, ZeroPage, kProcessorPort);
+    a_.emit(CMP, Immediate, kAllRamWithIo);
+    a_.emit(BNE, Relative, on);
+    a_.emit(LDA, Absolute, kCia1PortB);
+    a_.emit(CMP, Immediate, 0xFF);
+    a_.emit(BNE, Relative, down);
+    a_.emit(STA, Absolute, keyUp_);
+    a_.emit(JMP, Absolute, next);
+    a_.bind(down);
+    a_.emit(LDA, Absolute, keyUp_);
+    a_.emit(STA, Absolute, keyPressed_);
+    a_.bind(on);
+    a_.emit(JMP, Absolute, next);
 }
 
 void PlayerAssembler::emitVariables(std::uint16_t& tableAddress) {
@@ -508,7 +578,7 @@ void PlayerAssembler::emitVariables(std::uint16_t& tableAddress) {
     else
         a_.bindAt(packed_, packedAt_);
     for (Label l : {savedPort_, savedColumns_, accumulator_, owed_, ready_, nextD018_, back_, current_, previous_,
-                    recordLowSaved_, recordHighSaved_}) {
+                    recordLowSaved_, recordHighSaved_, started_, keyUp_, keyPressed_}) {
         a_.bind(l);
         a_.byte(0);
     }
@@ -553,8 +623,10 @@ int recordUnpackCycles(std::span<const std::uint8_t> record) {
 }
 
 struct Placed {
+    // The screen records, the colour records, then the restore records.
     std::vector<std::vector<std::uint8_t>> records;
     std::vector<std::uint16_t> addresses;
+    RestoreRecords restore{};
     // With records under the I/O area or the KERNAL: the records from $3000
     // up, packed (see `pack`).
     std::vector<std::uint8_t> packed;
@@ -599,25 +671,47 @@ bool pack(Placed& p) {
 // each screen record may read the records placed before it (colour records
 // keep to literals, the fastest to write ahead of the beam, and keep out of
 // the RAM under the I/O area, which the interrupt that writes them cannot
-// see). Nothing when they do not all fit.
+// see). Last, whatever the plan, the records a second start restores the
+// screens with (see RestoreRecords). Nothing when they do not all fit.
 std::optional<Placed> placeRecords(std::uint32_t lowStart, const std::vector<ScreenBytes>& screens,
                                    const std::vector<ScreenBytes>& colours, int step, bool copies) {
     Placed p;
     CopySource source;
     std::size_t area = kLow;
     std::uint32_t at = lowStart;
-    const std::size_t screenRecords = screens.size();
-    for (const auto& [from, to] : recordPairs(screens, colours, step)) {
-        const bool screenRecord = p.records.size() < screenRecords;
-        std::vector<std::uint8_t> r = EncodeScreenDelta(*from, *to, copies && screenRecord ? &source : nullptr);
-        while (at + r.size() > kAreas[area].second || (!screenRecord && area == kUnderIo)) {
-            if (++area == kAreaCount) return std::nullopt;
+    auto place = [&](std::vector<std::uint8_t> r, bool underIo) {
+        while (at + r.size() > kAreas[area].second || (!underIo && area == kUnderIo)) {
+            if (++area == kAreaCount) return false;
             at = kAreas[area].first;
         }
         p.addresses.push_back(static_cast<std::uint16_t>(at));
         if (copies) source.add(static_cast<std::uint16_t>(at), r);
         at += static_cast<std::uint32_t>(r.size());
         p.records.push_back(std::move(r));
+        return true;
+    };
+    const std::size_t screenRecords = screens.size();
+    for (const auto& [from, to] : recordPairs(screens, colours, step)) {
+        const bool screenRecord = p.records.size() < screenRecords;
+        if (!place(EncodeScreenDelta(*from, *to, copies && screenRecord ? &source : nullptr), screenRecord))
+            return std::nullopt;
+    }
+    // Picture 0 whole, and the change from it to picture 1, copied where they
+    // can be from records 0 and 1 (which hold the new bytes of pictures 0 and
+    // 1). Records 0 and 1 from one picture back turn picture 0 into picture 1,
+    // so then record 0 stands for the change.
+    CopySource firsts;
+    for (std::size_t r = 0; r < std::min<std::size_t>(2, screenRecords); ++r) firsts.add(p.addresses[r], p.records[r]);
+    ScreenBytes unlike;
+    std::transform(screens.front().begin(), screens.front().end(), unlike.begin(),
+                   [](std::uint8_t b) { return static_cast<std::uint8_t>(~b); });
+    if (!place(EncodeScreenDelta(unlike, screens.front(), &firsts), true)) return std::nullopt;
+    p.restore[0] = p.addresses.back();
+    p.restore[1] = p.addresses.front();
+    if (step != 1) {
+        if (!place(EncodeScreenDelta(screens.front(), screens[1 % screenRecords], &firsts), true))
+            return std::nullopt;
+        p.restore[1] = p.addresses.back();
     }
     if (area >= kUnderIo && !pack(p)) return std::nullopt;
     return p;
@@ -728,9 +822,9 @@ int leadingThatFit(const std::vector<ScreenBytes>& screens, const std::vector<Sc
 }
 
 std::vector<std::uint8_t> assemblePlayer(int count, int fps, CharacterMode mode, const SharedColours& shared,
-                                         bool colours, int step, std::uint16_t packedAt,
+                                         bool colours, int step, std::uint16_t packedAt, RestoreRecords restoreAt,
                                          std::uint16_t& tableAddress) {
-    return PlayerAssembler(count, fps, mode, shared, colours, step, packedAt).assemble(tableAddress);
+    return PlayerAssembler(count, fps, mode, shared, colours, step, packedAt, restoreAt).assemble(tableAddress);
 }
 
 }  // namespace
@@ -752,7 +846,7 @@ AnimationProgram BuildAnimationProgram(std::span<const std::uint8_t, 2048> chars
     // The code's size depends on neither the records nor their number; the
     // longer form (two records a picture) fixes where the tables start.
     std::uint16_t tableAddress = 0;
-    assemblePlayer(count, framesPerSecond, mode, shared, withColours, 1, 0, tableAddress);
+    assemblePlayer(count, framesPerSecond, mode, shared, withColours, 1, 0, {}, tableAddress);
     const Plan plan = choosePlan(screens, colours, framesPerSecond, tableAddress);
     if (!plan.placed) {
         // Name a count that saves: one that keeps the rate too, where there is one.
@@ -761,10 +855,10 @@ AnimationProgram BuildAnimationProgram(std::span<const std::uint8_t, 2048> chars
             result.framesThatFit = leadingThatFit(screens, colours, framesPerSecond, tableAddress, false);
         return result;
     }
+    const auto& addresses = plan.placed->addresses;
     const std::vector<std::uint8_t> code =
         assemblePlayer(count, framesPerSecond, mode, shared, withColours, plan.step, plan.placed->packedAt,
-                       tableAddress);
-    const auto& addresses = plan.placed->addresses;
+                       plan.placed->restore, tableAddress);
     const auto& records = plan.placed->records;
     result.lateFrames = plan.late;
     result.highestRate = plan.highestRate;

@@ -15,7 +15,12 @@
 //   $E000-$E6FF  the unrolled copy and its entry table, built at start
 //   $E700-$FFF9  records past those, under the KERNAL
 // Records above $CFFF cannot be loaded where they go: then all records from
-// $3000 up travel packed in the file and are unpacked at start.
+// $3000 up travel packed in the file and are unpacked at start (in place; a
+// key pressed meanwhile ends the player right after).
+//
+// Started again on the memory a run left (RUN after a key): the unpack is
+// skipped, and two more records write the screens back to a state that plays
+// as the first start does (see RestoreRecords).
 //
 // Picture t is built in screen t mod 2, which still holds picture t - 2.
 // Record t holds the change to picture t from picture t - 1 (the player

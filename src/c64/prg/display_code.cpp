@@ -21,7 +21,8 @@ SavedState newSavedState(Assembler& a) {
     return {a.newLabel(), a.newLabel(), a.newLabel(), a.newLabel(), a.newLabel(), a.newLabel(), a.newLabel()};
 }
 
-void emitDisplaySetup(Assembler& a, const SavedState& saved, const DisplayStyle& style) {
+void emitDisplaySetup(Assembler& a, const SavedState& saved, const DisplayStyle& style,
+                      std::optional<Label> colours) {
     a.copy(kVicControl1, saved.d011);
     a.copy(kVicControl2, saved.d016);
     a.copy(kVicMemory, saved.d018);
@@ -36,11 +37,21 @@ void emitDisplaySetup(Assembler& a, const SavedState& saved, const DisplayStyle&
     a.store(kBackground2, style.background2);
 
     // Colour RAM $D800-$DBE7: four overlapping page strides cover the 1000 bytes.
-    a.emit(LDA, Immediate, style.colourRam);
-    a.emit(LDX, Immediate, 0);
+    constexpr int kStrides[] = {0x000, 0x100, 0x200, 0x2E8};
     const Label fill = a.newLabel();
-    a.bind(fill);
-    for (int base : {0xD800, 0xD900, 0xDA00, 0xDAE8}) a.emit(STA, AbsoluteX, base);
+    if (colours) {
+        a.emit(LDX, Immediate, 0);
+        a.bind(fill);
+        for (int page : kStrides) {
+            a.emit(LDA, AbsoluteX, *colours, page);
+            a.emit(STA, AbsoluteX, kColourRam + page);
+        }
+    } else {
+        a.emit(LDA, Immediate, style.colourRam);
+        a.emit(LDX, Immediate, 0);
+        a.bind(fill);
+        for (int page : kStrides) a.emit(STA, AbsoluteX, kColourRam + page);
+    }
     a.emit(INX);
     a.emit(BNE, Relative, fill);
 

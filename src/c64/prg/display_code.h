@@ -3,6 +3,7 @@
 // character screen at $2800 and the set at $2000 with the grey colours, and
 // later give BASIC its text screen back.
 #include <cstdint>
+#include <optional>
 
 #include "c64/prg/assembler.h"
 #include "c64/prg/character_mode.h"
@@ -29,8 +30,10 @@ struct SavedState {
 SavedState newSavedState(Assembler& a);
 // Saves the registers, then sets border black, the backgrounds, colour RAM,
 // VIC bank 0, text mode, $D016 and $D018 = $A8 (screen $2800, set $2000),
-// and empties the keyboard buffer.
-void emitDisplaySetup(Assembler& a, const SavedState& saved, const DisplayStyle& style);
+// and empties the keyboard buffer. Colour RAM gets the style's fill, or the
+// 1000 bytes at `colours` when given (before the screen is shown).
+void emitDisplaySetup(Assembler& a, const SavedState& saved, const DisplayStyle& style,
+                      std::optional<Label> colours = std::nullopt);
 // Puts the saved registers back and clears the text screen (which also
 // refills colour RAM with the cursor colour).
 void emitDisplayRestore(Assembler& a, const SavedState& saved);
