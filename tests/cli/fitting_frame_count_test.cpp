@@ -103,6 +103,7 @@ TEST(VerifiedFittingFrameCount, TrainsACopyOverTheNamedCount) {
 struct PanCase {
     const char* name;
     int frames, pixelsPerFrame, fps;
+    const char* look = nullptr;  // a --look, or the classic one
 };
 
 void PrintTo(const PanCase& c, std::ostream* os) { *os << c.name; }
@@ -117,6 +118,7 @@ TEST_P(NamedCount, TheSameCommandWithItSavesThePlayer) {
     std::vector<std::string> args{"--init", "random", "--seed", "3", "--iterations", "1", "--fps",
                                   std::to_string(c.fps), "--frame-count", std::to_string(c.frames), "--process",
                                   "--animation-prg", (dir / "p.prg").string()};
+    if (c.look) args.insert(args.begin(), {"--look", c.look});
     for (int f = 0; f < c.frames; ++f) {
         Picture frame(kFrameWidth, kFrameHeight);
         frame.paintGrey(ws->frame(1 + f));
@@ -144,7 +146,9 @@ TEST_P(NamedCount, TheSameCommandWithItSavesThePlayer) {
 INSTANTIATE_TEST_SUITE_P(Pans, NamedCount,
                          ::testing::Values(PanCase{"TwoPixelsAt25", 140, 2, 25},
                                            PanCase{"ThreePixelsAt25", 120, 3, 25},
-                                           PanCase{"FourPixelsAt16", 110, 4, 16}),
+                                           PanCase{"FourPixelsAt16", 110, 4, 16},
+                                           PanCase{"BestLook", 120, 3, 25, "best"},
+                                           PanCase{"BestGreys", 100, 2, 25, "best-greys"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
