@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "input/jpeg_scans.h"
 #include "input/picture_format.h"
 
 namespace vz {
@@ -21,11 +22,7 @@ namespace {
 // multi-scan pictures keep every coefficient); beyond it the decode fails.
 constexpr long kJpegMemoryLimit = 256L * 1024 * 1024;
 
-// Most scans a picture may have. Encoders write about ten for a progressive
-// picture and a script with one scan per coefficient band and bit a few
-// dozen more; each scan costs a pass over all coefficients, so a file that
-// repeats a refinement scan thousands of times would take minutes.
-constexpr int kMaxScans = 256;
+constexpr int kMaxScans = kMaxJpegScans;
 
 // Everything the decode touches across a longjmp lives here, on the heap, so
 // no local of the jumping frame needs to survive the jump.
