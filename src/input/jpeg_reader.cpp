@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "input/jpeg_scans.h"
 #include "input/picture_format.h"
 
 namespace vz {
@@ -21,11 +22,7 @@ namespace {
 // multi-scan pictures keep every coefficient); beyond it the decode fails.
 constexpr long kJpegMemoryLimit = 256L * 1024 * 1024;
 
-// Most scans a picture may have. Encoders write about ten for a progressive
-// picture and a script with one scan per coefficient band and bit a few
-// dozen more; each scan costs a pass over all coefficients, so a file that
-// repeats a refinement scan thousands of times would take minutes.
-constexpr int kMaxScans = 256;
+constexpr int kMaxScans = kMaxJpegScans;
 
 // Everything the decode touches across a longjmp lives here, on the heap, so
 // no local of the jumping frame needs to survive the jump.
@@ -44,6 +41,12 @@ struct JpegSession {
     bool damaged = false;          // the library warned about corrupt or missing data
     char message[JMSG_LENGTH_MAX]{};  // the library's own words for the first problem
     std::string refusal;           // a variant this reader does not take
+    // Where arithmetic-coded data first met a marker other than a restart:
+    // the scan and the iMCU row then being read (-1: not yet).
+    int markerScan = -1;
+    int markerRow = -1;
+    bool arithmetic = false;  // the picture is arithmetic-coded
+    bool endsEarly = false;      // its data ends before the picture does
 
     ~JpegSession() {
         if (created) jpeg_destroy_decompress(&cinfo);
@@ -82,10 +85,77 @@ void silent(j_common_ptr) {}
 void onProgress(j_common_ptr common) {
     if (common->is_decompressor == 0) return;
     auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
-    if (cinfo->input_scan_number <= kMaxScans) return;
     JpegSession& s = sessionOf(common);
+    const int marker = cinfo->unread_marker;
+    if (cinfo->arith_code && s.markerRow < 0 && marker != 0 && !(marker >= 0xD0 && marker <= 0xD7) &&
+        cinfo->input_iMCU_row < cinfo->total_iMCU_rows) {
+        s.markerScan = cinfo->input_scan_number;
+        s.markerRow = static_cast<int>(cinfo->input_iMCU_row);
+    }
+    if (cinfo->input_scan_number <= kMaxScans) return;
     s.refusal = "JPEG picture has more than " + std::to_string(kMaxScans) + " scans (at most that many are read)";
     std::longjmp(s.jump, 1);
+}
+
+// Arithmetic-coded data may legitimately end before the picture does: the
+// decoder reads zeros after the end, and zeros decode as the likeliest choice
+// everywhere, which for a uniform area is what the encoder would have written
+// (it drops the zero bytes at the end). So a cut file reads without a warning.
+// What zeros give after real, varied data is not uniform, though: here the
+// rows read wholly after the end must be one flat colour per component (no
+// AC coefficients, one DC value), and a progressive picture must have every
+// coefficient refined to its last bit (a cut loses whole scans).
+bool arithmeticDataComplete(JpegSession* s, jvirt_barray_ptr* coefficients) {
+    jpeg_decompress_struct* cinfo = &s->cinfo;
+    if (cinfo->progressive_mode) {
+        for (int c = 0; c < cinfo->num_components; ++c)
+            for (int k = 0; k < DCTSIZE2; ++k)
+                if (cinfo->coef_bits[c][k] != 0) return false;
+        return true;
+    }
+    if (s->markerRow < 0) return true;
+    for (int c = 0; c < cinfo->num_components; ++c) {
+        jpeg_component_info* comp = &cinfo->comp_info[c];
+        const JDIMENSION first = JDIMENSION(s->markerRow) * JDIMENSION(comp->v_samp_factor);
+        bool seen = false;
+        JCOEF dc = 0;
+        for (JDIMENSION y = first; y < comp->height_in_blocks; ++y) {
+            JBLOCKARRAY row = (*cinfo->mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(cinfo),
+                                                                coefficients[c], y, 1, FALSE);
+            for (JDIMENSION x = 0; x < comp->width_in_blocks; ++x) {
+                const JCOEF* block = row[0][x];
+                if (seen && block[0] != dc) return false;
+                dc = block[0];
+                seen = true;
+                for (int k = 1; k < DCTSIZE2; ++k)
+                    if (block[k] != 0) return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Reads the coefficients of an arithmetic-coded picture and checks them
+// as above; false when they fall short or the library failed.
+bool checkArithmetic(JpegSession* s, const std::uint8_t* data, std::size_t size) {
+    jpeg_decompress_struct* cinfo = &s->cinfo;
+    cinfo->err = jpeg_std_error(&s->errors.pub);
+    s->errors.pub.error_exit = onError;
+    s->errors.pub.emit_message = onMessage;
+    s->errors.pub.output_message = silent;
+    if (setjmp(s->jump)) return false;
+
+    jpeg_create_decompress(cinfo);
+    s->created = true;
+    s->progress.progress_monitor = onProgress;
+    cinfo->progress = &s->progress;
+    cinfo->mem->max_memory_to_use = kJpegMemoryLimit;
+    jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
+    jpeg_read_header(cinfo, TRUE);
+    jvirt_barray_ptr* coefficients = jpeg_read_coefficients(cinfo);
+    if (s->damaged) return false;
+    s->endsEarly = !arithmeticDataComplete(s, coefficients);
+    return !s->endsEarly;
 }
 
 // Runs the library; returns false with the session's message/refusal set.
@@ -105,6 +175,7 @@ bool decodeRows(JpegSession* s, const std::uint8_t* data, std::size_t size, int 
     cinfo->mem->max_memory_to_use = kJpegMemoryLimit;
     jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(cinfo, TRUE);  // 12-bit data stops here: the library is built for 8 bits
+    s->arithmetic = cinfo->arith_code;
 
     switch (cinfo->jpeg_color_space) {
         case JCS_GRAYSCALE:
@@ -151,6 +222,14 @@ Status DecodeJpeg(std::span<const std::uint8_t> bytes, int maxWidth, int maxHeig
     if (!decodeRows(session.get(), bytes.data(), bytes.size(), maxWidth, maxHeight, &picture)) {
         if (!session->refusal.empty()) return Status::failure(session->refusal);
         return Status::failure(std::string("JPEG data could not be decoded: ") + session->message);
+    }
+    if (session->arithmetic) {
+        auto check = std::make_unique<JpegSession>();
+        if (!checkArithmetic(check.get(), bytes.data(), bytes.size())) {
+            if (!check->refusal.empty()) return Status::failure(check->refusal);
+            if (check->endsEarly) return Status::failure("JPEG data is truncated (arithmetic-coded data ends before the picture does)");
+            return Status::failure(std::string("JPEG data could not be decoded: ") + check->message);
+        }
     }
     out = std::move(picture);
     return Status::success();

@@ -10,6 +10,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -22,6 +23,8 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
+
+#include "input/jpeg_scans.h"
 
 namespace vz {
 namespace {
@@ -335,6 +338,15 @@ Status VideoReader::open(const std::filesystem::path& file) {
     return Status::success();
 }
 
+// Each scan of a JPEG frame is a pass over the whole frame, and the decoder
+// cannot be stopped inside a packet: the scans are counted before it is sent.
+bool VideoReader::tooManyScans(const AVPacket* pkt) const {
+    const AVCodecID codec = h_->decoder->codec_id;
+    if (codec != AV_CODEC_ID_MJPEG && codec != AV_CODEC_ID_JPEGLS && codec != AV_CODEC_ID_SMVJPEG) return false;
+    const std::span<const std::uint8_t> bytes(pkt->data, std::size_t(pkt->size));
+    return CountJpegScans(bytes, limits_.maxScans + 1) > limits_.maxScans;
+}
+
 VideoReader::Step VideoReader::timedOut() {
     stalled_ = true;
     lastError_ = timeoutText(limits_.frameWait);
@@ -398,6 +410,12 @@ VideoReader::Step VideoReader::next(Picture& out, int maxWidth, int maxHeight) {
             if (pkt->stream_index != h_->stream || pkt->size == 0) {
                 av_packet_unref(pkt);
                 continue;
+            }
+            if (tooManyScans(pkt)) {
+                av_packet_unref(pkt);
+                lastError_ = "frame has more than " + std::to_string(limits_.maxScans) +
+                             " JPEG scans (at most that many are read)";
+                return Step::Skipped;
             }
             packetHeld_ = true;
         }

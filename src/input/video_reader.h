@@ -15,8 +15,11 @@
 #include <optional>
 #include <string>
 
+#include "input/jpeg_scans.h"
 #include "workspace/picture.h"
 #include "workspace/status.h"
+
+struct AVPacket;  // FFmpeg's
 
 namespace vz {
 
@@ -35,6 +38,9 @@ public:
         // Also read named pipes, which may deliver data late or never (the frame
         // wait bounds them). Off: only regular files are read.
         bool pipes = false;
+        // Most scans a JPEG-coded frame may have (the picture reader's cap);
+        // a frame with more is skipped without being decoded.
+        int maxScans = kMaxJpegScans;
     };
 
     // Largest frame read: at most kMaxFrameSide on each side.
@@ -71,6 +77,7 @@ private:
     Status openContainer(const std::filesystem::path& file);
     bool convert(int maxWidth, int maxHeight, Picture& out);
     Step timedOut();
+    bool tooManyScans(const AVPacket* packet) const;
 
     Limits limits_;
     std::unique_ptr<Handles> h_;

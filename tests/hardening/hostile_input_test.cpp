@@ -99,10 +99,24 @@ Bytes y4mOfSize(const std::string& width, const std::string& height) {
     return y;
 }
 
+// An arithmetic-coded JPEG cut to `percent` of its size, with the end-of-image
+// marker put back: its decoder reads zeros past the cut without a warning.
+HostileInput arithmeticCut(JpegKind kind, int percent) {
+    const std::string name = std::string(kind == JpegKind::Arithmetic ? "" : "progressive ") +
+                             "arithmetic-coded JPEG cut at " + std::to_string(percent) + " % and ended";
+    return {name, file("cut-arith.jpg", [kind, percent] {
+                Bytes j = Jpeg(PatternPicture(320, 128, 1), kind);
+                j.resize(j.size() * std::size_t(percent) / 100);
+                j.insert(j.end(), {0xFF, 0xD9});
+                return j;
+            }),
+            kPictureLoads, "truncated"};
+}
+
 std::vector<HostileInput> hostileInputs() {
     const Bytes bmp = Bmp24(PatternPicture(64, 40, 2));
     const Bytes png = Png(PatternPicture(64, 40, 3));
-    return {
+    std::vector<HostileInput> inputs{
         {"empty file", file("empty.bmp", [] { return Bytes{}; }), kPictureLoads, "empty"},
         {"empty video file", file("empty.avi", [] { return Bytes{}; }), {kOpenVideo}, ""},
         {"text file", file("notes.bmp", [] { return Bytes{'h', 'e', 'l', 'l', 'o', '\n'}; }), kAllLoads, ""},
@@ -290,6 +304,9 @@ std::vector<HostileInput> hostileInputs() {
          },
          kAllLoads, ""},
     };
+    for (int percent : {10, 50, 90}) inputs.push_back(arithmeticCut(JpegKind::Arithmetic, percent));
+    for (int percent : {10, 50}) inputs.push_back(arithmeticCut(JpegKind::ArithmeticProgressive, percent));
+    return inputs;
 }
 
 // A Workspace with something in every part that a load could touch, and
@@ -481,6 +498,12 @@ TEST_F(HostileInputTest, WholeFilesNearTheChecksLoad) {
                  for (int x = 0; x < 320; ++x) p.setPixel(x, y, rgbColour(0, 0, 0));
              return p;
          }(), JpegKind::Arithmetic)},
+        {"progressive arithmetic-coded JPEG with a black lower half", Jpeg([] {
+             Picture p = PatternPicture(320, 128, 1);
+             for (int y = 64; y < 128; ++y)
+                 for (int x = 0; x < 320; ++x) p.setPixel(x, y, rgbColour(0, 0, 0));
+             return p;
+         }(), JpegKind::ArithmeticProgressive)},
         {"16-bit PNG of 4200 x 4000", Png16(4200, 4000)},
     };
     for (const Edge& e : edges) {

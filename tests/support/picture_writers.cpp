@@ -231,4 +231,17 @@ std::size_t FindJpegFrameHeader(const Bytes& j) {
     return std::string::npos;
 }
 
+Bytes JpegRepeatingLastScan(Bytes jpeg, int times) {
+    std::size_t lastScan = 0;
+    for (std::size_t i = 2; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) lastScan = i;
+    const std::size_t end = jpeg.size() - 2;  // the end-of-image marker
+    if (lastScan == 0 || jpeg[end] != 0xFF || jpeg[end + 1] != 0xD9) throw std::runtime_error("no scan to repeat");
+    const Bytes scan(jpeg.begin() + std::ptrdiff_t(lastScan), jpeg.begin() + std::ptrdiff_t(end));
+    Bytes out(jpeg.begin(), jpeg.begin() + std::ptrdiff_t(end));
+    for (int i = 0; i < times; ++i) out.insert(out.end(), scan.begin(), scan.end());
+    out.insert(out.end(), {0xFF, 0xD9});
+    return out;
+}
+
 }  // namespace vz::test

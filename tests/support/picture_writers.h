@@ -71,4 +71,7 @@ Bytes CompressJpeg(const JpegCompression& job);
 // Offset of the first frame header's marker (FF C0, C1 or C2), or npos.
 std::size_t FindJpegFrameHeader(const Bytes& jpeg);
 
+// The same JPEG with its last scan written `times` more times.
+Bytes JpegRepeatingLastScan(Bytes jpeg, int times);
+
 }  // namespace vz::test

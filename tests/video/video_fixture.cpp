@@ -1,5 +1,7 @@
 #include "video_fixture.h"
 
+#include "picture_writers.h"
+
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -153,7 +155,12 @@ void WriteVideo(const std::filesystem::path& file, const VideoFixture& fx, int f
 
     const auto damage = [&](AVPacket& pkt, int index) {
         if (!fx.damagedPackets.contains(index)) return;
-        if (fx.cutTo >= 0) {
+        if (fx.scansAdded > 0) {
+            const Bytes more = JpegRepeatingLastScan(Bytes(pkt.data, pkt.data + pkt.size), fx.scansAdded);
+            const int size = pkt.size;
+            check(av_grow_packet(&pkt, int(more.size()) - size), "grow packet");
+            std::copy(more.begin(), more.end(), pkt.data);
+        } else if (fx.cutTo >= 0) {
             pkt.size = std::min(pkt.size, fx.cutTo);
         } else {
             check(av_packet_make_writable(&pkt), "writable packet");

@@ -31,6 +31,9 @@ struct VideoFixture {
     // full frame, so pick a cut that is not.)
     std::set<int> damagedPackets{};
     int cutTo = -1;
+    // JPEG-coded damaged packets instead get their last scan written this many
+    // more times (each scan a pass of the decoder over the whole frame).
+    int scansAdded = 0;
 };
 
 // Fills frame `index` (already allocated in the fixture's pixel format and size).

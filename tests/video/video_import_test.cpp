@@ -130,6 +130,11 @@ VideoFixture Damaged(VideoFixture fx, std::set<int> packets, int cutTo) {
     fx.cutTo = cutTo;
     return fx;
 }
+VideoFixture ManyScans(VideoFixture fx, std::set<int> packets, int added) {
+    fx.damagedPackets = std::move(packets);
+    fx.scansAdded = added;
+    return fx;
+}
 const VideoFixture kMjpeg{.codec = "mjpeg", .pixelFormat = AV_PIX_FMT_YUVJ420P};
 const VideoFixture kMp4{.container = "mp4", .codec = "mpeg4", .pixelFormat = AV_PIX_FMT_YUV420P, .maxBFrames = 2};
 const VideoFixture kMp4H264{.container = "mp4", .codec = "libx264", .pixelFormat = AV_PIX_FMT_YUV420P, .maxBFrames = 3};
@@ -154,6 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
         ImportCase{"MjpegAvi", kMjpeg, 4, Content::Smooth, 1, 10, {0, 1, 2, 3}, false},
         ImportCase{"MjpegGarbagePacketIsSkipped", Damaged(kMjpeg, {2}, -1), 4, Content::Smooth, 1, 10, {0, 1, 3}, false},
         ImportCase{"MjpegCutPacketIsSkipped", Damaged(kMjpeg, {1}, 400), 4, Content::Smooth, 1, 10, {0, 2, 3}, false},
+        ImportCase{"MjpegFrameOf300ScansIsSkipped", ManyScans(kMjpeg, {1, 2}, 299), 4, Content::Smooth, 1, 10, {0, 3}, false},
+        ImportCase{"MjpegFrameOf256ScansIsRead", ManyScans(kMjpeg, {1}, 255), 4, Content::Smooth, 1, 10, {0, 1, 2, 3}, false},
         ImportCase{"Mp4WithBFrames", kMp4, 4, Content::Smooth, 1, 10, {0, 1, 2, 3}, false},
         ImportCase{"Mp4FirstTwoInDisplayOrder", kMp4, 5, Content::Smooth, 2, 2, {0, 1}, false},
         ImportCase{"Mp4H264", kMp4H264, 6, Content::Smooth, 1, 10, {0, 1, 2, 3, 4, 5}, false},

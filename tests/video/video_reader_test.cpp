@@ -138,6 +138,21 @@ TEST(Reader, CutsToTheTopLeftOfLargeFrames) {
         for (int x = 0; x < 320; ++x) ASSERT_EQ(out.pixel(x, y), big.pixel(x, y)) << x << "," << y;
 }
 
+// A JPEG frame over the scan cap is skipped, undecoded, saying why; the frame
+// after it is read. (The cap lowered here; the import table holds the real one.)
+TEST(Reader, SkipsAJpegFrameOfTooManyScans) {
+    TempFolder dir;
+    const VideoFixture fx{.codec = "mjpeg", .pixelFormat = AV_PIX_FMT_YUVJ444P, .width = 16, .height = 16,
+                          .damagedPackets = {0}, .scansAdded = 4};
+    WriteVideo(dir / "scans.avi", fx, std::vector<Picture>{SmoothFrame(16, 16, 0), SmoothFrame(16, 16, 1)});
+    VideoReader reader({.maxScans = 4});
+    ASSERT_TRUE(reader.open(dir / "scans.avi"));
+    Picture out;
+    EXPECT_EQ(reader.next(out, 320, 200), Step::Skipped);
+    EXPECT_EQ(reader.lastError(), "frame has more than 4 JPEG scans (at most that many are read)");
+    EXPECT_EQ(reader.next(out, 320, 200), Step::Frame);
+}
+
 // Frames reordered by the encoder (B-frames) still come out in display order.
 TEST(Reader, BFramesComeOutInDisplayOrder) {
     TempFolder dir;
