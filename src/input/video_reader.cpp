@@ -340,11 +340,19 @@ Status VideoReader::open(const std::filesystem::path& file) {
 
 // Each scan of a JPEG frame is a pass over the whole frame, and the decoder
 // cannot be stopped inside a packet: the scans are counted before it is sent.
-bool VideoReader::tooManyScans(const AVPacket* pkt) const {
+// So is each scan's pass over the frame's pixels.
+std::string VideoReader::tooMuchJpegWork(const AVPacket* pkt) const {
     const AVCodecID codec = h_->decoder->codec_id;
-    if (codec != AV_CODEC_ID_MJPEG && codec != AV_CODEC_ID_JPEGLS && codec != AV_CODEC_ID_SMVJPEG) return false;
+    if (codec != AV_CODEC_ID_MJPEG && codec != AV_CODEC_ID_JPEGLS && codec != AV_CODEC_ID_SMVJPEG) return {};
     const std::span<const std::uint8_t> bytes(pkt->data, std::size_t(pkt->size));
-    return CountJpegScans(bytes, limits_.maxScans + 1) > limits_.maxScans;
+    const JpegScanWork work = CountJpegScanWork(bytes, limits_.maxScans + 1);
+    if (work.scans > limits_.maxScans)
+        return "frame has more than " + std::to_string(limits_.maxScans) + " JPEG scans (at most that many are read)";
+    if (work.scanPixels() > limits_.maxScanPixels)
+        return "frame has " + std::to_string(work.scans) + " JPEG scans over " + std::to_string(work.pixels) +
+               " pixels, more than can be decoded in time (at most " + std::to_string(limits_.maxScanPixels) +
+               " scan-pixels are read)";
+    return {};
 }
 
 VideoReader::Step VideoReader::timedOut() {
@@ -411,10 +419,9 @@ VideoReader::Step VideoReader::next(Picture& out, int maxWidth, int maxHeight) {
                 av_packet_unref(pkt);
                 continue;
             }
-            if (tooManyScans(pkt)) {
+            if (std::string why = tooMuchJpegWork(pkt); !why.empty()) {
                 av_packet_unref(pkt);
-                lastError_ = "frame has more than " + std::to_string(limits_.maxScans) +
-                             " JPEG scans (at most that many are read)";
+                lastError_ = std::move(why);
                 return Step::Skipped;
             }
             packetHeld_ = true;

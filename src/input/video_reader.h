@@ -41,6 +41,7 @@ public:
         // Most scans a JPEG-coded frame may have (the picture reader's cap);
         // a frame with more is skipped without being decoded.
         int maxScans = kMaxJpegScans;
+        std::uint64_t maxScanPixels = kMaxJpegScanPixels;  // scans times pixels of a JPEG frame
     };
 
     // Largest frame read: at most kMaxFrameSide on each side.
@@ -77,7 +78,8 @@ private:
     Status openContainer(const std::filesystem::path& file);
     bool convert(int maxWidth, int maxHeight, Picture& out);
     Step timedOut();
-    bool tooManyScans(const AVPacket* packet) const;
+    // Why a JPEG frame is too much work to decode in time, or empty.
+    std::string tooMuchJpegWork(const AVPacket* packet) const;
 
     Limits limits_;
     std::unique_ptr<Handles> h_;

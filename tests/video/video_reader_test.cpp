@@ -153,6 +153,22 @@ TEST(Reader, SkipsAJpegFrameOfTooManyScans) {
     EXPECT_EQ(reader.next(out, 320, 200), Step::Frame);
 }
 
+// Scans are passes over the frame: many over a large frame are refused as too
+// much work before decoding, a frame within the budget is read.
+TEST(Reader, SkipsAJpegFrameOfTooMuchScanWork) {
+    TempFolder dir;
+    const VideoFixture fx{.codec = "mjpeg", .pixelFormat = AV_PIX_FMT_YUVJ444P, .width = 16, .height = 16,
+                          .damagedPackets = {0}, .scansAdded = 4};
+    WriteVideo(dir / "work.avi", fx, std::vector<Picture>{SmoothFrame(16, 16, 0), SmoothFrame(16, 16, 1)});
+    VideoReader reader({.maxScanPixels = 16 * 16 * 4});
+    ASSERT_TRUE(reader.open(dir / "work.avi"));
+    Picture out;
+    EXPECT_EQ(reader.next(out, 320, 200), Step::Skipped);
+    EXPECT_NE(reader.lastError().find(" JPEG scans over 256 pixels, more than can be decoded in time"),
+              std::string::npos) << reader.lastError();
+    EXPECT_EQ(reader.next(out, 320, 200), Step::Frame);
+}
+
 // Frames reordered by the encoder (B-frames) still come out in display order.
 TEST(Reader, BFramesComeOutInDisplayOrder) {
     TempFolder dir;
