@@ -157,17 +157,20 @@ TEST_F(Files, AFifoIsNeverOpenedToJudgeIt) {
     const fs::path fifo = t->folder / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     // Should the window open or read it, the pipe would hold it for ever: a
-    // writer feeds it after a long while, so that the test fails instead.
+    // writer feeds it every long while, so that the test fails instead.
     std::mutex m;
     std::condition_variable done;
     bool finished = false, fed = false;
     std::thread writer([&] {
         std::unique_lock lock(m);
-        if (done.wait_for(lock, std::chrono::seconds(20), [&] { return finished; })) return;
-        fed = true;
-        const int fd = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);  // never waits for a reader
-        const std::vector<char> bytes(64, 'x');
-        if (fd >= 0 && ::write(fd, bytes.data(), bytes.size()) > 0) ::close(fd);
+        while (!done.wait_for(lock, std::chrono::seconds(20), [&] { return finished; })) {
+            fed = true;
+            const int fd = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);  // never waits for a reader
+            if (fd < 0) continue;
+            const std::vector<char> bytes(64, 'x');
+            (void)::write(fd, bytes.data(), bytes.size());
+            ::close(fd);
+        }
     });
     const OpenedAs judged = ClassifyByContent(fifo);
     ASSERT_TRUE(drop({QUrl::fromLocalFile(path("fifo"))}));
@@ -333,6 +336,78 @@ TEST(Programs, BothReportTheirVersion) {
         EXPECT_TRUE(out.startsWith(QFileInfo(QString::fromUtf8(program)).fileName() + " ")) << out.toStdString();
         EXPECT_TRUE(out.trimmed().endsWith(QString::fromUtf8(kVersion.data(), qsizetype(kVersion.size()))))
             << out.toStdString();
+    }
+}
+
+// The window program run as a user would start it, in an environment of its own.
+struct WindowRun {
+    int exitCode = -1;
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    QStringList errorLines;
+};
+WindowRun RunWindow(const QStringList& args, const QProcessEnvironment& env) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QString::fromUtf8(VZ_WINDOW_PATH), args);
+    WindowRun run;
+    if (!p.waitForFinished(20000)) {
+        p.kill();
+        p.waitForFinished();
+        return run;
+    }
+    run.exitCode = p.exitCode();
+    run.status = p.exitStatus();
+    run.errorLines = QString::fromUtf8(p.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+    return run;
+}
+
+QProcessEnvironment WithoutDisplay(const vz::test::TempFolder& folder) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromUtf8(name));
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(folder.path().string()));
+    return env;
+}
+
+TEST(Programs, TheWindowWithoutADisplaySaysSoInOneLine) {
+    const vz::test::TempFolder folder;
+    const struct {
+        const char* variable;
+        const char* value;
+        const char* says;
+    } cases[] = {
+        {nullptr, nullptr, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        {"DISPLAY", ":31999", ":31999"},  // named, but no X server there
+        {"QT_QPA_PLATFORM", "xcb", "DISPLAY"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variable ? c.variable : "nothing");
+        QProcessEnvironment env = WithoutDisplay(folder);
+        if (c.variable) env.insert(QString::fromUtf8(c.variable), QString::fromUtf8(c.value));
+        const WindowRun run = RunWindow({}, env);
+        EXPECT_EQ(run.status, QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode, 1);
+        ASSERT_EQ(run.errorLines.size(), 1) << run.errorLines.join('\n').toStdString();
+        EXPECT_TRUE(run.errorLines[0].startsWith("vezozu: no display could be opened")) << run.errorLines[0].toStdString();
+        EXPECT_TRUE(run.errorLines[0].contains(QString::fromUtf8(c.says))) << run.errorLines[0].toStdString();
+    }
+    // What needs no display still works without one.
+    const WindowRun help = RunWindow({"--help"}, WithoutDisplay(folder));
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.errorLines.isEmpty());
+}
+
+TEST(Programs, AnUnknownOptionIsAUsageError) {
+    const vz::test::TempFolder folder;
+    QProcessEnvironment env = WithoutDisplay(folder);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HOME", QString::fromStdString(folder.path().string()));
+    for (const char* option : {"--foo", "-x"}) {
+        SCOPED_TRACE(option);
+        const WindowRun run = RunWindow({QString::fromUtf8(option), "picture.bmp"}, env);
+        EXPECT_EQ(run.exitCode, 2);
+        ASSERT_EQ(run.errorLines.size(), 1) << run.errorLines.join('\n').toStdString();
+        EXPECT_TRUE(run.errorLines[0].startsWith(QStringLiteral("vezozu: unknown option %1").arg(option)))
+            << run.errorLines[0].toStdString();
     }
 }
 #endif

@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 
 #include "app/controls.h"
@@ -97,6 +99,35 @@ TEST_F(States, StatusMessagesOfTheApplicationAreShownWithTheCommandsOwn) {
     t->choose(MenuItem::OpenBitmap, t->folder / "scene.bmp");
     // Sent before the command: not repeated after it.
     EXPECT_FALSE(t->window.statusText().contains("frames read"));
+}
+
+TEST_F(States, OpeningMenusKeepsTheLastMessage) {
+    t->choose(MenuItem::OpenBitmap, t->folder / "scene.bmp");
+    const QString opened = t->window.statusText();
+    ASSERT_TRUE(opened.startsWith("Opened scene.bmp")) << opened.toStdString();
+    QAction* openBitmap = t->window.menuAction(MenuItem::OpenBitmap);
+    QAction* openAvi = t->window.menuAction(MenuItem::OpenAvi);
+    auto* file = qobject_cast<QMenu*>(openBitmap->parent());
+    ASSERT_NE(file, nullptr);
+    const auto pointAt = [file](QAction* item) {
+        QTest::mouseMove(file, file->actionGeometry(item).center());
+        QApplication::processEvents();
+    };
+    // The menu bar opens "File"; the pointer goes over items without a tip.
+    t->window.menuBar()->setActiveAction(file->menuAction());
+    ASSERT_TRUE(file->isVisible());
+    pointAt(openBitmap);
+    ASSERT_EQ(file->activeAction(), openBitmap);
+    pointAt(openAvi);
+    EXPECT_EQ(t->window.statusText(), opened);
+    // An item with a tip shows it while the pointer is over it.
+    openBitmap->setStatusTip(QStringLiteral("Opens a picture"));
+    pointAt(openBitmap);
+    EXPECT_EQ(t->window.statusText(), "Opens a picture");
+    pointAt(openAvi);
+    EXPECT_EQ(t->window.statusText(), opened);
+    file->hide();
+    EXPECT_EQ(t->window.statusText(), opened);
 }
 
 TEST_F(States, AboutQuickHelpAndCreditsSayWhatTheyShould) {
