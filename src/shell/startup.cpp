@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include <QString>
 #include <QtGlobal>
 
 namespace vz::shell {

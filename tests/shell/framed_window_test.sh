@@ -54,7 +54,7 @@ on_screen() {  # left top right bottom
 
 # The window is fitted again once its frame is known: wait for it to settle.
 placed="" last=""
-for _ in $(seq 50); do
+for _ in $(seq 100); do
   sleep 0.2
   now=$(frame) || continue
   if [ "$now" = "$last" ] && on_screen $now; then placed=$now; break; fi
