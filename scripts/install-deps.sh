@@ -7,7 +7,7 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libsimde-dev
   clang libclang-rt-14-dev libomp-dev
-  xvfb xauth xdotool valgrind
+  xvfb xauth xdotool openbox x11-utils valgrind
   help2man librsvg2-bin desktop-file-utils appstream dpkg-dev
   acme cc65 cc1541
 )

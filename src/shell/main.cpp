@@ -1,9 +1,12 @@
 // The window program: start-up, the event loop, shutdown.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QSettings>
@@ -15,17 +18,20 @@
 #include "shell/main_window.h"
 #include "shell/qt_user_prompts.h"
 #include "shell/startup.h"
+#include "shell/window_arguments.h"
 #include "shell/window_display.h"
 #include "workspace/workspace.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: vezozu [FILE...]\n"
+    "Usage: vezozu [OPTION...] [--] [FILE...]\n"
     "The VE Zozu window. Each FILE opens at start-up as \"Open Bitmap\" (a picture)\n"
-    "or \"Open AVI\" (a video) would, judged by its content.\n"
+    "or \"Open AVI\" (a video) would, judged by its content, into consecutive\n"
+    "frames from the \"Source Image frame\".\n"
     "  --help     show this text\n"
-    "  --version  show the version\n";
+    "  --version  show the version\n"
+    "  --         ends the options: what follows are files, even if they start with -\n";
 
 }  // namespace
 
@@ -33,23 +39,32 @@ int main(int argc, char** argv) {
     // A save to a FIFO or socket whose reader has gone fails with EPIPE and
     // says so, instead of closing the window and the work in it.
     std::signal(SIGPIPE, SIG_IGN);
+    using Action = vz::shell::WindowArguments::Action;
     // Answered before any window system is needed.
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
+    const std::vector<std::string> given(argv + std::min(argc, 1), argv + argc);
+    switch (vz::shell::ParseWindowArguments(given).action) {
+        case Action::Version:
             std::printf("vezozu %.*s\n", int(vz::kVersion.size()), vz::kVersion.data());
             return 0;
-        }
-        if (std::strcmp(argv[i], "--help") == 0) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
+        case Action::Help: std::fputs(kUsage, stdout); return 0;
+        case Action::Run:
+        case Action::UsageError: break;  // Qt's own options are taken out first
     }
-
+    std::optional<vz::shell::PlatformStartGuard> starting(std::in_place);
     QApplication qapp(argc, argv);
+    starting.reset();
     QApplication::setApplicationName(QStringLiteral("vezozu"));
     QApplication::setOrganizationName(QStringLiteral("vezozu"));
     QApplication::setApplicationVersion(QString::fromUtf8(vz::kVersion.data(), qsizetype(vz::kVersion.size())));
     QApplication::setDesktopFileName(QStringLiteral("org.vezozu.VeZozu"));
+
+    std::vector<std::string> rest;
+    for (const QString& a : QApplication::arguments().mid(1)) rest.push_back(a.toStdString());
+    const vz::shell::WindowArguments arguments = vz::shell::ParseWindowArguments(rest);
+    if (arguments.action == Action::UsageError) {
+        std::fprintf(stderr, "vezozu: %s\n", arguments.error.c_str());
+        return 2;
+    }
 
     const std::unique_ptr<vz::Workspace> ws = vz::shell::CreateWorkspace(std::cerr);
     if (!ws) return 1;
@@ -66,9 +81,8 @@ int main(int argc, char** argv) {
     prompts.setParent(&window);
     app.showFirstDisplay();
     window.show();
-    // "--" ends the options: everything after it is a file.
-    QStringList files = QApplication::arguments().mid(1);
-    files.removeOne(QStringLiteral("--"));
+    QStringList files;
+    for (const std::string& f : arguments.files) files << QString::fromStdString(f);
     window.openFiles(files);
     return QApplication::exec();
 }

@@ -20,6 +20,7 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTimer>
 
 #include "app/codeword_usage.h"
@@ -106,25 +107,62 @@ QSize MainWindow::naturalSize() const {
 }
 
 void MainWindow::fitToScreen(QMargins frame) {
-    const QRect wanted(QPoint(kWindowX, kWindowY), naturalSize());
     const QScreen* s = screen();
-    const QRect placed = FitWindow(wanted, s ? s->availableGeometry() : QRect(), frame);
-    resize(placed.size());
-    move(placed.topLeft());
+    const WindowPlace placed =
+        FitWindow(QPoint(kWindowX, kWindowY), naturalSize(), s ? s->availableGeometry() : QRect(), frame);
+    resize(placed.clientSize);
+    move(placed.frameTopLeft);  // a top-level window's position is its frame's
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    if (frameFit_ != FrameFit::NotShown) return;
     // The decorations are known only once the window manager has framed the
-    // window; if the framed window reaches past the screen, fit it again.
-    QTimer::singleShot(200, this, [this] {
-        const QRect outer = frameGeometry(), inner = geometry();
-        const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                             outer.bottom() - inner.bottom());
-        const QScreen* s = screen();
-        if (frame.isNull() || !s || s->availableGeometry().contains(outer)) return;
-        fitToScreen(frame);
+    // window, which moves it; without a window manager there are none.
+    frameFit_ = FrameFit::Waiting;
+    QTimer::singleShot(2000, this, [this] {
+        fitFramed();
+        frameFit_ = FrameFit::Done;
     });
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    fitFramed();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    fitFramed();
+}
+
+void MainWindow::fitFramed() {
+    if (frameFit_ != FrameFit::Waiting) return;
+    const QRect outer = frameGeometry(), inner = geometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    if (frame.isNull()) return;  // not framed yet
+    frameFit_ = FrameFit::Done;  // once: later moves are the user's
+    const QScreen* s = screen();
+    // If the framed window reaches past the screen, fit it again, frame included.
+    if (s && !s->availableGeometry().contains(outer)) fitToScreen(frame);
+}
+
+bool MainWindow::event(QEvent* event) {
+    if (event->type() != QEvent::StatusTip) return QMainWindow::event(event);
+    // Menus and items without a tip send an empty one as the pointer moves:
+    // that takes away only a tip shown before, never the last message.
+    QStatusBar* bar = statusBar();
+    const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+    const bool tipShown = covered_ && bar->currentMessage() == covered_->tip;
+    if (!tip.isEmpty()) {
+        covered_ = CoveredMessage{tipShown ? covered_->message : bar->currentMessage(), tip};
+        bar->showMessage(tip);
+    } else {
+        if (tipShown) bar->showMessage(covered_->message);
+        covered_.reset();
+    }
+    return true;
 }
 
 void MainWindow::updateMenuStates() {
@@ -402,7 +440,6 @@ bool MainWindow::runFileCommand(const FileCommand& command, std::optional<std::f
         if (!chosen || chosen->empty()) return false;  // cancelled: nothing changes
         file = command.isSave() ? WithDefaultExtension(*chosen, command.dialog) : *chosen;
     }
-    if (file.has_parent_path()) prefs_.setLastFolder(command.kind, fileText(file.parent_path()));
 
     QElapsedTimer timer;
     timer.start();
@@ -413,11 +450,17 @@ bool MainWindow::runFileCommand(const FileCommand& command, std::optional<std::f
     });
     if (!ran) return false;
     const QStringList notes = notes_;
+    const bool opensPicture = command.item == MenuItem::OpenBitmap || command.item == MenuItem::OpenAvi;
     if (!result) {
+        // A file that has gone, or cannot be read, has no place in "Open Recent".
+        if (const QFileInfo gone(fileText(file)); opensPicture && (!gone.exists() || !gone.isReadable()))
+            prefs_.removeRecentFile(gone.absoluteFilePath());
         prompts_.showError(fileText(file), QString::fromStdString(result.message));
         status(QStringLiteral("%1: %2").arg(nameOf(file), QString::fromStdString(result.message)));
         return false;
     }
+    // Only a folder that served: a failed open or save leaves the dialog where it was.
+    if (file.has_parent_path()) prefs_.setLastFolder(command.kind, fileText(file.parent_path()));
     const QString extra = notes.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(notes.join(QStringLiteral("; ")));
     const int frame = app_.ws.settings.SourceFrame;
     switch (command.item) {
@@ -444,11 +487,35 @@ bool MainWindow::runFileCommand(const FileCommand& command, std::optional<std::f
 }
 
 void MainWindow::openFiles(const QStringList& files) {
+    // As the command-line tool does: each file goes into the frames after the
+    // ones the file before it filled, from the "Source Image frame", which is
+    // shown again at the end.
+    const int first = app_.ws.settings.SourceFrame;
+    const auto toFrame = [this](int frame) {
+        return frame == app_.ws.settings.SourceFrame || runCommand(false, [&] { SetSourceImageFrame(app_, frame); });
+    };
+    int next = first, opened = 0;
     for (const QString& f : files) {
         const std::filesystem::path file(f.toStdString());
+        if (next > kSourceFrameRange.max) {
+            const QString why = QStringLiteral("no frame is left for it; files go into frames %1 to %2")
+                                    .arg(kSourceFrameRange.min)
+                                    .arg(kSourceFrameRange.max);
+            prompts_.showError(f, why);
+            status(QStringLiteral("%1: %2").arg(nameOf(file), why));
+            break;
+        }
+        if (!toFrame(next)) break;
         const MenuItem item = ClassifyByContent(file) == OpenedAs::Picture ? MenuItem::OpenBitmap : MenuItem::OpenAvi;
         if (!runFileCommand(*FindFileCommand(item), file)) break;  // the error is shown; the rest waits
+        next += item == MenuItem::OpenAvi ? app_.ws.settings.VideoFramesRead : 1;
+        ++opened;
     }
+    if (!toFrame(first) || opened < 2 || opened < files.size()) return;
+    status(QStringLiteral("Opened %1 files into frames %2 to %3. Next: press \"Process\".")
+               .arg(opened)
+               .arg(first)
+               .arg(next - 1));
 }
 
 bool MainWindow::mayDiscardChanges() {

@@ -64,6 +64,9 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -77,6 +80,7 @@ private:
     // Within the screen's available area, leaving room for `frame` (the
     // window manager's title bar and borders, known once shown).
     void fitToScreen(QMargins frame = {});
+    void fitFramed();  // fits again once the frame is known, if it has to
     void rebuildRecentMenu();
     void onMenu(MenuItem item);
     void updateMenuStates();
@@ -115,6 +119,12 @@ private:
     QString openedName_;  // base name of the picture or video opened last, for save suggestions
     bool busy_ = false;
     bool closePending_ = false;
+    enum class FrameFit { NotShown, Waiting, Done } frameFit_ = FrameFit::NotShown;
+    // The message a menu item's status tip covers, shown again when the tip goes.
+    struct CoveredMessage {
+        QString message, tip;
+    };
+    std::optional<CoveredMessage> covered_;
 };
 
 }  // namespace vz::shell

@@ -41,6 +41,12 @@ void Preferences::addRecentFile(const QString& file) {
     settings_->setValue(kRecentKey, files);
 }
 
+void Preferences::removeRecentFile(const QString& file) {
+    if (!settings_) return;
+    QStringList files = recentFiles();
+    if (files.removeAll(file) > 0) settings_->setValue(kRecentKey, files);
+}
+
 void Preferences::clearRecentFiles() {
     if (settings_) settings_->remove(kRecentKey);
 }

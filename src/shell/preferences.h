@@ -22,6 +22,7 @@ public:
 
     QStringList recentFiles() const;  // newest first
     void addRecentFile(const QString& file);
+    void removeRecentFile(const QString& file);
     void clearRecentFiles();
 
 private:

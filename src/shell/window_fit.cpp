@@ -4,15 +4,15 @@
 
 namespace vz::shell {
 
-QRect FitWindow(QRect wanted, QRect available, QMargins frame) {
-    if (available.isEmpty()) return wanted;
-    const QRect room = available.marginsRemoved(frame);
-    const int width = std::min(wanted.width(), room.width());
-    const int height = std::min(wanted.height(), room.height());
-    // Keep the wanted position where the whole window still fits there.
-    const int x = std::clamp(wanted.x(), room.left(), room.left() + room.width() - width);
-    const int y = std::clamp(wanted.y(), room.top(), room.top() + room.height() - height);
-    return {x, y, width, height};
+WindowPlace FitWindow(QPoint frameTopLeft, QSize clientSize, QRect available, QMargins frame) {
+    if (available.isEmpty()) return {frameTopLeft, clientSize};
+    const QSize extra(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const int width = std::min(clientSize.width() + extra.width(), available.width());
+    const int height = std::min(clientSize.height() + extra.height(), available.height());
+    // Keep the wanted position where the whole framed window still fits there.
+    const int x = std::clamp(frameTopLeft.x(), available.left(), available.left() + available.width() - width);
+    const int y = std::clamp(frameTopLeft.y(), available.top(), available.top() + available.height() - height);
+    return {{x, y}, QSize(width, height) - extra};
 }
 
 }  // namespace vz::shell

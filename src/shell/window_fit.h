@@ -2,11 +2,21 @@
 // Where the window opens: at its own place and size when the screen has room,
 // otherwise shrunk and moved to lie within the screen's available area (the
 // fixed layout then scrolls).
+#include <QMargins>
+#include <QPoint>
 #include <QRect>
+#include <QSize>
 
 namespace vz::shell {
 
-// `frame` is what the title bar and borders add around the window's size.
-QRect FitWindow(QRect wanted, QRect available, QMargins frame = {});
+struct WindowPlace {
+    QPoint frameTopLeft;  // the outer corner, title bar and borders included
+    QSize clientSize;     // inside the frame
+    bool operator==(const WindowPlace&) const = default;
+};
+
+// `frameTopLeft` is where the window's outer corner should be, `clientSize`
+// what it holds; `frame` is what the title bar and borders add around it.
+WindowPlace FitWindow(QPoint frameTopLeft, QSize clientSize, QRect available, QMargins frame = {});
 
 }  // namespace vz::shell

@@ -3,7 +3,15 @@
 // start in the folder used last for that kind of file and suggest a name.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include <QAction>
 #include <QMenu>
@@ -13,6 +21,7 @@
 #include <QUrl>
 
 #include "app/version.h"
+#include "shell/control_layout.h"
 #include "shell/preferences.h"
 
 #include "file_bytes.h"
@@ -99,15 +108,131 @@ TEST_F(Files, DropsOfNonFilesAreRefusedAndBadFilesGiveTheUsualError) {
     EXPECT_FALSE(t->app.history.modified());
 }
 
-TEST_F(Files, CommandLineFilesOpenInTurnAndStopAtTheFirstFailure) {
-    t->window.openFiles({path("photo.bmp"), path("picture.avi")});
-    auto direct = std::make_unique<WindowUnderTest>();
-    direct->choose(MenuItem::OpenBitmap, t->folder / "picture.avi");
-    EXPECT_EQ(frame(1), std::vector<Sample>(direct->ws.frame(1), direct->ws.frame(1) + 320 * 200));
+TEST_F(Files, SeveralFilesGoIntoConsecutiveFramesAndStopAtTheFirstFailure) {
+    // As the command-line tool puts its pictures: from the "Source Image
+    // frame" on, a video taking as many frames as it read.
+    const auto opened = [this](const char* name, int frames) {
+        auto direct = std::make_unique<WindowUnderTest>();
+        static_cast<QSpinBox*>(direct->window.control(id::AmountOfFrames))->setValue(frames);
+        direct->choose(ClassifyByContent(t->folder / name) == OpenedAs::Picture ? MenuItem::OpenBitmap : MenuItem::OpenAvi,
+                       t->folder / name);
+        std::vector<std::vector<Sample>> out;
+        for (int f = 1; f <= frames; ++f) out.emplace_back(direct->ws.frame(f), direct->ws.frame(f) + 320 * 200);
+        return out;
+    };
+    const auto photo = opened("photo.bmp", 1), video = opened("video.bmp", 3), picture = opened("picture.avi", 1);
+    static_cast<QSpinBox*>(t->window.control(id::AmountOfFrames))->setValue(3);
+    static_cast<QSpinBox*>(t->window.control(id::SourceImageFrame))->setValue(2);
 
-    t->window.openFiles({path("missing.bmp"), path("photo.bmp")});
+    t->window.openFiles({path("photo.bmp"), path("video.bmp"), path("picture.avi")});
+    EXPECT_TRUE(t->prompts.errors.empty());
+    EXPECT_EQ(frame(2), photo[0]);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(frame(3 + k), video[std::size_t(k)]) << k;
+    EXPECT_EQ(frame(6), picture[0]);
+    // The first of them is shown again, as the field still says.
+    EXPECT_EQ(t->ws.settings.SourceFrame, 2);
+    EXPECT_EQ(static_cast<QSpinBox*>(t->window.control(id::SourceImageFrame))->value(), 2);
+    EXPECT_TRUE(t->window.statusText().startsWith("Opened 3 files into frames 2 to 6")) << t->window.statusText().toStdString();
+
+    // Stopped at a file that cannot be read; the one before it went in.
+    const std::vector<Sample> before = frame(3);
+    t->window.openFiles({path("picture.avi"), path("missing.bmp"), path("photo.bmp")});
+    ASSERT_EQ(t->prompts.errors.size(), 1u);
+    EXPECT_EQ(t->prompts.errors[0].first, path("missing.bmp"));
+    EXPECT_EQ(frame(2), picture[0]);
+    EXPECT_EQ(frame(3), before);
+    EXPECT_EQ(t->ws.settings.SourceFrame, 2);
+
+    // No frame past the last: what fits goes in, the rest is refused by name.
+    static_cast<QSpinBox*>(t->window.control(id::SourceImageFrame))->setValue(254);
+    t->window.openFiles({path("photo.bmp"), path("picture.avi"), path("photo.bmp")});
+    ASSERT_EQ(t->prompts.errors.size(), 2u);
+    EXPECT_TRUE(t->prompts.errors[1].second.contains("frames 1 to 255")) << t->prompts.errors[1].second.toStdString();
+    EXPECT_EQ(frame(254), photo[0]);
+    EXPECT_EQ(frame(255), picture[0]);
+    EXPECT_EQ(t->ws.settings.SourceFrame, 254);
+}
+
+TEST_F(Files, AFifoIsNeverOpenedToJudgeIt) {
+    const fs::path fifo = t->folder / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Should the window open or read it, the pipe would hold it for ever: a
+    // writer feeds it every long while, so that the test fails instead.
+    std::mutex m;
+    std::condition_variable done;
+    bool finished = false, fed = false;
+    std::thread writer([&] {
+        std::unique_lock lock(m);
+        while (!done.wait_for(lock, std::chrono::seconds(20), [&] { return finished; })) {
+            fed = true;
+            const int fd = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);  // never waits for a reader
+            if (fd < 0) continue;
+            const std::vector<char> bytes(64, 'x');
+            (void)::write(fd, bytes.data(), bytes.size());
+            ::close(fd);
+        }
+    });
+    const OpenedAs judged = ClassifyByContent(fifo);
+    ASSERT_TRUE(drop({QUrl::fromLocalFile(path("fifo"))}));
+    {
+        const std::lock_guard lock(m);
+        finished = true;
+    }
+    done.notify_one();
+    writer.join();
+    EXPECT_FALSE(fed) << "the FIFO was opened and read";
+    EXPECT_EQ(judged, OpenedAs::Picture);  // "Open Bitmap" says why it cannot be read
+    ASSERT_EQ(t->prompts.errors.size(), 1u);
+    EXPECT_TRUE(t->prompts.errors[0].second.contains("not a regular file")) << t->prompts.errors[0].second.toStdString();
+}
+
+TEST_F(Files, AFailedOpenLeavesTheFoldersAndDropsAMissingFileFromOpenRecent) {
+    const fs::path pictures = t->folder / "pictures", elsewhere = t->folder / "elsewhere";
+    fs::create_directories(pictures);
+    fs::create_directories(elsewhere);
+    vz::test::WriteFileBytes(pictures / "a.bmp", vz::test::MakeBmp24(Scene(3)));
+    vz::test::WriteFileBytes(pictures / "b.bmp", vz::test::MakeBmp24(Scene(5)));
+    vz::test::WriteFileBytes(elsewhere / "junk.bin", {1, 2, 3, 4, 5});
+    t->choose(MenuItem::OpenBitmap, pictures / "b.bmp");
+    t->choose(MenuItem::OpenBitmap, pictures / "a.bmp");
+    const auto recent = [this] {
+        emit t->window.recentMenu()->aboutToShow();
+        QStringList listed;
+        for (QAction* a : t->window.recentMenu()->actions())
+            if (a->data().isValid()) listed << QFileInfo(a->data().toString()).fileName();
+        return listed;
+    };
+    ASSERT_EQ(recent(), (QStringList{"a.bmp", "b.bmp"}));
+
+    // Neither a device, nor a file that is no picture or video, nor a missing
+    // one moves the folders the dialogs start in.
+    for (const fs::path& bad : {fs::path("/dev/zero"), elsewhere / "junk.bin", elsewhere / "missing.bmp"}) {
+        SCOPED_TRACE(bad.string());
+        t->prompts.errors.clear();
+        t->window.openFiles({QString::fromStdString(bad.string())});
+        EXPECT_EQ(t->prompts.errors.size(), 1u);
+        t->prompts.dialogs.clear();
+        t->choose(MenuItem::OpenBitmap);
+        t->choose(MenuItem::OpenAvi);
+        ASSERT_EQ(t->prompts.dialogs.size(), 2u);
+        EXPECT_EQ(t->prompts.dialogs[0].directory, QString::fromStdString(pictures.string()));
+        EXPECT_TRUE(t->prompts.dialogs[1].directory.isEmpty());
+    }
+
+    // A listed file that has gone fails once and leaves the list; the others stay.
+    fs::remove(pictures / "a.bmp");
+    const QList<QAction*> entries = t->window.recentMenu()->actions();
+    const auto a = std::find_if(entries.begin(), entries.end(),
+                                [](QAction* e) { return e->data().toString().endsWith("a.bmp"); });
+    ASSERT_NE(a, entries.end());
+    t->prompts.errors.clear();
+    (*a)->trigger();
     EXPECT_EQ(t->prompts.errors.size(), 1u);
-    EXPECT_EQ(frame(1), std::vector<Sample>(direct->ws.frame(1), direct->ws.frame(1) + 320 * 200));
+    EXPECT_EQ(recent(), (QStringList{"b.bmp"}));
+    // One that cannot be decoded is still there and stays listed.
+    vz::test::WriteFileBytes(pictures / "b.bmp", {1, 2, 3});
+    t->window.openFiles({QString::fromStdString((pictures / "b.bmp").string())});
+    EXPECT_EQ(recent(), (QStringList{"b.bmp"}));
 }
 
 TEST_F(Files, OpenRecentListsTheLastTenOpenedNewestFirstAndReopensThem) {
@@ -211,6 +336,78 @@ TEST(Programs, BothReportTheirVersion) {
         EXPECT_TRUE(out.startsWith(QFileInfo(QString::fromUtf8(program)).fileName() + " ")) << out.toStdString();
         EXPECT_TRUE(out.trimmed().endsWith(QString::fromUtf8(kVersion.data(), qsizetype(kVersion.size()))))
             << out.toStdString();
+    }
+}
+
+// The window program run as a user would start it, in an environment of its own.
+struct WindowRun {
+    int exitCode = -1;
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    QStringList errorLines;
+};
+WindowRun RunWindow(const QStringList& args, const QProcessEnvironment& env) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QString::fromUtf8(VZ_WINDOW_PATH), args);
+    WindowRun run;
+    if (!p.waitForFinished(20000)) {
+        p.kill();
+        p.waitForFinished();
+        return run;
+    }
+    run.exitCode = p.exitCode();
+    run.status = p.exitStatus();
+    run.errorLines = QString::fromUtf8(p.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+    return run;
+}
+
+QProcessEnvironment WithoutDisplay(const vz::test::TempFolder& folder) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromUtf8(name));
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(folder.path().string()));
+    return env;
+}
+
+TEST(Programs, TheWindowWithoutADisplaySaysSoInOneLine) {
+    const vz::test::TempFolder folder;
+    const struct {
+        const char* variable;
+        const char* value;
+        const char* says;
+    } cases[] = {
+        {nullptr, nullptr, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        {"DISPLAY", ":31999", ":31999"},  // named, but no X server there
+        {"QT_QPA_PLATFORM", "xcb", "DISPLAY"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variable ? c.variable : "nothing");
+        QProcessEnvironment env = WithoutDisplay(folder);
+        if (c.variable) env.insert(QString::fromUtf8(c.variable), QString::fromUtf8(c.value));
+        const WindowRun run = RunWindow({}, env);
+        EXPECT_EQ(run.status, QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode, 1);
+        ASSERT_EQ(run.errorLines.size(), 1) << run.errorLines.join('\n').toStdString();
+        EXPECT_TRUE(run.errorLines[0].startsWith("vezozu: no display could be opened")) << run.errorLines[0].toStdString();
+        EXPECT_TRUE(run.errorLines[0].contains(QString::fromUtf8(c.says))) << run.errorLines[0].toStdString();
+    }
+    // What needs no display still works without one.
+    const WindowRun help = RunWindow({"--help"}, WithoutDisplay(folder));
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.errorLines.isEmpty());
+}
+
+TEST(Programs, AnUnknownOptionIsAUsageError) {
+    const vz::test::TempFolder folder;
+    QProcessEnvironment env = WithoutDisplay(folder);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HOME", QString::fromStdString(folder.path().string()));
+    for (const char* option : {"--foo", "-x"}) {
+        SCOPED_TRACE(option);
+        const WindowRun run = RunWindow({QString::fromUtf8(option), "picture.bmp"}, env);
+        EXPECT_EQ(run.exitCode, 2);
+        ASSERT_EQ(run.errorLines.size(), 1) << run.errorLines.join('\n').toStdString();
+        EXPECT_TRUE(run.errorLines[0].startsWith(QStringLiteral("vezozu: unknown option %1").arg(option)))
+            << run.errorLines[0].toStdString();
     }
 }
 #endif

@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 
 #include "app/controls.h"
@@ -99,6 +101,35 @@ TEST_F(States, StatusMessagesOfTheApplicationAreShownWithTheCommandsOwn) {
     EXPECT_FALSE(t->window.statusText().contains("frames read"));
 }
 
+TEST_F(States, OpeningMenusKeepsTheLastMessage) {
+    t->choose(MenuItem::OpenBitmap, t->folder / "scene.bmp");
+    const QString opened = t->window.statusText();
+    ASSERT_TRUE(opened.startsWith("Opened scene.bmp")) << opened.toStdString();
+    QAction* openBitmap = t->window.menuAction(MenuItem::OpenBitmap);
+    QAction* openAvi = t->window.menuAction(MenuItem::OpenAvi);
+    auto* file = qobject_cast<QMenu*>(openBitmap->parent());
+    ASSERT_NE(file, nullptr);
+    const auto pointAt = [file](QAction* item) {
+        QTest::mouseMove(file, file->actionGeometry(item).center());
+        QApplication::processEvents();
+    };
+    // The menu bar opens "File"; the pointer goes over items without a tip.
+    t->window.menuBar()->setActiveAction(file->menuAction());
+    ASSERT_TRUE(file->isVisible());
+    pointAt(openBitmap);
+    ASSERT_EQ(file->activeAction(), openBitmap);
+    pointAt(openAvi);
+    EXPECT_EQ(t->window.statusText(), opened);
+    // An item with a tip shows it while the pointer is over it.
+    openBitmap->setStatusTip(QStringLiteral("Opens a picture"));
+    pointAt(openBitmap);
+    EXPECT_EQ(t->window.statusText(), "Opens a picture");
+    pointAt(openAvi);
+    EXPECT_EQ(t->window.statusText(), opened);
+    file->hide();
+    EXPECT_EQ(t->window.statusText(), opened);
+}
+
 TEST_F(States, AboutQuickHelpAndCreditsSayWhatTheyShould) {
     t->window.aboutAction()->trigger();
     t->window.quickHelpAction()->trigger();
@@ -136,22 +167,35 @@ TEST_F(States, TheZoomWindowShowsTheC64ViewAndCodebooksEnlargedPixelForPixel) {
 }
 
 TEST(WindowFit, KeepsItsPlaceWhereItFitsAndShrinksIntoSmallScreens) {
-    const QRect wanted(169, 18, 1054, 893);
+    // The frame's corner goes to (169, 18); the client area is 1054 x 893.
+    const QPoint wantedAt(169, 18);
+    const QSize client(1054, 893);
+    const QMargins titleBar(2, 28, 2, 2);
     const struct {
         QRect available;
-        QRect placed;
+        QMargins frame;
+        QRect placed;  // the frame's corner and the client's size
     } cases[] = {
-        {{0, 0, 1280, 1024}, {169, 18, 1054, 893}},   // fits as it is
-        {{0, 0, 1024, 768}, {0, 0, 1024, 768}},       // too small both ways
-        {{0, 0, 1280, 800}, {169, 0, 1054, 800}},     // too low only
-        {{0, 24, 1280, 1000}, {169, 24, 1054, 893}},  // a panel at the top
-        {{0, 0, 640, 512}, {0, 0, 640, 512}},         // 1280x1024 at scale factor 2
-        {{1280, 0, 1024, 768}, {1280, 0, 1024, 768}}, // a second screen
+        {{0, 0, 1280, 1024}, {}, {169, 18, 1054, 893}},   // fits as it is
+        {{0, 0, 1024, 768}, {}, {0, 0, 1024, 768}},       // too small both ways
+        {{0, 0, 1280, 800}, {}, {169, 0, 1054, 800}},     // too low only
+        {{0, 24, 1280, 1000}, {}, {169, 24, 1054, 893}},  // a panel at the top
+        {{0, 0, 640, 512}, {}, {0, 0, 640, 512}},         // 1280x1024 at scale factor 2
+        {{1280, 0, 1024, 768}, {}, {1280, 0, 1024, 768}}, // a second screen
+        // With a title bar and borders, the frame is fitted: its corner stays
+        // where it fits, and the client area is what the frame leaves.
+        {{0, 0, 1280, 1024}, titleBar, {169, 18, 1054, 893}},
+        {{0, 0, 1024, 768}, titleBar, {0, 0, 1020, 738}},
+        {{0, 0, 1280, 900}, titleBar, {169, 0, 1054, 870}},
+        {{0, 0, 960, 540}, titleBar, {0, 0, 956, 510}},  // 1920x1080 at scale factor 2
+        {{0, 30, 1280, 994}, titleBar, {169, 30, 1054, 893}},
     };
-    for (const auto& c : cases) EXPECT_EQ(FitWindow(wanted, c.available), c.placed) << c.available.width();
-    EXPECT_EQ(FitWindow(wanted, QRect()), wanted);
-    // Room left for a title bar.
-    EXPECT_EQ(FitWindow(wanted, {0, 0, 1024, 768}, {2, 28, 2, 2}), QRect(2, 28, 1020, 738));
+    for (const auto& c : cases) {
+        const WindowPlace placed = FitWindow(wantedAt, client, c.available, c.frame);
+        EXPECT_EQ(QRect(placed.frameTopLeft, placed.clientSize), c.placed)
+            << c.available.width() << "x" << c.available.height() << " frame top " << c.frame.top();
+    }
+    EXPECT_EQ(FitWindow(wantedAt, client, QRect()), (WindowPlace{wantedAt, client}));
 }
 
 }  // namespace
