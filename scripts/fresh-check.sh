@@ -47,6 +47,7 @@ commit=$(git -C "$src" rev-parse HEAD)
   echo "note: uncommitted changes are not checked, only $commit"
 
 root=$(mktemp -d "${TMPDIR:-/var/tmp}/vezozu-fresh-XXXXXX")
+chmod 755 "$root"  # the root folder of a system: apt's and the tests' other users pass it
 mounted=()
 cleanup() {
   local rc=$? i
