@@ -56,7 +56,7 @@ cleanup() {
   done
   if [ "${FRESH_KEEP:-}" = 1 ]; then
     echo "kept $root"
-  elif grep -q " $root/" /proc/self/mounts; then
+  elif grep -Eq " $root[/ ]" /proc/self/mounts; then
     echo "still mounted under $root: left in place" >&2
   else
     rm -rf --one-file-system "$root"
@@ -88,6 +88,10 @@ git -C "$root/srv/vezozu" fetch -q "$src" "$commit"
 git -C "$root/srv/vezozu" checkout -q --detach FETCH_HEAD
 echo "checkout at $commit ($((SECONDS - start)) s so far)"
 
+# The root is a mount point of its own, as / is on a machine (the tests that
+# mount a small file system make / private first).
+mount --bind "$root" "$root"
+mounted+=("$root")
 mount_in proc proc /proc
 mount_in sysfs sysfs /sys
 mount_in bind /dev /dev
