@@ -4,7 +4,7 @@
 # HEAD into it and runs scripts/test.sh there as root with CI=true. Checks that
 # scripts/install-deps.sh brings everything the build, the tests and the
 # packaging call. A check to run by hand (as root, or through sudo); it takes
-# a while and downloads about a gigabyte of packages.
+# a while and downloads all the packages the build needs.
 #   FRESH_MIRROR   Debian mirror (default: the first one in /etc/apt/sources.list*)
 #   FRESH_CPUS     processors for the run, as taskset takes them (default: all)
 #   FRESH_KEEP=1   keep the root afterwards (its folder is printed)
@@ -56,7 +56,7 @@ cleanup() {
   done
   if [ "${FRESH_KEEP:-}" = 1 ]; then
     echo "kept $root"
-  elif grep -Eq " $root[/ ]" /proc/self/mounts; then
+  elif grep -Eq " ${root}[/ ]" /proc/self/mounts; then
     echo "still mounted under $root: left in place" >&2
   else
     rm -rf --one-file-system "$root"
