@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when missing.
+# Installs the Debian packages the build, the tests and the packaging need,
+# when missing: enough on a minimal Debian 12 (scripts/fresh-check.sh checks).
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libjpeg62-turbo-dev libgif-dev libpng-dev zlib1g-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libsimde-dev
-  clang libclang-rt-14-dev libomp-dev
-  xvfb xauth xdotool openbox x11-utils valgrind
-  help2man librsvg2-bin desktop-file-utils appstream dpkg-dev
+  clang libclang-rt-14-dev libomp-dev valgrind
+  xvfb xauth xdotool openbox x11-utils
+  help2man librsvg2-bin desktop-file-utils appstream man-db dpkg-dev file
   acme cc65 cc1541
 )
 missing=()

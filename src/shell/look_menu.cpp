@@ -107,7 +107,8 @@ void MainWindow::buildLookMenu() {
     for (auto [label, preset] : {std::pair{"Classic Look", LookPreset::Classic}, std::pair{"Best Look", LookPreset::Best},
                                  std::pair{"Best Look in Four Greys", LookPreset::BestGreys}}) {
         QAction* a = look->addAction(QString::fromUtf8(label));
-        connect(a, &QAction::triggered, this, [this, preset, report] {
+        // A copy of the binding: clang 14 cannot capture a structured binding.
+        connect(a, &QAction::triggered, this, [this, preset = preset, report] {
             runCommand(!app_.lastVideo.empty(), [&] { report(SetLookPreset(app_, preset)); });
             emit lookChanged();
         });
