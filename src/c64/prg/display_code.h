@@ -31,6 +31,8 @@ SavedState newSavedState(Assembler& a);
 // VIC bank 0, text mode, $D016 and $D018 = $A8 (screen $2800, set $2000),
 // and empties the keyboard buffer.
 void emitDisplaySetup(Assembler& a, const SavedState& saved, const DisplayStyle& style);
+// Copies 1000 colour-RAM values from `from` to $D800 (changes X).
+void emitColourRamCopy(Assembler& a, std::uint16_t from);
 // Puts the saved registers back and clears the text screen (which also
 // refills colour RAM with the cursor colour).
 void emitDisplayRestore(Assembler& a, const SavedState& saved);

@@ -9,12 +9,6 @@ namespace vz::c64 {
 using enum Op;
 using enum Mode;
 
-namespace {
-
-constexpr std::uint16_t kColourCopyAddress = 0x2C00;
-
-}  // namespace
-
 std::vector<std::uint8_t> BuildInterlacedViewerProgram(const InterlacedPicture& first, const InterlacedPicture& second,
                                                        std::span<const std::uint8_t, 1000> colours) {
     const std::uint16_t codeStart = CodeStartAddress();
@@ -22,15 +16,7 @@ std::vector<std::uint8_t> BuildInterlacedViewerProgram(const InterlacedPicture& 
     const SavedState saved = newSavedState(a);
     const Label savedColumns = a.newLabel();
     emitDisplaySetup(a, saved, DisplayStyle::of(CharacterMode::Multicolour, SharedColours{}));
-    a.emit(LDX, Immediate, 0);
-    const Label copy = a.newLabel();
-    a.bind(copy);
-    for (int offset : {0x000, 0x100, 0x200, 0x2E8}) {
-        a.emit(LDA, AbsoluteX, kColourCopyAddress + offset);
-        a.emit(STA, AbsoluteX, kColourRam + offset);
-    }
-    a.emit(INX);
-    a.emit(BNE, Relative, copy);
+    emitColourRamCopy(a, kViewerColoursAddress);
 
     // No interrupts while showing: nothing can delay the switch past the
     // border, and the keyboard is read straight from CIA 1.
@@ -76,7 +62,7 @@ std::vector<std::uint8_t> BuildInterlacedViewerProgram(const InterlacedPicture& 
     image.place(codeStart, a.finish());
     image.place(kCharsetAddress, first.charset);
     image.place(kScreenAddress, first.screen);
-    image.place(kColourCopyAddress, colours);
+    image.place(kViewerColoursAddress, colours);
     image.place(kAlternateCharsetAddress, second.charset);
     image.place(kAlternateScreenAddress, second.screen);
     return image.fileBytes();
