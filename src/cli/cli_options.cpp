@@ -73,7 +73,7 @@ CLI::Validator choice(std::vector<std::string> names) {
 }
 
 // The names of the look's choices, in the order of their settings' values.
-const std::vector<std::string> kLookNames{"classic", "best", "best-greys"};
+const std::vector<std::string> kLookNames{"classic", "best", "best-greys", "best-interlaced"};
 const std::vector<std::string> kDitherNames{"classic", "bayer", "blue-noise", "floyd-steinberg", "atkinson"};
 const std::vector<std::string> kCellColourNames{"black", "black-white"};
 const std::vector<std::string> kGreysNames{"classic", "per-picture"};
@@ -240,8 +240,10 @@ ParseResult parseOptions(int argc, const char* const* argv) {
     app.add_option("--look", o.look,
                    "the look preset: classic (default, the classic conversion byte for byte); best (blue noise, "
                    "characters trained in C64 greys, black or white per cell, cover fit); best-greys "
-                   "(the same with one colour-RAM value for all cells, and four greys chosen per picture)")
-        ->transform(choice(kLookNames))->option_text("classic|best|best-greys");
+                   "(the same with one colour-RAM value for all cells, and four greys chosen per picture); best-interlaced "
+                   "(best with two character sets and screens shown on alternate frames, seen as their mean: "
+                   "flickers at 50 Hz)")
+        ->transform(choice(kLookNames))->option_text("classic|best|best-greys|best-interlaced");
     app.add_option("--dither", o.dither,
                    "classic (\"Dither Strength\", \"Additive Dither\"), bayer (centred 8x8, no brightness bias), "
                    "blue-noise (tiled void-and-cluster mask), floyd-steinberg or atkinson (serpentine error diffusion)")

@@ -26,7 +26,7 @@ struct Options {
     int pruneThreshold = 8;
     std::optional<unsigned long long> seed;
     // The look: --look sets all five, the single options then override it.
-    int look = 0;  // classic, best, best-greys
+    int look = 0;  // classic, best, best-greys, best-interlaced
     std::optional<int> dither, trainIn, cellColours, fit, levels, greys;
 
     std::vector<std::string> pictures;

@@ -150,6 +150,11 @@ Source sourceOf(const GreyFrame& frame, const Eye& eye) {
         src.weight[cell] = w / 64;
         if (brightest < whiteFloor) src.allowed[cell] = ~whiteBits;
     }
+    if (!eye.m.cellVariables.empty())
+        for (int cell = 0; cell < kCells; ++cell) {
+            const auto o = std::find(eye.greys.begin(), eye.greys.end(), eye.m.cellVariables[cell]);
+            src.allowed[cell] = 1u << (o - eye.greys.begin());
+        }
     src.seen.resize(frame.size());
     for (std::size_t i = 0; i < frame.size(); ++i) src.seen[i] = greyOfSum(src.sums[i]);
     return src;

@@ -26,6 +26,9 @@ struct CharacterModel {
     std::vector<int> options;                // greys the variable code may take; options[0] is today's
     bool multicolour = true;
     EyeBlur eye = EyeBlur::Light;
+    // Per cell, the one variable grey it takes (a picture that shares another's
+    // colour RAM); empty: each cell chooses among `options`.
+    std::vector<int> cellVariables;
 
     int level(int code, int variable) const { return code == variableCode ? variable : fixedLevel[code]; }
     int codeOfLevel(int level) const;        // for a level of the palette with options[0]

@@ -8,6 +8,7 @@
 #include "look/character_model.h"
 #include "look/shared_greys.h"
 #include "look/c64_training.h"
+#include "look/interlaced_training.h"
 #include "training/thread_team.h"
 
 namespace vz::look {
@@ -71,15 +72,7 @@ void writeView(C64Screen& out, const GreyFrame& screen) {
     for (int i = 0; i < kFrameSamples; ++i) out.view[i] = static_cast<Sample>(screen[i]);
 }
 
-// Characters trained on the source frame's own C64 cells: codebook, screen,
-// colours and view all from one training.
-void trainedScreen(const C64ScreenInputs& in, const Settings& s, const DitherMatrices& dm, C64Screen& out) {
-    const CharacterModel m = ModelFor(s, out.greys);
-    const GreyFrame frame = frameOf(in.source.data());
-    const GreyFrame reduced = reduceFrame(in.source.data(), s, dm.m4x4, out.greys);
-    std::vector<Character> chars = TrainC64Characters({frame}, {reduced}, m, characterCount(s));
-    std::vector<CellChoice> cells = MatchC64Cells(frame, reduced, chars, m);
-    PolishC64Screen(frame, chars, cells, m, kPolishRounds);
+void writeCodebook(C64Screen& out, std::vector<Character> chars, const CharacterModel& m) {
     chars.resize(kCodewordCount);  // the unused characters: all code 0
     for (int i = 0; i < kCodewordCount; ++i) {
         const int base = kGeometry8x8.codewordBase(i);
@@ -87,6 +80,37 @@ void trainedScreen(const C64ScreenInputs& in, const Settings& s, const DitherMat
             for (int x = 0; x < 8; ++x)
                 out.codebook8x8[base + y * 128 + x] = static_cast<Sample>(m.level(chars[i].code[y * 8 + x], m.options[0]));
     }
+}
+
+std::array<std::uint8_t, 2048> packCharacters(const std::vector<Character>& chars, const CharacterModel& m);
+
+// Two pictures in turn: the first is the codebook, screen and colour RAM, the
+// second rides beside it, and the view is what the eye sees of both.
+void interlacedScreen(const GreyFrame& frame, const GreyFrame& reduced, const Settings& s, const DitherMatrices& dm,
+                      const CharacterModel& m, C64Screen& out) {
+    const InterlacedScreens two =
+        TrainInterlacedScreens(frame, reduced, s, m, dm.m4x4, characterCount(s), kPolishRounds);
+    writeCodebook(out, two.characters[0], m);
+    writeCells(out, two.cells[0], m);
+    AlternatePicture second;
+    second.charset = packCharacters(two.characters[1], m);
+    for (int n = 0; n < 1000; ++n) second.codes[n] = static_cast<std::uint8_t>(two.cells[1][n].character);
+    out.alternate = second;
+    writeView(out, MeanOfScreens(RenderC64Screen(two.characters[0], two.cells[0], m),
+                                 RenderC64Screen(two.characters[1], two.cells[1], m)));
+}
+
+// Characters trained on the source frame's own C64 cells: codebook, screen,
+// colours and view all from one training.
+void trainedScreen(const C64ScreenInputs& in, const Settings& s, const DitherMatrices& dm, C64Screen& out) {
+    const CharacterModel m = ModelFor(s, out.greys);
+    const GreyFrame frame = frameOf(in.source.data());
+    const GreyFrame reduced = reduceFrame(in.source.data(), s, dm.m4x4, out.greys);
+    if (Interlaces(s)) return interlacedScreen(frame, reduced, s, dm, m, out);
+    std::vector<Character> chars = TrainC64Characters({frame}, {reduced}, m, characterCount(s));
+    std::vector<CellChoice> cells = MatchC64Cells(frame, reduced, chars, m);
+    PolishC64Screen(frame, chars, cells, m, kPolishRounds);
+    writeCodebook(out, chars, m);
     writeCells(out, cells, m);
     writeView(out, RenderC64Screen(chars, cells, m));
 }
@@ -135,6 +159,10 @@ std::array<std::uint8_t, 2048> packCharacters(const std::vector<Character>& char
 }
 
 }  // namespace
+
+bool Interlaces(const Settings& s) {
+    return s.look.interlace == Interlace::On && s.look.trainIn == TrainIn::C64 && s.HiresMode == 0;
+}
 
 bool ChoosesCellColours(const Settings& s) {
     return s.look.cellColours == CellColours::BlackWhite && !(s.HiresMode == 1 && s.TwoColours == 0);

@@ -35,6 +35,8 @@ C64Screen ComputeC64Screen(const C64ScreenInputs& inputs, const DitherMatrices& 
 // is compared.
 bool SameScreenInputs(const C64ScreenInputs& a, const C64ScreenInputs& b);
 
+// Whether the look shows two pictures in turn: multicolour characters trained in C64 greys.
+bool Interlaces(const Settings& s);
 // Whether cells choose their colours in the current mode.
 bool ChoosesCellColours(const Settings& s);
 

@@ -105,7 +105,8 @@ void MainWindow::buildLookMenu() {
     LookSettings& s = app_.ws.settings.look;
 
     for (auto [label, preset] : {std::pair{"Classic Look", LookPreset::Classic}, std::pair{"Best Look", LookPreset::Best},
-                                 std::pair{"Best Look in Four Greys", LookPreset::BestGreys}}) {
+                                 std::pair{"Best Look in Four Greys", LookPreset::BestGreys},
+                                 std::pair{"Best Look, Interlaced", LookPreset::BestInterlaced}}) {
         QAction* a = look->addAction(QString::fromUtf8(label));
         // A copy of the binding: clang 14 cannot capture a structured binding.
         connect(a, &QAction::triggered, this, [this, preset = preset, report] {
@@ -114,8 +115,8 @@ void MainWindow::buildLookMenu() {
         });
     }
     look->addSeparator();
-    // The presets, the first three items, set every part of the look.
-    for (int p = 0; p < 3; ++p)
+    // The presets, the first four items, set every part of the look.
+    for (int p = 0; p < 4; ++p)
         states_.addWithReason(look->actions().at(p), [p](const Application& app) {
             return whyNot(app.ws.settings, lookOfPreset(LookPreset(p)),
                           {LookPart::Dither, LookPart::CellColours, LookPart::Greys});

@@ -5,6 +5,7 @@
 // when they change.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "workspace/block_geometry.h"
@@ -23,6 +24,15 @@ using BitPairGreys = std::array<int, 4>;
 
 inline constexpr BitPairGreys kClassicGreys{149, 68, 108, 0};
 
+// The interlaced look's second picture, shown on the frames between the
+// first's; it shares the first's colour RAM and greys.
+struct AlternatePicture {
+    CharsetBytes charset{};
+    ScreenBytes codes{};
+
+    bool operator==(const AlternatePicture&) const = default;
+};
+
 struct C64Screen {
     SamplePlane view = SamplePlane(std::size_t(kFrameWidth) * kFrameHeight);  // the C64 view
     SamplePlane codebook8x8 = SamplePlane(128 * 128);    // the 8x8 codebook in C64 levels
@@ -31,6 +41,9 @@ struct C64Screen {
     ScreenBytes codes{};        // the character of each cell
     ScreenBytes colourRam{};    // the $D800 value of each cell
     BitPairGreys greys = kClassicGreys;
+    // Interlaced only (empty in every other look); `view` is then the mean
+    // light of both pictures.
+    std::optional<AlternatePicture> alternate;
 
     bool operator==(const C64Screen&) const = default;
 };

@@ -15,6 +15,8 @@ enum class LevelsKind : int { AsIs = 0, Auto = 1 };
 // value): always black, dark grey, grey and light grey, or four of the C64's
 // five greys chosen for each picture.
 enum class SharedGreys : int { Classic = 0, PerPicture = 1 };
+// One picture, or two on alternate frames (50 Hz) seen as the mean of their light.
+enum class Interlace : int { Off = 0, On = 1 };
 
 struct LookSettings {
     DitherKind dither = DitherKind::Classic;
@@ -23,16 +25,18 @@ struct LookSettings {
     FitKind fit = FitKind::Cut;
     LevelsKind levels = LevelsKind::AsIs;
     SharedGreys greys = SharedGreys::Classic;
+    Interlace interlace = Interlace::Off;
 
     bool operator==(const LookSettings&) const = default;
     // Whether the C64 result needs anything beyond the classic conversion.
     bool convertsAsClassic() const {
-        return dither == DitherKind::Classic && trainIn == TrainIn::Grey && cellColours == CellColours::Black;
+        return dither == DitherKind::Classic && trainIn == TrainIn::Grey && cellColours == CellColours::Black &&
+               interlace == Interlace::Off;
     }
 };
 
 // The presets of the "Look" menu and --look.
-enum class LookPreset : int { Classic = 0, Best = 1, BestGreys = 2 };
+enum class LookPreset : int { Classic = 0, Best = 1, BestGreys = 2, BestInterlaced = 3 };
 LookSettings lookOfPreset(LookPreset preset);
 
 inline LookSettings lookOfPreset(LookPreset preset) {
@@ -43,8 +47,9 @@ inline LookSettings lookOfPreset(LookPreset preset) {
     // Levels stay as they are: stretching them moves the picture away from
     // its source, which is what the look is judged against.
     look.fit = FitKind::Cover;
-    if (preset == LookPreset::Best) look.cellColours = CellColours::BlackWhite;
-    else look.greys = SharedGreys::PerPicture;
+    if (preset == LookPreset::BestGreys) look.greys = SharedGreys::PerPicture;
+    else look.cellColours = CellColours::BlackWhite;
+    if (preset == LookPreset::BestInterlaced) look.interlace = Interlace::On;
     return look;
 }
 

@@ -23,14 +23,22 @@ Status writeBinary(Application& app, const std::filesystem::path& file, std::spa
 
 Status saveVQFrame(Application& app, const std::filesystem::path& file, std::optional<std::uint16_t> address) {
     if (file.empty()) return Status::success();
-    return writeBinary(app, file, SavedC64Screen(app.ws).codes, address);
+    const C64Screen& shown = SavedC64Screen(app.ws);
+    if (!shown.alternate) return writeBinary(app, file, shown.codes, address);
+    // Interlaced: the first screen, then the second.
+    std::vector<std::uint8_t> both(shown.codes.begin(), shown.codes.end());
+    both.insert(both.end(), shown.alternate->codes.begin(), shown.alternate->codes.end());
+    return writeBinary(app, file, both, address);
 }
 
 Status saveCodebook(Application& app, const std::filesystem::path& file, std::optional<std::uint16_t> address) {
     if (file.empty()) return Status::success();
     TakeInSavedSettings(app.ws);
     const C64Screen& shown = C64ScreenOf(app.ws);
-    Status written = writeBinary(app, file, shown.charset, address);
+    std::vector<std::uint8_t> sets(shown.charset.begin(), shown.charset.end());
+    // Interlaced: the first set, then the second.
+    if (shown.alternate) sets.insert(sets.end(), shown.alternate->charset.begin(), shown.alternate->charset.end());
+    Status written = writeBinary(app, file, sets, address);
     // Greys chosen for the picture: the registers a program must set to show the set.
     if (written && app.ws.settings.HiresMode == 0 && shown.greys != kClassicGreys)
         app.display.statusMessage("the character set's bit pairs 00, 01, 10, 11 show " +

@@ -10,6 +10,7 @@
 #include "c64/prg/animation_program.h"
 #include "c64/prg/frame_codes.h"
 #include "c64/prg/hires_charset.h"
+#include "c64/prg/interlaced_viewer.h"
 #include "c64/prg/viewer_program.h"
 #include "encoding/encode_frame.h"
 #include "workspace/atomic_file.h"
@@ -71,11 +72,12 @@ struct ViewerPicture {
     std::array<std::uint8_t, 2048> charset;
     c64::ScreenBytes screen;
     std::optional<c64::ScreenBytes> colours;
+    std::optional<AlternatePicture> alternate;  // interlaced: shown in turn with the first
 };
 
 ViewerPicture viewerPicture(Workspace& ws, c64::CharacterMode mode) {
     const C64Screen& shown = SavedC64Screen(ws);
-    ViewerPicture v{programCharset(shown, mode), shown.codes, std::nullopt};
+    ViewerPicture v{programCharset(shown, mode), shown.codes, std::nullopt, shown.alternate};
     if (look::ChoosesCellColours(ws.settings)) v.colours = shown.colourRam;
     return v;
 }
@@ -83,6 +85,9 @@ ViewerPicture viewerPicture(Workspace& ws, c64::CharacterMode mode) {
 // The viewer's file; rewrites DestImage and ScreenCodes as "Save C64 VQ Frame" does.
 std::vector<std::uint8_t> viewerFile(Workspace& ws, c64::CharacterMode mode) {
     const ViewerPicture v = viewerPicture(ws, mode);
+    if (v.alternate)
+        return c64::BuildInterlacedViewerProgram({v.charset, v.screen}, {v.alternate->charset, v.alternate->codes},
+                                                 v.colours.value_or(C64ScreenOf(ws).colourRam));
     if (!v.colours) return c64::BuildViewerProgram(v.charset, v.screen, mode, sharedColours(C64ScreenOf(ws).greys));
     return c64::BuildViewerProgram(v.charset, v.screen, mode, *v.colours);
 }
@@ -196,6 +201,7 @@ Status SaveC64AssemblerSource(Application& app, const std::filesystem::path& fil
     c64::AsmData data{viewer.charset, viewer.screen, std::move(shown.screens), mode, viewer.colours,
                       std::move(shown.colours)};
     if (shown.ownCharset && shown.charset != viewer.charset) data.framesCharset = shown.charset;
+    if (viewer.alternate) data.alternate = c64::AsmAlternate{viewer.alternate->charset, viewer.alternate->codes};
     if (!viewer.colours) data.shared = sharedColours(C64ScreenOf(ws).greys);
     // The clip's greys may be another choice than the picture's.
     if (mode == c64::CharacterMode::Multicolour && frameColours != data.shared) data.framesShared = frameColours;

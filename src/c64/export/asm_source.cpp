@@ -132,6 +132,12 @@ std::string BuildAsmSource(const AsmData& data, AsmSyntax syntax) {
         w.label("vz_frames_charset");
         w.bytes(*data.framesCharset);
     }
+    if (data.alternate) {
+        w.label("vz_alternate_charset");
+        w.bytes(data.alternate->charset);
+        w.label("vz_alternate_screen");
+        w.bytes(data.alternate->screen);
+    }
     return w.take();
 }
 

@@ -12,7 +12,9 @@
 // characters other than the screen's, then vz_frames_charset (2048). When the
 // frames share other multicolour registers than the screen, the constants
 // vz_frames_d021, vz_frames_d022, vz_frames_d023 and vz_frames_colour_ram
-// (the one value of their colour RAM) follow the screen's.
+// (the one value of their colour RAM) follow the screen's. In the interlaced
+// look, last, the second picture shown in turn with the screen (same colour
+// RAM): vz_alternate_charset (2048), vz_alternate_screen (1000).
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -31,6 +33,12 @@ enum class AsmSyntax { Acme, Ca65, KickAssembler };
 // "acme", "ca65", "kickass"; nullopt for anything else.
 std::optional<AsmSyntax> AsmSyntaxNamed(std::string_view name);
 
+// The interlaced look's second character set and screen.
+struct AsmAlternate {
+    std::array<std::uint8_t, 2048> charset;
+    std::array<std::uint8_t, 1000> screen;
+};
+
 struct AsmData {
     std::span<const std::uint8_t, 2048> charset;
     std::span<const std::uint8_t, 1000> screen;
@@ -48,6 +56,7 @@ struct AsmData {
     // The frames' registers and colour-RAM fill when they differ from `shared`
     // (multicolour, no colour RAM per frame).
     std::optional<SharedColours> framesShared = std::nullopt;
+    std::optional<AsmAlternate> alternate = std::nullopt;
 };
 
 std::string BuildAsmSource(const AsmData& data, AsmSyntax syntax);

@@ -69,6 +69,19 @@ void emitDisplaySetup(Assembler& a, const SavedState& saved, const DisplayStyle&
     a.store(kKeyboardBufferCount, 0);  // keys pressed before the start do not end the show
 }
 
+void emitColourRamCopy(Assembler& a, std::uint16_t from) {
+    // Four overlapping page strides cover the 1000 bytes.
+    a.emit(LDX, Immediate, 0);
+    const Label copy = a.newLabel();
+    a.bind(copy);
+    for (int offset : {0x000, 0x100, 0x200, 0x2E8}) {
+        a.emit(LDA, AbsoluteX, from + offset);
+        a.emit(STA, AbsoluteX, kColourRam + offset);
+    }
+    a.emit(INX);
+    a.emit(BNE, Relative, copy);
+}
+
 void emitDisplayRestore(Assembler& a, const SavedState& saved) {
     // Bit 7 of $D011 read back the raster line; it goes back as 0.
     a.emit(LDA, Absolute, saved.d011);

@@ -34,6 +34,8 @@ SavedState newSavedState(Assembler& a);
 // 1000 bytes at `colours` when given (before the screen is shown).
 void emitDisplaySetup(Assembler& a, const SavedState& saved, const DisplayStyle& style,
                       std::optional<Label> colours = std::nullopt);
+// Copies 1000 colour-RAM values from `from` to $D800 (changes X).
+void emitColourRamCopy(Assembler& a, std::uint16_t from);
 // Puts the saved registers back and clears the text screen (which also
 // refills colour RAM with the cursor colour).
 void emitDisplayRestore(Assembler& a, const SavedState& saved);

@@ -9,6 +9,7 @@ inline constexpr std::uint16_t kBasicStart = 0x0801;  // load address of every p
 inline constexpr std::uint16_t kCharsetAddress = 0x2000;
 inline constexpr std::uint16_t kScreenAddress = 0x2800;       // the viewer's screen, the player's first
 inline constexpr std::uint16_t kSecondScreenAddress = 0x2C00;  // the player's second screen
+inline constexpr std::uint16_t kViewerColoursAddress = 0x2C00;  // the viewer's colour RAM, copied at start
 inline constexpr std::uint16_t kColourRam = 0xD800;
 inline constexpr int kCharsetSize = 2048;
 inline constexpr int kScreenSize = 1000;

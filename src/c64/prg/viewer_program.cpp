@@ -10,26 +10,14 @@ using enum Mode;
 
 namespace {
 
-constexpr std::uint16_t kColourCopyAddress = 0x2C00;
-
 std::vector<std::uint8_t> build(std::span<const std::uint8_t, 2048> charset, std::span<const std::uint8_t, 1000> screen,
                                 CharacterMode mode, const std::uint8_t* colours, const SharedColours& shared) {
     const std::uint16_t codeStart = CodeStartAddress();
     Assembler a(codeStart);
     const SavedState saved = newSavedState(a);
     emitDisplaySetup(a, saved, DisplayStyle::of(mode, shared));
-    if (colours) {
-        // Each cell's own colour over the fill: four overlapping page strides.
-        a.emit(LDX, Immediate, 0);
-        const Label copy = a.newLabel();
-        a.bind(copy);
-        for (int offset : {0x000, 0x100, 0x200, 0x2E8}) {
-            a.emit(LDA, AbsoluteX, kColourCopyAddress + offset);
-            a.emit(STA, AbsoluteX, kColourRam + offset);
-        }
-        a.emit(INX);
-        a.emit(BNE, Relative, copy);
-    }
+    // Each cell's own colour over the fill.
+    if (colours) emitColourRamCopy(a, kViewerColoursAddress);
 
     const Label waitKey = a.newLabel();
     a.bind(waitKey);
@@ -46,7 +34,7 @@ std::vector<std::uint8_t> build(std::span<const std::uint8_t, 2048> charset, std
     image.place(codeStart, a.finish());
     image.place(kCharsetAddress, charset);
     image.place(kScreenAddress, screen);
-    if (colours) image.place(kColourCopyAddress, std::span<const std::uint8_t>(colours, 1000));
+    if (colours) image.place(kViewerColoursAddress, std::span<const std::uint8_t>(colours, 1000));
     return image.fileBytes();
 }
 

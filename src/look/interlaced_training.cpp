@@ -1,0 +1,119 @@
+#include "look/interlaced_training.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "look/dither/light.h"
+#include "look/look_conversion.h"
+
+namespace vz::look {
+
+namespace {
+
+constexpr int kCells = 1000;
+// Turns of polishing one picture against the other's remainder.
+constexpr int kAlternations = 4;
+
+// The picture that, shown in turn with `other`, makes the source's light:
+// twice the source's light less the other's, within what a screen can show.
+GreyFrame remainder(const GreyFrame& source, const GreyFrame& other) {
+    GreyFrame out(source.size());
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        const double light = std::clamp(2 * dither::LightOf(source[i]) - dither::LightOf(other[i]), 0.0, 1.0);
+        out[i] = int(std::lround(dither::GreyOfLight(light)));
+    }
+    return out;
+}
+
+// The look's reduction of `target` with every cell in its own variable grey.
+GreyFrame reduceInCellGreys(const GreyFrame& target, const Settings& s, const CharacterModel& m, const int* matrix) {
+    const std::vector<Sample> samples(target.begin(), target.end());
+    const BitPairGreys greys{m.fixedLevel[0], m.fixedLevel[1], m.fixedLevel[2], 0};
+    std::vector<GreyFrame> byOption;
+    for (int option : m.options) {
+        BitPairGreys g = greys;
+        g[3] = option;
+        std::vector<Sample> out(kFrameSamples);
+        ReducePicture(samples.data(), out.data(), kFrameWidth, kFrameHeight, s, matrix, 4, g,
+                      dither::Averages::Light);
+        byOption.emplace_back(out.begin(), out.end());
+    }
+    GreyFrame reduced(kFrameSamples);
+    for (int cell = 0; cell < kCells; ++cell) {
+        const auto o = std::find(m.options.begin(), m.options.end(), m.cellVariables[cell]) - m.options.begin();
+        const int x0 = (cell % 40) * 8, y0 = (cell / 40) * 8;
+        for (int y = y0; y < y0 + 8; ++y)
+            std::copy_n(byOption[o].begin() + y * kFrameWidth + x0, 8, reduced.begin() + y * kFrameWidth + x0);
+    }
+    return reduced;
+}
+
+// The squared error of the greys the eye sees (3x3 blur of light) of `shown` against the source's.
+double seenError(const GreyFrame& source, const GreyFrame& shown) {
+    const auto blurred = [](const GreyFrame& f) {
+        std::vector<double> light(f.size()), out(f.size());
+        for (std::size_t i = 0; i < f.size(); ++i) light[i] = dither::LightOf(f[i]);
+        for (int y = 0; y < kFrameHeight; ++y)
+            for (int x = 0; x < kFrameWidth; ++x) {
+                double sum = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        sum += light[std::clamp(y + dy, 0, kFrameHeight - 1) * kFrameWidth +
+                                     std::clamp(x + dx, 0, kFrameWidth - 1)];
+                out[y * kFrameWidth + x] = dither::GreyOfLight(sum / 9);
+            }
+        return out;
+    };
+    const std::vector<double> want = blurred(source), got = blurred(shown);
+    double e = 0;
+    for (std::size_t i = 0; i < want.size(); ++i) e += (got[i] - want[i]) * (got[i] - want[i]);
+    return e;
+}
+
+}  // namespace
+
+GreyFrame MeanOfScreens(const GreyFrame& a, const GreyFrame& b) {
+    GreyFrame out(a.size());
+    for (std::size_t i = 0; i < a.size(); ++i)
+        out[i] = int(std::lround(dither::GreyOfLight((dither::LightOf(a[i]) + dither::LightOf(b[i])) / 2)));
+    return out;
+}
+
+InterlacedScreens TrainInterlacedScreens(const GreyFrame& frame, const GreyFrame& reduced, const Settings& s,
+                                         const CharacterModel& model, const int* matrix, int count, int polishRounds) {
+    InterlacedScreens out;
+    auto& [charsA, charsB] = out.characters;
+    auto& [cellsA, cellsB] = out.cells;
+    charsA = TrainC64Characters({frame}, {reduced}, model, count);
+    cellsA = MatchC64Cells(frame, reduced, charsA, model);
+    PolishC64Screen(frame, charsA, cellsA, model, polishRounds);
+
+    // From here on both pictures keep the first's colour RAM.
+    CharacterModel shared = model;
+    shared.cellVariables.resize(kCells);
+    for (int cell = 0; cell < kCells; ++cell) shared.cellVariables[cell] = cellsA[cell].variable;
+    GreyFrame shownA = RenderC64Screen(charsA, cellsA, model);
+    {
+        const GreyFrame target = remainder(frame, shownA);
+        const GreyFrame start = reduceInCellGreys(target, s, shared, matrix);
+        charsB = TrainC64Characters({target}, {start}, shared, count);
+        cellsB = MatchC64Cells(target, start, charsB, shared);
+        PolishC64Screen(target, charsB, cellsB, shared, polishRounds);
+    }
+    GreyFrame shownB = RenderC64Screen(charsB, cellsB, shared);
+    double best = seenError(frame, MeanOfScreens(shownA, shownB));
+    InterlacedScreens kept = out;
+    for (int turn = 0; turn < kAlternations; ++turn) {
+        const bool first = turn % 2 == 0;
+        const GreyFrame target = remainder(frame, first ? shownB : shownA);
+        PolishC64Screen(target, out.characters[first ? 0 : 1], out.cells[first ? 0 : 1], shared, polishRounds);
+        (first ? shownA : shownB) = RenderC64Screen(out.characters[first ? 0 : 1], out.cells[first ? 0 : 1], shared);
+        const double e = seenError(frame, MeanOfScreens(shownA, shownB));
+        if (e >= best) continue;
+        best = e;
+        kept = out;
+    }
+    return kept;
+}
+
+}  // namespace vz::look
