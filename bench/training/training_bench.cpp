@@ -28,8 +28,8 @@ std::unique_ptr<Workspace> photoWorkspace(int frames) {
 // "Process" on one 320x200 frame, 16 iterations, 8x8: args are InitMethod, ClusteringMethod.
 void BM_Process(benchmark::State& state) {
     auto ws = photoWorkspace(1);
-    ws->settings.InitMethod = int(state.range(0));
-    ws->settings.ClusteringMethod = int(state.range(1));
+    ws->settings.InitMethod = InitMethod(state.range(0));
+    ws->settings.ClusteringMethod = ClusteringMethod(state.range(1));
     const std::vector<Sample> startBook = ws->codebook(BlockKind::Char8x8);
     NullDisplay display;
     Application app(*ws, display);
@@ -144,8 +144,8 @@ BENCHMARK(BM_ClusteringPasses)
 // Hoard training over many frames: extract-and-prune start, 16 hoard passes.
 void BM_HoardTraining(benchmark::State& state) {
     auto ws = photoWorkspace(int(state.range(0)));
-    ws->settings.InitMethod = int(InitMethod::Extract);
-    ws->settings.ClusteringMethod = int(ClusteringMethod::HoardAndMerge);
+    ws->settings.InitMethod = InitMethod::Extract;
+    ws->settings.ClusteringMethod = ClusteringMethod::HoardAndMerge;
     NullDisplay display;
     Application app(*ws, display);
     for (auto _ : state) benchmark::DoNotOptimize(Process(app));
