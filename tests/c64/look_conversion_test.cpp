@@ -152,9 +152,9 @@ TEST_P(LookScreen, TheSavedFilesDescribeExactlyTheC64View) {
     std::set<int> seen(colours.begin(), colours.end());
     const bool chosenGreys = c.look.greys == SharedGreys::PerPicture;
     if (chosenGreys) {
-        EXPECT_NE(greys, (std::array<int, 4>{149, 68, 108, 0})) << "the bright disc wants white";
+        EXPECT_NE(greys, kClassicGreys) << "the bright disc wants white";
     } else {
-        EXPECT_EQ(greys, (std::array<int, 4>{149, 68, 108, 0}));
+        EXPECT_EQ(greys, kClassicGreys);
     }
     if (c.hires == 0) {
         for (int v : seen) EXPECT_TRUE(v == 8 || ((chooses || chosenGreys) && v == 9)) << v;
@@ -362,12 +362,12 @@ TEST(LookAnimation, GivesEveryFrameItsScreenAndColours) {
 TEST(LookAnimation, TheClipIsMadeInThePlayersGreys) {
     auto s = std::make_unique<Session>();
     s->look(lookOfPreset(LookPreset::BestGreys));
-    ASSERT_NE(C64ScreenOf(s->ws).greys, (std::array<int, 4>{149, 68, 108, 0}));
-    EXPECT_EQ(look::AnimationOf(s->ws, C64ScreenOf(s->ws), {}, look::GreysOfPlayer::Classic).greys, (std::array<int, 4>{149, 68, 108, 0}));
+    ASSERT_NE(C64ScreenOf(s->ws).greys, kClassicGreys);
+    EXPECT_EQ(look::AnimationOf(s->ws, C64ScreenOf(s->ws), {}, look::GreysOfPlayer::Classic).greys, kClassicGreys);
     EXPECT_EQ(look::AnimationOf(s->ws, C64ScreenOf(s->ws), {}, look::GreysOfPlayer::Chosen).greys, C64ScreenOf(s->ws).greys);
 
     s->look(with(DitherKind::Bayer, TrainIn::Grey, CellColours::Black, SharedGreys::PerPicture));
-    ASSERT_NE(C64ScreenOf(s->ws).greys, (std::array<int, 4>{149, 68, 108, 0}));
+    ASSERT_NE(C64ScreenOf(s->ws).greys, kClassicGreys);
     const look::Animation classic = look::AnimationOf(s->ws, C64ScreenOf(s->ws), {ScreenBytes{}}, look::GreysOfPlayer::Classic);
     ASSERT_TRUE(classic.ownCharset);
     // Character 0 packed from codeword 0 reduced in the classic greys.
