@@ -62,7 +62,7 @@ void plainProcess(Application& app, std::uint64_t seed) {
         case 1: CreateStepCodebook(ws, kind); v.ShowCodebook(kind); break;
         case 2: reference::CreateExtractedCodebook(ws, kind); v.ShowCodebook(kind); break;
         case 3: {
-            const TrainingBlocks cells = TrainingBlocks::extract(ws, kind);
+            const TrainingBlocks cells = TrainingBlocks::extract(ws, kind, ws.settings.trainingFrameCount());
             const PairReductionResult r = reference::ReducePairs(cells.data.data(), cells.count(), cells.samples, true);
             for (int i = 0; i < r.codewordCount; ++i)
                 storeBlockInCodebook(ws.codebook(kind), kind, i, r.codewords.data() + std::size_t(i) * cells.samples);
@@ -177,7 +177,7 @@ TEST(Process, PairReductionShowsTheLatestPairAfterEveryPass) {
     loadPhotoLike(*rig.ws, 1, 6);
     rig.ws->settings.InitMethod = InitMethod::PairReduction;
     rig.ws->settings.IterationCount = 16;
-    const TrainingBlocks cells = TrainingBlocks::extract(*rig.ws, BlockKind::Char8x8);
+    const TrainingBlocks cells = TrainingBlocks::extract(*rig.ws, BlockKind::Char8x8, rig.ws->settings.trainingFrameCount());
     const PairReductionResult expected = ReducePairs(cells.data.data(), 1000, 64);
     ASSERT_EQ(expected.levels.size(), 2u);
 
@@ -300,7 +300,7 @@ TEST(Process, FramesPastTheLastSlotAreNotTouched) {
 TEST(ClearCodebookCommand, Clears16x16WhileShowing8x8) {
     Rig rig;
     loadPhotoLike(*rig.ws, 1);
-    CreateExtractedCodebook(*rig.ws, BlockKind::Char8x8);
+    CreateExtractedCodebook(*rig.ws, BlockKind::Char8x8, rig.ws->settings.trainingFrameCount());
     RandomSource random(4);
     testing::fillCodebookRandomly(*rig.ws, BlockKind::Block16x16, random);
     rig.ws->selectionOf(BlockKind::Block16x16).SelectedCell = {4, 6};

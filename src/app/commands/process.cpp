@@ -74,7 +74,7 @@ Status createInitialCodebook(Application& app, BlockKind kind) {
     switch (ws.settings.InitMethod) {
         case InitMethod::Random: {
             RandomSource random(app.randomSeed);
-            CreateRandomCodebook(ws, kind, random);
+            CreateRandomCodebook(ws, kind, ws.settings.trainingFrameCount(), random);
             app.randomSeed = random.state();  // the next run goes on with fresh draws
             app.views.ShowCodebook(kind);
             break;
@@ -84,12 +84,12 @@ Status createInitialCodebook(Application& app, BlockKind kind) {
             app.views.ShowCodebook(kind);
             break;
         case InitMethod::Extract:
-            CreateExtractedCodebook(ws, kind);
+            CreateExtractedCodebook(ws, kind, ws.settings.trainingFrameCount());
             app.views.ShowCodebook(kind);
             break;
         case InitMethod::PairReduction: {
             PairReductionResult result;
-            if (Status st = RunPairReduction(ws, kind, &result); !st) return st;
+            if (Status st = RunPairReduction(ws, kind, ws.settings.trainingFrameCount(), &result); !st) return st;
             showPairReduction(app, kind, result);
             break;  // the iterations or step 4 redraw the codebook view
         }
@@ -129,7 +129,7 @@ Status Process(Application& app) {
     } else {
         const bool clustering = s.ClusteringMethod == ClusteringMethod::DirectCentroid ||
                                 s.ClusteringMethod == ClusteringMethod::HoardAndMerge;
-        const TrainingBlocks blocks = clustering ? TrainingBlocks::extract(ws, kind) : TrainingBlocks{};
+        const TrainingBlocks blocks = clustering ? TrainingBlocks::extract(ws, kind, s.trainingFrameCount()) : TrainingBlocks{};
         const int step = 255 / iterations;
         std::vector<int> choices;  // each block's nearest codeword in the last pass
         for (int i = 0; i < iterations; ++i) {
