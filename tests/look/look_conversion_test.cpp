@@ -18,17 +18,13 @@
 #include "look/look_conversion.h"
 #include "input/picture_fit.h"
 #include "c64_screen_parts.h"
+#include "file_bytes.h"
 #include "temp_folder.h"
 #include "training/block_ops.h"
 #include "training/thread_team.h"
 
 namespace vz {
 namespace {
-
-std::vector<std::uint8_t> readFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A photo-like frame: gradients, a bright disc, fine stripes, some noise.
 void fillFrame(Workspace& ws) {
@@ -126,10 +122,10 @@ TEST_P(LookScreen, TheSavedFilesDescribeExactlyTheC64View) {
     ASSERT_TRUE(SaveC64VQFrame(s->app, dir / "f.vqframe").ok);
     ASSERT_TRUE(SaveC64Codebook(s->app, dir / "c.vqcodebook").ok);
     ASSERT_TRUE(SaveC64Colours(s->app, dir / "c.vqcolours").ok);
-    const auto frame = readFile(dir / "f.vqframe"), colours = readFile(dir / "c.vqcolours");
+    const auto frame = test::ReadFileBytes(dir / "f.vqframe"), colours = test::ReadFileBytes(dir / "c.vqcolours");
     ASSERT_EQ(frame.size(), 1000u);
     ASSERT_EQ(colours.size(), 1000u);
-    std::vector<std::uint8_t> charset = readFile(dir / "c.vqcodebook");
+    std::vector<std::uint8_t> charset = test::ReadFileBytes(dir / "c.vqcodebook");
     if (c.hires == 1) {  // the hires set the programs pack: one bit per pixel, set for the foreground
         charset.assign(2048, 0);
         for (int i = 0; i < 256; ++i)
