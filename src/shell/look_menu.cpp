@@ -28,7 +28,10 @@ namespace {
 std::string itemName(LookPart part, const LookSettings& look) {
     const LookList* list = LookListOf(part);
     if (!list) return "\"Hires C64\"";
-    return "\"" + std::string(list->choiceOf(list->current(look))->menuLabel) + "\"";
+    std::string name = "\"";
+    name += list->choiceOf(list->current(look))->menuLabel;
+    name += '"';
+    return name;
 }
 
 // Empty when choosing `look`, which changes the `changed` parts, can act in the
