@@ -28,8 +28,8 @@ std::unique_ptr<Workspace> photoWorkspace(int frames) {
 // "Process" on one 320x200 frame, 16 iterations, 8x8: args are InitMethod, ClusteringMethod.
 void BM_Process(benchmark::State& state) {
     auto ws = photoWorkspace(1);
-    ws->settings.InitMethod = int(state.range(0));
-    ws->settings.ClusteringMethod = int(state.range(1));
+    ws->settings.InitMethod = InitMethod(state.range(0));
+    ws->settings.ClusteringMethod = ClusteringMethod(state.range(1));
     const std::vector<Sample> startBook = ws->codebook(BlockKind::Char8x8);
     NullDisplay display;
     Application app(*ws, display);
@@ -69,7 +69,7 @@ BENCHMARK(BM_ProcessPlainExtractCentroid)->Unit(benchmark::kMillisecond);
 // Pair reduction of one 8x8 frame (1000 cells, two levels), and of several frames.
 void BM_PairReduction(benchmark::State& state) {
     auto ws = photoWorkspace(int(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(RunPairReduction(*ws, BlockKind::Char8x8));
+    for (auto _ : state) benchmark::DoNotOptimize(RunPairReduction(*ws, BlockKind::Char8x8, ws->settings.trainingFrameCount()));
 }
 BENCHMARK(BM_PairReduction)->ArgName("frames")->Arg(1)->Arg(4)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
 
@@ -78,7 +78,7 @@ BENCHMARK(BM_PairReduction)->ArgName("frames")->Arg(1)->Arg(4)->Arg(16)->Arg(32)
 void BM_PairReductionClip(benchmark::State& state) {
     auto ws = photoWorkspace(int(state.range(0)));
     ForceThreads(int(state.range(1)));
-    for (auto _ : state) benchmark::DoNotOptimize(RunPairReduction(*ws, BlockKind::Char8x8));
+    for (auto _ : state) benchmark::DoNotOptimize(RunPairReduction(*ws, BlockKind::Char8x8, ws->settings.trainingFrameCount()));
     ForceThreads(0);
 }
 BENCHMARK(BM_PairReductionClip)
@@ -91,7 +91,7 @@ BENCHMARK(BM_PairReductionClip)
 // Plain pair reduction of one frame with the distance table built once.
 void BM_PairReductionPlainKeptDistances(benchmark::State& state) {
     auto ws = photoWorkspace(1);
-    const TrainingBlocks cells = TrainingBlocks::extract(*ws, BlockKind::Char8x8);
+    const TrainingBlocks cells = TrainingBlocks::extract(*ws, BlockKind::Char8x8, ws->settings.trainingFrameCount());
     for (auto _ : state) benchmark::DoNotOptimize(reference::ReducePairs(cells.data.data(), 1000, 64, true));
 }
 BENCHMARK(BM_PairReductionPlainKeptDistances)->Unit(benchmark::kMillisecond);
@@ -100,7 +100,7 @@ BENCHMARK(BM_PairReductionPlainKeptDistances)->Unit(benchmark::kMillisecond);
 // cell count as well as on the full 1000 cells of one frame.
 void BM_PairLevelPlainRecomputed(benchmark::State& state) {
     auto ws = photoWorkspace(1);
-    const TrainingBlocks cells = TrainingBlocks::extract(*ws, BlockKind::Char8x8);
+    const TrainingBlocks cells = TrainingBlocks::extract(*ws, BlockKind::Char8x8, ws->settings.trainingFrameCount());
     const int count = int(state.range(0));
     for (auto _ : state) benchmark::DoNotOptimize(reference::PairLevel(cells.data.data(), count, 64, false));
 }
@@ -108,7 +108,7 @@ BENCHMARK(BM_PairLevelPlainRecomputed)->ArgName("cells")->Arg(250)->Arg(1000)->U
 
 void BM_PairLevelFast(benchmark::State& state) {
     auto ws = photoWorkspace(1);
-    const TrainingBlocks cells = TrainingBlocks::extract(*ws, BlockKind::Char8x8);
+    const TrainingBlocks cells = TrainingBlocks::extract(*ws, BlockKind::Char8x8, ws->settings.trainingFrameCount());
     const int count = int(state.range(0));
     for (auto _ : state) benchmark::DoNotOptimize(PairLevel(cells.data.data(), count, 64));
 }
@@ -120,9 +120,9 @@ BENCHMARK(BM_PairLevelFast)->ArgName("cells")->Arg(250)->Arg(1000)->Unit(benchma
 void BM_ClusteringPasses(benchmark::State& state) {
     const auto kind = static_cast<BlockKind>(state.range(0));
     auto ws = photoWorkspace(1);
-    CreateExtractedCodebook(*ws, kind);
+    CreateExtractedCodebook(*ws, kind, ws->settings.trainingFrameCount());
     const std::vector<Sample> startBook = ws->codebook(kind);
-    const TrainingBlocks blocks = TrainingBlocks::extract(*ws, kind);
+    const TrainingBlocks blocks = TrainingBlocks::extract(*ws, kind, ws->settings.trainingFrameCount());
     const bool hoard = state.range(1) == int(ClusteringMethod::HoardAndMerge);
     for (auto _ : state) {
         ws->codebook(kind) = startBook;
@@ -144,8 +144,8 @@ BENCHMARK(BM_ClusteringPasses)
 // Hoard training over many frames: extract-and-prune start, 16 hoard passes.
 void BM_HoardTraining(benchmark::State& state) {
     auto ws = photoWorkspace(int(state.range(0)));
-    ws->settings.InitMethod = int(InitMethod::Extract);
-    ws->settings.ClusteringMethod = int(ClusteringMethod::HoardAndMerge);
+    ws->settings.InitMethod = InitMethod::Extract;
+    ws->settings.ClusteringMethod = ClusteringMethod::HoardAndMerge;
     NullDisplay display;
     Application app(*ws, display);
     for (auto _ : state) benchmark::DoNotOptimize(Process(app));
@@ -155,7 +155,7 @@ BENCHMARK(BM_HoardTraining)->ArgName("frames")->Arg(16)->Arg(255)->Unit(benchmar
 // One plain hoard pass over the same frames (a plain 16-pass run takes 16 times as long).
 void BM_HoardPassPlain(benchmark::State& state) {
     auto ws = photoWorkspace(int(state.range(0)));
-    CreateExtractedCodebook(*ws, BlockKind::Char8x8);
+    CreateExtractedCodebook(*ws, BlockKind::Char8x8, ws->settings.trainingFrameCount());
     for (auto _ : state) reference::HoardPass(*ws, BlockKind::Char8x8);
 }
 BENCHMARK(BM_HoardPassPlain)->ArgName("frames")->Arg(255)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -46,10 +46,10 @@ void SetPruneThreshold(Application& app, int value) {
     app.ws.settings.PruneThreshold = clampTo(value, kPruneThresholdRange) * 100;
 }
 
-void SetInitMethod(Application& app, int index) { app.ws.settings.InitMethod = std::clamp(index, 0, 4); }
+void SetInitMethod(Application& app, int index) { app.ws.settings.InitMethod = InitMethod(std::clamp(index, 0, 4)); }
 
 void SetClusteringMethod(Application& app, int index) {
-    app.ws.settings.ClusteringMethod = std::clamp(index, 0, 1);
+    app.ws.settings.ClusteringMethod = ClusteringMethod(std::clamp(index, 0, 1));
 }
 
 void SetBlockMode(Application& app, int index) {

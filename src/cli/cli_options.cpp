@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/controls.h"
+#include "app/look_choices.h"
 #include "app/look_rules.h"
 #include "cli/option_text.h"
 #include "cli/same_file.h"
@@ -72,29 +73,43 @@ CLI::Validator choice(std::vector<std::string> names) {
         "", "choice");
 }
 
-// The names of the look's choices, in the order of their settings' values.
-const std::vector<std::string> kLookNames{"classic", "best", "best-greys", "best-interlaced"};
-const std::vector<std::string> kDitherNames{"classic", "bayer", "blue-noise", "floyd-steinberg", "atkinson"};
-const std::vector<std::string> kCellColourNames{"black", "black-white"};
-const std::vector<std::string> kGreysNames{"classic", "per-picture"};
+// A choice of one of the look's lists, taking the choice's value; the error
+// lists the names.
+CLI::Validator lookChoice(const LookList& list) {
+    std::vector<std::string> names;
+    for (const LookChoice& c : list.choices) names.emplace_back(c.cliName);
+    std::string all;
+    for (const auto& n : names) all += (all.empty() ? "" : ", ") + n;
+    return CLI::Validator(
+        [&list, all](std::string& value) -> std::string {
+            const LookChoice* c = list.choiceNamed(value);
+            if (!c) return value + " is not one of " + all;
+            value = std::to_string(c->value);
+            return {};
+        },
+        "", "choice");
+}
+
+// Where the options keep each list's choice, given or not.
+std::optional<int> Options::*givenIn(const LookList& list) {
+    const std::string option = list.option;
+    if (option == "--dither") return &Options::dither;
+    if (option == "--train-in") return &Options::trainIn;
+    if (option == "--cell-colours") return &Options::cellColours;
+    if (option == "--greys") return &Options::greys;
+    if (option == "--fit") return &Options::fit;
+    return &Options::levels;
+}
 
 // The option that set a part of the look: given itself, or by --look, or
 // left at its default.
 std::string lookOption(const Options& o, LookPart part, const LookSettings& look) {
-    const auto named = [&o](const char* option, const std::optional<int>& given, int value,
-                            const std::vector<std::string>& names) {
-        if (given) return std::string(option) + " " + names[std::size_t(value)];
-        if (o.look != 0) return "--look " + kLookNames[std::size_t(o.look)];
-        return std::string(option) + " " + names[std::size_t(value)] + " (the default)";
-    };
-    switch (part) {
-        case LookPart::Dither: return named("--dither", o.dither, int(look.dither), kDitherNames);
-        case LookPart::CellColours:
-            return named("--cell-colours", o.cellColours, int(look.cellColours), kCellColourNames);
-        case LookPart::Greys: return named("--greys", o.greys, int(look.greys), kGreysNames);
-        case LookPart::Hires: break;
-    }
-    return "--hires";
+    const LookList* list = LookListOf(part);
+    if (!list) return "--hires";
+    const std::string given = std::string(list->option) + " " + list->choiceOf(list->current(look))->cliName;
+    if (o.*givenIn(*list)) return given;
+    if (o.look != 0) return "--look " + std::string(LookPresets().choiceOf(o.look)->cliName);
+    return given + " (the default)";
 }
 
 // A look that could not act in the mode is refused, naming both options.
@@ -191,13 +206,10 @@ std::string refusal(const CLI::App& app, Options& o, const std::string& seedText
 }  // namespace
 
 LookSettings lookOf(const Options& o) {
-    LookSettings look = lookOfPreset(static_cast<LookPreset>(o.look));
-    if (o.dither) look.dither = static_cast<DitherKind>(*o.dither);
-    if (o.trainIn) look.trainIn = static_cast<TrainIn>(*o.trainIn);
-    if (o.cellColours) look.cellColours = static_cast<CellColours>(*o.cellColours);
-    if (o.fit) look.fit = static_cast<FitKind>(*o.fit);
-    if (o.levels) look.levels = static_cast<LevelsKind>(*o.levels);
-    if (o.greys) look.greys = static_cast<SharedGreys>(*o.greys);
+    LookSettings look = LookPresets().with({}, o.look);
+    for (const LookList& list : LookLists())
+        if (!list.isPresets())
+            if (const std::optional<int>& given = o.*givenIn(list)) look = list.with(look, *given);
     return look;
 }
 
@@ -237,40 +249,11 @@ ParseResult parseOptions(int argc, const char* const* argv) {
     app.add_option("--seed", seedText, "seed of \"Random from Image(s)\" (reproducible runs), 0 to 2^64-1")
         ->option_text("N");
 
-    app.add_option("--look", o.look,
-                   "the look preset: classic (default, the classic conversion byte for byte); best (blue noise, "
-                   "characters trained in C64 greys, black or white per cell, cover fit); best-greys "
-                   "(the same with one colour-RAM value for all cells, and four greys chosen per picture); best-interlaced "
-                   "(best with two character sets and screens shown on alternate frames, seen as their mean: "
-                   "flickers at 50 Hz)")
-        ->transform(choice(kLookNames))->option_text("classic|best|best-greys|best-interlaced");
-    app.add_option("--dither", o.dither,
-                   "classic (\"Dither Strength\", \"Additive Dither\"), bayer (centred 8x8, no brightness bias), "
-                   "blue-noise (tiled void-and-cluster mask), floyd-steinberg or atkinson (serpentine error diffusion)")
-        ->transform(choice(kDitherNames))->option_text("KIND");
-    app.add_option("--train-in", o.trainIn,
-                   "grey (classic: the codebook is trained on grey samples) or c64 (characters trained on the cells "
-                   "reduced to C64 greys, matched by a 3x3 blur of what the eye sees)")
-        ->transform(choice({"grey", "c64"}))->option_text("grey|c64");
-    app.add_option("--cell-colours", o.cellColours,
-                   "black (classic) or black-white: each multicolour cell takes black or white for its fourth colour "
-                   "(hires two-colour: any of the five greys as foreground); refused in hires four levels")
-        ->transform(choice(kCellColourNames))->option_text("black|black-white");
-    app.add_option("--greys", o.greys,
-                   "multicolour greys shared by all cells: classic ($D021 light grey 15, $D022 dark grey 11, $D023 "
-                   "grey 12, colour RAM 8: black) or per-picture: four of the five greys 0, 68, 108, 149, 255 "
-                   "chosen for each picture, white (1) standing in the register of the grey left out, colour RAM 9 "
-                   "(white) when black is left out; only with the look's own dithers, multicolour, --cell-colours black")
-        ->transform(choice(kGreysNames))->option_text("classic|per-picture");
-    app.add_option("--fit", o.fit,
-                   "pictures and video frames of other sizes: cut (classic: top-left 320x200), contain (scaled to fit, "
-                   "centred, black bars) or cover (scaled to fill, centred crop); contain and cover apply a JPEG's "
-                   "EXIF orientation")
-        ->transform(choice({"cut", "contain", "cover"}))->option_text("cut|contain|cover");
-    app.add_option("--levels", o.levels,
-                   "none (classic) or auto: each picture's or video frame's 1st to 99th percentile is stretched over "
-                   "the greys the C64 shows")
-        ->transform(choice({"none", "auto"}))->option_text("none|auto");
+    for (const LookList& list : LookLists()) {
+        CLI::Option* option = list.isPresets() ? app.add_option(list.option, o.look, list.help)
+                                               : app.add_option(list.option, o.*givenIn(list), list.help);
+        option->transform(lookChoice(list))->option_text(list.valueTextOrNames());
+    }
 
     app.add_option("--video", o.video, "video file whose first frames go into the frames from --source-frame")->option_text("FILE");
     app.add_option("--load-codebook8x8", o.loadCodebook8x8, "\"Open Codebook 8x8\" from FILE")->option_text("FILE");

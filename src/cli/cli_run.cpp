@@ -45,8 +45,8 @@ void applySettings(Application& app, const Options& o) {
         app.views.ShowCodebook(kind);
         app.views.MarkSelectedCodeword(kind);
     }
-    if (o.initMethod != s.InitMethod) SetInitMethod(app, o.initMethod);
-    if (o.clustering != s.ClusteringMethod) SetClusteringMethod(app, o.clustering);
+    if (o.initMethod != int(s.InitMethod)) SetInitMethod(app, o.initMethod);
+    if (o.clustering != int(s.ClusteringMethod)) SetClusteringMethod(app, o.clustering);
     if (o.iterations != s.IterationCount) SetIterationLoop(app, o.iterations);
     if (o.pruneThreshold * 100 != s.PruneThreshold) SetPruneThreshold(app, o.pruneThreshold);
 

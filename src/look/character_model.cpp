@@ -27,7 +27,7 @@ CharacterModel ModelFor(const Settings& s, const std::array<int, 4>& greys) {
         m.options = cellColours ? std::vector<int>{255, 0, 68, 108, 149} : std::vector<int>{255};
         return m;
     }
-    m.fixedLevel = {149, 68, 108, 0};
+    m.fixedLevel = kClassicGreys;
     // No code shows colour RAM; in hires it holds the foreground, white as
     // in two colours.
     m.options = {255};

@@ -18,7 +18,7 @@ namespace vz::look {
 // In multicolour the look's dithers write `greys` (those of bit pairs 00..11);
 // they spread grey values, or light.
 void ReducePicture(const Sample* src, Sample* dst, int w, int h, const Settings& s, const int* matrix, int rows,
-                   const std::array<int, 4>& greys = {149, 68, 108, 0},
+                   const std::array<int, 4>& greys = kClassicGreys,
                    dither::Averages averages = dither::Averages::GreyValues);
 
 // The first reduction of a frame that characters are trained on: the look's
@@ -45,7 +45,7 @@ struct Animation {
     std::array<std::uint8_t, 2048> charset{};  // multicolour bit pairs or hires bits
     bool ownCharset = false;                   // false: the caller packs the shown codebook
     std::vector<ScreenBytes> screens, colours;  // colours empty: today's colour RAM
-    std::array<int, 4> greys{149, 68, 108, 0};  // multicolour greys of bit pairs 00..11
+    std::array<int, 4> greys = kClassicGreys;  // multicolour greys of bit pairs 00..11
 };
 // Whether the player can show greys chosen for the clip, or shows the classic four.
 enum class GreysOfPlayer { Classic, Chosen };

@@ -52,7 +52,7 @@ void DirectCentroidPass(Workspace& ws, BlockKind kind, const TrainingBlocks& blo
 }
 
 void DirectCentroidPass(Workspace& ws, BlockKind kind) {
-    DirectCentroidPass(ws, kind, TrainingBlocks::extract(ws, kind), nullptr);
+    DirectCentroidPass(ws, kind, TrainingBlocks::extract(ws, kind, ws.settings.trainingFrameCount()), nullptr);
 }
 
 void HoardAdd(Hoard& hoard, int i, int block) {
@@ -105,6 +105,6 @@ void HoardPass(Workspace& ws, BlockKind kind, const TrainingBlocks& blocks, std:
     HoardMerge(ws, kind, hoard, blocks);
 }
 
-void HoardPass(Workspace& ws, BlockKind kind) { HoardPass(ws, kind, TrainingBlocks::extract(ws, kind), nullptr); }
+void HoardPass(Workspace& ws, BlockKind kind) { HoardPass(ws, kind, TrainingBlocks::extract(ws, kind, ws.settings.trainingFrameCount()), nullptr); }
 
 }  // namespace vz

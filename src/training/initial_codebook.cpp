@@ -60,9 +60,8 @@ bool IsDistinctBlock(const Workspace& ws, BlockKind kind, int n, int threshold) 
     return true;
 }
 
-int CountDistinctTrainingBlocks(const Workspace& ws, BlockKind kind) {
+int CountDistinctTrainingBlocks(const Workspace& ws, BlockKind kind, int frames) {
     const BlockGeometry& g = geometry(kind);
-    const int frames = ws.settings.trainingFrameCount();
     std::vector<Sample> cells(std::size_t(frames) * g.cellCount() * g.samples);
     for (int k = 0; k < frames; ++k) extractAllCells(ws, kind, k, cells.data() + std::size_t(k) * g.cellCount() * g.samples);
     std::unordered_set<std::string_view> seen;
@@ -72,14 +71,13 @@ int CountDistinctTrainingBlocks(const Workspace& ws, BlockKind kind) {
     return static_cast<int>(seen.size());
 }
 
-int CreateRandomCodebook(Workspace& ws, BlockKind kind, RandomSource& random) {
+int CreateRandomCodebook(Workspace& ws, BlockKind kind, int frames, RandomSource& random) {
     const BlockGeometry& g = geometry(kind);
     ClearCodebook(ws, kind);
-    const int frames = ws.settings.trainingFrameCount();
     const int bound = frames * randomBound(kind);
     // Every distinct block can be taken once; when the frames hold fewer than the
     // count to reach, the draws end as soon as all of them are in the codebook.
-    const int target = std::min({ws.settings.CodebookLimit + 1, bound, CountDistinctTrainingBlocks(ws, kind)});
+    const int target = std::min({ws.settings.CodebookLimit + 1, bound, CountDistinctTrainingBlocks(ws, kind, frames)});
 
     // The accepted codewords, kept contiguous so the exact-copy test is a lookup.
     std::vector<Sample> accepted(std::size_t(kCodewordCount) * g.samples);
@@ -115,12 +113,11 @@ void CreateStepCodebook(Workspace& ws, BlockKind kind) {
     }
 }
 
-int CreateExtractedCodebook(Workspace& ws, BlockKind kind) {
+int CreateExtractedCodebook(Workspace& ws, BlockKind kind, int frames) {
     const BlockGeometry& g = geometry(kind);
     const int S = g.samples;
     const int start = ws.selectionOf(kind).SelectedCodeword;
     const int threshold = ws.settings.PruneThreshold;
-    const int frames = ws.settings.trainingFrameCount();
 
     // Codewords 0..n-1 packed contiguously with their sample sums: a sum gap above
     // the threshold proves a codeword far enough without computing the distance.

@@ -309,14 +309,13 @@ int PairProgressValue(int level, int r, int passes) {
     return int(std::int64_t(r) * 250 / passes);
 }
 
-Status RunPairReduction(Workspace& ws, BlockKind kind, PairReductionResult* result) {
+Status RunPairReduction(Workspace& ws, BlockKind kind, int frames, PairReductionResult* result) {
     const BlockGeometry& g = geometry(kind);
-    const int frames = ws.settings.trainingFrameCount();
     if (!PairReductionFits(frames * g.cellCount(), g.samples))
         return Status::failure("IPR-Iterative Pair Reduction takes at most " + std::to_string(MaxPairReductionFrames(kind)) +
                                " training frames in this block mode; lower \"Amount of Frames\" (now " +
                                std::to_string(frames) + ")");
-    const TrainingBlocks cells = TrainingBlocks::extract(ws, kind);
+    const TrainingBlocks cells = TrainingBlocks::extract(ws, kind, frames);
     PairReductionResult reduced = ReducePairs(cells.data.data(), cells.count(), g.samples, g.cellCount());
     for (int i = 0; i < reduced.codewordCount; ++i)
         storeBlockInCodebook(ws.codebook(kind), kind, i, reduced.codewords.data() + std::size_t(i) * g.samples);

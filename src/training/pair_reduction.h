@@ -53,6 +53,6 @@ int PairProgressValue(int level, int r, int passes);
 // Reduces the cells of the training frames of `kind` and stores the result as
 // codewords 0..count-1 of that codebook; the other codewords keep their content.
 // Refuses (changing nothing) when the training frames hold too many cells.
-Status RunPairReduction(Workspace& ws, BlockKind kind, PairReductionResult* result = nullptr);
+Status RunPairReduction(Workspace& ws, BlockKind kind, int frames, PairReductionResult* result = nullptr);
 
 }  // namespace vz

@@ -4,11 +4,11 @@
 
 namespace vz {
 
-TrainingBlocks TrainingBlocks::extract(const Workspace& ws, BlockKind kind) {
+TrainingBlocks TrainingBlocks::extract(const Workspace& ws, BlockKind kind, int frames) {
     const BlockGeometry& g = geometry(kind);
     TrainingBlocks t;
     t.kind = kind;
-    t.frames = ws.settings.trainingFrameCount();
+    t.frames = frames;
     t.cellsPerFrame = g.cellCount();
     t.samples = g.samples;
     t.data.resize(std::size_t(t.count()) * g.samples);

@@ -14,7 +14,8 @@ struct TrainingBlocks {
     int samples = 0;
     std::vector<Sample> data;  // frame-major, cells in scan order, blocks back to back
 
-    static TrainingBlocks extract(const Workspace& ws, BlockKind kind);
+    // The first `frames` training frames.
+    static TrainingBlocks extract(const Workspace& ws, BlockKind kind, int frames);
 
     int count() const { return frames * cellsPerFrame; }
     // Block n in pass order: frame n / cellsPerFrame, cell n mod cellsPerFrame.

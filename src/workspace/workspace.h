@@ -44,8 +44,8 @@ struct Settings {
     int CodebookLimit = 255;   // highest codeword index the search uses
     int IterationCount = 16;
     int PruneThreshold = 800;
-    int InitMethod = 2;
-    int ClusteringMethod = 1;
+    vz::InitMethod InitMethod = vz::InitMethod::Extract;
+    vz::ClusteringMethod ClusteringMethod = vz::ClusteringMethod::HoardAndMerge;
     BlockKind BlockMode = BlockKind::Char8x8;
     int SourceFrame = 1;       // 1..255
     int SourceFrameOffset = 0; // (SourceFrame - 1) * 65536

@@ -141,8 +141,8 @@ TEST_F(Controls, SettingsWithoutRedrawChangeNoPicture) {
     SetClusteringMethod(app, 0);
     SetIncCodebookValue(app, true);
     EXPECT_EQ(ws.pictures, before);
-    EXPECT_EQ(ws.settings.InitMethod, 0);
-    EXPECT_EQ(ws.settings.ClusteringMethod, 0);
+    EXPECT_EQ(ws.settings.InitMethod, InitMethod::Random);
+    EXPECT_EQ(ws.settings.ClusteringMethod, ClusteringMethod::DirectCentroid);
     EXPECT_EQ(ws.settings.IncCodebookValue, 1);
 }
 

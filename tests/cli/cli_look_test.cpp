@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "app/look_choices.h"
 #include "parse_args.h"
 #include "run_cli.h"
 #include "temp_folder.h"
@@ -43,6 +44,30 @@ TEST(CliLook, NamesMapToTheLookSettings) {
     EXPECT_EQ(defaults.look, 0);
     EXPECT_FALSE(defaults.dither || defaults.trainIn || defaults.cellColours || defaults.fit || defaults.levels ||
                  defaults.greys);
+}
+
+// The options are built from the table of look choices: each choice parses
+// to its look, and --help shows each option with every name.
+TEST(CliLook, EveryChoiceOfTheTableParsesToItsLookAndIsInTheHelp) {
+    const std::string help = parse({"--help"}).text;
+    for (const LookList& list : LookLists()) {
+        EXPECT_NE(help.find(std::string(list.option) + " " + list.valueTextOrNames()), std::string::npos) << list.option;
+        for (const LookChoice& c : list.choices) {
+            EXPECT_NE(help.find(c.cliName), std::string::npos) << list.option << " " << c.cliName;
+            std::vector<std::string> args{list.option, c.cliName};
+            // Per-picture greys need one of the look's own dithers.
+            if (list.part != LookPart::Dither) args.insert(args.end(), {"--dither", "bayer"});
+            const ParseResult r = parse(args);
+            ASSERT_EQ(r.outcome, ParseOutcome::Run) << list.option << " " << c.cliName << ": " << r.text;
+            const LookSettings look = lookOf(r.options);
+            if (list.isPresets()) {
+                EXPECT_EQ(r.options.look, c.value) << c.cliName;
+                EXPECT_EQ(look.fit, lookOfPreset(LookPreset(c.value)).fit) << c.cliName;
+            } else {
+                EXPECT_EQ(list.current(look), c.value) << list.option << " " << c.cliName;
+            }
+        }
+    }
 }
 
 TEST(CliLook, UnknownValuesAreRefused) {

@@ -66,9 +66,9 @@ TEST(CliHostileInput, DamagedInputStopsTheRunBeforeAnySave) {
         // The tool's line and nothing else: no library speaks on its own.
         EXPECT_EQ(r.output.rfind("vezozu-cli: ", 0), 0u) << r.output;
         EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
-        EXPECT_EQ(ReadAll(folder / "old.vqframe"), Bytes(1000, 0x5A)) << "an existing output changed";
+        EXPECT_EQ(ReadFileBytes(folder / "old.vqframe"), Bytes(1000, 0x5A)) << "an existing output changed";
         EXPECT_FALSE(fs::exists(folder / "new.vqcodebook")) << "an output was written after a failed load";
-        EXPECT_EQ(ReadAll(input), run.bytes);
+        EXPECT_EQ(ReadFileBytes(input), run.bytes);
         EXPECT_EQ(FolderListing(folder.path()), (std::vector<std::string>{"input file ä.bin", "old.vqframe"}));
     }
 }

@@ -58,7 +58,7 @@ public:
     // Nothing written, nothing replaced.
     void expectUntouched() const {
         EXPECT_EQ(FolderListing(folder.path()), before) << "an output was written";
-        EXPECT_EQ(ReadAll(folder / "old.vqframe"), kOldBytes) << "an existing output changed";
+        EXPECT_EQ(ReadFileBytes(folder / "old.vqframe"), kOldBytes) << "an existing output changed";
     }
 
     TempFolder folder;

@@ -50,7 +50,7 @@ ShellRun runShell(const std::string& command, const fs::path& folder) {
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) r.out.insert(r.out.end(), buffer, buffer + n);
     const int status = ::pclose(pipe);
     if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
-    const Bytes e = ReadAll(err);
+    const Bytes e = ReadFileBytes(err);
     r.err.assign(e.begin(), e.end());
     fs::remove(err);
     return r;
@@ -75,7 +75,7 @@ TEST_F(CliSave, DashWritesStandardOutputForEverySave) {
         const ShellRun toPipe = runShell(cli() + " --process --iterations 1 " + option + " - in.bmp | cat", folder.path());
         EXPECT_EQ(toPipe.exitCode, 0) << toPipe.err;
         EXPECT_EQ(toPipe.err, "");
-        EXPECT_EQ(toPipe.out, ReadAll(folder / "file.out"));
+        EXPECT_EQ(toPipe.out, ReadFileBytes(folder / "file.out"));
         EXPECT_FALSE(fs::exists(folder / "-")) << "a file called - was written";
         fs::remove(folder / "file.out");
     }
@@ -83,10 +83,10 @@ TEST_F(CliSave, DashWritesStandardOutputForEverySave) {
     ASSERT_EQ(runShell(cli() + " --vqframe file.out in.bmp", folder.path()).exitCode, 0);
     const ShellRun device = runShell(cli() + " --vqframe /dev/stdout in.bmp | cat", folder.path());
     EXPECT_EQ(device.exitCode, 0) << device.err;
-    EXPECT_EQ(device.out, ReadAll(folder / "file.out"));
+    EXPECT_EQ(device.out, ReadFileBytes(folder / "file.out"));
     const ShellRun redirected = runShell(cli() + " --vqframe /dev/stdout in.bmp >redirected.out", folder.path());
     EXPECT_EQ(redirected.exitCode, 0) << redirected.err;
-    EXPECT_EQ(ReadAll(folder / "redirected.out"), ReadAll(folder / "file.out"));
+    EXPECT_EQ(ReadFileBytes(folder / "redirected.out"), ReadFileBytes(folder / "file.out"));
 
     const ShellRun demo = runShell(cli() + " --write-demo-picture - | cat", folder.path());
     EXPECT_EQ(demo.exitCode, 0) << demo.err;
@@ -137,9 +137,9 @@ TEST_F(CliSave, ReaderThatLeavesIsAFailedWrite) {
     const ShellRun piped = runShell("{ " + cli() + " --dest-bmp - in.bmp 2>tool-err.txt; echo $? >tool-status.txt; } | true",
                                     folder.path());
     EXPECT_EQ(piped.exitCode, 0);
-    const Bytes status = ReadAll(folder / "tool-status.txt");
+    const Bytes status = ReadFileBytes(folder / "tool-status.txt");
     EXPECT_EQ(std::string(status.begin(), status.end()), "1\n");
-    const Bytes err = ReadAll(folder / "tool-err.txt");
+    const Bytes err = ReadFileBytes(folder / "tool-err.txt");
     EXPECT_EQ(std::string(err.begin(), err.end()), "vezozu-cli: could not write standard output: Broken pipe\n");
 
     // A FIFO whose reader takes one byte and closes it.
@@ -170,10 +170,10 @@ TEST_F(CliSave, SaveKeepsTheLinkTheModeAndTheSecondName) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(fs::is_symlink(folder / "link.vqframe"));
     EXPECT_EQ(fs::status(folder / "real.vqframe").permissions(), fs::perms::owner_read | fs::perms::owner_write);
-    const Bytes now = ReadAll(folder / "real.vqframe");
+    const Bytes now = ReadFileBytes(folder / "real.vqframe");
     EXPECT_EQ(now.size(), 1000u);
     EXPECT_NE(now, Bytes(1000, 0x5A));
-    EXPECT_EQ(ReadAll(folder / "second.vqframe"), now);
+    EXPECT_EQ(ReadFileBytes(folder / "second.vqframe"), now);
     EXPECT_EQ(FolderListing(folder.path()),
               (std::vector<std::string>{"cb", "in.bmp", "link.vqframe", "real.vqframe", "second.vqframe"}));
 }
@@ -198,7 +198,7 @@ TEST_F(CliSave, ReadOnlyFileIsRefused) {
     const ShellRun r = runShell(prefix + cli() + " --vqframe old.vqframe in.bmp", folder.path());
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "vezozu-cli: could not write old.vqframe: Permission denied\n");
-    EXPECT_EQ(ReadAll(folder / "old.vqframe"), Bytes(1000, 0x5A));
+    EXPECT_EQ(ReadFileBytes(folder / "old.vqframe"), Bytes(1000, 0x5A));
     EXPECT_EQ(FolderListing(folder.path()), (std::vector<std::string>{"in.bmp", "old.vqframe"}));
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Files and folders for the hardening tests: whole file reads and writes,
+// Files and folders for the hardening tests: whole file writes that must succeed,
 // and the shared helpers for a folder per test, folder listings and the user
 // that permission checks are made as (also in CI, which runs as root).
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <iterator>
 #include <vector>
 
+#include "file_bytes.h"
 #include "folder_listing.h"
 #include "temp_folder.h"
 #include "test_user.h"
@@ -19,11 +20,6 @@ namespace vz::hardening {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-inline Bytes ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
 inline void WriteAll(const fs::path& p, const Bytes& b) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
@@ -31,6 +27,7 @@ inline void WriteAll(const fs::path& p, const Bytes& b) {
 }
 
 using test::FolderListing;
+using test::ReadFileBytes;
 using test::OrdinaryFileAccess;
 using test::TempFolder;
 using test::WhyTestUserCannotReach;

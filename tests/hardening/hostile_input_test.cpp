@@ -342,7 +342,7 @@ protected:
         std::error_code ec;  // the file may be out of reach for the test too
         const bool existed = fs::exists(fs::symlink_status(path, ec));
         const bool regular = fs::is_regular_file(fs::symlink_status(path, ec));
-        const Bytes bytesBefore = regular ? ReadAll(path) : Bytes{};
+        const Bytes bytesBefore = regular ? ReadFileBytes(path) : Bytes{};
         const auto listingBefore = FolderListing(folder.path());
         const auto cwdBefore = FolderListing(fs::current_path());
         const WorkspaceSnapshot before(ws);
@@ -366,7 +366,7 @@ protected:
         EXPECT_NE(lower.find(input.reason), std::string::npos) << "reason lacks \"" << input.reason << "\": " << reason;
         EXPECT_EQ(before.differencesFrom(ws), "") << "the Workspace changed";
         EXPECT_EQ(fs::exists(fs::symlink_status(path, ec)), existed);
-        if (regular) { EXPECT_EQ(ReadAll(path), bytesBefore) << "the input file changed"; }
+        if (regular) { EXPECT_EQ(ReadFileBytes(path), bytesBefore) << "the input file changed"; }
         EXPECT_EQ(FolderListing(folder.path()), listingBefore) << "a file was created or removed beside the input";
         EXPECT_EQ(FolderListing(fs::current_path()), cwdBefore) << "a file was left in the working folder";
     }
@@ -460,7 +460,7 @@ TEST_F(HostileInputTest, WholeFilesAtUnusualPathsLoad) {
             SCOPED_TRACE(std::string(kCommandNames[c]) + " on " + g.name);
             const Status s = runCommand(c, app, path);
             EXPECT_TRUE(s.ok) << s.message;
-            EXPECT_EQ(ReadAll(path), g.bytes);
+            EXPECT_EQ(ReadFileBytes(path), g.bytes);
         }
     }
     EXPECT_EQ(ws.settings.SourceLoaded, 1);

@@ -171,7 +171,7 @@ TEST_F(SaveFailureTest, FailedSavesKeepTheOldFileAndSayWhy) {
             EXPECT_NE(s.message.find(file.string()), std::string::npos) << "message does not name the file: " << s.message;
             EXPECT_NE(s.message.find(file.string() + ": " + mode.reason), std::string::npos)
                 << "message does not give the reason \"" << mode.reason << "\": " << s.message;
-            if (hadOld) { EXPECT_EQ(ReadAll(file), kOldFile) << "the old file was damaged"; }
+            if (hadOld) { EXPECT_EQ(ReadFileBytes(file), kOldFile) << "the old file was damaged"; }
             if (fs::exists(file.parent_path())) { EXPECT_EQ(FolderListing(file.parent_path()), listing) << "files left behind"; }
             if (fs::is_directory(file)) { EXPECT_EQ(FolderListing(file), inside) << "the folder's contents changed"; }
         }
@@ -184,13 +184,13 @@ TEST_F(SaveFailureTest, SaveOverAnExistingFileReplacesItWhole) {
         const fs::path file = withOldFile(target.path());
         const Status s = save.run(app, file);
         ASSERT_TRUE(s.ok) << s.message;
-        const Bytes now = ReadAll(file);
+        const Bytes now = ReadFileBytes(file);
         if (save.size) { EXPECT_EQ(now.size(), save.size); }
         EXPECT_NE(now, kOldFile);
         EXPECT_EQ(FolderListing(target.path()), std::vector<std::string>{"old.out"}) << "files left behind";
         // The same save again gives the same bytes: nothing of the old file survives in it.
         ASSERT_TRUE(save.run(app, file).ok);
-        EXPECT_EQ(ReadAll(file), now);
+        EXPECT_EQ(ReadFileBytes(file), now);
     }
 }
 

@@ -64,14 +64,14 @@ TEST_P(SaveInterrupted, LeavesNoTemporaryFileAndNoHalfWrittenFile) {
 
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << "status " << status;
     EXPECT_EQ(strayTemporaries(folder.path()), std::vector<std::string>{});
-    const Bytes reference = ReadAll(folder / "reference.out");
+    const Bytes reference = ReadFileBytes(folder / "reference.out");
     ASSERT_EQ(reference.size(), 1000u);
     if (inPlace) {
-        EXPECT_EQ(ReadAll(target), reference) << "the rewrite in place was cut short";
-        EXPECT_EQ(ReadAll(folder / "other.out"), reference);
+        EXPECT_EQ(ReadFileBytes(target), reference) << "the rewrite in place was cut short";
+        EXPECT_EQ(ReadFileBytes(folder / "other.out"), reference);
     } else {
         EXPECT_EQ(during.size(), 4u) << "no temporary file while the save was stalled";
-        EXPECT_EQ(ReadAll(target), kOld);
+        EXPECT_EQ(ReadFileBytes(target), kOld);
         EXPECT_EQ(FolderListing(folder.path()), (std::vector<std::string>{"old.out", "picture.bmp", "reference.out"}));
     }
 }

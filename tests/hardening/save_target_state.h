@@ -37,7 +37,7 @@ inline NodeState stateOf(const fs::path& name) {
     s.owner = st.st_uid;
     s.group = st.st_gid;
     s.links = st.st_nlink;
-    if (S_ISREG(st.st_mode)) s.bytes = ReadAll(name);
+    if (S_ISREG(st.st_mode)) s.bytes = ReadFileBytes(name);
     return s;
 }
 

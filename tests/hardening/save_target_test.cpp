@@ -315,7 +315,7 @@ protected:
         const fs::path file = inputs / ("reference " + save.name);
         const Status s = save.run(app, file);
         EXPECT_TRUE(s.ok) << s.message;
-        return ReadAll(file);
+        return ReadFileBytes(file);
     }
 
     TempFolder inputs;
@@ -420,7 +420,7 @@ TEST_F(SaveTargetTest, InPlaceRewriteThatFailsPartWayKeepsTheNewContent) {
     ASSERT_EQ(stray.size(), 1u) << s.message;
     EXPECT_EQ(s.message, "could not write " + target.string() + ": " + std::strerror(EIO) +
                              "; the new content is kept in " + stray[0]);
-    EXPECT_EQ(ReadAll(stray[0]), expected);
+    EXPECT_EQ(ReadFileBytes(stray[0]), expected);
     EXPECT_EQ(fs::hard_link_count(target), 2u);
 }
 

@@ -286,7 +286,7 @@ fs::path clipWithOversizedFrames(const TempFolder& folder, const std::set<int>& 
     const fs::path made = folder / "made.avi";
     const std::vector<Picture> frames{PatternPicture(32, 24, 0), PatternPicture(32, 24, 1), PatternPicture(32, 24, 2)};
     test::WriteVideo(made, {.codec = "png", .pixelFormat = AV_PIX_FMT_RGB24, .width = 32, .height = 24}, frames);
-    Bytes a = ReadAll(made);
+    Bytes a = ReadFileBytes(made);
     const std::string ihdr = "IHDR";
     int frame = 0;
     for (auto it = a.begin(); (it = std::search(it, a.end(), ihdr.begin(), ihdr.end())) != a.end(); ++it, ++frame)

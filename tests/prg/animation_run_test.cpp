@@ -15,16 +15,12 @@
 #include "program_file_check.h"
 #include "temp_folder.h"
 #include "c64_screen_parts.h"
+#include "file_bytes.h"
 
 namespace vz {
 namespace {
 
 using prgtest::Screen;
-
-std::vector<std::uint8_t> readFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 struct Clip {
     Workspace ws;
@@ -82,7 +78,7 @@ TEST_P(AnimationRun, ShowsTheFramesInOrderInTheBorderAtTheRate) {
 
     sim::C64Machine m;
     m.keyAfterCalls = ~0ull;
-    const auto prg = readFile(clip->file);
+    const auto prg = test::ReadFileBytes(clip->file);
     ASSERT_TRUE(prgtest::IsLoadableProgram(prg));
     m.load(prg);
     const auto sys = prgtest::SysAddressOfBasicLine(m);
@@ -139,7 +135,7 @@ TEST(AnimationRun, NoiseClipReachesUnderBasicRom) {
     // 40 pictures of noise need ~40 KB: the records run past $A000.
     auto clip = std::make_unique<Clip>(40, true);
     ASSERT_TRUE(SaveC64Animation(clip->app, clip->file, 25).ok);
-    EXPECT_GT(readFile(clip->file).size(), 0xA000u - 0x0801u + 2u);
+    EXPECT_GT(test::ReadFileBytes(clip->file).size(), 0xA000u - 0x0801u + 2u);
 }
 
 TEST(AnimationRun, TrainingFramesStopAtTheLastSlot) {
@@ -150,7 +146,7 @@ TEST(AnimationRun, TrainingFramesStopAtTheLastSlot) {
     EXPECT_EQ(clip->expectedScreens().size(), 3u);
     sim::C64Machine m;
     m.keyAfterCalls = ~0ull;
-    const auto prg = readFile(clip->file);
+    const auto prg = test::ReadFileBytes(clip->file);
     ASSERT_TRUE(prgtest::IsLoadableProgram(prg));
     m.load(prg);
     ASSERT_FALSE(m.sys(2061, 0));

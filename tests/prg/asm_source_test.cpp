@@ -42,13 +42,13 @@ struct Session {
         const auto frames = c64::EncodeTrainingFrameCodes(ws);
         EXPECT_TRUE(SaveC64Codebook(app, dir / "c.vqcodebook").ok);
         EXPECT_TRUE(SaveC64VQFrame(app, dir / "s.vqframe").ok);
-        Bytes out = prgtest::ReadBytes(dir / "c.vqcodebook");
+        Bytes out = prgtest::ReadFileBytes(dir / "c.vqcodebook");
         if (mode == c64::CharacterMode::Hires) {
             // Two colours pack one bit per pixel, as the programs hold it.
-            const Bytes viewer = (SaveC64Program(app, dir / "v.prg"), prgtest::ReadBytes(dir / "v.prg"));
+            const Bytes viewer = (SaveC64Program(app, dir / "v.prg"), prgtest::ReadFileBytes(dir / "v.prg"));
             out.assign(viewer.begin() + 2 + (0x2000 - 0x0801), viewer.begin() + 2 + (0x2800 - 0x0801));
         }
-        const Bytes screen = prgtest::ReadBytes(dir / "s.vqframe");
+        const Bytes screen = prgtest::ReadFileBytes(dir / "s.vqframe");
         out.insert(out.end(), screen.begin(), screen.end());
         out.insert(out.end(), 1000, c64::DisplayStyle::of(mode).colourRam);
         for (const auto& f : frames) out.insert(out.end(), f.begin(), f.end());
@@ -74,7 +74,7 @@ TEST_P(AsmSource, AcmeAssemblesTheBinaryExports) {
     ASSERT_TRUE(SaveC64AssemblerSource(s->app, s->dir / "data.a", c64::AsmSyntax::Acme).ok);
     std::ofstream(s->dir / "main.a") << "* = $4000\n!source \"data.a\"\n";
     ASSERT_TRUE(prgtest::RunTool(s->dir.path(), "acme -f plain -o out.bin main.a")) << prgtest::ToolOutput(s->dir.path());
-    EXPECT_TRUE(prgtest::ReadBytes(s->dir / "out.bin") == s->expected(c.hires ? c64::CharacterMode::Hires
+    EXPECT_TRUE(prgtest::ReadFileBytes(s->dir / "out.bin") == s->expected(c.hires ? c64::CharacterMode::Hires
                                                                               : c64::CharacterMode::Multicolour));
 }
 
@@ -89,7 +89,7 @@ TEST_P(AsmSource, Ca65AndLd65AssembleTheBinaryExports) {
                                            "SEGMENTS { DATA: load = RAM, type = rw; }\n";
     ASSERT_TRUE(prgtest::RunTool(s->dir.path(), "ca65 -o main.o main.s && ld65 -C plain.cfg -o out.bin main.o"))
         << prgtest::ToolOutput(s->dir.path());
-    EXPECT_TRUE(prgtest::ReadBytes(s->dir / "out.bin") == s->expected(c.hires ? c64::CharacterMode::Hires
+    EXPECT_TRUE(prgtest::ReadFileBytes(s->dir / "out.bin") == s->expected(c.hires ? c64::CharacterMode::Hires
                                                                               : c64::CharacterMode::Multicolour));
 }
 
@@ -141,11 +141,11 @@ TEST(BinaryExports, LoadAddressGoesBeforeTheSameBytes) {
     ASSERT_TRUE(SaveC64VQFrame(s->app, s->dir / "f").ok);
     ASSERT_TRUE(SaveC64CodebookWithLoadAddress(s->app, s->dir / "c.prg", 0x2000).ok);
     ASSERT_TRUE(SaveC64VQFrameWithLoadAddress(s->app, s->dir / "f.prg", 0x0400).ok);
-    Bytes c = prgtest::ReadBytes(s->dir / "c"), f = prgtest::ReadBytes(s->dir / "f");
+    Bytes c = prgtest::ReadFileBytes(s->dir / "c"), f = prgtest::ReadFileBytes(s->dir / "f");
     c.insert(c.begin(), {0x00, 0x20});
     f.insert(f.begin(), {0x00, 0x04});
-    EXPECT_EQ(prgtest::ReadBytes(s->dir / "c.prg"), c);
-    EXPECT_EQ(prgtest::ReadBytes(s->dir / "f.prg"), f);
+    EXPECT_EQ(prgtest::ReadFileBytes(s->dir / "c.prg"), c);
+    EXPECT_EQ(prgtest::ReadFileBytes(s->dir / "f.prg"), f);
     EXPECT_EQ(c.size(), 2050u);
     EXPECT_EQ(f.size(), 1002u);
 }

@@ -85,14 +85,14 @@ TEST_P(DiskImage, HoldsTheProgramsAsTheIndependentWriterPlacesThem) {
     ASSERT_TRUE(SaveC64DiskImage(s->app, image, 25).ok);
     // The same programs saved on their own.
     ASSERT_TRUE(SaveC64Program(s->app, s->dir / "viewer.prg").ok);
-    const Bytes viewer = prgtest::ReadBytes(s->dir / "viewer.prg");
+    const Bytes viewer = prgtest::ReadFileBytes(s->dir / "viewer.prg");
     Bytes player;
     if (frames > 1) {
         ASSERT_TRUE(SaveC64Animation(s->app, s->dir / "player.prg", 25).ok);
-        player = prgtest::ReadBytes(s->dir / "player.prg");
+        player = prgtest::ReadFileBytes(s->dir / "player.prg");
     }
 
-    const Bytes ours = prgtest::ReadBytes(image);
+    const Bytes ours = prgtest::ReadFileBytes(image);
     ASSERT_EQ(ours.size(), 174'848u);
     const std::vector<Entry> entries = readDisk(ours);
     ASSERT_EQ(entries.size(), frames > 1 ? 2u : 1u);
@@ -118,7 +118,7 @@ TEST_P(DiskImage, HoldsTheProgramsAsTheIndependentWriterPlacesThem) {
     std::string command = "cc1541 -q -n vezozu -i 'vz#a02a' -f viewer -w viewer.prg";
     if (frames > 1) command += " -f player -w player.prg";
     ASSERT_TRUE(prgtest::RunTool(s->dir.path(), command + " reference.d64")) << prgtest::ToolOutput(s->dir.path());
-    const Bytes reference = prgtest::ReadBytes(s->dir / "reference.d64");
+    const Bytes reference = prgtest::ReadFileBytes(s->dir / "reference.d64");
     const std::vector<Entry> theirs = readDisk(reference);
     ASSERT_EQ(theirs.size(), entries.size());
     for (std::size_t n = 0; n < entries.size(); ++n) {
@@ -142,16 +142,16 @@ TEST(DiskImage, HoldsTheProgramsOfTheLook) {
         ASSERT_TRUE(Process(s->app).ok);
         ASSERT_TRUE(SaveC64DiskImage(s->app, s->dir / "look.d64", 25).ok);
         ASSERT_TRUE(SaveC64Program(s->app, s->dir / "viewer.prg").ok);
-        const std::vector<Entry> entries = readDisk(prgtest::ReadBytes(s->dir / "look.d64"));
+        const std::vector<Entry> entries = readDisk(prgtest::ReadFileBytes(s->dir / "look.d64"));
         ASSERT_EQ(entries.size(), frames > 1 ? 2u : 1u);
-        EXPECT_EQ(entries[0].data, prgtest::ReadBytes(s->dir / "viewer.prg")) << frames;
+        EXPECT_EQ(entries[0].data, prgtest::ReadFileBytes(s->dir / "viewer.prg")) << frames;
         if (frames == 1) continue;
         ASSERT_TRUE(SaveC64Animation(s->app, s->dir / "player.prg", 25).ok);
-        EXPECT_EQ(entries[1].data, prgtest::ReadBytes(s->dir / "player.prg"));
+        EXPECT_EQ(entries[1].data, prgtest::ReadFileBytes(s->dir / "player.prg"));
         // Not the classic programs.
         ASSERT_TRUE(SetLookPreset(s->app, LookPreset::Classic).ok);
         ASSERT_TRUE(SaveC64Program(s->app, s->dir / "classic.prg").ok);
-        EXPECT_NE(entries[0].data, prgtest::ReadBytes(s->dir / "classic.prg"));
+        EXPECT_NE(entries[0].data, prgtest::ReadFileBytes(s->dir / "classic.prg"));
     }
 }
 

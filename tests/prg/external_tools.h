@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
+
 namespace vz::prgtest {
+
+using test::ReadFileBytes;
+using test::WriteFileBytes;
 
 inline bool ToolAvailable(const std::string& name) {
     return std::system(("command -v '" + name + "' >/dev/null 2>&1").c_str()) == 0;
@@ -23,16 +28,6 @@ inline bool RunTool(const std::filesystem::path& dir, const std::string& command
 inline std::string ToolOutput(const std::filesystem::path& dir) {
     std::ifstream in(dir / "tool-output.txt");
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void WriteBytes(const std::filesystem::path& p, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(p, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace vz::prgtest

@@ -24,14 +24,10 @@
 #include "temp_folder.h"
 #include "look/c64_training.h"
 #include "c64_screen_parts.h"
+#include "file_bytes.h"
 
 namespace vz {
 namespace {
-
-std::vector<std::uint8_t> readFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 struct LookClipCase {
     const char* name;
@@ -157,7 +153,7 @@ TEST_P(LookAnimationRun, EveryPictureIsTheC64ViewOfItsFrame) {
 
     auto m = std::make_unique<sim::C64Machine>();
     m->keyAfterCalls = ~0ull;
-    m->load(readFile(dir / "anim.prg"));
+    m->load(test::ReadFileBytes(dir / "anim.prg"));
     const auto sys = prgtest::SysAddressOfBasicLine(*m);
     ASSERT_TRUE(sys.has_value());
     ASSERT_FALSE(m->sys(*sys, 0));
@@ -183,7 +179,7 @@ TEST_P(LookAnimationRun, TheViewerShowsTheWindowsC64View) {
     ASSERT_TRUE(SaveC64Program(app, dir / "view.prg").ok);
     auto m = std::make_unique<sim::C64Machine>();
     m->keyAfterCalls = 50;
-    m->load(readFile(dir / "view.prg"));
+    m->load(test::ReadFileBytes(dir / "view.prg"));
     const auto sys = prgtest::SysAddressOfBasicLine(*m);
     ASSERT_TRUE(sys.has_value());
     ASSERT_FALSE(m->sys(*sys, 0));
@@ -213,7 +209,7 @@ TEST_P(LookAnimationRun, TheAssemblerSourceHoldsWhatTheProgramsShow) {
     std::ofstream(dir / "main.a") << "* = $4000\n!source \"data.a\"\n";
     ASSERT_TRUE(prgtest::RunTool(dir.path(), "acme -f plain -o out.bin -l syms.txt main.a"))
         << prgtest::ToolOutput(dir.path());
-    const std::vector<std::uint8_t> out = prgtest::ReadBytes(dir / "out.bin");
+    const std::vector<std::uint8_t> out = prgtest::ReadFileBytes(dir / "out.bin");
     const std::map<std::string, int> at = symbolsOf(dir / "syms.txt");
     const auto bytesAt = [&](const std::string& label, std::size_t n) {
         const auto found = at.find(label);
@@ -236,7 +232,7 @@ TEST_P(LookAnimationRun, TheAssemblerSourceHoldsWhatTheProgramsShow) {
     // The viewer: character set and screen where $D018 points, colour RAM.
     auto viewer = std::make_unique<sim::C64Machine>();
     viewer->keyAfterCalls = 50;
-    viewer->load(readFile(dir / "view.prg"));
+    viewer->load(test::ReadFileBytes(dir / "view.prg"));
     ASSERT_FALSE(viewer->sys(*prgtest::SysAddressOfBasicLine(*viewer), 0));
     ASSERT_TRUE(viewer->runUntilGetinCalls(10, 1'000'000));
     const int bank = (3 - (viewer->peek(0xDD00) & 3)) * 0x4000;
@@ -253,7 +249,7 @@ TEST_P(LookAnimationRun, TheAssemblerSourceHoldsWhatTheProgramsShow) {
     // The player: each picture's screen and colour RAM, and its characters.
     auto player = std::make_unique<sim::C64Machine>();
     player->keyAfterCalls = ~0ull;
-    player->load(readFile(dir / "anim.prg"));
+    player->load(test::ReadFileBytes(dir / "anim.prg"));
     ASSERT_FALSE(player->sys(*prgtest::SysAddressOfBasicLine(*player), 0));
     while (player->d018Writes.size() < static_cast<std::size_t>(frames) + 1) ASSERT_FALSE(player->run(100'000));
     const bool ownColours = at.contains("vz_frame_colours_0");

@@ -66,7 +66,7 @@ TEST_P(LookViewerRun, ShowsTheC64ViewWithItsCellColours) {
     EXPECT_EQ(m.peek(0xDBE8), 0);
     if (c.greys == SharedGreys::PerPicture) {
         // The bright fixture takes white in: the registers carry the chosen greys.
-        EXPECT_NE(C64ScreenOf(*ws).greys, (std::array<int, 4>{149, 68, 108, 0}));
+        EXPECT_NE(C64ScreenOf(*ws).greys, kClassicGreys);
         const int greyOf[4] = {m.peek(0xD021) & 15, m.peek(0xD022) & 15, m.peek(0xD023) & 15, m.peek(0xD800) & 7};
         for (int code = 0; code < 4; ++code) EXPECT_EQ(prgtest::GreyOfColour(greyOf[code]), C64ScreenOf(*ws).greys[code]);
     }

@@ -13,14 +13,10 @@
 #include "prg_test_support.h"
 #include "temp_folder.h"
 #include "c64_screen_parts.h"
+#include "file_bytes.h"
 
 namespace vz {
 namespace {
-
-std::vector<std::uint8_t> readFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 constexpr std::size_t fileOffset(std::uint16_t address) { return 2 + (address - 0x0801); }
 
@@ -44,7 +40,7 @@ TEST(SaveC64Program, WritesTheVqFrameScreenAndTheCodebookCharset) {
     const auto file = s->dir / "pic";  // no extension added
     ASSERT_TRUE(SaveC64Program(s->app, file).ok);
     ASSERT_TRUE(std::filesystem::exists(file));
-    const auto prg = readFile(file);
+    const auto prg = test::ReadFileBytes(file);
     ASSERT_EQ(prg.size(), fileOffset(0x2BE8));  // ends with the last screen byte, $2BE7
 
     Workspace& ws = s->ws;
@@ -116,7 +112,7 @@ TEST(SaveC64Program, ReplacesAnOldFileAndReportsAnUnwritableOne) {
     const auto file = s->dir / "old.prg";
     std::ofstream(file) << "old contents that are longer than nothing";
     ASSERT_TRUE(SaveC64Program(s->app, file).ok);
-    EXPECT_EQ(readFile(file).size(), fileOffset(0x2BE8));
+    EXPECT_EQ(test::ReadFileBytes(file).size(), fileOffset(0x2BE8));
     const Status st = SaveC64Program(s->app, s->dir / "missing-dir" / "x.prg");
     EXPECT_FALSE(st.ok);
     EXPECT_FALSE(st.refused);

@@ -12,17 +12,13 @@
 #include "program_file_check.h"
 #include "temp_folder.h"
 #include "c64_screen_parts.h"
+#include "file_bytes.h"
 
 namespace vz {
 namespace {
 
 using prgtest::RenderCharacterScreen;
 using prgtest::SysAddressOfBasicLine;
-
-std::vector<std::uint8_t> readFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 struct Session {
     Workspace ws;
@@ -64,7 +60,7 @@ TEST_P(ViewerRun, ShowsTheC64ViewPixelForPixelAndGivesBasicItsScreenBack) {
         m.poke(0xD018, startD018);
         m.poke(0x00C6, 2);  // two keys typed before RUN must not end the show
         m.keyAfterCalls = 50;
-        const auto prg = readFile(file);
+        const auto prg = test::ReadFileBytes(file);
         ASSERT_TRUE(prgtest::IsLoadableProgram(prg));
         ASSERT_EQ(m.load(prg), 0x0801);
         const auto sys = SysAddressOfBasicLine(m);

@@ -341,8 +341,8 @@ TEST_F(Controls, StartUpSettingsMatchTheControls) {
     EXPECT_EQ(s.FrameCount, static_cast<QSpinBox*>(t->window.control(18))->value());
     EXPECT_EQ(s.DitherStrength, static_cast<QSpinBox*>(t->window.control(33))->value());
     EXPECT_EQ(s.PruneThreshold, static_cast<QSpinBox*>(t->window.control(39))->value() * 100);
-    EXPECT_EQ(s.InitMethod, static_cast<QComboBox*>(t->window.control(25))->currentIndex());
-    EXPECT_EQ(s.ClusteringMethod, static_cast<QComboBox*>(t->window.control(46))->currentIndex());
+    EXPECT_EQ(int(s.InitMethod), static_cast<QComboBox*>(t->window.control(25))->currentIndex());
+    EXPECT_EQ(int(s.ClusteringMethod), static_cast<QComboBox*>(t->window.control(46))->currentIndex());
     EXPECT_EQ(index(s.BlockMode), static_cast<QComboBox*>(t->window.control(56))->currentIndex());
 }
 

@@ -42,7 +42,7 @@ void Prepare(WindowUnderTest& t) {
 }
 
 std::vector<int> SettingsOf(const Settings& s) {
-    return {s.CodebookLimit, s.IterationCount, s.PruneThreshold, s.InitMethod,   s.ClusteringMethod,
+    return {s.CodebookLimit, s.IterationCount, s.PruneThreshold, int(s.InitMethod), int(s.ClusteringMethod),
             index(s.BlockMode), s.SourceFrame, s.SourceFrameOffset, s.FrameCount, s.HiresMode,
             s.TwoColours,      s.AdditiveDither, s.DitherStrength, s.IncCodebookValue, s.SourceLoaded};
 }

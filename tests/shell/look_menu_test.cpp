@@ -9,6 +9,7 @@
 
 #include "../support/temp_folder.h"
 #include "app/controls.h"
+#include "app/look_choices.h"
 #include "window_fixture.h"
 #include "c64_screen_parts.h"
 
@@ -62,6 +63,38 @@ TEST(LookMenu, PresetsAndRadioGroupsStoreTheLookAndConvertAtOnce) {
     lookAction(t->window, "Classic Look")->trigger();
     EXPECT_EQ(t->ws.settings.look, LookSettings{});
     EXPECT_EQ(C64ViewOf(t->ws), classic);
+}
+
+// The menu is built from the table of look choices: its items are the
+// table's labels in order, a group after each list, and each radio item is
+// checked exactly when its choice is the look's.
+TEST(LookMenu, ItemsAreTheTableOfLookChoicesInOrder) {
+    auto t = std::make_unique<WindowUnderTest>();
+    t->ws.settings.look = lookOfPreset(LookPreset::Best);
+    emit t->window.lookChanged();
+    QStringList expected, shown;
+    for (const LookList& list : LookLists()) {
+        for (const LookChoice& c : list.choices) expected << QString::fromUtf8(c.menuLabel);
+        expected << QString();
+    }
+    std::vector<const QAction*> items;
+    for (QAction* menu : t->window.menuBar()->actions())
+        if (menu->text() == "&Look")
+            for (QAction* a : menu->menu()->actions()) {
+                shown << (a->isSeparator() ? QString() : a->text());
+                if (!a->isSeparator()) items.push_back(a);
+            }
+    EXPECT_EQ(shown, expected);
+    std::size_t i = 0;
+    for (const LookList& list : LookLists())
+        for (const LookChoice& c : list.choices) {
+            ASSERT_LT(i, items.size());
+            const QAction* a = items[i++];
+            EXPECT_EQ(a->isCheckable(), !list.isPresets()) << c.menuLabel;
+            if (!list.isPresets()) {
+                EXPECT_EQ(a->isChecked(), list.current(t->ws.settings.look) == c.value) << c.menuLabel;
+            }
+        }
 }
 
 // A choice that could not act in the current look and mode is disabled, its

@@ -123,7 +123,7 @@ TEST(ClusteringPasses, MatchThePlainFormsOnTiedInputs) {
             for (int i = 0; i < 256; i += 5) setCodeword(*fast, kind, i + 1 < 256 ? i + 1 : i, codeword(*fast, kind, i));
             auto plain = std::make_unique<Workspace>(*fast);
             auto started = std::make_unique<Workspace>(*fast);  // searches started from the last pass's choices
-            const TrainingBlocks blocks = TrainingBlocks::extract(*started, kind);
+            const TrainingBlocks blocks = TrainingBlocks::extract(*started, kind, started->settings.trainingFrameCount());
             std::vector<int> hoardChoices, centroidChoices;
             for (int pass = 0; pass < 3; ++pass) {
                 HoardPass(*fast, kind);
@@ -146,10 +146,10 @@ TEST(ClusteringPasses, MatchThePlainFormsOnPhotoLikeFrames) {
         fast->settings.FrameCount = 3;
         fast->settings.SourceFrame = 4;
         testing::fillPhotoLikeFrames(*fast, 3);
-        CreateExtractedCodebook(*fast, kind);
+        CreateExtractedCodebook(*fast, kind, fast->settings.trainingFrameCount());
         auto plain = std::make_unique<Workspace>(*fast);
         auto started = std::make_unique<Workspace>(*fast);
-        const TrainingBlocks blocks = TrainingBlocks::extract(*started, kind);
+        const TrainingBlocks blocks = TrainingBlocks::extract(*started, kind, started->settings.trainingFrameCount());
         std::vector<int> hoardChoices, centroidChoices;
         for (int pass = 0; pass < 3; ++pass) {
             HoardPass(*fast, kind);

@@ -133,7 +133,7 @@ TEST(CreateExtractedCodebook, FlatGreyFrameWritesOneCodeword) {
         auto ws = makeWorkspace();
         std::fill_n(ws->trainingFrame(0), kFrameSamples, Sample{123});
         std::fill(ws->codebook(kind).begin(), ws->codebook(kind).end(), Sample{5});
-        EXPECT_EQ(CreateExtractedCodebook(*ws, kind), 1) << kindName(kind);
+        EXPECT_EQ(CreateExtractedCodebook(*ws, kind, ws->settings.trainingFrameCount()), 1) << kindName(kind);
         EXPECT_EQ(codeword(*ws, kind, 0), flatBlock(kind, 123));
         for (int i = 1; i < kCodewordCount; ++i) ASSERT_EQ(codeword(*ws, kind, i), flatBlock(kind, 5)) << i;
     }
@@ -145,7 +145,7 @@ TEST(CreateExtractedCodebook, StopsAtCodeword255) {
     ws->selectionOf(BlockKind::Char8x8).SelectedCodeword = 255;
     std::fill(ws->codebook(BlockKind::Char8x8).begin(), ws->codebook(BlockKind::Char8x8).end(), Sample{1});
     ws->settings.PruneThreshold = 0;
-    EXPECT_EQ(CreateExtractedCodebook(*ws, BlockKind::Char8x8), 1);
+    EXPECT_EQ(CreateExtractedCodebook(*ws, BlockKind::Char8x8, ws->settings.trainingFrameCount()), 1);
     std::vector<Sample> first(64);
     extractBlockInto(*ws, BlockKind::Char8x8, 0, 0, 0, first.data());
     EXPECT_EQ(codeword(*ws, BlockKind::Char8x8, 255), first);
@@ -160,7 +160,7 @@ TEST(CreateExtractedCodebook, ThresholdAboveLargestDistance) {
         ws->settings.PruneThreshold = 16400;
         ws->selectionOf(BlockKind::Char8x8).SelectedCodeword = selected;
         const std::vector<Sample> before = ws->codebook(BlockKind::Char8x8);
-        const int taken = CreateExtractedCodebook(*ws, BlockKind::Char8x8);
+        const int taken = CreateExtractedCodebook(*ws, BlockKind::Char8x8, ws->settings.trainingFrameCount());
         if (selected == 0) {
             EXPECT_EQ(taken, 1);
             std::vector<Sample> first(64);
@@ -187,7 +187,7 @@ TEST(CreateExtractedCodebook, MatchesThePlainFormOnTiedInputs) {
                 for (int k = 0; k < frames; ++k) testing::makeCoarseFrame(fast->trainingFrame(k), random, 3, 7, 4);
                 testing::fillCodebookRandomly(*fast, kind, random, 3, 7);
                 auto plain = std::make_unique<Workspace>(*fast);
-                const int a = CreateExtractedCodebook(*fast, kind);
+                const int a = CreateExtractedCodebook(*fast, kind, fast->settings.trainingFrameCount());
                 const int b = reference::CreateExtractedCodebook(*plain, kind);
                 EXPECT_EQ(a, b) << kindName(kind) << " threshold " << threshold << " selected " << selected;
                 ASSERT_EQ(fast->codebook(kind), plain->codebook(kind))
@@ -222,7 +222,7 @@ TEST(CreateRandomCodebook, Sprites117DistinctBlocksFillCodewords0To116) {
     ASSERT_EQ(trainingBlockSet(*ws, kind).size(), 117u);
     std::fill(ws->codebook(kind).begin(), ws->codebook(kind).end(), Sample{200});
     RandomSource random(7);
-    EXPECT_EQ(CreateRandomCodebook(*ws, kind, random), 117);
+    EXPECT_EQ(CreateRandomCodebook(*ws, kind, ws->settings.trainingFrameCount(), random), 117);
     EXPECT_EQ(codewordSet(*ws, kind, 117), trainingBlockSet(*ws, kind));
     for (int i = 117; i < kCodewordCount; ++i) ASSERT_EQ(codeword(*ws, kind, i), flatBlock(kind, 0)) << i;
 }
@@ -244,7 +244,7 @@ TEST(CreateRandomCodebook, EndsWhenTheFramesHoldFewerDistinctBlocks) {
         }
         RandomSource random(11);
         const int expected = c.flat ? std::min(c.frames, 256) : c.expected;
-        EXPECT_EQ(CreateRandomCodebook(*ws, c.kind, random), expected) << kindName(c.kind);
+        EXPECT_EQ(CreateRandomCodebook(*ws, c.kind, ws->settings.trainingFrameCount(), random), expected) << kindName(c.kind);
         EXPECT_EQ(codewordSet(*ws, c.kind, expected), trainingBlockSet(*ws, c.kind)) << kindName(c.kind);
     }
 }
@@ -255,7 +255,7 @@ TEST(CreateRandomCodebook, TakesBlocksDifferingInOneSampleWhateverThePruneThresh
     ws->trainingFrame(0)[5 * 8 * kFrameWidth + 8 * 7 + 3] = 61;  // one sample of cell (7, 5)
     ws->settings.PruneThreshold = 204700;
     RandomSource random(3);
-    EXPECT_EQ(CreateRandomCodebook(*ws, BlockKind::Char8x8, random), 2);
+    EXPECT_EQ(CreateRandomCodebook(*ws, BlockKind::Char8x8, ws->settings.trainingFrameCount(), random), 2);
     EXPECT_EQ(codewordSet(*ws, BlockKind::Char8x8, 2), trainingBlockSet(*ws, BlockKind::Char8x8));
 }
 
@@ -265,7 +265,7 @@ TEST(CreateRandomCodebook, StopsAtTheCodebookAmount) {
     ws->settings.FrameCount = 2;
     ws->settings.CodebookLimit = 99;
     RandomSource random(5);
-    EXPECT_EQ(CreateRandomCodebook(*ws, BlockKind::Char8x8, random), 100);
+    EXPECT_EQ(CreateRandomCodebook(*ws, BlockKind::Char8x8, ws->settings.trainingFrameCount(), random), 100);
     EXPECT_EQ(codewordSet(*ws, BlockKind::Char8x8, 100).size(), 100u);
     for (int i = 100; i < kCodewordCount; ++i) ASSERT_EQ(codeword(*ws, BlockKind::Char8x8, i), flatBlock(BlockKind::Char8x8, 0));
 }
@@ -275,10 +275,10 @@ TEST(CreateRandomCodebook, SameSeedSameCodebook) {
     testing::fillPhotoLikeFrames(*a, 1);
     auto b = std::make_unique<Workspace>(*a);
     RandomSource ra(99), rb(99), rc(100);
-    CreateRandomCodebook(*a, BlockKind::Char8x8, ra);
-    CreateRandomCodebook(*b, BlockKind::Char8x8, rb);
+    CreateRandomCodebook(*a, BlockKind::Char8x8, a->settings.trainingFrameCount(), ra);
+    CreateRandomCodebook(*b, BlockKind::Char8x8, b->settings.trainingFrameCount(), rb);
     EXPECT_EQ(a->codebook(BlockKind::Char8x8), b->codebook(BlockKind::Char8x8));
-    CreateRandomCodebook(*b, BlockKind::Char8x8, rc);
+    CreateRandomCodebook(*b, BlockKind::Char8x8, b->settings.trainingFrameCount(), rc);
     EXPECT_NE(a->codebook(BlockKind::Char8x8), b->codebook(BlockKind::Char8x8));
 }
 
@@ -296,7 +296,7 @@ TEST(CreateRandomCodebook, MatchesThePlainFormDrawForDraw) {
                 const int bound = frames * (kind == BlockKind::Char8x8 ? 1000 : kind == BlockKind::Block16x16 ? 250 : 117);
                 const int target = std::min<int>({limit + 1, bound, int(trainingBlockSet(*fast, kind).size())});
                 RandomSource ra(limit * 31 + levels), rb(limit * 31 + levels);
-                EXPECT_EQ(CreateRandomCodebook(*fast, kind, ra), target);
+                EXPECT_EQ(CreateRandomCodebook(*fast, kind, fast->settings.trainingFrameCount(), ra), target);
                 EXPECT_EQ(reference::CreateRandomCodebook(*plain, kind, rb, target), target);
                 ASSERT_EQ(fast->codebook(kind), plain->codebook(kind)) << kindName(kind) << " limit " << limit;
                 EXPECT_EQ(ra.state(), rb.state());

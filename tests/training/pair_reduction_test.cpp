@@ -99,8 +99,8 @@ TEST(RunPairReduction, TwoPhotoLikeFramesMatchThePlainForm) {
     ws.settings.FrameCount = 2;
     testing::fillPhotoLikeFrames(ws, 2);
     PairReductionResult fast;
-    ASSERT_TRUE(RunPairReduction(ws, BlockKind::Char8x8, &fast));
-    const TrainingBlocks cells = TrainingBlocks::extract(ws, BlockKind::Char8x8);
+    ASSERT_TRUE(RunPairReduction(ws, BlockKind::Char8x8, ws.settings.trainingFrameCount(), &fast));
+    const TrainingBlocks cells = TrainingBlocks::extract(ws, BlockKind::Char8x8, ws.settings.trainingFrameCount());
     const PairReductionResult plain = reference::ReducePairs(cells.data.data(), 2000, 64, true);
     EXPECT_EQ(fast.levels, plain.levels);
     EXPECT_EQ(fast.codewords, plain.codewords);
@@ -139,7 +139,7 @@ TEST(RunPairReduction, OneFlatFrameMakes250CodewordsOfThatGrey) {
     std::fill_n(ws.trainingFrame(0), kFrameSamples, Sample{77});
     for (int i = 250; i < 256; ++i) testing::setCodeword(ws, BlockKind::Char8x8, i, flatBlock(BlockKind::Char8x8, i - 100));
     PairReductionResult result;
-    ASSERT_TRUE(RunPairReduction(ws, BlockKind::Char8x8, &result));
+    ASSERT_TRUE(RunPairReduction(ws, BlockKind::Char8x8, ws.settings.trainingFrameCount(), &result));
     ASSERT_EQ(result.levels.size(), 2u);
     ASSERT_EQ(result.levels[0].size(), 500u);
     ASSERT_EQ(result.levels[1].size(), 250u);
@@ -153,8 +153,8 @@ TEST(RunPairReduction, OnePhotoLikeFrameMatchesThePlainForm) {
     Workspace ws;
     testing::makePhotoLikeFrame(ws.trainingFrame(0), 3);
     PairReductionResult fast;
-    ASSERT_TRUE(RunPairReduction(ws, BlockKind::Char8x8, &fast));
-    const TrainingBlocks cells = TrainingBlocks::extract(ws, BlockKind::Char8x8);
+    ASSERT_TRUE(RunPairReduction(ws, BlockKind::Char8x8, ws.settings.trainingFrameCount(), &fast));
+    const TrainingBlocks cells = TrainingBlocks::extract(ws, BlockKind::Char8x8, ws.settings.trainingFrameCount());
     const PairReductionResult plain = reference::ReducePairs(cells.data.data(), 1000, 64, true);
     EXPECT_EQ(fast.levels, plain.levels);
     ASSERT_EQ(fast.codewordCount, 250);
@@ -180,12 +180,12 @@ TEST(RunPairReduction, SeveralFramesReduceLevelByLevel) {
         ws.settings.FrameCount = c.frames;
         testing::fillPhotoLikeFrames(ws, c.frames);
         PairReductionResult result;
-        ASSERT_TRUE(RunPairReduction(ws, c.kind, &result)) << kindName(c.kind);
+        ASSERT_TRUE(RunPairReduction(ws, c.kind, ws.settings.trainingFrameCount(), &result)) << kindName(c.kind);
         std::vector<int> passes;
         for (const auto& level : result.levels) passes.push_back(int(level.size()));
         EXPECT_EQ(passes, c.passes) << kindName(c.kind) << " frames " << c.frames;
         EXPECT_EQ(result.codewordCount, c.codewords);
-        const TrainingBlocks cells = TrainingBlocks::extract(ws, c.kind);
+        const TrainingBlocks cells = TrainingBlocks::extract(ws, c.kind, ws.settings.trainingFrameCount());
         if (cells.count() <= 1500) {
             const PairReductionResult plain =
                 reference::ReducePairs(cells.data.data(), cells.count(), cells.samples, true);
@@ -199,7 +199,7 @@ TEST(RunPairReduction, RefusesTooManyFramesAndChangesNothing) {
     Workspace ws;
     ws.settings.FrameCount = MaxPairReductionFrames(BlockKind::Char8x8) + 1;
     const std::vector<Sample> before = ws.codebook(BlockKind::Char8x8);
-    const Status st = RunPairReduction(ws, BlockKind::Char8x8);
+    const Status st = RunPairReduction(ws, BlockKind::Char8x8, ws.settings.trainingFrameCount());
     EXPECT_FALSE(st);
     EXPECT_NE(st.message.find("Amount of Frames"), std::string::npos);
     EXPECT_EQ(ws.codebook(BlockKind::Char8x8), before);

@@ -41,7 +41,7 @@ void plainProcess(Application& app, std::uint64_t seed) {
     Workspace& ws = app.ws;
     Views& v = app.views;
     const BlockKind kind = ws.settings.BlockMode;
-    switch (ws.settings.InitMethod) {
+    switch (int(ws.settings.InitMethod)) {
         case 0: {
             std::set<std::vector<Sample>> distinct;
             const BlockGeometry& g = geometry(kind);
@@ -62,7 +62,7 @@ void plainProcess(Application& app, std::uint64_t seed) {
         case 1: CreateStepCodebook(ws, kind); v.ShowCodebook(kind); break;
         case 2: reference::CreateExtractedCodebook(ws, kind); v.ShowCodebook(kind); break;
         case 3: {
-            const TrainingBlocks cells = TrainingBlocks::extract(ws, kind);
+            const TrainingBlocks cells = TrainingBlocks::extract(ws, kind, ws.settings.trainingFrameCount());
             const PairReductionResult r = reference::ReducePairs(cells.data.data(), cells.count(), cells.samples, true);
             for (int i = 0; i < r.codewordCount; ++i)
                 storeBlockInCodebook(ws.codebook(kind), kind, i, r.codewords.data() + std::size_t(i) * cells.samples);
@@ -80,8 +80,8 @@ void plainProcess(Application& app, std::uint64_t seed) {
     v.MarkSelectedCodeword(kind);
     if (ws.settings.IterationCount == 0) v.ShowCodebook(kind);
     for (int i = 0; i < ws.settings.IterationCount; ++i) {
-        if (ws.settings.ClusteringMethod == 0) reference::DirectCentroidPass(ws, kind);
-        if (ws.settings.ClusteringMethod == 1) reference::HoardPass(ws, kind);
+        if (ws.settings.ClusteringMethod == ClusteringMethod::DirectCentroid) reference::DirectCentroidPass(ws, kind);
+        if (ws.settings.ClusteringMethod == ClusteringMethod::HoardAndMerge) reference::HoardPass(ws, kind);
         v.ShowCodebook(kind);
     }
     EncodeFrame(ws, kind);
@@ -121,7 +121,7 @@ TEST(Process, ProgressValuesPerIterationCount) {
     for (const Case& c : {Case{16, sixteen}, Case{63, sixtyThree}, Case{1, {0, 0}}, Case{0, {0}}}) {
         Rig rig;
         loadPhotoLike(*rig.ws, 1);
-        rig.ws->settings.InitMethod = int(InitMethod::UseCurrent);
+        rig.ws->settings.InitMethod = InitMethod::UseCurrent;
         rig.ws->settings.IterationCount = c.iterations;
         ASSERT_TRUE(Process(*rig.app));
         EXPECT_EQ(rig.display.progressValues, c.values) << c.iterations;
@@ -152,8 +152,8 @@ TEST(Process, MatchesThePlainFormsEndToEnd) {
         loadPhotoLike(*fast.ws, c.frames + 1);
         Settings& s = fast.ws->settings;
         s.BlockMode = c.kind;
-        s.InitMethod = c.init;
-        s.ClusteringMethod = c.clustering;
+        s.InitMethod = InitMethod(c.init);
+        s.ClusteringMethod = ClusteringMethod(c.clustering);
         s.FrameCount = c.frames;
         s.SourceFrame = 1 + (c.frames > 2);
         s.SourceFrameOffset = (s.SourceFrame - 1) * kFrameSlotSize;
@@ -175,9 +175,9 @@ TEST(Process, MatchesThePlainFormsEndToEnd) {
 TEST(Process, PairReductionShowsTheLatestPairAfterEveryPass) {
     Rig rig;
     loadPhotoLike(*rig.ws, 1, 6);
-    rig.ws->settings.InitMethod = int(InitMethod::PairReduction);
+    rig.ws->settings.InitMethod = InitMethod::PairReduction;
     rig.ws->settings.IterationCount = 16;
-    const TrainingBlocks cells = TrainingBlocks::extract(*rig.ws, BlockKind::Char8x8);
+    const TrainingBlocks cells = TrainingBlocks::extract(*rig.ws, BlockKind::Char8x8, rig.ws->settings.trainingFrameCount());
     const PairReductionResult expected = ReducePairs(cells.data.data(), 1000, 64);
     ASSERT_EQ(expected.levels.size(), 2u);
 
@@ -207,7 +207,7 @@ TEST(Process, PairReductionShowsTheLatestPairAfterEveryPass) {
 TEST(Process, PairReductionOverSeveralFramesKeepsTheProgressBarInRange) {
     Rig rig;
     loadPhotoLike(*rig.ws, 2);
-    rig.ws->settings.InitMethod = int(InitMethod::PairReduction);
+    rig.ws->settings.InitMethod = InitMethod::PairReduction;
     rig.ws->settings.FrameCount = 2;
     rig.ws->settings.IterationCount = 0;
     ASSERT_TRUE(Process(*rig.app));
@@ -228,7 +228,7 @@ TEST(Process, PairReductionOverSeveralFramesKeepsTheProgressBarInRange) {
 TEST(Process, RefusedPairReductionChangesNothing) {
     Rig rig;
     loadPhotoLike(*rig.ws, 2);
-    rig.ws->settings.InitMethod = int(InitMethod::PairReduction);
+    rig.ws->settings.InitMethod = InitMethod::PairReduction;
     rig.ws->settings.FrameCount = MaxPairReductionFrames(BlockKind::Char8x8) + 1;
     const Workspace before = *rig.ws;
     const Status st = Process(*rig.app);
@@ -253,8 +253,8 @@ TEST(Process, MethodsWithoutAnOwnSizeActOnTheCurrentCodebook) {
         loadPhotoLike(*rig.ws, 3);
         Settings& s = rig.ws->settings;
         s.BlockMode = c.kind;
-        s.InitMethod = c.init;
-        s.ClusteringMethod = c.clustering;
+        s.InitMethod = InitMethod(c.init);
+        s.ClusteringMethod = ClusteringMethod(c.clustering);
         s.FrameCount = 3;
         s.IterationCount = 2;
         const Workspace before = *rig.ws;
@@ -272,7 +272,7 @@ TEST(Process, RandomRunsAreReproducibleFromTheSeedAndMoveOn) {
     Rig a, b;
     for (Rig* r : {&a, &b}) {
         loadPhotoLike(*r->ws, 1);
-        r->ws->settings.InitMethod = int(InitMethod::Random);
+        r->ws->settings.InitMethod = InitMethod::Random;
         r->ws->settings.IterationCount = 0;
         r->app->randomSeed = 555;
     }
@@ -292,7 +292,7 @@ TEST(Process, FramesPastTheLastSlotAreNotTouched) {
     rig.ws->settings.SourceFrameOffset = 254 * kFrameSlotSize;
     rig.ws->settings.FrameCount = 255;
     for (int init : {0, 2, 3}) {
-        rig.ws->settings.InitMethod = init;
+        rig.ws->settings.InitMethod = InitMethod(init);
         EXPECT_TRUE(Process(*rig.app)) << init;
     }
 }
@@ -300,7 +300,7 @@ TEST(Process, FramesPastTheLastSlotAreNotTouched) {
 TEST(ClearCodebookCommand, Clears16x16WhileShowing8x8) {
     Rig rig;
     loadPhotoLike(*rig.ws, 1);
-    CreateExtractedCodebook(*rig.ws, BlockKind::Char8x8);
+    CreateExtractedCodebook(*rig.ws, BlockKind::Char8x8, rig.ws->settings.trainingFrameCount());
     RandomSource random(4);
     testing::fillCodebookRandomly(*rig.ws, BlockKind::Block16x16, random);
     rig.ws->selectionOf(BlockKind::Block16x16).SelectedCell = {4, 6};

@@ -316,7 +316,7 @@ TEST(ImportThenProcess, TrainsOverTheImportedFrames) {
     WriteVideo(dir / "a.avi", Avi(320, 200), FourFrames(320, 200));
     Imported run(1, 4);
     run.ws.settings.IterationCount = 2;
-    run.ws.settings.InitMethod = int(InitMethod::Random);
+    run.ws.settings.InitMethod = InitMethod::Random;
     ASSERT_TRUE(OpenVideo(run.app, dir / "a.avi"));
     const Status s = Process(run.app);
     ASSERT_TRUE(s) << s.message;

@@ -71,10 +71,10 @@ void showPairReduction(Application& app, BlockKind kind, const PairReductionResu
 // codebook of the current block size, the one the user is looking at.
 Status createInitialCodebook(Application& app, BlockKind kind) {
     Workspace& ws = app.ws;
-    switch (static_cast<InitMethod>(ws.settings.InitMethod)) {
+    switch (ws.settings.InitMethod) {
         case InitMethod::Random: {
             RandomSource random(app.randomSeed);
-            CreateRandomCodebook(ws, kind, random);
+            CreateRandomCodebook(ws, kind, ws.settings.trainingFrameCount(), random);
             app.randomSeed = random.state();  // the next run goes on with fresh draws
             app.views.ShowCodebook(kind);
             break;
@@ -84,12 +84,12 @@ Status createInitialCodebook(Application& app, BlockKind kind) {
             app.views.ShowCodebook(kind);
             break;
         case InitMethod::Extract:
-            CreateExtractedCodebook(ws, kind);
+            CreateExtractedCodebook(ws, kind, ws.settings.trainingFrameCount());
             app.views.ShowCodebook(kind);
             break;
         case InitMethod::PairReduction: {
             PairReductionResult result;
-            if (Status st = RunPairReduction(ws, kind, &result); !st) return st;
+            if (Status st = RunPairReduction(ws, kind, ws.settings.trainingFrameCount(), &result); !st) return st;
             showPairReduction(app, kind, result);
             break;  // the iterations or step 4 redraw the codebook view
         }
@@ -102,7 +102,7 @@ Status createInitialCodebook(Application& app, BlockKind kind) {
 
 Status ProcessRefusal(const Application& app) {
     const Settings& s = app.ws.settings;
-    if (s.InitMethod != int(InitMethod::PairReduction)) return Status::success();
+    if (s.InitMethod != InitMethod::PairReduction) return Status::success();
     const int frames = s.trainingFrameCount();
     const int most = MaxPairReductionFrames(s.BlockMode);
     if (frames <= most) return Status::success();
@@ -127,15 +127,15 @@ Status Process(Application& app) {
     if (iterations <= 0) {
         app.views.ShowCodebook(kind);
     } else {
-        const bool clustering = s.ClusteringMethod == int(ClusteringMethod::DirectCentroid) ||
-                                s.ClusteringMethod == int(ClusteringMethod::HoardAndMerge);
-        const TrainingBlocks blocks = clustering ? TrainingBlocks::extract(ws, kind) : TrainingBlocks{};
+        const bool clustering = s.ClusteringMethod == ClusteringMethod::DirectCentroid ||
+                                s.ClusteringMethod == ClusteringMethod::HoardAndMerge;
+        const TrainingBlocks blocks = clustering ? TrainingBlocks::extract(ws, kind, s.trainingFrameCount()) : TrainingBlocks{};
         const int step = 255 / iterations;
         std::vector<int> choices;  // each block's nearest codeword in the last pass
         for (int i = 0; i < iterations; ++i) {
             app.views.progress(i * step);
-            if (s.ClusteringMethod == int(ClusteringMethod::DirectCentroid)) DirectCentroidPass(ws, kind, blocks, &choices);
-            if (s.ClusteringMethod == int(ClusteringMethod::HoardAndMerge)) HoardPass(ws, kind, blocks, &choices);
+            if (s.ClusteringMethod == ClusteringMethod::DirectCentroid) DirectCentroidPass(ws, kind, blocks, &choices);
+            if (s.ClusteringMethod == ClusteringMethod::HoardAndMerge) HoardPass(ws, kind, blocks, &choices);
             app.views.ShowCodebook(kind);
         }
     }

@@ -12,8 +12,8 @@ TEST(Workspace, DefaultsAfterStartUp) {
     EXPECT_EQ(s.CodebookLimit, 255);
     EXPECT_EQ(s.IterationCount, 16);
     EXPECT_EQ(s.PruneThreshold, 800);
-    EXPECT_EQ(s.InitMethod, 2);
-    EXPECT_EQ(s.ClusteringMethod, 1);
+    EXPECT_EQ(s.InitMethod, InitMethod::Extract);
+    EXPECT_EQ(s.ClusteringMethod, ClusteringMethod::HoardAndMerge);
     EXPECT_EQ(s.BlockMode, BlockKind::Char8x8);
     EXPECT_EQ(s.SourceFrame, 1);
     EXPECT_EQ(s.SourceFrameOffset, 0);

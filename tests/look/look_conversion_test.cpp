@@ -18,17 +18,13 @@
 #include "look/look_conversion.h"
 #include "input/picture_fit.h"
 #include "c64_screen_parts.h"
+#include "file_bytes.h"
 #include "temp_folder.h"
 #include "training/block_ops.h"
 #include "training/thread_team.h"
 
 namespace vz {
 namespace {
-
-std::vector<std::uint8_t> readFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A photo-like frame: gradients, a bright disc, fine stripes, some noise.
 void fillFrame(Workspace& ws) {
@@ -126,10 +122,10 @@ TEST_P(LookScreen, TheSavedFilesDescribeExactlyTheC64View) {
     ASSERT_TRUE(SaveC64VQFrame(s->app, dir / "f.vqframe").ok);
     ASSERT_TRUE(SaveC64Codebook(s->app, dir / "c.vqcodebook").ok);
     ASSERT_TRUE(SaveC64Colours(s->app, dir / "c.vqcolours").ok);
-    const auto frame = readFile(dir / "f.vqframe"), colours = readFile(dir / "c.vqcolours");
+    const auto frame = test::ReadFileBytes(dir / "f.vqframe"), colours = test::ReadFileBytes(dir / "c.vqcolours");
     ASSERT_EQ(frame.size(), 1000u);
     ASSERT_EQ(colours.size(), 1000u);
-    std::vector<std::uint8_t> charset = readFile(dir / "c.vqcodebook");
+    std::vector<std::uint8_t> charset = test::ReadFileBytes(dir / "c.vqcodebook");
     if (c.hires == 1) {  // the hires set the programs pack: one bit per pixel, set for the foreground
         charset.assign(2048, 0);
         for (int i = 0; i < 256; ++i)
@@ -152,9 +148,9 @@ TEST_P(LookScreen, TheSavedFilesDescribeExactlyTheC64View) {
     std::set<int> seen(colours.begin(), colours.end());
     const bool chosenGreys = c.look.greys == SharedGreys::PerPicture;
     if (chosenGreys) {
-        EXPECT_NE(greys, (std::array<int, 4>{149, 68, 108, 0})) << "the bright disc wants white";
+        EXPECT_NE(greys, kClassicGreys) << "the bright disc wants white";
     } else {
-        EXPECT_EQ(greys, (std::array<int, 4>{149, 68, 108, 0}));
+        EXPECT_EQ(greys, kClassicGreys);
     }
     if (c.hires == 0) {
         for (int v : seen) EXPECT_TRUE(v == 8 || ((chooses || chosenGreys) && v == 9)) << v;
@@ -362,12 +358,12 @@ TEST(LookAnimation, GivesEveryFrameItsScreenAndColours) {
 TEST(LookAnimation, TheClipIsMadeInThePlayersGreys) {
     auto s = std::make_unique<Session>();
     s->look(lookOfPreset(LookPreset::BestGreys));
-    ASSERT_NE(C64ScreenOf(s->ws).greys, (std::array<int, 4>{149, 68, 108, 0}));
-    EXPECT_EQ(look::AnimationOf(s->ws, C64ScreenOf(s->ws), {}, look::GreysOfPlayer::Classic).greys, (std::array<int, 4>{149, 68, 108, 0}));
+    ASSERT_NE(C64ScreenOf(s->ws).greys, kClassicGreys);
+    EXPECT_EQ(look::AnimationOf(s->ws, C64ScreenOf(s->ws), {}, look::GreysOfPlayer::Classic).greys, kClassicGreys);
     EXPECT_EQ(look::AnimationOf(s->ws, C64ScreenOf(s->ws), {}, look::GreysOfPlayer::Chosen).greys, C64ScreenOf(s->ws).greys);
 
     s->look(with(DitherKind::Bayer, TrainIn::Grey, CellColours::Black, SharedGreys::PerPicture));
-    ASSERT_NE(C64ScreenOf(s->ws).greys, (std::array<int, 4>{149, 68, 108, 0}));
+    ASSERT_NE(C64ScreenOf(s->ws).greys, kClassicGreys);
     const look::Animation classic = look::AnimationOf(s->ws, C64ScreenOf(s->ws), {ScreenBytes{}}, look::GreysOfPlayer::Classic);
     ASSERT_TRUE(classic.ownCharset);
     // Character 0 packed from codeword 0 reduced in the classic greys.

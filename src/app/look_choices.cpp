@@ -1,0 +1,129 @@
+#include "app/look_choices.h"
+
+#include <type_traits>
+
+namespace vz {
+
+namespace {
+
+constexpr LookChoice kPresets[] = {
+    {int(LookPreset::Classic), "classic", "Classic Look"},
+    {int(LookPreset::Best), "best", "Best Look"},
+    {int(LookPreset::BestGreys), "best-greys", "Best Look in Four Greys"},
+    {int(LookPreset::BestInterlaced), "best-interlaced", "Best Look, Interlaced"},
+};
+constexpr LookChoice kDithers[] = {
+    {int(DitherKind::Classic), "classic", "Dither: Classic"},
+    {int(DitherKind::Bayer), "bayer", "Dither: Bayer 8x8"},
+    {int(DitherKind::BlueNoise), "blue-noise", "Dither: Blue Noise"},
+    {int(DitherKind::FloydSteinberg), "floyd-steinberg", "Dither: Floyd-Steinberg"},
+    {int(DitherKind::Atkinson), "atkinson", "Dither: Atkinson"},
+};
+constexpr LookChoice kTrainIn[] = {
+    {int(TrainIn::Grey), "grey", "Train in Grey"},
+    {int(TrainIn::C64), "c64", "Train in C64 Greys"},
+};
+constexpr LookChoice kCellColours[] = {
+    {int(CellColours::Black), "black", "Cell Colours: Black"},
+    {int(CellColours::BlackWhite), "black-white", "Cell Colours: Black or White"},
+};
+constexpr LookChoice kGreys[] = {
+    {int(SharedGreys::Classic), "classic", "Greys: Classic Four"},
+    {int(SharedGreys::PerPicture), "per-picture", "Greys: Chosen per Picture"},
+};
+constexpr LookChoice kFits[] = {
+    {int(FitKind::Cut), "cut", "Fit: Cut"},
+    {int(FitKind::Contain), "contain", "Fit: Contain"},
+    {int(FitKind::Cover), "cover", "Fit: Cover"},
+};
+constexpr LookChoice kLevels[] = {
+    {int(LevelsKind::AsIs), "none", "Levels: As Is"},
+    {int(LevelsKind::Auto), "auto", "Levels: Auto"},
+};
+
+// The accessors of one field of the look, as the table's functions.
+template <auto Field>
+int currentOf(const LookSettings& look) {
+    return int(look.*Field);
+}
+template <auto Field>
+LookSettings withValue(LookSettings look, int value) {
+    using T = std::remove_reference_t<decltype(look.*Field)>;
+    look.*Field = T(value);
+    return look;
+}
+LookSettings withPreset(LookSettings, int value) { return lookOfPreset(LookPreset(value)); }
+
+const LookList kLists[] = {
+    {"--look", nullptr,
+     "the look preset: classic (default, the classic conversion byte for byte); best (blue noise, "
+     "characters trained in C64 greys, black or white per cell, cover fit); best-greys "
+     "(the same with one colour-RAM value for all cells, and four greys chosen per picture); best-interlaced "
+     "(best with two character sets and screens shown on alternate frames, seen as their mean: "
+     "flickers at 50 Hz)",
+     kPresets, std::nullopt, nullptr, withPreset},
+    {"--dither", "KIND",
+     "classic (\"Dither Strength\", \"Additive Dither\"), bayer (centred 8x8, no brightness bias), "
+     "blue-noise (tiled void-and-cluster mask), floyd-steinberg or atkinson (serpentine error diffusion)",
+     kDithers, LookPart::Dither, currentOf<&LookSettings::dither>, withValue<&LookSettings::dither>},
+    {"--train-in", nullptr,
+     "grey (classic: the codebook is trained on grey samples) or c64 (characters trained on the cells "
+     "reduced to C64 greys, matched by a 3x3 blur of what the eye sees)",
+     kTrainIn, std::nullopt, currentOf<&LookSettings::trainIn>, withValue<&LookSettings::trainIn>},
+    {"--cell-colours", nullptr,
+     "black (classic) or black-white: each multicolour cell takes black or white for its fourth colour "
+     "(hires two-colour: any of the five greys as foreground); refused in hires four levels",
+     kCellColours, LookPart::CellColours, currentOf<&LookSettings::cellColours>,
+     withValue<&LookSettings::cellColours>},
+    {"--greys", nullptr,
+     "multicolour greys shared by all cells: classic ($D021 light grey 15, $D022 dark grey 11, $D023 "
+     "grey 12, colour RAM 8: black) or per-picture: four of the five greys 0, 68, 108, 149, 255 "
+     "chosen for each picture, white (1) standing in the register of the grey left out, colour RAM 9 "
+     "(white) when black is left out; only with the look's own dithers, multicolour, --cell-colours black",
+     kGreys, LookPart::Greys, currentOf<&LookSettings::greys>, withValue<&LookSettings::greys>},
+    {"--fit", nullptr,
+     "pictures and video frames of other sizes: cut (classic: top-left 320x200), contain (scaled to fit, "
+     "centred, black bars) or cover (scaled to fill, centred crop); contain and cover apply a JPEG's "
+     "EXIF orientation",
+     kFits, std::nullopt, currentOf<&LookSettings::fit>, withValue<&LookSettings::fit>},
+    {"--levels", nullptr,
+     "none (classic) or auto: each picture's or video frame's 1st to 99th percentile is stretched over "
+     "the greys the C64 shows",
+     kLevels, std::nullopt, currentOf<&LookSettings::levels>, withValue<&LookSettings::levels>},
+};
+
+}  // namespace
+
+const LookChoice* LookList::choiceOf(int value) const {
+    for (const LookChoice& c : choices)
+        if (c.value == value) return &c;
+    return nullptr;
+}
+
+const LookChoice* LookList::choiceNamed(const std::string& cliName) const {
+    for (const LookChoice& c : choices)
+        if (cliName == c.cliName) return &c;
+    return nullptr;
+}
+
+std::string LookList::valueTextOrNames() const {
+    if (valueText) return valueText;
+    std::string names;
+    for (const LookChoice& c : choices) {
+        if (!names.empty()) names += '|';
+        names += c.cliName;
+    }
+    return names;
+}
+
+std::span<const LookList> LookLists() { return kLists; }
+
+const LookList& LookPresets() { return kLists[0]; }
+
+const LookList* LookListOf(LookPart part) {
+    for (const LookList& l : kLists)
+        if (l.part == part) return &l;
+    return nullptr;
+}
+
+}  // namespace vz
