@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the program and its tests a second time with AddressSanitizer and
 # UndefinedBehaviorSanitizer (build-asan) and runs the whole test suite there.
+# This build uses clang, so that both of Debian's compilers build the tree and
+# pass the suite on every test run (build/ uses GCC).
 # Any finding fails the run: UBSan and ASan abort on the first one, LeakSanitizer
 # reports at exit. Then the scaling of pictures and video frames runs under
 # valgrind's memcheck (build-valgrind): libswscale is not instrumented, so the
@@ -13,7 +15,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-asan
 jobs=$(nproc)
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+cmake -S . -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
   -DVZ_SANITIZE=ON -DVZ_BUILD_BENCHMARKS=OFF -DVZ_BUILD_SHELL="${VZ_SANITIZE_SHELL:-ON}" -DVZ_TEST_PER_SUITE=ON >/dev/null
 cmake --build "$build" -j"$jobs"
 # VZ_SANITIZED tells the long-run tests to take fewer iterations and to skip

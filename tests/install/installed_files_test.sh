@@ -31,10 +31,10 @@ for size in 16 32 48 64 128 256; do
   [ "$w" = "$size" ] && [ "$h" = "$size" ] || fail "${size}x${size} icon is ${w}x$h"
 done
 "$root/usr/bin/vezozu-cli" --version | grep -qx "vezozu-cli [0-9.]*" || fail "installed vezozu-cli --version"
-if command -v readelf >/dev/null; then
+# (The sanitizer build links them on purpose: see VZ_SANITIZE in CMakeLists.txt.)
+if command -v readelf >/dev/null && ! grep -q '^VZ_SANITIZE:BOOL=ON$' "$build/CMakeCache.txt"; then
   needed=$(readelf -d "$root/usr/bin/vezozu-cli" | grep NEEDED || true)
-  # (The sanitizer build links them on purpose: see VZ_SANITIZE in CMakeLists.txt.)
-  if ! grep -q libasan <<<"$needed" && grep -Eq 'libQt|libav|libsw' <<<"$needed"; then
+  if grep -Eq 'libQt|libav|libsw' <<<"$needed"; then
     fail "installed vezozu-cli links Qt or FFmpeg: $needed"
   fi
 fi
