@@ -44,6 +44,9 @@ public:
                 return Status::failure("entry \"" + e.name + "\" unpacks to " + std::to_string(e.size) +
                                        " bytes, more than the " + std::to_string(MaxEntryBytes(*layout)) +
                                        " it can take: refused as a ZIP bomb");
+            if (layout->kind == EntryKind::Raw && listed->second != layout->samples())
+                return Status::failure("entry \"" + e.name + "\" holds " + std::to_string(listed->second) +
+                                       " bytes, not " + std::to_string(layout->samples()));
         }
         for (const auto& [name, size] : m_.entries)
             if (!zip_.find(name)) return Status::failure("entry \"" + name + "\" is missing");
