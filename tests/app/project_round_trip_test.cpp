@@ -101,7 +101,9 @@ TEST_P(ProjectRoundTrip, GivesTheSameBuffersAndExports) {
         const Status sa = e.write(app, a), sb = e.write(app2, b);
         EXPECT_EQ(sa.ok, sb.ok) << e.name;
         EXPECT_EQ(sa.message, sb.message) << e.name;
-        if (sa.ok) EXPECT_EQ(test::ReadFileBytes(a), test::ReadFileBytes(b)) << e.name;
+        if (sa.ok) {
+            EXPECT_EQ(test::ReadFileBytes(a), test::ReadFileBytes(b)) << e.name;
+        }
     }
     EXPECT_TRUE(ws2.document() == ws.document());
 }
