@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/application.h"
+#include "app/project/save_project.h"
 #include "sample_files.h"
 
 namespace {
@@ -75,6 +77,20 @@ void videoSeeds(const fs::path& folder) {
     write(folder, "mjpeg_2_frames.avi", AviMotionJpeg(16, 16, 2));
 }
 
+// Projects as "Save Project" writes them: an untouched one and one with a frame.
+void projectSeeds(const fs::path& folder) {
+    fs::create_directories(folder);
+    for (const bool withFrame : {false, true}) {
+        vz::Workspace ws;
+        vz::NullDisplay display;
+        vz::Application app(ws, display);
+        if (withFrame)
+            for (int i = 0; i < vz::kFrameSamples; ++i) ws.frame(1)[i] = vz::Sample((i % 320) ^ (i / 320));
+        const fs::path file = folder / (withFrame ? "frame.vezozu" : "empty.vezozu");
+        if (const vz::Status st = vz::SaveProject(app, file); !st) throw std::runtime_error(st.message);
+    }
+}
+
 void cliSeeds(const fs::path& folder) {
     write(folder, "empty", {});
     write(folder, "help", argv({"--help"}));
@@ -106,6 +122,7 @@ int main(int argc, char** argv) {
         codebookSeeds(out / "open_codebook");
         pictureSeeds(out / "open_codebook");
         videoSeeds(out / "open_video");
+        projectSeeds(out / "open_project");
         cliSeeds(out / "cli_options");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_fuzz_corpus: %s\n", e.what());

@@ -5,13 +5,13 @@
 # stops the script with the fuzzer's report; the input that caused it is
 # kept as build-fuzz/artifacts/<fuzzer>-crash-*.
 #   FUZZ_SECONDS   seconds per fuzzer (default 30)
-#   FUZZERS        which fuzzers to run (default: all four)
+#   FUZZERS        which fuzzers to run (default: all five)
 #   FUZZ_JOBS      fuzzers run at the same time (default: 1)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-fuzz
 seconds=${FUZZ_SECONDS:-30}
-fuzzers=${FUZZERS:-"decode_picture open_codebook open_video cli_options"}
+fuzzers=${FUZZERS:-"decode_picture open_codebook open_video open_project cli_options"}
 jobs=${FUZZ_JOBS:-1}
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "app/display.h"
+#include "app/export_targets.h"
 #include "app/undo_history.h"
 #include "app/views.h"
 #include "workspace/file_system.h"
@@ -47,6 +48,7 @@ public:
     // A codebook picture was loaded at least once (never cleared, like SourceLoaded).
     bool codebook8x8Loaded = false;
     bool codebook16x16Loaded = false;
+    ExportTargets exports;  // where the exports last went
 };
 
 }  // namespace vz

@@ -23,15 +23,18 @@ constexpr const char* kDescription =
     "vezozu-cli: turn pictures or video frames into a C64 character screen.\n"
     "\n"
     "The steps run in this order, as the window would run them:\n"
-    "  1. start-up with every setting at its default;\n"
+    "  1. start-up with every setting at its default; with --project FILE, the\n"
+    "     project's work and settings, before any other load;\n"
     "  2. the settings, in the order listed below; each option whose value differs\n"
-    "     from the current one runs its control's handler;\n"
+    "     from the current one runs its control's handler (over a project, only\n"
+    "     the options given);\n"
     "  3. the loads: each PICTURE through \"Open Bitmap\" into consecutive frames from\n"
     "     --source-frame (the source frame is set back afterwards), then --video;\n"
     "  4. the codebook loads (--load-codebook8x8, then --load-codebook16x16);\n"
     "  5. \"Process\" when --process is given;\n"
     "  6. the saves: --dest-bmp, --codebook8x8-bmp, --codebook16x16-bmp, --c64-bmp,\n"
-    "     --vqcodebook, --vqframe, --vqcolours, --prg, --animation-prg, --d64, --asm.\n"
+    "     --vqcodebook, --vqframe, --vqcolours, --prg, --animation-prg, --d64, --asm,\n"
+    "     then --save-project, which keeps the work, the settings and these saves.\n"
     "\n"
     "A save's FILE of - writes standard output (one save at most).\n"
     "\n"
@@ -152,6 +155,7 @@ std::vector<NamedFile> saveFiles(const Options& o) {
         {"--animation-prg", &o.animationPrg},
         {"--d64", &o.d64},
         {"--asm", &o.asmFile},
+        {"--save-project", &o.saveProject},
         {"--write-demo-picture", &o.writeDemoPicture},
     };
 }
@@ -161,6 +165,7 @@ std::vector<NamedFile> saveFiles(const Options& o) {
 // writes nothing succeed.
 std::string emptyFileName(const CLI::App& app, const Options& o) {
     std::vector<NamedFile> files = {
+        {"--project", &o.project},
         {"--video", &o.video},
         {"--load-codebook8x8", &o.loadCodebook8x8},
         {"--load-codebook16x16", &o.loadCodebook16x16},
@@ -205,8 +210,10 @@ std::string refusal(const CLI::App& app, Options& o, const std::string& seedText
 
 }  // namespace
 
-LookSettings lookOf(const Options& o) {
-    LookSettings look = LookPresets().with({}, o.look);
+LookSettings lookOf(const Options& o) { return lookOver(o, LookPresets().with({}, o.look)); }
+
+LookSettings lookOver(const Options& o, const LookSettings& projectLook) {
+    LookSettings look = o.applies("--look") ? LookPresets().with({}, o.look) : projectLook;
     for (const LookList& list : LookLists())
         if (!list.isPresets())
             if (const std::optional<int>& given = o.*givenIn(list)) look = list.with(look, *given);
@@ -255,6 +262,10 @@ ParseResult parseOptions(int argc, const char* const* argv) {
         option->transform(lookChoice(list))->option_text(list.valueTextOrNames());
     }
 
+    app.add_option("--project", o.project,
+                   "start from the project FILE (.vezozu): its frames, codebooks, settings and look; the setting "
+                   "options given change them")
+        ->option_text("FILE");
     app.add_option("--video", o.video, "video file whose first frames go into the frames from --source-frame")->option_text("FILE");
     app.add_option("--load-codebook8x8", o.loadCodebook8x8, "\"Open Codebook 8x8\" from FILE")->option_text("FILE");
     app.add_option("--load-codebook16x16", o.loadCodebook16x16, "\"Open Codebook 16x16\" from FILE")->option_text("FILE");
@@ -276,6 +287,9 @@ ParseResult parseOptions(int argc, const char* const* argv) {
     app.add_option("--d64", o.d64, "\"Save C64 Disk Image\": a .d64 with the viewer (and the player) to FILE")
         ->option_text("FILE");
     app.add_option("--asm", o.asmFile, "character set, screen, colour RAM and frames as assembler source to FILE")
+        ->option_text("FILE");
+    app.add_option("--save-project", o.saveProject,
+                   "write the work, settings and last saves as a project FILE (.vezozu), after the other saves")
         ->option_text("FILE");
     app.add_option("--asm-syntax", o.asmSyntax, "assembler of --asm: acme (default), ca65 or kickass")
         ->transform(choice({"acme", "ca65", "kickass"}))->option_text("NAME");
@@ -308,7 +322,10 @@ ParseResult parseOptions(int argc, const char* const* argv) {
         result.text = e.what();
         return result;
     }
-    if (std::string why = lookRefusal(o); !why.empty()) {
+    for (const CLI::Option* option : app.get_options())
+        if (option->count() > 0 && !option->get_lnames().empty()) o.given.insert("--" + option->get_lnames().front());
+    // Over a project the look is checked once the project's settings are known.
+    if (std::string why = o.project.empty() ? lookRefusal(o) : std::string(); !why.empty()) {
         result.outcome = ParseOutcome::Error;
         result.text = why;
         return result;

@@ -2,7 +2,9 @@
 // The command-line tool's options: the window's controls under their names,
 // the loads, "Process" and the saves.
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "workspace/look_settings.h"
@@ -29,6 +31,12 @@ struct Options {
     int look = 0;  // classic, best, best-greys, best-interlaced
     std::optional<int> dither, trainIn, cellColours, fit, levels, greys;
 
+    // A project to start from (before the other loads), and the setting
+    // options given on the command line: over a project only those apply.
+    std::string project;
+    std::set<std::string, std::less<>> given;
+    bool applies(std::string_view option) const { return project.empty() || given.contains(option); }
+
     std::vector<std::string> pictures;
     std::string video;
     std::string loadCodebook8x8, loadCodebook16x16;
@@ -42,11 +50,15 @@ struct Options {
     int asmSyntax = 0;                      // index into acme, ca65, kickass
     std::optional<int> binLoadAddress;      // load address before the .vqcodebook/.vqframe bytes
 
+    std::string saveProject;  // the last save
+
     std::string writeDemoPicture;
 };
 
 // The look the options ask for: the preset, then the single options over it.
 LookSettings lookOf(const Options& o);
+// The same over a project's look: the preset only when --look is given.
+LookSettings lookOver(const Options& o, const LookSettings& projectLook);
 
 enum class ParseOutcome { Run, ShowedHelp, Error };
 

@@ -19,6 +19,8 @@
 #include "app/controls.h"
 #include "app/input_needs.h"
 #include "app/look_controls.h"
+#include "app/project/open_project.h"
+#include "app/project/save_project.h"
 #include "cli/demo_picture.h"
 #include "cli/fitting_frame_count.h"
 #include "cli/terminal_progress.h"
@@ -28,30 +30,35 @@ namespace vz::cli {
 
 namespace {
 
-void applySettings(Application& app, const Options& o) {
+// Over a project only the options given apply (Options::applies).
+Status applySettings(Application& app, const Options& o) {
     const Settings& s = app.ws.settings;
-    if (o.sourceFrame != s.SourceFrame) SetSourceImageFrame(app, o.sourceFrame);
-    if (o.frameCount != s.FrameCount) SetAmountOfFrames(app, o.frameCount);
-    if (o.codebookAmount != s.CodebookLimit + 1) SetCodebookAmount(app, o.codebookAmount);
-    if (o.blockMode != index(s.BlockMode)) SetBlockMode(app, o.blockMode);
-    if (o.hires != (s.HiresMode == 1)) SetHiresC64(app, o.hires);
-    if (o.twoColours != (s.TwoColours == 1)) SetTwoColours(app, o.twoColours);
-    if (o.additiveDither != (s.AdditiveDither == 1)) SetAdditiveDither(app, o.additiveDither);
-    if (o.ditherStrength != s.DitherStrength) SetDitherStrength(app, o.ditherStrength);
+    const auto set = [&o](const char* option, bool differs) { return differs && o.applies(option); };
+    if (set("--source-frame", o.sourceFrame != s.SourceFrame)) SetSourceImageFrame(app, o.sourceFrame);
+    if (set("--frame-count", o.frameCount != s.FrameCount)) SetAmountOfFrames(app, o.frameCount);
+    if (set("--codebook-amount", o.codebookAmount != s.CodebookLimit + 1)) SetCodebookAmount(app, o.codebookAmount);
+    if (set("--block-mode", o.blockMode != index(s.BlockMode))) SetBlockMode(app, o.blockMode);
+    if (set("--hires", o.hires != (s.HiresMode == 1))) SetHiresC64(app, o.hires);
+    if (set("--two-colours", o.twoColours != (s.TwoColours == 1))) SetTwoColours(app, o.twoColours);
+    if (set("--additive-dither", o.additiveDither != (s.AdditiveDither == 1))) SetAdditiveDither(app, o.additiveDither);
+    if (set("--dither-strength", o.ditherStrength != s.DitherStrength)) SetDitherStrength(app, o.ditherStrength);
     const BlockKind kind = s.BlockMode;
-    if (o.selectedCodeword != app.ws.selectionOf(kind).SelectedCodeword) {
+    if (set("--selected-codeword", o.selectedCodeword != app.ws.selectionOf(kind).SelectedCodeword)) {
         // As a click on that codeword in the codebook view would.
         app.ws.selectionOf(kind).SelectedCodeword = o.selectedCodeword;
         app.views.ShowCodebook(kind);
         app.views.MarkSelectedCodeword(kind);
     }
-    if (o.initMethod != int(s.InitMethod)) SetInitMethod(app, o.initMethod);
-    if (o.clustering != int(s.ClusteringMethod)) SetClusteringMethod(app, o.clustering);
-    if (o.iterations != s.IterationCount) SetIterationLoop(app, o.iterations);
-    if (o.pruneThreshold * 100 != s.PruneThreshold) SetPruneThreshold(app, o.pruneThreshold);
+    if (set("--init", o.initMethod != int(s.InitMethod))) SetInitMethod(app, o.initMethod);
+    if (set("--clustering", o.clustering != int(s.ClusteringMethod))) SetClusteringMethod(app, o.clustering);
+    if (set("--iterations", o.iterations != s.IterationCount)) SetIterationLoop(app, o.iterations);
+    if (set("--prune-threshold", o.pruneThreshold * 100 != s.PruneThreshold)) SetPruneThreshold(app, o.pruneThreshold);
 
-    // Nothing is loaded yet: nothing to reopen; the parse refused a look that could not act.
-    if (const LookSettings look = lookOf(o); look != s.look) (void)SetLook(app, look);
+    // Without a project nothing is loaded yet (nothing to reopen) and the parse
+    // refused a look that could not act; over a project SetLook refuses it.
+    if (const LookSettings look = lookOver(o, s.look); look != s.look)
+        if (Status st = SetLook(app, look); !st && !o.project.empty()) return Status::refusal(st.message);
+    return Status::success();
 }
 
 Status loadPictures(Application& app, const Options& o) {
@@ -146,8 +153,12 @@ RunResult run(const Options& o) {
     app.names = optionNames();
     app.randomSeed = o.seed.value_or(1);
     app.showFirstDisplay();
+    if (!o.project.empty()) {
+        if (Status st = OpenProject(app, o.project); !st) return failed(st);
+        if (o.seed) app.randomSeed = *o.seed;
+    }
 
-    applySettings(app, o);
+    if (Status st = applySettings(app, o); !st) return failed(st);
     // What the settings alone refuse is refused before any load, training or save.
     if (o.process)
         if (Status st = ProcessRefusal(app); !st) return failed(st);
@@ -194,28 +205,44 @@ RunResult run(const Options& o) {
         if (Status st = animationRefusal(); !st) return refusedSave("--d64", o.d64, st);
 
     steps.clear();
-    withFile(o.destBmp, SaveConvertedBitmap);
-    withFile(o.codebook8x8Bmp, SaveCodebook8x8);
-    withFile(o.codebook16x16Bmp, SaveCodebook16x16);
-    withFile(o.c64Bmp, SaveC64BitmapPreview);
+    // Each save is remembered as the project's last export of its kind.
+    const auto exportTo = [&](const std::string& file, ExportKind kind, auto command) {
+        if (file.empty()) return;
+        steps.push_back([&app, file, kind, command] {
+            Status st = command(app, file);
+            if (st) app.exports.record(kind, file);
+            return st;
+        });
+    };
+    if (!o.animationPrg.empty() || !o.d64.empty()) app.exports.framesPerSecond = o.fps;
+    if (!o.asmFile.empty()) app.exports.asmSyntax = o.asmSyntax;
+    if (!o.vqcodebook.empty() || !o.vqframe.empty()) app.exports.binLoadAddress = o.binLoadAddress;
+    exportTo(o.destBmp, ExportKind::ConvertedBitmap, SaveConvertedBitmap);
+    exportTo(o.codebook8x8Bmp, ExportKind::Codebook8x8Bitmap, SaveCodebook8x8);
+    exportTo(o.codebook16x16Bmp, ExportKind::Codebook16x16Bitmap, SaveCodebook16x16);
+    exportTo(o.c64Bmp, ExportKind::C64BitmapPreview, SaveC64BitmapPreview);
     if (o.binLoadAddress) {
         const auto at = static_cast<std::uint16_t>(*o.binLoadAddress);
-        withFile(o.vqcodebook, [at](Application& a, const std::string& f) { return SaveC64CodebookWithLoadAddress(a, f, at); });
-        withFile(o.vqframe, [at](Application& a, const std::string& f) { return SaveC64VQFrameWithLoadAddress(a, f, at); });
+        exportTo(o.vqcodebook, ExportKind::C64Codebook,
+                 [at](Application& a, const std::string& f) { return SaveC64CodebookWithLoadAddress(a, f, at); });
+        exportTo(o.vqframe, ExportKind::C64VQFrame,
+                 [at](Application& a, const std::string& f) { return SaveC64VQFrameWithLoadAddress(a, f, at); });
     } else {
-        withFile(o.vqcodebook, SaveC64Codebook);
-        withFile(o.vqframe, SaveC64VQFrame);
+        exportTo(o.vqcodebook, ExportKind::C64Codebook, SaveC64Codebook);
+        exportTo(o.vqframe, ExportKind::C64VQFrame, SaveC64VQFrame);
     }
-    withFile(o.vqcolours, SaveC64Colours);
-    withFile(o.prg, SaveC64Program);
-    if (!o.animationPrg.empty())
-        steps.push_back([&] { return SaveC64Animation(app, o.animationPrg, o.fps); });
-    if (!o.d64.empty()) steps.push_back([&] { return SaveC64DiskImage(app, o.d64, o.fps); });
-    if (!o.asmFile.empty())
-        steps.push_back([&] {
-            const c64::AsmSyntax syntax[] = {c64::AsmSyntax::Acme, c64::AsmSyntax::Ca65, c64::AsmSyntax::KickAssembler};
-            return SaveC64AssemblerSource(app, o.asmFile, syntax[o.asmSyntax]);
-        });
+    exportTo(o.vqcolours, ExportKind::C64Colours, SaveC64Colours);
+    exportTo(o.prg, ExportKind::C64Program, SaveC64Program);
+    const int fps = o.fps;
+    exportTo(o.animationPrg, ExportKind::C64Animation,
+             [fps](Application& a, const std::string& f) { return SaveC64Animation(a, f, fps); });
+    exportTo(o.d64, ExportKind::C64DiskImage,
+             [fps](Application& a, const std::string& f) { return SaveC64DiskImage(a, f, fps); });
+    const c64::AsmSyntax syntaxes[] = {c64::AsmSyntax::Acme, c64::AsmSyntax::Ca65, c64::AsmSyntax::KickAssembler};
+    const c64::AsmSyntax syntax = syntaxes[o.asmSyntax];
+    exportTo(o.asmFile, ExportKind::AssemblerSource,
+             [syntax](Application& a, const std::string& f) { return SaveC64AssemblerSource(a, f, syntax); });
+    withFile(o.saveProject, SaveProject);
 
     for (const Step& step : steps)
         if (Status st = step(); !st) return failed(st);

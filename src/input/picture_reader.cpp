@@ -14,6 +14,7 @@
 #include "input/picture_format.h"
 #include "input/png_check.h"
 #include "input/qt_image_module.h"
+#include "input/whole_file.h"
 
 namespace vz {
 namespace {
@@ -25,32 +26,6 @@ Status checkDeclaredSize(DeclaredSize size, PictureFormat format) {
         size.width * size.height > kMaxDecodedPixels)  // each side first: the product could overflow
         return Status::failure(std::string(FormatName(format)) + " picture of " + std::to_string(size.width) + "x" +
                                std::to_string(size.height) + " pixels is too large to read");
-    return Status::success();
-}
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-Status readWholeFile(const std::filesystem::path& file, std::vector<std::uint8_t>& bytes) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(file, ec);
-    // A folder on the way that may not be searched is not a missing file.
-    if (ec && status.type() != std::filesystem::file_type::not_found) return Status::failure(ec.message());
-    if (!std::filesystem::exists(status)) return Status::failure("no such file");
-    if (std::filesystem::is_directory(status)) return Status::failure("is a directory");
-    if (!std::filesystem::is_regular_file(status)) return Status::failure("not a regular file");
-    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(file.c_str(), "rb"));
-    if (!f) return Status::failure(std::strerror(errno));
-    const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    if (ec) return Status::failure(ec.message());
-    if (size > kMaxPictureFileBytes)
-        return Status::failure("file too large (" + std::to_string(size) + " bytes; at most " +
-                               std::to_string(kMaxPictureFileBytes) + " are read)");
-    bytes.resize(static_cast<std::size_t>(size));
-    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), f.get());
-    if (std::ferror(f.get())) return Status::failure(std::strerror(errno));
-    bytes.resize(got);  // the file may have shrunk since its size was taken
     return Status::success();
 }
 
@@ -80,7 +55,7 @@ Status DecodePicture(std::span<const std::uint8_t> bytes, int maxWidth, int maxH
 
 Status ReadPicture(const std::filesystem::path& file, int maxWidth, int maxHeight, Picture& out) {
     std::vector<std::uint8_t> bytes;
-    if (Status s = readWholeFile(file, bytes); !s) return s;
+    if (Status s = ReadWholeFile(file, kMaxPictureFileBytes, bytes); !s) return s;
     return DecodePicture(bytes, maxWidth, maxHeight, out);
 }
 

@@ -410,7 +410,7 @@ void MainWindow::onMenu(MenuItem item) {
         case MenuItem::Exit: close(); return;
         case MenuItem::Credits:
             prompts_.showMessage(QStringLiteral("About"),
-                                 QStringLiteral("VE Zozu - vector-quantised pictures and video for the C64."));
+                                 QStringLiteral("VE Zozu - vector-quantised pictures and video for the C64. Free software under the GNU General Public License, version 3 or later (GPL-3.0-or-later), with no warranty."));
             return;
         default: break;
     }

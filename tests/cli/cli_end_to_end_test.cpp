@@ -187,6 +187,35 @@ TEST_F(CliEndToEnd, SeededRandomRunsAreReproducible) {
     EXPECT_NE(a, c);
 }
 
+// A pipeline starts where another stopped: the project keeps the trained work
+// and its settings, the options given change them, and a damaged one is
+// refused in one line.
+TEST_F(CliEndToEnd, ProjectsCarryTheWorkFromOneRunToTheNext) {
+    refmodel::writeBmp24((dir / "p.bmp").string(), photoLike(5));
+    const fs::path project = dir / "work.vezozu";
+    const CliRun first = runCli({"--look", "best", "--hires", "--two-colours", "--iterations", "2", "--process",
+                                 "--prg", (dir / "a.prg").string(), "--save-project", project.string(),
+                                 (dir / "p.bmp").string()});
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const CliRun second = runCli({"--project", project.string(), "--prg", (dir / "b.prg").string()});
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_EQ(refmodel::readFile((dir / "a.prg").string()), refmodel::readFile((dir / "b.prg").string()));
+
+    // An option given changes the project's setting; the rest stay.
+    const CliRun multicolour = runCli({"--project", project.string(), "--look", "classic", "--prg",
+                                       (dir / "c.prg").string()});
+    ASSERT_EQ(multicolour.exitCode, 0) << multicolour.output;
+    EXPECT_NE(refmodel::readFile((dir / "a.prg").string()), refmodel::readFile((dir / "c.prg").string()));
+
+    std::ofstream(dir / "damaged.vezozu", std::ios::binary) << "PK\3\4 not really";
+    const CliRun damaged = runCli({"--project", (dir / "damaged.vezozu").string(), "--prg", (dir / "d.prg").string()});
+    EXPECT_EQ(damaged.exitCode, 1);
+    EXPECT_NE(damaged.output.find("could not open " + (dir / "damaged.vezozu").string() + ": "), std::string::npos)
+        << damaged.output;
+    EXPECT_EQ(std::count(damaged.output.begin(), damaged.output.end(), '\n'), 1) << damaged.output;
+    EXPECT_FALSE(fs::exists(dir / "d.prg"));
+}
+
 TEST_F(CliEndToEnd, FailuresGiveExitCodesAndName) {
     refmodel::writeBmp24((dir / "p.bmp").string(), photoLike(1));
     {
@@ -277,7 +306,7 @@ TEST_F(CliEndToEnd, HelpListsTheRunOrderAndEveryOption) {
                             "--clustering", "--iterations", "--prune-threshold", "--seed", "--video", "--prg",
                             "--animation-prg", "--fps", "--d64", "--asm", "--asm-syntax", "--bin-load-address",
                             "--look", "--dither", "--train-in", "--cell-colours", "--greys", "--fit", "--levels",
-                            "--vqcolours"})
+                            "--vqcolours", "--project", "--save-project"})
         EXPECT_NE(help.find(opt), std::string::npos) << opt;
     EXPECT_NE(help.find("in this order"), std::string::npos);
 }

@@ -17,7 +17,7 @@ DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null
 share="$root/usr/share"
 for f in usr/bin/vezozu usr/bin/vezozu-cli \
          usr/share/applications/org.vezozu.VeZozu.desktop \
-         usr/share/metainfo/org.vezozu.VeZozu.metainfo.xml \
+         usr/share/metainfo/org.vezozu.VeZozu.metainfo.xml usr/share/doc/vezozu/copyright \
          usr/share/icons/hicolor/scalable/apps/vezozu.svg \
          usr/share/man/man1/vezozu-cli.1.gz usr/share/man/man1/vezozu.1.gz \
          usr/lib/vezozu/vezozu-video.so usr/lib/vezozu/vezozu-qtimage.so; do

@@ -361,6 +361,7 @@ TEST_F(Window, CreditsShowsTheAboutBox) {
     EXPECT_EQ(t->prompts.messages[0].first, "About");
     EXPECT_FALSE(t->prompts.messages[0].second.isEmpty());
     EXPECT_FALSE(t->prompts.messages[0].second.contains('\n'));
+    EXPECT_TRUE(t->prompts.messages[0].second.contains("GPL-3.0-or-later"));
 }
 
 TEST_F(Window, ExitAndTheCloseBoxCloseTheWindowWithoutTouchingAnything) {

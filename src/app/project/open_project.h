@@ -1,0 +1,17 @@
+#pragma once
+#include <filesystem>
+
+#include "app/application.h"
+#include "workspace/status.h"
+
+namespace vz {
+
+// "Open Project": the work as SaveProject wrote it, shown in its block mode
+// with its selection; the C64 screen is computed again from what it was
+// computed from. The file is read whole into a fresh Workspace first: a file
+// that is no project, damaged, too large or of a newer format version is
+// refused with "could not open FILE: reason" and changes nothing. The undo
+// history starts anew, with the work counted as saved.
+Status OpenProject(Application& app, const std::filesystem::path& file);
+
+}  // namespace vz

@@ -1,0 +1,227 @@
+// Damaged and hostile project files: each is refused in one line naming the
+// file and the reason, and the Workspace stays exactly as it was.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "app/project/container_read.h"
+#include "app/project/container_write.h"
+#include "app/project/grey_png.h"
+#include "app/project/open_project.h"
+#include "app/project/save_project.h"
+#include "file_bytes.h"
+#include "temp_folder.h"
+#include "workspace_snapshot.h"
+
+namespace vz {
+namespace {
+
+using project::Bytes;
+using project::ContainerEntry;
+using Entries = std::vector<ContainerEntry>;
+
+// The entries of a valid project, with a picture in frame 1.
+Entries validEntries(const std::filesystem::path& folder) {
+    Workspace ws;
+    NullDisplay display;
+    Application app(ws, display);
+    for (int i = 0; i < kFrameSamples; ++i) ws.frame(1)[i] = Sample(i * 7);
+    const auto file = folder / "valid.vezozu";
+    if (!SaveProject(app, file)) throw std::runtime_error("could not save the valid project");
+    project::ContainerReader zip;
+    if (!project::ContainerReader::open(test::ReadFileBytes(file), zip)) throw std::runtime_error("unreadable");
+    Entries list;
+    for (const auto& e : zip.entries()) {
+        Bytes bytes;
+        if (!zip.read(e, e.size, bytes)) throw std::runtime_error("unreadable entry");
+        list.push_back({e.name, bytes, !e.name.ends_with(".png")});
+    }
+    return list;
+}
+
+ContainerEntry& named(Entries& list, const std::string& name) {
+    return *std::find_if(list.begin(), list.end(), [&](const ContainerEntry& e) { return e.name == name; });
+}
+
+void editManifest(Entries& list, const std::function<void(nlohmann::json&)>& edit) {
+    ContainerEntry& m = named(list, "manifest.json");
+    nlohmann::json j = nlohmann::json::parse(m.bytes);
+    edit(j);
+    const std::string text = j.dump();
+    m.bytes.assign(text.begin(), text.end());
+}
+
+// A new entry, listed in the manifest with its true size.
+void addListed(Entries& list, const std::string& name, Bytes bytes) {
+    const std::size_t size = bytes.size();
+    editManifest(list, [&](nlohmann::json& j) { j["entries"][name] = size; });
+    list.push_back({name, std::move(bytes), true});
+}
+
+struct HostileProject {
+    const char* name;
+    std::function<Bytes(Entries&)> make;  // from the valid entries to the file's bytes
+    const char* reason;                   // part of the one-line refusal
+};
+
+Bytes zipOf(Entries& list) { return project::WriteContainer(list); }
+
+const std::vector<HostileProject> kCases{
+    {"not a ZIP", [](Entries&) { return Bytes{'P', 'K', 3, 4, 'x', 'y'}; }, "not a ZIP archive"},
+    {"empty file", [](Entries&) { return Bytes{}; }, "not a project"},
+    {"cut short",
+     [](Entries& l) {
+         Bytes b = zipOf(l);
+         b.resize(b.size() / 2);
+         return b;
+     },
+     "not a ZIP archive"},
+    {"entry climbing out", [](Entries& l) { addListed(l, "../escape.bin", {1, 2}); return zipOf(l); },
+     "names a path outside the project"},
+    {"absolute entry", [](Entries& l) { addListed(l, "/tmp/escape.bin", {1, 2}); return zipOf(l); },
+     "names a path outside the project"},
+    {"dot entry in a folder", [](Entries& l) { addListed(l, "frames/../../x", {1}); return zipOf(l); },
+     "names a path outside the project"},
+    {"unknown entry", [](Entries& l) { addListed(l, "notes.txt", {'h', 'i'}); return zipOf(l); },
+     "is no part of a project"},
+    {"unlisted entry",
+     [](Entries& l) {
+         l.push_back({"frames/002.png", named(l, "frames/001.png").bytes, false});
+         return zipOf(l);
+     },
+     "is not listed in the manifest"},
+    {"ZIP bomb",
+     [](Entries& l) {
+         named(l, "reconstruction.png").bytes.assign(std::size_t(32) << 20, 0);
+         editManifest(l, [](nlohmann::json& j) { j["entries"]["reconstruction.png"] = 32 << 20; });
+         return zipOf(l);
+     },
+     "refused as a ZIP bomb"},
+    {"entry larger than the manifest says",
+     [](Entries& l) {
+         editManifest(l, [](nlohmann::json& j) { j["entries"]["reconstruction.png"] = 100; });
+         return zipOf(l);
+     },
+     "not the 100 the manifest gives"},
+    {"raw buffer of the wrong size",
+     [](Entries& l) {
+         named(l, "screen-codes.bin").bytes.resize(999);
+         editManifest(l, [](nlohmann::json& j) { j["entries"]["screen-codes.bin"] = 999; });
+         return zipOf(l);
+     },
+     "entry \"screen-codes.bin\" holds 999 bytes, not 1000"},
+    {"missing entry",
+     [](Entries& l) {
+         std::erase_if(l, [](const ContainerEntry& e) { return e.name == "codebooks/16x16.png"; });
+         return zipOf(l);
+     },
+     "entry \"codebooks/16x16.png\" is missing"},
+    {"no manifest",
+     [](Entries& l) {
+         std::erase_if(l, [](const ContainerEntry& e) { return e.name == "manifest.json"; });
+         return zipOf(l);
+     },
+     "no manifest.json: not a project"},
+    {"manifest not JSON",
+     [](Entries& l) {
+         named(l, "manifest.json").bytes = {'{', '"'};
+         return zipOf(l);
+     },
+     "manifest.json is not valid JSON"},
+    {"newer version",
+     [](Entries& l) {
+         editManifest(l, [](nlohmann::json& j) { j["version"] = 7; });
+         return zipOf(l);
+     },
+     "format version 7, newer than the version 1"},
+    {"setting out of range",
+     [](Entries& l) {
+         editManifest(l, [](nlohmann::json& j) { j["settings"]["IterationCount"] = 99; });
+         return zipOf(l);
+     },
+     "manifest.settings.IterationCount is 99, not 0 to 63"},
+    {"setting missing",
+     [](Entries& l) {
+         editManifest(l, [](nlohmann::json& j) { j["settings"].erase("look"); });
+         return zipOf(l);
+     },
+     "manifest.settings.look is missing"},
+    {"picture of the wrong size",
+     [](Entries& l) {
+         const Bytes png = project::EncodeGreyPng(Bytes(64 * 64, 9), 64, 64);
+         named(l, "codebooks/8x8.png").bytes = png;
+         editManifest(l, [&](nlohmann::json& j) { j["entries"]["codebooks/8x8.png"] = png.size(); });
+         return zipOf(l);
+     },
+     "a 64x64 picture, not 128x128"},
+    {"damaged picture data",
+     [](Entries& l) {
+         Bytes b = zipOf(l);
+         // Inside frame 1's stored PNG: the archive's checksum or the PNG's own catches it.
+         const Bytes signature{0x89, 'P', 'N', 'G'};
+         const auto at = std::search(b.begin(), b.end(), signature.begin(), signature.end());
+         at[200] ^= 0x55;
+         return b;
+     },
+     "frames/001.png"},
+    {"too many entries",
+     [](Entries& l) {
+         for (int i = 0; i < 300; ++i) l.push_back({"x" + std::to_string(i), {}, true});
+         return zipOf(l);
+     },
+     "entries, more than the 270 a project has"},
+};
+
+class ProjectRefusal : public ::testing::TestWithParam<HostileProject> {};
+
+TEST_P(ProjectRefusal, NamesTheReasonAndChangesNothing) {
+    test::TempFolder folder;
+    Entries list = validEntries(folder.path());
+    const auto file = folder.path() / "hostile.vezozu";
+    test::WriteFileBytes(file, GetParam().make(list));
+
+    Workspace ws;
+    NullDisplay display;
+    Application app(ws, display);
+    app.showFirstDisplay();
+    for (int i = 0; i < kFrameSamples; ++i) ws.frame(2)[i] = Sample(i);
+    app.randomSeed = 99;
+    const hardening::WorkspaceSnapshot before(ws);
+
+    const Status st = OpenProject(app, file);
+    ASSERT_FALSE(st.ok);
+    EXPECT_EQ(st.message.rfind("could not open " + file.string() + ": ", 0), 0u) << st.message;
+    EXPECT_NE(st.message.find(GetParam().reason), std::string::npos) << st.message;
+    EXPECT_EQ(st.message.find('\n'), std::string::npos) << st.message;
+    EXPECT_EQ(before.differencesFrom(ws), "");
+    EXPECT_EQ(app.randomSeed, 99u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, ProjectRefusal, ::testing::ValuesIn(kCases),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             std::replace_if(n.begin(), n.end(), [](char c) { return !std::isalnum(c); }, '_');
+                             return n;
+                         });
+
+TEST(ProjectFile, ValidEntriesGiveAProjectThatOpens) {
+    test::TempFolder folder;
+    Entries list = validEntries(folder.path());
+    const auto file = folder.path() / "rewritten.vezozu";
+    test::WriteFileBytes(file, project::WriteContainer(list));
+    Workspace ws;
+    NullDisplay display;
+    Application app(ws, display);
+    const Status st = OpenProject(app, file);
+    EXPECT_TRUE(st) << st.message;
+    EXPECT_EQ(ws.frame(1)[1], Sample(7));
+}
+
+}  // namespace
+}  // namespace vz
