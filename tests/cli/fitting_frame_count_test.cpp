@@ -14,7 +14,7 @@
 #include "app/commands/save_prg.h"
 #include "app/display.h"
 #include "cli/fitting_frame_count.h"
-#include "panning_scene.h"
+#include "photo_frames.h"
 #include "picture_writers.h"
 #include "run_cli.h"
 #include "session.h"
@@ -69,7 +69,7 @@ TEST(VerifiedFittingFrameCount, TrainsACopyOverTheNamedCount) {
     test::Session<> s;
     Workspace& ws = s.ws;
     Application& app = s.app;
-    prgtest::FillPanningFrames(ws, 1, kFrames, 2);
+    test::FillPanningFrames(ws, 1, kFrames, 2);
     std::mt19937 rng(5);
     for (int f = 1; f <= kFrames / 2; ++f)
         for (int i = 0; i < kFrameSamples; ++i)
@@ -115,7 +115,7 @@ TEST_P(NamedCount, TheSameCommandWithItSavesThePlayer) {
     const PanCase c = GetParam();
     test::TempFolder dir;
     auto ws = std::make_unique<Workspace>();
-    prgtest::FillPanningFrames(*ws, 1, c.frames, c.pixelsPerFrame);
+    test::FillPanningFrames(*ws, 1, c.frames, c.pixelsPerFrame);
     std::vector<std::string> args{"--init", "random", "--seed", "3", "--iterations", "1", "--fps",
                                   std::to_string(c.fps), "--frame-count", std::to_string(c.frames), "--process",
                                   "--animation-prg", (dir / "p.prg").string()};

@@ -105,7 +105,7 @@ TEST(OpenBitmap, GreyIsTheTruncatedMeanOfRedGreenAndBlue) {
 
 // The frame holds exactly the grey of the file's top-left 320x200, for every format.
 TEST(OpenBitmap, LargePictureFillsTheFrameWithItsTopLeftPart) {
-    const Picture p = PhotoLike(640, 400, 21);
+    const Picture p = ColourPhotoLike(640, 400, 21);
     const Bytes jpeg = MakeJpeg(p);
     const Picture jpegPixels = ReferenceJpegDecode(jpeg);
     std::vector<Colour> palette(256);
@@ -140,7 +140,7 @@ TEST(OpenBitmap, SmallPictureKeepsTheRestOfTheFrameWithoutTheOutline) {
     // The 8x8 cell (30, 20) was outlined at x 240..247, y 160..167: outside the file's 100x60.
     ASSERT_EQ(rig.ws.picture(PictureId::Source).pixel(240, 160), kWhite);
     ASSERT_NE(before[160 * 320 + 240], 255);
-    const Picture p = PhotoLike(100, 60, 4);
+    const Picture p = ColourPhotoLike(100, 60, 4);
     ASSERT_TRUE(OpenBitmap(rig.app, rig.dir.file("small.png", MakePng(p))).ok);
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) {
@@ -152,7 +152,7 @@ TEST(OpenBitmap, SmallPictureKeepsTheRestOfTheFrameWithoutTheOutline) {
 TEST(OpenBitmap, RefreshesTheViewsLikeTheLoadRefresh) {
     Rig rig;
     rig.ws.settings.BlockMode = BlockKind::Block16x16;
-    ASSERT_TRUE(OpenBitmap(rig.app, rig.dir.file("a.bmp", MakeBmp24(PhotoLike(320, 200, 8)))).ok);
+    ASSERT_TRUE(OpenBitmap(rig.app, rig.dir.file("a.bmp", MakeBmp24(ColourPhotoLike(320, 200, 8)))).ok);
     Workspace& ws = rig.ws;
     // The last encode is in the current block mode; ScreenCodes come from the 8x8 encode.
     auto twin = std::make_unique<Workspace>();
@@ -174,7 +174,7 @@ TEST(OpenBitmap, WritesOnlyTheSourceFrame) {
     rig.ws.settings.SourceFrame = 5;
     rig.ws.settings.SourceFrameOffset = 4 * 65536;
     const FrameSamples before = rig.ws.FrameStore;
-    ASSERT_TRUE(OpenBitmap(rig.app, rig.dir.file("f5.bmp", MakeBmp24(PhotoLike(320, 200, 2)))).ok);
+    ASSERT_TRUE(OpenBitmap(rig.app, rig.dir.file("f5.bmp", MakeBmp24(ColourPhotoLike(320, 200, 2)))).ok);
     const auto& after = rig.ws.FrameStore;
     for (std::size_t i = 0; i < after.size(); ++i) {
         const bool inFrame5 = i >= 4u * 65536 && i < 4u * 65536 + kFrameSamples;
@@ -182,12 +182,12 @@ TEST(OpenBitmap, WritesOnlyTheSourceFrame) {
             ASSERT_EQ(after[i], before[i]) << "sample " << i;
         }
     }
-    const Picture p = PhotoLike(320, 200, 2);
+    const Picture p = ColourPhotoLike(320, 200, 2);
     EXPECT_EQ(frameSample(rig.ws, 5, 10, 10), greyOf(p.pixel(10, 10)));
 }
 
 TEST(OpenBitmap, FormatIsRecognisedByContentNotByName) {
-    const Picture p = PhotoLike(320, 200, 6);
+    const Picture p = ColourPhotoLike(320, 200, 6);
     const Bytes jpeg = MakeJpeg(p);
     const Picture jpegPixels = ReferenceJpegDecode(jpeg);
     struct Case {
@@ -249,7 +249,7 @@ TEST(OpenCodebook, SmallPictureKeepsTheRestOfTheCodebookWithoutTheOutline) {
     // Codeword 37 is outlined at tile (5, 2): x 40..47, y 16..23, outside the file's 32x16.
     ASSERT_EQ(rig.ws.picture(PictureId::Codebook8x8).pixel(40, 16), kWhite);
     ASSERT_NE(before[16 * 128 + 40], 255);
-    const Picture p = PhotoLike(32, 16, 9);
+    const Picture p = ColourPhotoLike(32, 16, 9);
     ASSERT_TRUE(OpenCodebook8x8(rig.app, rig.dir.file("part.bmp", MakeBmp24(p))).ok);
     const auto& cb = rig.ws.codebook(BlockKind::Char8x8);
     for (int y = 0; y < 128; ++y)
@@ -289,7 +289,7 @@ TEST(OpenCodebook, InAnotherBlockModeOnlyTheCodebookViewsChange) {
         Rig rig;
         rig.ws.settings.BlockMode = c.mode;
         const Snapshot before(rig.ws);
-        ASSERT_TRUE(c.open(rig.app, rig.dir.file("cb.png", MakePng(PhotoLike(c.w, c.h, 12)))).ok);
+        ASSERT_TRUE(c.open(rig.app, rig.dir.file("cb.png", MakePng(ColourPhotoLike(c.w, c.h, 12)))).ok);
         const Snapshot after(rig.ws);
         EXPECT_TRUE(after.dest == before.dest);
         EXPECT_TRUE(after.frameStore == before.frameStore);
@@ -328,7 +328,7 @@ TEST(OpenCodebook, InItsOwnBlockModeTheFrameIsEncodedAgain) {
         Rig rig;
         Workspace& ws = rig.ws;
         ws.settings.BlockMode = c.kind;
-        ASSERT_TRUE(c.open(rig.app, rig.dir.file("cb.bmp", MakeBmp24(PhotoLike(c.w, 128, 13)))).ok);
+        ASSERT_TRUE(c.open(rig.app, rig.dir.file("cb.bmp", MakeBmp24(ColourPhotoLike(c.w, 128, 13)))).ok);
         auto twin = std::make_unique<Workspace>();
         std::copy_n(ws.sourceFrame(), kFrameSamples, twin->sourceFrame());
         twin->Codebook = ws.Codebook;
@@ -392,7 +392,7 @@ Bytes hugeRleBmpHeader() {
 
 // A small JPEG whose frame header is patched: new size or sample precision.
 Bytes patchedJpeg(int width, int height, int precision) {
-    Bytes j = MakeJpeg(PhotoLike(16, 16, 1));
+    Bytes j = MakeJpeg(ColourPhotoLike(16, 16, 1));
     const std::size_t sof = FindJpegFrameHeader(j);
     if (precision != 8) j[sof + 1] = 0xC1;  // extended sequential: the frame type that carries 12 bits
     j[sof + 4] = std::uint8_t(precision);
@@ -407,7 +407,7 @@ Bytes hugeProgressiveJpeg() {
     // Progressive pictures keep all coefficients: 65000 x 65000 would need gigabytes.
     JpegOptions options;
     options.progressive = true;
-    Bytes j = MakeJpeg(PhotoLike(16, 16, 1), options);
+    Bytes j = MakeJpeg(ColourPhotoLike(16, 16, 1), options);
     const std::size_t sof = FindJpegFrameHeader(j);
     for (int at : {5, 7}) {
         j[sof + at] = std::uint8_t(65000 >> 8);
@@ -418,7 +418,7 @@ Bytes hugeProgressiveJpeg() {
 
 // Unexpected restart markers in the middle of the scan: the library resyncs and warns.
 Bytes corruptedJpeg() {
-    Bytes j = MakeJpeg(PhotoLike(64, 48, 3));
+    Bytes j = MakeJpeg(ColourPhotoLike(64, 48, 3));
     std::size_t sos = 0;
     for (std::size_t i = 2; i + 1 < j.size(); ++i)
         if (j[i] == 0xFF && j[i + 1] == 0xDA) sos = i;
@@ -460,7 +460,7 @@ struct BadFile {
 };
 
 std::vector<BadFile> badFiles() {
-    const Picture p = PhotoLike(64, 48, 3);
+    const Picture p = ColourPhotoLike(64, 48, 3);
     const Bytes bmp = MakeBmp24(p), png = MakePng(p), jpeg = MakeJpeg(p);
     const Bytes gif = MakeGif(64, 48, std::vector<Colour>(256, 0x808080), [](int x, int) { return x; });
     auto file = [](const char* name, Bytes bytes) {
@@ -537,7 +537,7 @@ TEST(OpenCommands, UnreadableFileChangesNothing) {
     // Refused for the file's own rights only if the reader could reach the folder at all.
     const TempDir shared(TempFolder::Access::EveryUser);
     ASSERT_EQ(WhyTestUserCannotReach(shared.path()), "");
-    const auto path = shared.file("locked.bmp", MakeBmp24(PhotoLike(8, 8, 1)));
+    const auto path = shared.file("locked.bmp", MakeBmp24(ColourPhotoLike(8, 8, 1)));
     std::filesystem::permissions(path, std::filesystem::perms::none);
     auto refusedAndUnchanged = [&] {
         const Snapshot before(rig.ws);

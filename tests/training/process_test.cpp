@@ -8,7 +8,7 @@
 #include "app/commands/clear_codebook.h"
 #include "codebook_access.h"
 #include "encoding/encode_frame.h"
-#include "generated_frames.h"
+#include "photo_frames.h"
 #include "recording_display.h"
 #include "session.h"
 #include "training/block_ops.h"
@@ -28,7 +28,7 @@ using testing::RecordingDisplay;
 using Rig = test::Session<RecordingDisplay>;
 
 void loadPhotoLike(Workspace& ws, int frames, int firstSeed = 0) {
-    testing::fillPhotoLikeFrames(ws, frames, firstSeed);
+    test::FillGrainyDiscsFrames(ws, frames, firstSeed);
     ws.settings.SourceLoaded = 1;
 }
 
@@ -97,7 +97,7 @@ void expectSameResult(const Workspace& a, const Workspace& b, const std::string&
 
 TEST(Process, DoesNothingBeforeAnythingIsLoaded) {
     Rig rig;
-    testing::fillPhotoLikeFrames(rig.ws, 1);
+    test::FillGrainyDiscsFrames(rig.ws, 1);
     const Workspace before = rig.ws;
     EXPECT_TRUE(Process(rig.app));
     expectSameResult(rig.ws, before, "unloaded");
