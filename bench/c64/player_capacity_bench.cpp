@@ -20,7 +20,7 @@ std::vector<c64::ScreenBytes> pan(int frames, int pixelsPerFrame) {
     ws->settings.SourceFrame = 1;
     ws->settings.SourceFrameOffset = 0;
     ws->settings.FrameCount = frames;
-    return c64::EncodeTrainingFrameCodes(*ws);
+    return c64::EncodeTrainingFrameCodes(*ws, frames);
 }
 
 // Arguments: pixels the camera moves per frame, frames per second.

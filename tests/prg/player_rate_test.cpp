@@ -23,7 +23,7 @@ std::vector<ScreenBytes> panScreens(int frames, int pixelsPerFrame, int rows) {
     ws->settings.SourceFrame = 1;
     ws->settings.SourceFrameOffset = 0;
     ws->settings.FrameCount = frames;
-    return c64::EncodeTrainingFrameCodes(*ws);
+    return c64::EncodeTrainingFrameCodes(*ws, frames);
 }
 
 int mostChangedBytes(const std::vector<ScreenBytes>& screens) {
