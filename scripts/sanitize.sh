@@ -33,6 +33,6 @@ QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j"$jobs
 build=build-valgrind
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVZ_BUILD_BENCHMARKS=OFF -DVZ_BUILD_SHELL=OFF >/dev/null
 cmake --build "$build" -j"$jobs" --target picture_fit_test video_test
-for test in "$build"/tests/input/picture_fit_test "$build"/tests/video/video_test; do
+for test in "$build"/tests/input/picture_fit_test "$build"/tests/input/video/video_test; do
   valgrind --tool=memcheck --error-exitcode=1 --quiet "$test" --gtest_filter='Sizes/*' --gtest_brief=1
 done

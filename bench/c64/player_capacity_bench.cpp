@@ -6,7 +6,7 @@
 
 #include "c64/prg/animation_program.h"
 #include "c64/prg/frame_codes.h"
-#include "panning_scene.h"
+#include "photo_frames.h"
 #include "prg_test_support.h"
 
 namespace {
@@ -16,11 +16,11 @@ using namespace vz;
 std::vector<c64::ScreenBytes> pan(int frames, int pixelsPerFrame) {
     auto ws = std::make_unique<Workspace>();
     prgtest::FillCodebook(*ws, 21);
-    prgtest::FillPanningFrames(*ws, 1, frames, pixelsPerFrame);
+    test::FillPanningFrames(*ws, 1, frames, pixelsPerFrame);
     ws->settings.SourceFrame = 1;
     ws->settings.SourceFrameOffset = 0;
     ws->settings.FrameCount = frames;
-    return c64::EncodeTrainingFrameCodes(*ws);
+    return c64::EncodeTrainingFrameCodes(*ws, frames);
 }
 
 // Arguments: pixels the camera moves per frame, frames per second.

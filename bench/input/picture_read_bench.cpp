@@ -19,17 +19,17 @@ void decodeLoop(benchmark::State& state, const Bytes& bytes) {
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
 }
 
-void BM_Jpeg320x200(benchmark::State& s) { static const Bytes b = MakeJpeg(PhotoLike(320, 200, 1)); decodeLoop(s, b); }
-void BM_Jpeg4000x3000(benchmark::State& s) { static const Bytes b = MakeJpeg(PhotoLike(4000, 3000, 1)); decodeLoop(s, b); }
+void BM_Jpeg320x200(benchmark::State& s) { static const Bytes b = MakeJpeg(ColourPhotoLike(320, 200, 1)); decodeLoop(s, b); }
+void BM_Jpeg4000x3000(benchmark::State& s) { static const Bytes b = MakeJpeg(ColourPhotoLike(4000, 3000, 1)); decodeLoop(s, b); }
 void BM_JpegProgressive4000x3000(benchmark::State& s) {
-    static const Bytes b = MakeJpeg(PhotoLike(4000, 3000, 1), {.progressive = true});
+    static const Bytes b = MakeJpeg(ColourPhotoLike(4000, 3000, 1), {.progressive = true});
     decodeLoop(s, b);
 }
-void BM_Jpeg20000x40(benchmark::State& s) { static const Bytes b = MakeJpeg(PhotoLike(20000, 40, 1)); decodeLoop(s, b); }
-void BM_Bmp320x200(benchmark::State& s) { static const Bytes b = MakeBmp24(PhotoLike(320, 200, 1)); decodeLoop(s, b); }
-void BM_Bmp4000x3000(benchmark::State& s) { static const Bytes b = MakeBmp24(PhotoLike(4000, 3000, 1)); decodeLoop(s, b); }
-void BM_Png320x200(benchmark::State& s) { static const Bytes b = MakePng(PhotoLike(320, 200, 1)); decodeLoop(s, b); }
-void BM_Png4000x3000(benchmark::State& s) { static const Bytes b = MakePng(PhotoLike(4000, 3000, 1)); decodeLoop(s, b); }
+void BM_Jpeg20000x40(benchmark::State& s) { static const Bytes b = MakeJpeg(ColourPhotoLike(20000, 40, 1)); decodeLoop(s, b); }
+void BM_Bmp320x200(benchmark::State& s) { static const Bytes b = MakeBmp24(ColourPhotoLike(320, 200, 1)); decodeLoop(s, b); }
+void BM_Bmp4000x3000(benchmark::State& s) { static const Bytes b = MakeBmp24(ColourPhotoLike(4000, 3000, 1)); decodeLoop(s, b); }
+void BM_Png320x200(benchmark::State& s) { static const Bytes b = MakePng(ColourPhotoLike(320, 200, 1)); decodeLoop(s, b); }
+void BM_Png4000x3000(benchmark::State& s) { static const Bytes b = MakePng(ColourPhotoLike(4000, 3000, 1)); decodeLoop(s, b); }
 
 }  // namespace
 

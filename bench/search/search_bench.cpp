@@ -17,6 +17,7 @@
 
 #include "encoding/encode_frame.h"
 #include "flat_brute_force_avx2.h"
+#include "photo_frames.h"
 #include "plain_loop_o2.h"
 #include "search_fixtures.h"
 #include "training/search/nearest_search.h"
@@ -56,15 +57,15 @@ struct Scene {
 // `rounds` 0 gives an untrained codebook: blocks picked at random places of the
 // training frames, as "Random from Image(s)" starts.
 Scene makeScene(BlockKind kind, int rounds) {
-    const std::vector<std::vector<Sample>> training{fx::PhotoLikeFrame(2, 3, 1), fx::PhotoLikeFrame(3, 6, 2),
-                                                    fx::PhotoLikeFrame(4, -4, 3)};
+    const std::vector<std::vector<Sample>> training{test::SoftShapesFrame(2, 3, 1), test::SoftShapesFrame(3, 6, 2),
+                                                    test::SoftShapesFrame(4, -4, 3)};
     const auto codewords = fx::KMeansCodewords(training, kind, rounds, 1234, [](const Sample* b, int n, const PackedCodebook& cb, int* out) {
         FindNearestManyThreaded(b, n, cb, 255, out, 1);
     });
-    Scene s{kind, fx::PhotoLikeFrame(1), fx::CodebookPicture(kind, codewords), PackedCodebook(kind), {}, geometry(kind).cellCount(), {}, {}, {}, {}};
+    Scene s{kind, test::SoftShapesFrame(1), fx::CodebookPicture(kind, codewords), PackedCodebook(kind), {}, geometry(kind).cellCount(), {}, {}, {}, {}};
     s.codebook.pack(s.codebookPicture);
     s.blocks = fx::GridBlocks(s.frame, kind);
-    const std::vector<Sample> previous = fx::GridBlocks(fx::PhotoLikeFrame(5, -1, 1), kind);
+    const std::vector<Sample> previous = fx::GridBlocks(test::SoftShapesFrame(5, -1, 1), kind);
     s.previousChoices.resize(s.cells);
     s.ownChoices.resize(s.cells);
     FindNearestManyThreaded(previous.data(), s.cells, s.codebook, 255, s.previousChoices.data(), 1);

@@ -29,7 +29,7 @@ const std::filesystem::path& photo(int format) {
     static std::filesystem::path files[3];
     std::filesystem::path& file = files[format];
     if (file.empty()) {
-        const Picture p = test::PhotoLike(320, 200, 1);
+        const Picture p = test::ColourPhotoLike(320, 200, 1);
         const test::Bytes bytes = format == 0 ? test::MakeBmp24(p) : format == 1 ? test::MakeJpeg(p) : test::MakePng(p);
         file = dir / (std::string("photo.") + kFormats[format]);
         std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));

@@ -6,7 +6,7 @@
 
 #include "app/application.h"
 #include "app/commands/process.h"
-#include "generated_frames.h"
+#include "photo_frames.h"
 #include "training/clustering.h"
 #include "training/initial_codebook.h"
 #include "training/pair_reduction.h"
@@ -19,7 +19,7 @@ namespace {
 
 std::unique_ptr<Workspace> photoWorkspace(int frames) {
     auto ws = std::make_unique<Workspace>();
-    testing::fillPhotoLikeFrames(*ws, frames);
+    test::FillGrainyDiscsFrames(*ws, frames);
     ws->settings.FrameCount = frames;
     ws->settings.SourceLoaded = 1;
     return ws;

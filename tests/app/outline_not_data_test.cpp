@@ -21,6 +21,7 @@
 #include "app/controls.h"
 #include "file_bytes.h"
 #include "picture_writers.h"
+#include "session.h"
 #include "temp_folder.h"
 #include "video_fixture.h"
 
@@ -48,11 +49,7 @@ int MeanGrey(Colour c) { return (redOf(c) + greenOf(c) + blueOf(c)) / 3; }
 
 Sample PatternSample(int i) { return Sample((i * 7 + i / 320 * 3) % 200); }
 
-struct Session {
-    Workspace ws;
-    NullDisplay display;
-    Application app{ws, display};
-};
+using Session = test::Session<>;
 
 // A started session whose source frame holds a pattern (no white), with the
 // selected cells of `kind` and of 8x8 outside the picture, both outlined.

@@ -13,11 +13,11 @@
 #include <cstdio>
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "cli_process.h"
+#include "file_bytes.h"
 #include "picture_writers.h"
 #include "temp_folder.h"
 #include "test_user.h"
@@ -37,11 +37,6 @@ CliRun runCli(const std::string& moduleDir, const std::vector<std::string>& args
     CliRun r = hardening::runCli(args);
     ::unsetenv("VZ_MODULE_DIR");
     return r;
-}
-
-std::string contents(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 void write(const std::filesystem::path& file, const std::string& bytes) {
@@ -93,8 +88,8 @@ TEST_P(CliModules, FoundBesideTheProgramOrNamedByTheEnvironmentGiveTheSameScreen
     ASSERT_EQ(own.exitCode, 0) << own.output;
     const CliRun named = runCli(VZ_MODULE_BUILD_DIR, convert(in, dir, "named.vqframe"));
     ASSERT_EQ(named.exitCode, 0) << named.output;
-    EXPECT_EQ(contents(dir / "own.vqframe").size(), 1000u);
-    EXPECT_EQ(contents(dir / "own.vqframe"), contents(dir / "named.vqframe"));
+    EXPECT_EQ(test::ReadFileText(dir / "own.vqframe").size(), 1000u);
+    EXPECT_EQ(test::ReadFileText(dir / "own.vqframe"), test::ReadFileText(dir / "named.vqframe"));
 }
 
 TEST_P(CliModules, MissingOrBrokenModuleIsOneLineNamingItExitOne) {
@@ -115,7 +110,7 @@ TEST_P(CliModules, MissingOrBrokenModuleIsOneLineNamingItExitOne) {
     const Case cases[] = {
         {"missing", "", "no such file"},
         {"not a shared object", "not an ELF file at all\n", ""},
-        {"wrong entry point", contents(std::filesystem::path(VZ_MODULE_BUILD_DIR) / other), "no entry point"},
+        {"wrong entry point", test::ReadFileText(std::filesystem::path(VZ_MODULE_BUILD_DIR) / other), "no entry point"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -158,7 +153,7 @@ TEST(CliModules, JpegAndTrueColourBmpNeedNoModule) {
         const CliRun r = runCli(empty.string(), {"--iterations", "1", "--process", "--vqframe",
                                                  (dir / "out.vqframe").string(), (dir / name).string()});
         EXPECT_EQ(r.exitCode, 0) << r.output;
-        EXPECT_EQ(contents(dir / "out.vqframe").size(), 1000u);
+        EXPECT_EQ(test::ReadFileText(dir / "out.vqframe").size(), 1000u);
         std::filesystem::remove(dir / "out.vqframe");
     }
 }

@@ -14,9 +14,10 @@
 #include "app/commands/save_prg.h"
 #include "app/display.h"
 #include "cli/fitting_frame_count.h"
-#include "panning_scene.h"
+#include "photo_frames.h"
 #include "picture_writers.h"
 #include "run_cli.h"
+#include "session.h"
 #include "temp_folder.h"
 
 namespace vz::cli {
@@ -65,18 +66,18 @@ TEST(StepDown, NoTryBelowOneFrame) {
 // many frames fit.
 TEST(VerifiedFittingFrameCount, TrainsACopyOverTheNamedCount) {
     constexpr int kFrames = 80;
-    auto ws = std::make_unique<Workspace>();
-    NullDisplay display;
-    Application app(*ws, display);
-    prgtest::FillPanningFrames(*ws, 1, kFrames, 2);
+    test::Session<> s;
+    Workspace& ws = s.ws;
+    Application& app = s.app;
+    test::FillPanningFrames(ws, 1, kFrames, 2);
     std::mt19937 rng(5);
     for (int f = 1; f <= kFrames / 2; ++f)
         for (int i = 0; i < kFrameSamples; ++i)
-            if (rng() % 3 == 0) ws->frame(f)[i] = static_cast<Sample>(rng());
-    ws->settings.FrameCount = kFrames;
-    ws->settings.SourceLoaded = 1;
-    ws->settings.IterationCount = 2;
-    const auto untrained = std::make_unique<Workspace>(*ws);
+            if (rng() % 3 == 0) ws.frame(f)[i] = static_cast<Sample>(rng());
+    ws.settings.FrameCount = kFrames;
+    ws.settings.SourceLoaded = 1;
+    ws.settings.IterationCount = 2;
+    const auto untrained = std::make_unique<Workspace>(ws);
     ASSERT_TRUE(Process(app).ok);
     const std::optional<int> fit = AnimationFramesThatFit(app, 25);
     ASSERT_TRUE(fit.has_value());
@@ -90,7 +91,7 @@ TEST(VerifiedFittingFrameCount, TrainsACopyOverTheNamedCount) {
 
     // The same training over that many frames, as a second run would do it.
     auto again = std::make_unique<Workspace>(*untrained);
-    Application second(*again, display);
+    Application second(*again, s.display);
     again->settings.FrameCount = *named;
     ASSERT_TRUE(Process(second).ok);
     EXPECT_EQ(AnimationFramesThatFit(second, 25), std::nullopt);
@@ -114,7 +115,7 @@ TEST_P(NamedCount, TheSameCommandWithItSavesThePlayer) {
     const PanCase c = GetParam();
     test::TempFolder dir;
     auto ws = std::make_unique<Workspace>();
-    prgtest::FillPanningFrames(*ws, 1, c.frames, c.pixelsPerFrame);
+    test::FillPanningFrames(*ws, 1, c.frames, c.pixelsPerFrame);
     std::vector<std::string> args{"--init", "random", "--seed", "3", "--iterations", "1", "--fps",
                                   std::to_string(c.fps), "--frame-count", std::to_string(c.frames), "--process",
                                   "--animation-prg", (dir / "p.prg").string()};

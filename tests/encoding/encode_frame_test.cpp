@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "codebook_access.h"
-#include "generated_frames.h"
+#include "photo_frames.h"
 #include "training/block_ops.h"
 #include "training/reference_forms.h"
 
@@ -52,7 +52,7 @@ TEST(EncodeFrame, CodebooksEndingInEqualCodewordsEncodeAsTheExhaustiveSearch) {
             for (int limit : {255, 150, 99, 50, 0}) {
                 SCOPED_TRACE(std::string(kindName(kind)) + ", " + book.name + ", limit " + std::to_string(limit));
                 auto ws = std::make_unique<Workspace>();
-                testing::makePhotoLikeFrame(ws->sourceFrame(), 3);
+                test::GrainyDiscsFrame(ws->sourceFrame(), 3);
                 ws->settings.CodebookLimit = limit;
                 const BlockGeometry& g = geometry(kind);
                 // Cells spread over the frame; a cell may be drawn twice, as in a real codebook.

@@ -150,7 +150,7 @@ TEST(VideoLength, FramesPastTheClipAreNotTrainedOrPlayed) {
     ASSERT_TRUE(Process(exact.app).ok);
     EXPECT_EQ(longer.ws.codebook(BlockKind::Char8x8), exact.ws.codebook(BlockKind::Char8x8));
     EXPECT_EQ(longer.ws.ScreenCodes, exact.ws.ScreenCodes);
-    EXPECT_EQ(c64::EncodeTrainingFrameCodes(longer.ws).size(), 4u) << "the animation plays the frames read";
+    EXPECT_EQ(c64::EncodeTrainingFrameCodes(longer.ws, longer.ws.settings.trainingFrameCount()).size(), 4u) << "the animation plays the frames read";
 
     // Training from a later frame of the clip stops at its end too; from
     // outside the clip "Amount of Frames" counts as it stands.

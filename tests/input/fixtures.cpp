@@ -12,22 +12,6 @@
 
 namespace vz::test {
 
-Picture PhotoLike(int width, int height, std::uint32_t seed) {
-    std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> noise(-12, 12);
-    Picture p(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const double fx = x / 37.0, fy = y / 23.0;
-            auto clampc = [](double v) { return std::clamp(static_cast<int>(v), 0, 255); };
-            const int r = clampc(128 + 100 * std::sin(fx + seed) + noise(rng));
-            const int g = clampc(128 + 90 * std::cos(fy * 1.3 + fx * 0.4) + noise(rng));
-            const int b = clampc(((x ^ y) & 32 ? 200 : 40) + noise(rng));
-            p.setPixel(x, y, rgbColour(r, g, b));
-        }
-    return p;
-}
-
 Bytes MakeGif(int width, int height, const std::vector<Colour>& palette, const std::function<int(int, int)>& index) {
     // 9-bit codes: a clear every 200 pixels keeps the table below 512 entries.
     return MakeGif(GifLayout{width, height, 8, palette, index, 200});

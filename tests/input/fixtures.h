@@ -9,14 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "photo_frames.h"
 #include "picture_writers.h"
 #include "temp_folder.h"
 #include "workspace/picture.h"
 
 namespace vz::test {
-
-// A smooth photo-like RGB picture with some noise, fixed by the seed.
-Picture PhotoLike(int width, int height, std::uint32_t seed);
 
 // --- GIF: a 256-entry global table -------------------------------------------
 Bytes MakeGif(int width, int height, const std::vector<Colour>& palette256,

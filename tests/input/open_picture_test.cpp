@@ -17,6 +17,7 @@
 #include "fixtures.h"
 #include "input/grey_capture.h"
 #include "input/picture_reader.h"
+#include "session.h"
 #include "test_user.h"
 #include "c64_screen_parts.h"
 
@@ -70,23 +71,20 @@ struct Snapshot {
 };
 
 // A workspace that has seen some use: frames, codebooks, a selection and outlines.
-struct Rig {
-    Rig() : ws(std::make_unique<Workspace>()), app(std::make_unique<Application>(*ws, display)) {
-        for (std::size_t i = 0; i < ws->FrameStore.size(); ++i) ws->FrameStore[i] = Sample((i * 7 + i / 320) & 255);
-        for (auto& cb : ws->Codebook)
+struct Rig : test::Session<CountingDisplay> {
+    Rig() {
+        for (std::size_t i = 0; i < ws.FrameStore.size(); ++i) ws.FrameStore[i] = Sample((i * 7 + i / 320) & 255);
+        for (auto& cb : ws.Codebook)
             for (std::size_t i = 0; i < cb.size(); ++i) cb[i] = Sample((i * 13 + 5) & 255);
-        ws->selectionOf(BlockKind::Char8x8) = {37, {30, 20}};
-        ws->selectionOf(BlockKind::Block16x16) = {70, {8, 6}};
-        app->showFirstDisplay();
-        app->views.ShowCodebook8x8();
-        app->views.MarkSelectedCodeword(BlockKind::Char8x8);
-        app->views.RefreshFromSource();
-        app->views.MarkSelectedCell(BlockKind::Char8x8);
+        ws.selectionOf(BlockKind::Char8x8) = {37, {30, 20}};
+        ws.selectionOf(BlockKind::Block16x16) = {70, {8, 6}};
+        app.showFirstDisplay();
+        app.views.ShowCodebook8x8();
+        app.views.MarkSelectedCodeword(BlockKind::Char8x8);
+        app.views.RefreshFromSource();
+        app.views.MarkSelectedCell(BlockKind::Char8x8);
         display.changes = 0;
     }
-    CountingDisplay display;
-    std::unique_ptr<Workspace> ws;
-    std::unique_ptr<Application> app;
     TempDir dir;
 };
 
@@ -99,15 +97,15 @@ TEST(OpenBitmap, GreyIsTheTruncatedMeanOfRedGreenAndBlue) {
     p.setPixel(1, 0, rgbColour(255, 255, 254));
     p.setPixel(2, 0, rgbColour(2, 2, 1));
     p.setPixel(3, 0, rgbColour(1, 1, 0));
-    ASSERT_TRUE(OpenBitmap(*rig.app, rig.dir.file("grey.bmp", MakeBmp24(p))).ok);
+    ASSERT_TRUE(OpenBitmap(rig.app, rig.dir.file("grey.bmp", MakeBmp24(p))).ok);
     const int expected[] = {255, 254, 1, 0};
-    for (int x = 0; x < 4; ++x) EXPECT_EQ(frameSample(*rig.ws, 1, x, 0), expected[x]) << x;
-    EXPECT_EQ(rig.ws->settings.SourceLoaded, 1);
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(frameSample(rig.ws, 1, x, 0), expected[x]) << x;
+    EXPECT_EQ(rig.ws.settings.SourceLoaded, 1);
 }
 
 // The frame holds exactly the grey of the file's top-left 320x200, for every format.
 TEST(OpenBitmap, LargePictureFillsTheFrameWithItsTopLeftPart) {
-    const Picture p = PhotoLike(640, 400, 21);
+    const Picture p = ColourPhotoLike(640, 400, 21);
     const Bytes jpeg = MakeJpeg(p);
     const Picture jpegPixels = ReferenceJpegDecode(jpeg);
     std::vector<Colour> palette(256);
@@ -128,9 +126,9 @@ TEST(OpenBitmap, LargePictureFillsTheFrameWithItsTopLeftPart) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Rig rig;
-        ASSERT_TRUE(OpenBitmap(*rig.app, rig.dir.file(std::string("big.") + c.name, c.bytes)).ok);
+        ASSERT_TRUE(OpenBitmap(rig.app, rig.dir.file(std::string("big.") + c.name, c.bytes)).ok);
         for (int y = 0; y < 200; ++y)
-            for (int x = 0; x < 320; ++x) ASSERT_EQ(frameSample(*rig.ws, 1, x, y), greyOf(c.pixels.pixel(x, y)));
+            for (int x = 0; x < 320; ++x) ASSERT_EQ(frameSample(rig.ws, 1, x, y), greyOf(c.pixels.pixel(x, y)));
     }
 }
 
@@ -138,24 +136,24 @@ TEST(OpenBitmap, LargePictureFillsTheFrameWithItsTopLeftPart) {
 // frame's own samples, the outlined cell included.
 TEST(OpenBitmap, SmallPictureKeepsTheRestOfTheFrameWithoutTheOutline) {
     Rig rig;
-    const std::vector<Sample> before(rig.ws->frame(1), rig.ws->frame(1) + kFrameSamples);
+    const std::vector<Sample> before(rig.ws.frame(1), rig.ws.frame(1) + kFrameSamples);
     // The 8x8 cell (30, 20) was outlined at x 240..247, y 160..167: outside the file's 100x60.
-    ASSERT_EQ(rig.ws->picture(PictureId::Source).pixel(240, 160), kWhite);
+    ASSERT_EQ(rig.ws.picture(PictureId::Source).pixel(240, 160), kWhite);
     ASSERT_NE(before[160 * 320 + 240], 255);
-    const Picture p = PhotoLike(100, 60, 4);
-    ASSERT_TRUE(OpenBitmap(*rig.app, rig.dir.file("small.png", MakePng(p))).ok);
+    const Picture p = ColourPhotoLike(100, 60, 4);
+    ASSERT_TRUE(OpenBitmap(rig.app, rig.dir.file("small.png", MakePng(p))).ok);
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) {
             const int expected = (x < 100 && y < 60) ? greyOf(p.pixel(x, y)) : before[y * 320 + x];
-            ASSERT_EQ(frameSample(*rig.ws, 1, x, y), expected) << x << "," << y;
+            ASSERT_EQ(frameSample(rig.ws, 1, x, y), expected) << x << "," << y;
         }
 }
 
 TEST(OpenBitmap, RefreshesTheViewsLikeTheLoadRefresh) {
     Rig rig;
-    rig.ws->settings.BlockMode = BlockKind::Block16x16;
-    ASSERT_TRUE(OpenBitmap(*rig.app, rig.dir.file("a.bmp", MakeBmp24(PhotoLike(320, 200, 8)))).ok);
-    Workspace& ws = *rig.ws;
+    rig.ws.settings.BlockMode = BlockKind::Block16x16;
+    ASSERT_TRUE(OpenBitmap(rig.app, rig.dir.file("a.bmp", MakeBmp24(ColourPhotoLike(320, 200, 8)))).ok);
+    Workspace& ws = rig.ws;
     // The last encode is in the current block mode; ScreenCodes come from the 8x8 encode.
     auto twin = std::make_unique<Workspace>();
     std::copy_n(ws.sourceFrame(), kFrameSamples, twin->sourceFrame());
@@ -173,23 +171,23 @@ TEST(OpenBitmap, RefreshesTheViewsLikeTheLoadRefresh) {
 
 TEST(OpenBitmap, WritesOnlyTheSourceFrame) {
     Rig rig;
-    rig.ws->settings.SourceFrame = 5;
-    rig.ws->settings.SourceFrameOffset = 4 * 65536;
-    const FrameSamples before = rig.ws->FrameStore;
-    ASSERT_TRUE(OpenBitmap(*rig.app, rig.dir.file("f5.bmp", MakeBmp24(PhotoLike(320, 200, 2)))).ok);
-    const auto& after = rig.ws->FrameStore;
+    rig.ws.settings.SourceFrame = 5;
+    rig.ws.settings.SourceFrameOffset = 4 * 65536;
+    const FrameSamples before = rig.ws.FrameStore;
+    ASSERT_TRUE(OpenBitmap(rig.app, rig.dir.file("f5.bmp", MakeBmp24(ColourPhotoLike(320, 200, 2)))).ok);
+    const auto& after = rig.ws.FrameStore;
     for (std::size_t i = 0; i < after.size(); ++i) {
         const bool inFrame5 = i >= 4u * 65536 && i < 4u * 65536 + kFrameSamples;
         if (!inFrame5) {
             ASSERT_EQ(after[i], before[i]) << "sample " << i;
         }
     }
-    const Picture p = PhotoLike(320, 200, 2);
-    EXPECT_EQ(frameSample(*rig.ws, 5, 10, 10), greyOf(p.pixel(10, 10)));
+    const Picture p = ColourPhotoLike(320, 200, 2);
+    EXPECT_EQ(frameSample(rig.ws, 5, 10, 10), greyOf(p.pixel(10, 10)));
 }
 
 TEST(OpenBitmap, FormatIsRecognisedByContentNotByName) {
-    const Picture p = PhotoLike(320, 200, 6);
+    const Picture p = ColourPhotoLike(320, 200, 6);
     const Bytes jpeg = MakeJpeg(p);
     const Picture jpegPixels = ReferenceJpegDecode(jpeg);
     struct Case {
@@ -204,18 +202,18 @@ TEST(OpenBitmap, FormatIsRecognisedByContentNotByName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Rig rig;
-        const Status s = OpenBitmap(*rig.app, rig.dir.file(c.name, c.bytes));
+        const Status s = OpenBitmap(rig.app, rig.dir.file(c.name, c.bytes));
         ASSERT_TRUE(s.ok) << s.message;
-        EXPECT_EQ(frameSample(*rig.ws, 1, 17, 33), greyOf(c.pixels.pixel(17, 33)));
-        EXPECT_EQ(frameSample(*rig.ws, 1, 319, 199), greyOf(c.pixels.pixel(319, 199)));
+        EXPECT_EQ(frameSample(rig.ws, 1, 17, 33), greyOf(c.pixels.pixel(17, 33)));
+        EXPECT_EQ(frameSample(rig.ws, 1, 319, 199), greyOf(c.pixels.pixel(319, 199)));
     }
 }
 
 TEST(OpenBitmap, CancelledDialogChangesNothing) {
     Rig rig;
-    const Snapshot before(*rig.ws);
-    EXPECT_TRUE(OpenBitmap(*rig.app, "").ok);
-    EXPECT_EQ(before.differences(Snapshot(*rig.ws)), "");
+    const Snapshot before(rig.ws);
+    EXPECT_TRUE(OpenBitmap(rig.app, "").ok);
+    EXPECT_EQ(before.differences(Snapshot(rig.ws)), "");
     EXPECT_EQ(rig.display.changes, 0);
 }
 
@@ -231,29 +229,29 @@ TEST(OpenCodebook, SavedCodebookLoadsBackIntoTheSameCodewords) {
                           Case{BlockKind::Block16x16, SaveCodebook16x16, OpenCodebook16x16}}) {
         SCOPED_TRACE(index(c.kind));
         Rig saver;
-        auto& cb = saver.ws->codebook(c.kind);
+        auto& cb = saver.ws.codebook(c.kind);
         for (std::size_t i = 0; i < cb.size(); ++i) cb[i] = Sample((i * 2654435761u) >> 13);
         const auto file = saver.dir.path() / "codebook.bmp";
-        ASSERT_TRUE(c.save(*saver.app, file).ok);
+        ASSERT_TRUE(c.save(saver.app, file).ok);
 
         Rig loader;
-        loader.ws->settings.BlockMode = c.kind;
-        ASSERT_TRUE(c.open(*loader.app, file).ok);
-        EXPECT_TRUE(loader.ws->codebook(c.kind) == cb);
-        EXPECT_EQ(loader.ws->settings.SourceLoaded, 0);
+        loader.ws.settings.BlockMode = c.kind;
+        ASSERT_TRUE(c.open(loader.app, file).ok);
+        EXPECT_TRUE(loader.ws.codebook(c.kind) == cb);
+        EXPECT_EQ(loader.ws.settings.SourceLoaded, 0);
     }
 }
 
 TEST(OpenCodebook, SmallPictureKeepsTheRestOfTheCodebookWithoutTheOutline) {
     Rig rig;
-    rig.ws->settings.BlockMode = BlockKind::Block16x16;  // no encode: only the codebook changes
-    const std::vector<Sample> before = rig.ws->codebook(BlockKind::Char8x8);
+    rig.ws.settings.BlockMode = BlockKind::Block16x16;  // no encode: only the codebook changes
+    const std::vector<Sample> before = rig.ws.codebook(BlockKind::Char8x8);
     // Codeword 37 is outlined at tile (5, 2): x 40..47, y 16..23, outside the file's 32x16.
-    ASSERT_EQ(rig.ws->picture(PictureId::Codebook8x8).pixel(40, 16), kWhite);
+    ASSERT_EQ(rig.ws.picture(PictureId::Codebook8x8).pixel(40, 16), kWhite);
     ASSERT_NE(before[16 * 128 + 40], 255);
-    const Picture p = PhotoLike(32, 16, 9);
-    ASSERT_TRUE(OpenCodebook8x8(*rig.app, rig.dir.file("part.bmp", MakeBmp24(p))).ok);
-    const auto& cb = rig.ws->codebook(BlockKind::Char8x8);
+    const Picture p = ColourPhotoLike(32, 16, 9);
+    ASSERT_TRUE(OpenCodebook8x8(rig.app, rig.dir.file("part.bmp", MakeBmp24(p))).ok);
+    const auto& cb = rig.ws.codebook(BlockKind::Char8x8);
     for (int y = 0; y < 128; ++y)
         for (int x = 0; x < 128; ++x) {
             const int expected = (x < 32 && y < 16) ? greyOf(p.pixel(x, y)) : before[y * 128 + x];
@@ -268,8 +266,8 @@ TEST(OpenCodebook, LoadsExactGreySamplesFromABmp) {
     for (int y = 0; y < 128; ++y)
         for (int x = 0; x < 512; ++x) p.setPixel(x, y, greyColour((x * 5 + y * 3) & 255));
     p.setPixel(1, 0, rgbColour(255, 255, 254));
-    ASSERT_TRUE(OpenCodebook16x16(*rig.app, rig.dir.file("cb16.bmp", MakeBmp24(p))).ok);
-    const auto& cb = rig.ws->codebook(BlockKind::Block16x16);
+    ASSERT_TRUE(OpenCodebook16x16(rig.app, rig.dir.file("cb16.bmp", MakeBmp24(p))).ok);
+    const auto& cb = rig.ws.codebook(BlockKind::Block16x16);
     for (int y = 0; y < 128; ++y)
         for (int x = 0; x < 512; ++x) ASSERT_EQ(cb[y * 512 + x], greyOf(p.pixel(x, y)));
     EXPECT_EQ(cb[1], 254);
@@ -289,10 +287,10 @@ TEST(OpenCodebook, InAnotherBlockModeOnlyTheCodebookViewsChange) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Rig rig;
-        rig.ws->settings.BlockMode = c.mode;
-        const Snapshot before(*rig.ws);
-        ASSERT_TRUE(c.open(*rig.app, rig.dir.file("cb.png", MakePng(PhotoLike(c.w, c.h, 12)))).ok);
-        const Snapshot after(*rig.ws);
+        rig.ws.settings.BlockMode = c.mode;
+        const Snapshot before(rig.ws);
+        ASSERT_TRUE(c.open(rig.app, rig.dir.file("cb.png", MakePng(ColourPhotoLike(c.w, c.h, 12)))).ok);
+        const Snapshot after(rig.ws);
         EXPECT_TRUE(after.dest == before.dest);
         EXPECT_TRUE(after.frameStore == before.frameStore);
         EXPECT_EQ(after.screenCodes, before.screenCodes);
@@ -303,10 +301,10 @@ TEST(OpenCodebook, InAnotherBlockModeOnlyTheCodebookViewsChange) {
         EXPECT_EQ(after.settings.SourceLoaded, 0);
         // The codebook view shows the new codebook, repainted without an outline.
         const PictureId view = c.w == 128 ? PictureId::Codebook8x8 : PictureId::Codebook16x16;
-        const auto& cb = rig.ws->codebook(c.w == 128 ? BlockKind::Char8x8 : BlockKind::Block16x16);
+        const auto& cb = rig.ws.codebook(c.w == 128 ? BlockKind::Char8x8 : BlockKind::Block16x16);
         Picture expected(c.w, c.h);
         expected.paintGrey(cb.data());
-        EXPECT_EQ(rig.ws->picture(view), expected);
+        EXPECT_EQ(rig.ws.picture(view), expected);
     }
 }
 
@@ -328,9 +326,9 @@ TEST(OpenCodebook, InItsOwnBlockModeTheFrameIsEncodedAgain) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Rig rig;
-        Workspace& ws = *rig.ws;
+        Workspace& ws = rig.ws;
         ws.settings.BlockMode = c.kind;
-        ASSERT_TRUE(c.open(*rig.app, rig.dir.file("cb.bmp", MakeBmp24(PhotoLike(c.w, 128, 13)))).ok);
+        ASSERT_TRUE(c.open(rig.app, rig.dir.file("cb.bmp", MakeBmp24(ColourPhotoLike(c.w, 128, 13)))).ok);
         auto twin = std::make_unique<Workspace>();
         std::copy_n(ws.sourceFrame(), kFrameSamples, twin->sourceFrame());
         twin->Codebook = ws.Codebook;
@@ -394,7 +392,7 @@ Bytes hugeRleBmpHeader() {
 
 // A small JPEG whose frame header is patched: new size or sample precision.
 Bytes patchedJpeg(int width, int height, int precision) {
-    Bytes j = MakeJpeg(PhotoLike(16, 16, 1));
+    Bytes j = MakeJpeg(ColourPhotoLike(16, 16, 1));
     const std::size_t sof = FindJpegFrameHeader(j);
     if (precision != 8) j[sof + 1] = 0xC1;  // extended sequential: the frame type that carries 12 bits
     j[sof + 4] = std::uint8_t(precision);
@@ -409,7 +407,7 @@ Bytes hugeProgressiveJpeg() {
     // Progressive pictures keep all coefficients: 65000 x 65000 would need gigabytes.
     JpegOptions options;
     options.progressive = true;
-    Bytes j = MakeJpeg(PhotoLike(16, 16, 1), options);
+    Bytes j = MakeJpeg(ColourPhotoLike(16, 16, 1), options);
     const std::size_t sof = FindJpegFrameHeader(j);
     for (int at : {5, 7}) {
         j[sof + at] = std::uint8_t(65000 >> 8);
@@ -420,7 +418,7 @@ Bytes hugeProgressiveJpeg() {
 
 // Unexpected restart markers in the middle of the scan: the library resyncs and warns.
 Bytes corruptedJpeg() {
-    Bytes j = MakeJpeg(PhotoLike(64, 48, 3));
+    Bytes j = MakeJpeg(ColourPhotoLike(64, 48, 3));
     std::size_t sos = 0;
     for (std::size_t i = 2; i + 1 < j.size(); ++i)
         if (j[i] == 0xFF && j[i + 1] == 0xDA) sos = i;
@@ -462,7 +460,7 @@ struct BadFile {
 };
 
 std::vector<BadFile> badFiles() {
-    const Picture p = PhotoLike(64, 48, 3);
+    const Picture p = ColourPhotoLike(64, 48, 3);
     const Bytes bmp = MakeBmp24(p), png = MakePng(p), jpeg = MakeJpeg(p);
     const Bytes gif = MakeGif(64, 48, std::vector<Colour>(256, 0x808080), [](int x, int) { return x; });
     auto file = [](const char* name, Bytes bytes) {
@@ -520,15 +518,15 @@ TEST(OpenCommands, FileThatCannotBeReadChangesNothing) {
     // One workspace per command: every refused file must leave it as it was.
     for (const Command& command : commands) {
         Rig rig;
-        rig.ws->settings.BlockMode = command.run == OpenCodebook16x16 ? BlockKind::Block16x16 : BlockKind::Char8x8;
-        const Snapshot before(*rig.ws);
+        rig.ws.settings.BlockMode = command.run == OpenCodebook16x16 ? BlockKind::Block16x16 : BlockKind::Char8x8;
+        const Snapshot before(rig.ws);
         for (const BadFile& bad : badFiles()) {
             SCOPED_TRACE(std::string(bad.name) + " / " + command.name);
             const auto path = bad.make(rig.dir);
-            const Status s = command.run(*rig.app, path);
+            const Status s = command.run(rig.app, path);
             EXPECT_EQ(s.message.rfind("could not read " + path.string() + ": ", 0), 0u) << s.message;
             EXPECT_NE(s.message.find(bad.reason), std::string::npos) << s.message;
-            EXPECT_EQ(before.differences(Snapshot(*rig.ws)), "");
+            EXPECT_EQ(before.differences(Snapshot(rig.ws)), "");
             EXPECT_EQ(rig.display.changes, 0);
         }
     }
@@ -539,13 +537,13 @@ TEST(OpenCommands, UnreadableFileChangesNothing) {
     // Refused for the file's own rights only if the reader could reach the folder at all.
     const TempDir shared(TempFolder::Access::EveryUser);
     ASSERT_EQ(WhyTestUserCannotReach(shared.path()), "");
-    const auto path = shared.file("locked.bmp", MakeBmp24(PhotoLike(8, 8, 1)));
+    const auto path = shared.file("locked.bmp", MakeBmp24(ColourPhotoLike(8, 8, 1)));
     std::filesystem::permissions(path, std::filesystem::perms::none);
     auto refusedAndUnchanged = [&] {
-        const Snapshot before(*rig.ws);
-        const Status s = OpenBitmap(*rig.app, path);
+        const Snapshot before(rig.ws);
+        const Status s = OpenBitmap(rig.app, path);
         return !s.ok && s.message.find("ermission denied") != std::string::npos &&
-               before.differences(Snapshot(*rig.ws)).empty() && rig.display.changes == 0;
+               before.differences(Snapshot(rig.ws)).empty() && rig.display.changes == 0;
     };
     if (geteuid() != 0) {
         EXPECT_TRUE(refusedAndUnchanged());

@@ -48,7 +48,7 @@ TEST(PictureReader, NeedsNoApplicationObject) {
 }
 
 TEST(PictureReader, FormatComesFromTheContent) {
-    const Picture p = PhotoLike(40, 30, 3);
+    const Picture p = ColourPhotoLike(40, 30, 3);
     EXPECT_EQ(DetectPictureFormat(MakeBmp24(p)), PictureFormat::Bmp);
     EXPECT_EQ(DetectPictureFormat(MakePng(p)), PictureFormat::Png);
     EXPECT_EQ(DetectPictureFormat(MakeJpeg(p)), PictureFormat::Jpeg);
@@ -64,7 +64,7 @@ TEST(PictureReader, LosslessFormatsKeepTheTopLeftRegionExactly) {
     };
     for (Size size : {Size{640, 400}, Size{320, 200}, Size{100, 60}, Size{333, 7}, Size{1, 1}}) {
         SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
-        const Picture p = PhotoLike(size.w, size.h, 11);
+        const Picture p = ColourPhotoLike(size.w, size.h, 11);
         const Picture expected = TopLeft(p, 320, 200);
         EXPECT_SAME_PICTURE(decode(MakeBmp24(p)), expected);
         EXPECT_SAME_PICTURE(decode(MakePng(p)), expected);
@@ -273,7 +273,7 @@ TEST(JpegReader, TopLeftRegionMatchesAFullDecode) {
     };
     for (const Case& c : cases)
         for (Size size : {Size{333, 217}, Size{1000, 700}, Size{320, 200}, Size{100, 60}, Size{17, 9}}) {
-            const Bytes jpeg = MakeJpeg(PhotoLike(size.w, size.h, 5), c.options);
+            const Bytes jpeg = MakeJpeg(ColourPhotoLike(size.w, size.h, 5), c.options);
             const Picture full = ReferenceJpegDecode(jpeg);
             for (int maxW : {320, 1, 17, 100, 321}) {
                 SCOPED_TRACE(std::string(c.name) + " " + std::to_string(size.w) + "x" + std::to_string(size.h) +
@@ -292,7 +292,7 @@ TEST(JpegReader, VeryWideAndVeryTallPicturesDecodeOnlyTheRegion) {
     };
     for (Size size : {Size{20000, 40}, Size{320, 20000}}) {
         SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
-        const Bytes jpeg = MakeJpeg(PhotoLike(size.w, size.h, 9));
+        const Bytes jpeg = MakeJpeg(ColourPhotoLike(size.w, size.h, 9));
         Picture out;
         const Status s = DecodeJpeg(jpeg, 320, 200, out);
         ASSERT_TRUE(s.ok) << s.message;
@@ -301,7 +301,7 @@ TEST(JpegReader, VeryWideAndVeryTallPicturesDecodeOnlyTheRegion) {
 }
 
 TEST(PictureReader, FailureLeavesTheOutputAlone) {
-    const Picture p = PhotoLike(64, 48, 1);
+    const Picture p = ColourPhotoLike(64, 48, 1);
     auto half = [](Bytes b) {
         b.resize(b.size() / 2);
         return b;

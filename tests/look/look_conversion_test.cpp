@@ -19,6 +19,7 @@
 #include "input/picture_fit.h"
 #include "c64_screen_parts.h"
 #include "file_bytes.h"
+#include "session.h"
 #include "temp_folder.h"
 #include "training/block_ops.h"
 #include "training/thread_team.h"
@@ -49,10 +50,7 @@ void fillFrame(Workspace& ws) {
     ws.settings.SourceLoaded = 1;
 }
 
-struct Session {
-    Workspace ws;
-    NullDisplay display;
-    Application app{ws, display};
+struct Session : test::Session<> {
     Session() { fillFrame(ws); }
     void look(const LookSettings& l, int hires = 0, int twoColours = 0) {
         ws.settings.HiresMode = hires;

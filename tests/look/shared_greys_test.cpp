@@ -11,6 +11,7 @@
 #include "app/commands/save_c64.h"
 #include "app/look_controls.h"
 #include "app/look_rules.h"
+#include "session.h"
 #include "temp_folder.h"
 #include "look/look_conversion.h"
 #include "look/shared_greys.h"
@@ -115,24 +116,23 @@ TEST(SharedGreys, EveryCombinationActsOrIsRefused) {
 
 // SetLook refuses a look that could not act and keeps the one it had.
 TEST(SharedGreys, ALookThatCannotActIsRefusedAndNothingChanges) {
-    auto ws = std::make_unique<Workspace>();
-    NullDisplay display;
-    Application app(*ws, display);
-    for (int i = 0; i < kFrameSamples; ++i) ws->sourceFrame()[i] = static_cast<Sample>((i * 7) % 256);
-    ws->settings.SourceLoaded = 1;
+    test::Session<> s;
+    Workspace& ws = s.ws;
+    Application& app = s.app;
+    s.loadSource([](int i) { return static_cast<Sample>((i * 7) % 256); });
     app.views.RefreshFromSource();
-    const std::vector<Sample> view = C64ViewOf(*ws);
+    const std::vector<Sample> view = C64ViewOf(ws);
     LookSettings look;
     look.greys = SharedGreys::PerPicture;  // with the classic dither
     const Status st = SetLook(app, look);
     EXPECT_FALSE(st.ok);
     EXPECT_TRUE(st.refused);
     EXPECT_NE(st.message.find("classic dither"), std::string::npos) << st.message;
-    EXPECT_EQ(ws->settings.look, LookSettings{});
-    EXPECT_EQ(C64ViewOf(*ws), view);
+    EXPECT_EQ(ws.settings.look, LookSettings{});
+    EXPECT_EQ(C64ViewOf(ws), view);
     // Switched to hires after the greys were chosen: the other choices still change.
     ASSERT_TRUE(SetLook(app, lookOfPreset(LookPreset::BestGreys)));
-    ws->settings.HiresMode = 1;
+    ws.settings.HiresMode = 1;
     EXPECT_TRUE(SetDither(app, DitherKind::Atkinson));
     EXPECT_FALSE(SetCellColours(app, CellColours::BlackWhite));
 }
@@ -157,11 +157,11 @@ struct Notices final : Display {
 // says nothing in the classic four.
 TEST(SharedGreys, SavingTheSetNamesTheChosenRegisters) {
     for (SharedGreys greys : {SharedGreys::Classic, SharedGreys::PerPicture}) {
-        auto ws = std::make_unique<Workspace>();
-        Notices display;
-        Application app(*ws, display);
-        std::fill_n(ws->sourceFrame(), kFrameSamples, Sample(250));
-        ws->settings.SourceLoaded = 1;
+        test::Session<Notices> s;
+        Workspace& ws = s.ws;
+        Application& app = s.app;
+        Notices& display = s.display;
+        s.loadSource([](int) { return Sample(250); });
         LookSettings look = lookOfPreset(LookPreset::BestGreys);
         look.greys = greys;
         SetLook(app, look);
@@ -174,7 +174,7 @@ TEST(SharedGreys, SavingTheSetNamesTheChosenRegisters) {
             EXPECT_TRUE(display.said.empty());
         } else {
             ASSERT_EQ(display.said.size(), 1u);
-            EXPECT_NE(display.said[0].find(look::RegistersText(C64ScreenOf(*ws).greys)), std::string::npos)
+            EXPECT_NE(display.said[0].find(look::RegistersText(C64ScreenOf(ws).greys)), std::string::npos)
                 << display.said[0];
         }
     }

@@ -39,7 +39,7 @@ struct Session {
     // What the assembled data must hold at kOrigin: the binary exports, the
     // colour RAM the viewer sets, each training frame, the address table.
     Bytes expected(c64::CharacterMode mode) {
-        const auto frames = c64::EncodeTrainingFrameCodes(ws);
+        const auto frames = c64::EncodeTrainingFrameCodes(ws, ws.settings.trainingFrameCount());
         EXPECT_TRUE(SaveC64Codebook(app, dir / "c.vqcodebook").ok);
         EXPECT_TRUE(SaveC64VQFrame(app, dir / "s.vqframe").ok);
         Bytes out = prgtest::ReadFileBytes(dir / "c.vqcodebook");

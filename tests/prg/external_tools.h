@@ -2,8 +2,6 @@
 // Running the independent C64 tools (cc1541, acme, ca65/ld65) from tests.
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,9 +23,6 @@ inline bool RunTool(const std::filesystem::path& dir, const std::string& command
     return std::system(line.c_str()) == 0;
 }
 
-inline std::string ToolOutput(const std::filesystem::path& dir) {
-    std::ifstream in(dir / "tool-output.txt");
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+inline std::string ToolOutput(const std::filesystem::path& dir) { return test::ReadFileText(dir / "tool-output.txt"); }
 
 }  // namespace vz::prgtest

@@ -8,7 +8,7 @@
 #include "app/application.h"
 #include "c64/prg/animation_program.h"
 #include "c64/prg/frame_codes.h"
-#include "panning_scene.h"
+#include "photo_frames.h"
 #include "prg_test_support.h"
 
 namespace vz {
@@ -19,11 +19,11 @@ using c64::ScreenBytes;
 std::vector<ScreenBytes> panScreens(int frames, int pixelsPerFrame, int rows) {
     auto ws = std::make_unique<Workspace>();
     prgtest::FillCodebook(*ws, 21);
-    prgtest::FillPanningFrames(*ws, 1, frames, pixelsPerFrame, rows);
+    test::FillPanningFrames(*ws, 1, frames, pixelsPerFrame, rows);
     ws->settings.SourceFrame = 1;
     ws->settings.SourceFrameOffset = 0;
     ws->settings.FrameCount = frames;
-    return c64::EncodeTrainingFrameCodes(*ws);
+    return c64::EncodeTrainingFrameCodes(*ws, frames);
 }
 
 int mostChangedBytes(const std::vector<ScreenBytes>& screens) {

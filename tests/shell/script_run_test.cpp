@@ -3,8 +3,6 @@
 // written and the final state must be the same byte for byte.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 
 #include <QCheckBox>
 #include <QProcess>
@@ -19,6 +17,7 @@
 #include "app/commands/save_pictures.h"
 #include "app/commands/save_prg.h"
 #include "app/controls.h"
+#include "file_bytes.h"
 #include "shell/control_layout.h"
 #include "temp_folder.h"
 #include "window_fixture.h"
@@ -29,11 +28,6 @@ namespace vz::shell::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<char> ReadAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // A 320x200 colour picture with smooth areas, edges and texture.
 Picture MakeScene() {
@@ -86,8 +80,8 @@ std::unique_ptr<WindowUnderTest> RunWindowSession(const fs::path& picture, const
     EXPECT_EQ(t->ws.settings.SourceLoaded, 1);
     EXPECT_EQ(t->ws.settings.IterationCount, kIterations);
     EXPECT_EQ(t->ws.codebook(BlockKind::Char8x8), trained) << "the saved codebook did not load back";
-    EXPECT_EQ(ReadAll(out.frame).size(), 1000u);
-    EXPECT_EQ(ReadAll(out.charset).size(), 2048u);
+    EXPECT_EQ(vz::test::ReadFileBytes(out.frame).size(), 1000u);
+    EXPECT_EQ(vz::test::ReadFileBytes(out.charset).size(), 2048u);
     return t;
 }
 
@@ -126,8 +120,8 @@ TEST_F(ScriptedSession, WindowWritesWhatTheApplicationCallsWrite) {
 
     for (auto member : {&Files::frame, &Files::charset, &Files::program, &Files::bitmap, &Files::codebook}) {
         SCOPED_TRACE((direct.*member).filename().string());
-        EXPECT_FALSE(ReadAll(viaWindow.*member).empty());
-        EXPECT_EQ(ReadAll(viaWindow.*member), ReadAll(direct.*member));
+        EXPECT_FALSE(vz::test::ReadFileBytes(viaWindow.*member).empty());
+        EXPECT_EQ(vz::test::ReadFileBytes(viaWindow.*member), vz::test::ReadFileBytes(direct.*member));
     }
     EXPECT_TRUE(t->ws.Codebook == d->ws.Codebook);
     EXPECT_TRUE(t->ws.DestImage == d->ws.DestImage);
@@ -154,8 +148,8 @@ TEST_F(ScriptedSession, WindowWritesWhatTheCommandLineToolWrites) {
     ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
     for (auto member : {&Files::frame, &Files::charset, &Files::program, &Files::bitmap, &Files::codebook}) {
         SCOPED_TRACE((other.*member).filename().string());
-        EXPECT_FALSE(ReadAll(viaWindow.*member).empty());
-        EXPECT_EQ(ReadAll(viaWindow.*member), ReadAll(other.*member));
+        EXPECT_FALSE(vz::test::ReadFileBytes(viaWindow.*member).empty());
+        EXPECT_EQ(vz::test::ReadFileBytes(viaWindow.*member), vz::test::ReadFileBytes(other.*member));
     }
 }
 #endif

@@ -1,3 +1,4 @@
+#include "photo_frames.h"
 #include "training/clustering.h"
 #include "training/training_blocks.h"
 
@@ -94,7 +95,7 @@ TEST(HoardPass, CapTakesMembersInPassOrder) {
 
 TEST(HoardPass, CodewordsAboveTheLimitNeverChange) {
     Workspace ws;
-    testing::fillPhotoLikeFrames(ws, 1);
+    test::FillGrainyDiscsFrames(ws, 1);
     ws.settings.CodebookLimit = 9;
     for (BlockKind kind : kAllBlockKinds) {
         RandomSource random(1);
@@ -145,7 +146,7 @@ TEST(ClusteringPasses, MatchThePlainFormsOnPhotoLikeFrames) {
         auto fast = std::make_unique<Workspace>();
         fast->settings.FrameCount = 3;
         fast->settings.SourceFrame = 4;
-        testing::fillPhotoLikeFrames(*fast, 3);
+        test::FillGrainyDiscsFrames(*fast, 3);
         CreateExtractedCodebook(*fast, kind, fast->settings.trainingFrameCount());
         auto plain = std::make_unique<Workspace>(*fast);
         auto started = std::make_unique<Workspace>(*fast);

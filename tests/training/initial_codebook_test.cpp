@@ -1,3 +1,4 @@
+#include "photo_frames.h"
 #include "training/initial_codebook.h"
 
 #include <gtest/gtest.h>
@@ -141,7 +142,7 @@ TEST(CreateExtractedCodebook, FlatGreyFrameWritesOneCodeword) {
 
 TEST(CreateExtractedCodebook, StopsAtCodeword255) {
     auto ws = makeWorkspace();
-    testing::fillPhotoLikeFrames(*ws, 1);
+    test::FillGrainyDiscsFrames(*ws, 1);
     ws->selectionOf(BlockKind::Char8x8).SelectedCodeword = 255;
     std::fill(ws->codebook(BlockKind::Char8x8).begin(), ws->codebook(BlockKind::Char8x8).end(), Sample{1});
     ws->settings.PruneThreshold = 0;
@@ -155,7 +156,7 @@ TEST(CreateExtractedCodebook, StopsAtCodeword255) {
 TEST(CreateExtractedCodebook, ThresholdAboveLargestDistance) {
     for (int selected : {0, 9}) {
         auto ws = makeWorkspace();
-        testing::fillPhotoLikeFrames(*ws, 2);
+        test::FillGrainyDiscsFrames(*ws, 2);
         ws->settings.FrameCount = 2;
         ws->settings.PruneThreshold = 16400;
         ws->selectionOf(BlockKind::Char8x8).SelectedCodeword = selected;
@@ -217,7 +218,7 @@ std::set<std::vector<Sample>> trainingBlockSet(const Workspace& ws, BlockKind ki
 
 TEST(CreateRandomCodebook, Sprites117DistinctBlocksFillCodewords0To116) {
     auto ws = makeWorkspace();
-    testing::fillPhotoLikeFrames(*ws, 1);
+    test::FillGrainyDiscsFrames(*ws, 1);
     const BlockKind kind = BlockKind::Sprite24x21;
     ASSERT_EQ(trainingBlockSet(*ws, kind).size(), 117u);
     std::fill(ws->codebook(kind).begin(), ws->codebook(kind).end(), Sample{200});
@@ -240,7 +241,7 @@ TEST(CreateRandomCodebook, EndsWhenTheFramesHoldFewerDistinctBlocks) {
         ws->settings.FrameCount = c.frames;
         for (int k = 0; k < c.frames; ++k) {
             if (c.flat) std::fill_n(ws->trainingFrame(k), kFrameSamples, Sample(40 + k));
-            else testing::makePhotoLikeFrame(ws->trainingFrame(k), k);
+            else test::GrainyDiscsFrame(ws->trainingFrame(k), k);
         }
         RandomSource random(11);
         const int expected = c.flat ? std::min(c.frames, 256) : c.expected;
@@ -261,7 +262,7 @@ TEST(CreateRandomCodebook, TakesBlocksDifferingInOneSampleWhateverThePruneThresh
 
 TEST(CreateRandomCodebook, StopsAtTheCodebookAmount) {
     auto ws = makeWorkspace();
-    testing::fillPhotoLikeFrames(*ws, 2);
+    test::FillGrainyDiscsFrames(*ws, 2);
     ws->settings.FrameCount = 2;
     ws->settings.CodebookLimit = 99;
     RandomSource random(5);
@@ -272,7 +273,7 @@ TEST(CreateRandomCodebook, StopsAtTheCodebookAmount) {
 
 TEST(CreateRandomCodebook, SameSeedSameCodebook) {
     auto a = makeWorkspace();
-    testing::fillPhotoLikeFrames(*a, 1);
+    test::FillGrainyDiscsFrames(*a, 1);
     auto b = std::make_unique<Workspace>(*a);
     RandomSource ra(99), rb(99), rc(100);
     CreateRandomCodebook(*a, BlockKind::Char8x8, a->settings.trainingFrameCount(), ra);

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "codebook_access.h"
-#include "generated_frames.h"
+#include "photo_frames.h"
 #include "training/block_ops.h"
 #include "training/reference_forms.h"
 #include "training/training_blocks.h"
@@ -97,7 +97,7 @@ TEST(PairLevel, FrameStrideChangesNothing) {
 TEST(RunPairReduction, TwoPhotoLikeFramesMatchThePlainForm) {
     Workspace ws;
     ws.settings.FrameCount = 2;
-    testing::fillPhotoLikeFrames(ws, 2);
+    test::FillGrainyDiscsFrames(ws, 2);
     PairReductionResult fast;
     ASSERT_TRUE(RunPairReduction(ws, BlockKind::Char8x8, ws.settings.trainingFrameCount(), &fast));
     const TrainingBlocks cells = TrainingBlocks::extract(ws, BlockKind::Char8x8, ws.settings.trainingFrameCount());
@@ -151,7 +151,7 @@ TEST(RunPairReduction, OneFlatFrameMakes250CodewordsOfThatGrey) {
 
 TEST(RunPairReduction, OnePhotoLikeFrameMatchesThePlainForm) {
     Workspace ws;
-    testing::makePhotoLikeFrame(ws.trainingFrame(0), 3);
+    test::GrainyDiscsFrame(ws.trainingFrame(0), 3);
     PairReductionResult fast;
     ASSERT_TRUE(RunPairReduction(ws, BlockKind::Char8x8, ws.settings.trainingFrameCount(), &fast));
     const TrainingBlocks cells = TrainingBlocks::extract(ws, BlockKind::Char8x8, ws.settings.trainingFrameCount());
@@ -178,7 +178,7 @@ TEST(RunPairReduction, SeveralFramesReduceLevelByLevel) {
                           Case{BlockKind::Sprite24x21, 3, {175}, 176}}) {
         Workspace ws;
         ws.settings.FrameCount = c.frames;
-        testing::fillPhotoLikeFrames(ws, c.frames);
+        test::FillGrainyDiscsFrames(ws, c.frames);
         PairReductionResult result;
         ASSERT_TRUE(RunPairReduction(ws, c.kind, ws.settings.trainingFrameCount(), &result)) << kindName(c.kind);
         std::vector<int> passes;

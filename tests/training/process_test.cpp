@@ -8,8 +8,9 @@
 #include "app/commands/clear_codebook.h"
 #include "codebook_access.h"
 #include "encoding/encode_frame.h"
-#include "generated_frames.h"
+#include "photo_frames.h"
 #include "recording_display.h"
+#include "session.h"
 #include "training/block_ops.h"
 #include "training/initial_codebook.h"
 #include "training/pair_reduction.h"
@@ -24,15 +25,10 @@ using testing::flatBlock;
 using testing::kindName;
 using testing::RecordingDisplay;
 
-struct Rig {
-    Rig() : ws(std::make_unique<Workspace>()), app(std::make_unique<Application>(*ws, display)) {}
-    std::unique_ptr<Workspace> ws;
-    RecordingDisplay display;
-    std::unique_ptr<Application> app;
-};
+using Rig = test::Session<RecordingDisplay>;
 
 void loadPhotoLike(Workspace& ws, int frames, int firstSeed = 0) {
-    testing::fillPhotoLikeFrames(ws, frames, firstSeed);
+    test::FillGrainyDiscsFrames(ws, frames, firstSeed);
     ws.settings.SourceLoaded = 1;
 }
 
@@ -101,10 +97,10 @@ void expectSameResult(const Workspace& a, const Workspace& b, const std::string&
 
 TEST(Process, DoesNothingBeforeAnythingIsLoaded) {
     Rig rig;
-    testing::fillPhotoLikeFrames(*rig.ws, 1);
-    const Workspace before = *rig.ws;
-    EXPECT_TRUE(Process(*rig.app));
-    expectSameResult(*rig.ws, before, "unloaded");
+    test::FillGrainyDiscsFrames(rig.ws, 1);
+    const Workspace before = rig.ws;
+    EXPECT_TRUE(Process(rig.app));
+    expectSameResult(rig.ws, before, "unloaded");
     EXPECT_TRUE(rig.display.events.empty());
 }
 
@@ -120,10 +116,10 @@ TEST(Process, ProgressValuesPerIterationCount) {
     sixtyThree.push_back(0);
     for (const Case& c : {Case{16, sixteen}, Case{63, sixtyThree}, Case{1, {0, 0}}, Case{0, {0}}}) {
         Rig rig;
-        loadPhotoLike(*rig.ws, 1);
-        rig.ws->settings.InitMethod = InitMethod::UseCurrent;
-        rig.ws->settings.IterationCount = c.iterations;
-        ASSERT_TRUE(Process(*rig.app));
+        loadPhotoLike(rig.ws, 1);
+        rig.ws.settings.InitMethod = InitMethod::UseCurrent;
+        rig.ws.settings.IterationCount = c.iterations;
+        ASSERT_TRUE(Process(rig.app));
         EXPECT_EQ(rig.display.progressValues, c.values) << c.iterations;
         EXPECT_EQ(sixtyThree[62], 248);
     }
@@ -149,8 +145,8 @@ TEST(Process, MatchesThePlainFormsEndToEnd) {
     cases.push_back({BlockKind::Sprite24x21, 3, 1, 3});
     for (const Case& c : cases) {
         Rig fast;
-        loadPhotoLike(*fast.ws, c.frames + 1);
-        Settings& s = fast.ws->settings;
+        loadPhotoLike(fast.ws, c.frames + 1);
+        Settings& s = fast.ws.settings;
         s.BlockMode = c.kind;
         s.InitMethod = InitMethod(c.init);
         s.ClusteringMethod = ClusteringMethod(c.clustering);
@@ -159,14 +155,14 @@ TEST(Process, MatchesThePlainFormsEndToEnd) {
         s.SourceFrameOffset = (s.SourceFrame - 1) * kFrameSlotSize;
         s.IterationCount = 4;
         s.CodebookLimit = c.init == 1 ? 99 : 255;
-        fast.ws->selectionOf(c.kind).SelectedCodeword = c.init == 2 ? 3 : 17;
-        fast.ws->selectionOf(c.kind).SelectedCell = {2, 1};
-        fast.app->randomSeed = 1234;
+        fast.ws.selectionOf(c.kind).SelectedCodeword = c.init == 2 ? 3 : 17;
+        fast.ws.selectionOf(c.kind).SelectedCell = {2, 1};
+        fast.app.randomSeed = 1234;
         Rig plain;
-        *plain.ws = *fast.ws;
-        ASSERT_TRUE(Process(*fast.app));
-        plainProcess(*plain.app, 1234);
-        expectSameResult(*fast.ws, *plain.ws,
+        plain.ws = fast.ws;
+        ASSERT_TRUE(Process(fast.app));
+        plainProcess(plain.app, 1234);
+        expectSameResult(fast.ws, plain.ws,
                          std::string(kindName(c.kind)) + " init " + std::to_string(c.init) + " clustering " +
                              std::to_string(c.clustering) + " frames " + std::to_string(c.frames));
     }
@@ -174,10 +170,10 @@ TEST(Process, MatchesThePlainFormsEndToEnd) {
 
 TEST(Process, PairReductionShowsTheLatestPairAfterEveryPass) {
     Rig rig;
-    loadPhotoLike(*rig.ws, 1, 6);
-    rig.ws->settings.InitMethod = InitMethod::PairReduction;
-    rig.ws->settings.IterationCount = 16;
-    const TrainingBlocks cells = TrainingBlocks::extract(*rig.ws, BlockKind::Char8x8, rig.ws->settings.trainingFrameCount());
+    loadPhotoLike(rig.ws, 1, 6);
+    rig.ws.settings.InitMethod = InitMethod::PairReduction;
+    rig.ws.settings.IterationCount = 16;
+    const TrainingBlocks cells = TrainingBlocks::extract(rig.ws, BlockKind::Char8x8, rig.ws.settings.trainingFrameCount());
     const PairReductionResult expected = ReducePairs(cells.data.data(), 1000, 64);
     ASSERT_EQ(expected.levels.size(), 2u);
 
@@ -187,12 +183,12 @@ TEST(Process, PairReductionShowsTheLatestPairAfterEveryPass) {
         const int r = int(rig.display.progressValues.size()) - 1;
         ASSERT_GE(r, 0);
         Picture want(kFrameWidth, kFrameHeight);
-        want.paintGrey(rig.ws->sourceFrame());
+        want.paintGrey(rig.ws.sourceFrame());
         for (int c : {expected.levels[0][r].first, expected.levels[0][r].second})
             want.outline(8 * (c % 40), 8 * (c / 40), 8, 8);
-        if (rig.ws->picture(PictureId::Source) == want) ++checked;
+        if (rig.ws.picture(PictureId::Source) == want) ++checked;
     };
-    ASSERT_TRUE(Process(*rig.app));
+    ASSERT_TRUE(Process(rig.app));
     // ShowSourceFrame and the outline of the first pass both report the source view.
     EXPECT_GE(checked, 500);
 
@@ -206,11 +202,11 @@ TEST(Process, PairReductionShowsTheLatestPairAfterEveryPass) {
 
 TEST(Process, PairReductionOverSeveralFramesKeepsTheProgressBarInRange) {
     Rig rig;
-    loadPhotoLike(*rig.ws, 2);
-    rig.ws->settings.InitMethod = InitMethod::PairReduction;
-    rig.ws->settings.FrameCount = 2;
-    rig.ws->settings.IterationCount = 0;
-    ASSERT_TRUE(Process(*rig.app));
+    loadPhotoLike(rig.ws, 2);
+    rig.ws.settings.InitMethod = InitMethod::PairReduction;
+    rig.ws.settings.FrameCount = 2;
+    rig.ws.settings.IterationCount = 0;
+    ASSERT_TRUE(Process(rig.app));
     const std::vector<int>& v = rig.display.progressValues;
     ASSERT_EQ(v.size(), 1000u + 500u + 250u + 1u);
     EXPECT_EQ(v.front(), -1);
@@ -227,16 +223,16 @@ TEST(Process, PairReductionOverSeveralFramesKeepsTheProgressBarInRange) {
 
 TEST(Process, RefusedPairReductionChangesNothing) {
     Rig rig;
-    loadPhotoLike(*rig.ws, 2);
-    rig.ws->settings.InitMethod = InitMethod::PairReduction;
-    rig.ws->settings.FrameCount = MaxPairReductionFrames(BlockKind::Char8x8) + 1;
-    const Workspace before = *rig.ws;
-    const Status st = Process(*rig.app);
+    loadPhotoLike(rig.ws, 2);
+    rig.ws.settings.InitMethod = InitMethod::PairReduction;
+    rig.ws.settings.FrameCount = MaxPairReductionFrames(BlockKind::Char8x8) + 1;
+    const Workspace before = rig.ws;
+    const Status st = Process(rig.app);
     EXPECT_FALSE(st);
     EXPECT_TRUE(st.refused);
     EXPECT_NE(st.message.find("lower \"Amount of Frames\""), std::string::npos) << st.message;
-    EXPECT_EQ(ProcessRefusal(*rig.app).message, st.message);
-    expectSameResult(*rig.ws, before, "refused");
+    EXPECT_EQ(ProcessRefusal(rig.app).message, st.message);
+    expectSameResult(rig.ws, before, "refused");
     EXPECT_TRUE(rig.display.events.empty());
 }
 
@@ -250,71 +246,71 @@ TEST(Process, MethodsWithoutAnOwnSizeActOnTheCurrentCodebook) {
                          Case{BlockKind::Sprite24x21, 3, 0}, Case{BlockKind::Block16x16, 4, 0},
                          Case{BlockKind::Sprite24x21, 2, 0}}) {
         Rig rig;
-        loadPhotoLike(*rig.ws, 3);
-        Settings& s = rig.ws->settings;
+        loadPhotoLike(rig.ws, 3);
+        Settings& s = rig.ws.settings;
         s.BlockMode = c.kind;
         s.InitMethod = InitMethod(c.init);
         s.ClusteringMethod = ClusteringMethod(c.clustering);
         s.FrameCount = 3;
         s.IterationCount = 2;
-        const Workspace before = *rig.ws;
-        ASSERT_TRUE(Process(*rig.app));
+        const Workspace before = rig.ws;
+        ASSERT_TRUE(Process(rig.app));
         for (BlockKind other : kAllBlockKinds) {
             if (other != c.kind) {
-                EXPECT_EQ(rig.ws->codebook(other), before.codebook(other)) << kindName(other);
+                EXPECT_EQ(rig.ws.codebook(other), before.codebook(other)) << kindName(other);
             }
         }
-        EXPECT_NE(rig.ws->codebook(c.kind), before.codebook(c.kind)) << kindName(c.kind) << " init " << c.init;
+        EXPECT_NE(rig.ws.codebook(c.kind), before.codebook(c.kind)) << kindName(c.kind) << " init " << c.init;
     }
 }
 
 TEST(Process, RandomRunsAreReproducibleFromTheSeedAndMoveOn) {
     Rig a, b;
     for (Rig* r : {&a, &b}) {
-        loadPhotoLike(*r->ws, 1);
-        r->ws->settings.InitMethod = InitMethod::Random;
-        r->ws->settings.IterationCount = 0;
-        r->app->randomSeed = 555;
+        loadPhotoLike(r->ws, 1);
+        r->ws.settings.InitMethod = InitMethod::Random;
+        r->ws.settings.IterationCount = 0;
+        r->app.randomSeed = 555;
     }
-    ASSERT_TRUE(Process(*a.app));
-    ASSERT_TRUE(Process(*b.app));
-    EXPECT_EQ(a.ws->codebook(BlockKind::Char8x8), b.ws->codebook(BlockKind::Char8x8));
-    EXPECT_NE(a.app->randomSeed, 555u);
-    const std::vector<Sample> first = a.ws->codebook(BlockKind::Char8x8);
-    ASSERT_TRUE(Process(*a.app));
-    EXPECT_NE(a.ws->codebook(BlockKind::Char8x8), first);
+    ASSERT_TRUE(Process(a.app));
+    ASSERT_TRUE(Process(b.app));
+    EXPECT_EQ(a.ws.codebook(BlockKind::Char8x8), b.ws.codebook(BlockKind::Char8x8));
+    EXPECT_NE(a.app.randomSeed, 555u);
+    const std::vector<Sample> first = a.ws.codebook(BlockKind::Char8x8);
+    ASSERT_TRUE(Process(a.app));
+    EXPECT_NE(a.ws.codebook(BlockKind::Char8x8), first);
 }
 
 TEST(Process, FramesPastTheLastSlotAreNotTouched) {
     Rig rig;
-    rig.ws->settings.SourceLoaded = 1;
-    rig.ws->settings.SourceFrame = 255;
-    rig.ws->settings.SourceFrameOffset = 254 * kFrameSlotSize;
-    rig.ws->settings.FrameCount = 255;
+    rig.ws.settings.SourceLoaded = 1;
+    rig.ws.settings.SourceFrame = 255;
+    rig.ws.settings.SourceFrameOffset = 254 * kFrameSlotSize;
+    rig.ws.settings.FrameCount = 255;
     for (int init : {0, 2, 3}) {
-        rig.ws->settings.InitMethod = InitMethod(init);
-        EXPECT_TRUE(Process(*rig.app)) << init;
+        rig.ws.settings.InitMethod = InitMethod(init);
+        EXPECT_TRUE(Process(rig.app)) << init;
     }
 }
 
 TEST(ClearCodebookCommand, Clears16x16WhileShowing8x8) {
     Rig rig;
-    loadPhotoLike(*rig.ws, 1);
-    CreateExtractedCodebook(*rig.ws, BlockKind::Char8x8, rig.ws->settings.trainingFrameCount());
+    loadPhotoLike(rig.ws, 1);
+    CreateExtractedCodebook(rig.ws, BlockKind::Char8x8, rig.ws.settings.trainingFrameCount());
     RandomSource random(4);
-    testing::fillCodebookRandomly(*rig.ws, BlockKind::Block16x16, random);
-    rig.ws->selectionOf(BlockKind::Block16x16).SelectedCell = {4, 6};
-    ClearCodebookCommand(*rig.app, BlockKind::Block16x16);
-    const auto& cb = rig.ws->codebook(BlockKind::Block16x16);
+    testing::fillCodebookRandomly(rig.ws, BlockKind::Block16x16, random);
+    rig.ws.selectionOf(BlockKind::Block16x16).SelectedCell = {4, 6};
+    ClearCodebookCommand(rig.app, BlockKind::Block16x16);
+    const auto& cb = rig.ws.codebook(BlockKind::Block16x16);
     EXPECT_TRUE(std::all_of(cb.begin(), cb.end(), [](Sample v) { return v == 0; }));
 
-    Workspace expected = *rig.ws;
+    Workspace expected = rig.ws;
     EncodeFrame(expected, BlockKind::Char8x8);
-    EXPECT_EQ(rig.ws->DestImage, expected.DestImage);
+    EXPECT_EQ(rig.ws.DestImage, expected.DestImage);
     // 16x16 outline at (2, 3) in 16-pixel units: pixel (32, 48) white, its source pixel inside not.
     for (PictureId id : Workspace::kFramePictures) {
-        EXPECT_EQ(rig.ws->picture(id).pixel(32, 48), kWhite);
-        EXPECT_EQ(rig.ws->picture(id).pixel(47, 63), kWhite);
+        EXPECT_EQ(rig.ws.picture(id).pixel(32, 48), kWhite);
+        EXPECT_EQ(rig.ws.picture(id).pixel(47, 63), kWhite);
     }
 }
 

@@ -104,6 +104,11 @@ Status checkRate(int framesPerSecond) {
                            std::to_string(framesPerSecond) + ".");
 }
 
+// The 8x8 codes of every frame the training walks, which the player plays.
+std::vector<c64::ScreenBytes> trainingFrameCodes(const Workspace& ws) {
+    return c64::EncodeTrainingFrameCodes(ws, ws.settings.trainingFrameCount());
+}
+
 // The player of the training frames in the current look, or a refusal of the
 // rate or the settings. Encoded aside: DestImage, ScreenCodes and the views
 // keep what they show.
@@ -115,7 +120,7 @@ Status buildPlayer(Application& app, int framesPerSecond, c64::AnimationProgram&
     // One choice of greys for the whole clip, set in $D021-$D023 and colour RAM.
     const C64Screen& screen = C64ScreenOf(ws);
     const look::Animation shown =
-        look::AnimationOf(ws, screen, c64::EncodeTrainingFrameCodes(ws), look::GreysOfPlayer::Chosen);
+        look::AnimationOf(ws, screen, trainingFrameCodes(ws), look::GreysOfPlayer::Chosen);
     const auto charset = shown.ownCharset ? shown.charset : programCharset(screen, mode);
     // shown.colours: one colour-RAM screen per picture when cells choose their
     // colours, empty for the viewer's fixed colour RAM.
@@ -195,7 +200,7 @@ Status SaveC64AssemblerSource(Application& app, const std::filesystem::path& fil
     if (Status refused = characterMode(app, mode); !refused) return refused;
     // The frames as the player shows them, the screen as the viewer does.
     look::Animation shown =
-        look::AnimationOf(ws, C64ScreenOf(ws), c64::EncodeTrainingFrameCodes(ws), look::GreysOfPlayer::Chosen);
+        look::AnimationOf(ws, C64ScreenOf(ws), trainingFrameCodes(ws), look::GreysOfPlayer::Chosen);
     const c64::SharedColours frameColours = clipColours(shown);
     const ViewerPicture viewer = viewerPicture(ws, mode);
     c64::AsmData data{viewer.charset, viewer.screen, std::move(shown.screens), mode, viewer.colours,

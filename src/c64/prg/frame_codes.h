@@ -11,8 +11,8 @@ namespace vz::c64 {
 
 using ScreenBytes = std::array<std::uint8_t, 1000>;
 
-// One screen per training frame k = 0 .. trainingFrameCount() - 1, against
-// codewords 0..CodebookLimit of Codebook8x8.
-std::vector<ScreenBytes> EncodeTrainingFrameCodes(const Workspace& ws);
+// One screen per training frame k = 0 .. frames - 1, against codewords
+// 0..CodebookLimit of Codebook8x8.
+std::vector<ScreenBytes> EncodeTrainingFrameCodes(const Workspace& ws, int frames);
 
 }  // namespace vz::c64

@@ -4,7 +4,6 @@
 // output sequence is fixed, and plain modulo arithmetic, so every platform
 // builds the same fixtures.
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -19,35 +18,6 @@ using Rng = std::mt19937;
 
 inline int uniform(Rng& rng, int lo, int hi) {  // lo..hi inclusive
     return lo + int(rng() % std::uint32_t(hi - lo + 1));
-}
-
-inline Sample clampSample(double v) { return static_cast<Sample>(std::clamp(int(std::lround(v)), 0, 255)); }
-
-// A 320x200 grey frame that looks like a photo: a lit background gradient, a few
-// soft-edged shapes, a striped texture on some of them and sensor-like noise.
-// `dx`, `dy` move the scene (as in successive video frames); `seed` picks the noise.
-inline std::vector<Sample> PhotoLikeFrame(std::uint32_t seed, double dx = 0, double dy = 0) {
-    Rng rng(seed);
-    std::vector<Sample> frame(kFrameSamples);
-    struct Shape {
-        double cx, cy, rx, ry, level, texture;
-    };
-    const Shape shapes[] = {{80, 70, 45, 38, 215, 0},  {230, 120, 70, 50, 40, 18}, {160, 170, 90, 22, 150, 0},
-                            {270, 40, 30, 30, 250, 9}, {40, 160, 35, 45, 90, 25}};
-    for (int y = 0; y < kFrameHeight; ++y)
-        for (int x = 0; x < kFrameWidth; ++x) {
-            const double sx = x - dx, sy = y - dy;
-            double v = 60 + 0.35 * sx + 0.25 * sy + 25 * std::sin(sx / 41.0) * std::cos(sy / 29.0);
-            for (const Shape& s : shapes) {
-                const double r = std::hypot((sx - s.cx) / s.rx, (sy - s.cy) / s.ry);
-                const double inside = std::clamp((1.0 - r) * 6.0, 0.0, 1.0);  // soft edge
-                const double tex = s.texture * std::sin(sx * 0.9 + sy * 0.4) * std::sin(sy * 0.7);
-                v = v * (1 - inside) + (s.level + tex) * inside;
-            }
-            v += uniform(rng, -9, 9);
-            frame[std::size_t(y) * kFrameWidth + x] = clampSample(v);
-        }
-    return frame;
 }
 
 // The block of `kind` whose top-left pixel is (x, y) of a 320-wide frame, WorkBlock order.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kernel_sets.h"
+#include "photo_frames.h"
 #include "search_fixtures.h"
 #include "training/search/nearest_search.h"
 #include "training/search/packed_codebook.h"
@@ -91,8 +92,8 @@ Sample* codewordIn(Codewords& cw, BlockKind kind, int i) { return cw.data() + st
 
 // Built once: frames are slow to draw.
 const std::vector<Sample>& photoFrame(int k) {
-    static const std::vector<std::vector<Sample>> frames{search_fixtures::PhotoLikeFrame(0), search_fixtures::PhotoLikeFrame(1),
-                                                         search_fixtures::PhotoLikeFrame(2, 5, 3)};
+    static const std::vector<std::vector<Sample>> frames{test::SoftShapesFrame(0), test::SoftShapesFrame(1),
+                                                         test::SoftShapesFrame(2, 5, 3)};
     return frames[k];
 }
 
@@ -222,14 +223,14 @@ TEST(FindNearest, AgreesWithExhaustiveOnEveryCodebookFamily) {
 
 TEST(FindNearest, AgreesWithExhaustiveOnTrainedCodebooksAndRealBlocks) {
     for (BlockKind kind : kAllBlockKinds) {
-        const std::vector<std::vector<Sample>> training{search_fixtures::PhotoLikeFrame(11, 0, 0),
-                                                        search_fixtures::PhotoLikeFrame(12, 3, 1)};
+        const std::vector<std::vector<Sample>> training{test::SoftShapesFrame(11, 0, 0),
+                                                        test::SoftShapesFrame(12, 3, 1)};
         const Codewords cw = search_fixtures::KMeansCodewords(
             training, kind, 3, 7, [](const Sample* b, int n, const PackedCodebook& cb, int* out) {
                 for (int k = 0; k < n; ++k) out[k] = FindNearestExhaustive(b + std::size_t(k) * cb.samples(), cb, 255);
             });
         const PackedCodebook cb = packed(kind, cw);
-        const auto frame = search_fixtures::PhotoLikeFrame(13, 1, 2);
+        const auto frame = test::SoftShapesFrame(13, 1, 2);
         const auto blocks = search_fixtures::GridBlocks(frame, kind);
         const int count = geometry(kind).cellCount();
         for (int limit : kLimits)

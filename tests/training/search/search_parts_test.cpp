@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kernel_sets.h"
+#include "photo_frames.h"
 #include "search_fixtures.h"
 #include "training/search/nearest_search.h"
 #include "training/search/packed_codebook.h"
@@ -24,7 +25,7 @@ using search_fixtures::uniform;
 
 PackedCodebook photoCodebook(BlockKind kind, std::uint32_t seed) {
     Rng rng(seed);
-    const auto frame = search_fixtures::PhotoLikeFrame(seed);
+    const auto frame = test::SoftShapesFrame(seed);
     return PackedCodebook(kind, search_fixtures::CodebookPicture(
                                     kind, search_fixtures::RandomBlocks(frame, kind, kCodewordCount, rng)));
 }
@@ -35,7 +36,7 @@ TEST(FindNearestMany, EqualsOneSearchPerBlockForAnyThreadCount) {
     for (BlockKind kind : kAllBlockKinds) {
         const PackedCodebook cb = photoCodebook(kind, 21);
         Rng rng(22);
-        const auto frame = search_fixtures::PhotoLikeFrame(23, 2, 1);
+        const auto frame = test::SoftShapesFrame(23, 2, 1);
         const auto blocks = search_fixtures::RandomBlocks(frame, kind, 1000, rng);
         for (int limit : {1, 17, 255})
             for (int count : {0, 1, 5, 64, 1000})
@@ -52,7 +53,7 @@ TEST(FindNearestMany, EqualsOneSearchPerBlockForAnyThreadCount) {
 TEST(FindNearestMany, DefaultFormMatchesTheExhaustiveLoopOnAFrame) {
     for (BlockKind kind : kAllBlockKinds) {
         const PackedCodebook cb = photoCodebook(kind, 31);
-        const auto blocks = search_fixtures::GridBlocks(search_fixtures::PhotoLikeFrame(32), kind);
+        const auto blocks = search_fixtures::GridBlocks(test::SoftShapesFrame(32), kind);
         const int count = geometry(kind).cellCount();
         std::vector<int> got(count);
         FindNearestMany(blocks.data(), count, cb, 255, got.data());
@@ -66,7 +67,7 @@ TEST(FindNearestMany, DefaultFormMatchesTheExhaustiveLoopOnAFrame) {
 TEST(FindNearestMany, CallsFromManyThreadsAtOnceAgree) {
     const BlockKind kind = BlockKind::Block16x16;
     const PackedCodebook cb = photoCodebook(kind, 35);
-    const auto blocks = search_fixtures::GridBlocks(search_fixtures::PhotoLikeFrame(36), kind);
+    const auto blocks = search_fixtures::GridBlocks(test::SoftShapesFrame(36), kind);
     const int count = geometry(kind).cellCount();
     std::vector<int> expected(count);
     for (int n = 0; n < count; ++n) expected[n] = FindNearestExhaustive(blocks.data() + std::size_t(n) * cb.samples(), cb, 255);
@@ -155,7 +156,7 @@ TEST(SearchKernels, GenericAgreesWithExhaustive) {
     for (BlockKind kind : kAllBlockKinds) {
         const PackedCodebook cb = photoCodebook(kind, 51);
         Rng rng(52);
-        const auto blocks = search_fixtures::RandomBlocks(search_fixtures::PhotoLikeFrame(53), kind, 100, rng);
+        const auto blocks = search_fixtures::RandomBlocks(test::SoftShapesFrame(53), kind, 100, rng);
         for (int limit : {1, 16, 255})
             for (int n = 0; n < 100; ++n) {
                 const Sample* b = blocks.data() + std::size_t(n) * cb.samples();
@@ -319,7 +320,7 @@ TEST(PackedCodebook, ThreadsCopyEqualsAFreshPackAfterOtherCodebooks) {
 TEST(PackedCodebook, SearchAfterEveryUpdateStaysExact) {
     for (BlockKind kind : kAllBlockKinds) {
         PackedCodebook cb = photoCodebook(kind, 91);
-        const auto blocks = search_fixtures::GridBlocks(search_fixtures::PhotoLikeFrame(92, 4, 2), kind);
+        const auto blocks = search_fixtures::GridBlocks(test::SoftShapesFrame(92, 4, 2), kind);
         std::vector<Sample> moved(cb.samples());
         for (int pass = 0; pass < 2; ++pass)
             for (int n = 0; n < geometry(kind).cellCount(); ++n) {
