@@ -259,7 +259,9 @@ TEST(LookScreen, WhiteOnlyWhereTheSourceIsBright) {
     for (int y = 0; y < kFrameHeight; ++y)
         for (int x = 0; x < kFrameWidth; ++x) {
             const int v = view[y * kFrameWidth + x];
-            if (x < 152) ASSERT_NE(v, 255) << x << "," << y;
+            if (x < 152) {
+                ASSERT_NE(v, 255) << x << "," << y;
+            }
             if (x >= 168) whiteRight += v == 255;
         }
     EXPECT_GT(whiteRight, 0);

@@ -106,11 +106,15 @@ TEST(SharedGreys, EveryCombinationActsOrIsRefused) {
                     const std::string where = "dither " + std::to_string(dither) + " colours " +
                                               std::to_string(int(colours)) + " greys " + std::to_string(int(greys)) +
                                               " hires " + std::to_string(hires) + " two " + std::to_string(two);
-                    if (greys == SharedGreys::PerPicture)
+                    if (greys == SharedGreys::PerPicture) {
                         EXPECT_NE(look::ChoosesGreys(s), refused(LookPart::Greys)) << where;
-                    if (colours == CellColours::BlackWhite && !look::ChoosesCellColours(s))
+                    }
+                    if (colours == CellColours::BlackWhite && !look::ChoosesCellColours(s)) {
                         EXPECT_TRUE(refused(LookPart::CellColours)) << where;
-                    if (greys == SharedGreys::Classic && colours == CellColours::Black) EXPECT_TRUE(clashes.empty()) << where;
+                    }
+                    if (greys == SharedGreys::Classic && colours == CellColours::Black) {
+                        EXPECT_TRUE(clashes.empty()) << where;
+                    }
                 }
 }
 
