@@ -73,7 +73,7 @@ CLI::Validator choice(std::vector<std::string> names) {
 }
 
 // The names of the look's choices, in the order of their settings' values.
-const std::vector<std::string> kLookNames{"classic", "best", "best-greys"};
+const std::vector<std::string> kLookNames{"classic", "best", "best-greys", "colour", "colour-hires"};
 const std::vector<std::string> kDitherNames{"classic", "bayer", "blue-noise", "floyd-steinberg", "atkinson"};
 const std::vector<std::string> kCellColourNames{"black", "black-white"};
 const std::vector<std::string> kGreysNames{"classic", "per-picture"};
@@ -198,6 +198,7 @@ LookSettings lookOf(const Options& o) {
     if (o.fit) look.fit = static_cast<FitKind>(*o.fit);
     if (o.levels) look.levels = static_cast<LevelsKind>(*o.levels);
     if (o.greys) look.greys = static_cast<SharedGreys>(*o.greys);
+    if (o.palette) look.palette = static_cast<PaletteKind>(*o.palette);
     return look;
 }
 
@@ -240,8 +241,14 @@ ParseResult parseOptions(int argc, const char* const* argv) {
     app.add_option("--look", o.look,
                    "the look preset: classic (default, the classic conversion byte for byte); best (blue noise, "
                    "characters trained in C64 greys, black or white per cell, cover fit); best-greys "
-                   "(the same with one colour-RAM value for all cells, and four greys chosen per picture)")
-        ->transform(choice(kLookNames))->option_text("classic|best|best-greys");
+                   "(the same with one colour-RAM value for all cells, and four greys chosen per picture); colour "
+                   "(the C64's sixteen colours: multicolour characters trained in colour, hires cells among them, "
+                   "$D021-$D023 chosen per picture, each cell's colour RAM with its character, cover fit); "
+                   "colour-hires (the same in hires characters: $D021 shared, each cell's foreground any of 16)")
+        ->transform(choice(kLookNames))->option_text("classic|best|best-greys|colour|colour-hires");
+    app.add_option("--palette", o.palette,
+                   "the RGB of the sixteen colours in the colour looks: pepto (default) or colodore")
+        ->transform(choice({"pepto", "colodore"}))->option_text("pepto|colodore");
     app.add_option("--dither", o.dither,
                    "classic (\"Dither Strength\", \"Additive Dither\"), bayer (centred 8x8, no brightness bias), "
                    "blue-noise (tiled void-and-cluster mask), floyd-steinberg or atkinson (serpentine error diffusion)")

@@ -26,8 +26,8 @@ struct Options {
     int pruneThreshold = 8;
     std::optional<unsigned long long> seed;
     // The look: --look sets all five, the single options then override it.
-    int look = 0;  // classic, best, best-greys
-    std::optional<int> dither, trainIn, cellColours, fit, levels, greys;
+    int look = 0;  // classic, best, best-greys, colour, colour-hires
+    std::optional<int> dither, trainIn, cellColours, fit, levels, greys, palette;
 
     std::vector<std::string> pictures;
     std::string video;

@@ -9,6 +9,7 @@
 
 #include "workspace/block_geometry.h"
 #include "workspace/look_settings.h"
+#include "workspace/picture.h"
 #include "workspace/zero_page_allocator.h"
 
 namespace vz {
@@ -31,7 +32,13 @@ struct C64Screen {
     ScreenBytes codes{};        // the character of each cell
     ScreenBytes colourRam{};    // the $D800 value of each cell
     BitPairGreys greys = kClassicGreys;
+    // The colour looks: the C64 view and the 8x8 codebook in the palette's RGB
+    // (empty in the grey looks, whose views show the greys above), and the
+    // shared colours $D021, $D022, $D023.
+    std::vector<Colour> viewColour, codebook8x8Colour;
+    std::array<std::uint8_t, 3> registers{};
 
+    bool inColour() const { return !viewColour.empty(); }
     bool operator==(const C64Screen&) const = default;
 };
 
@@ -55,6 +62,7 @@ struct ConversionSettings {
 // under the settings taken in last.
 struct C64ScreenInputs {
     SamplePlane source = SamplePlane(std::size_t(kFrameWidth) * kFrameHeight);
+    std::vector<std::uint8_t> sourceColour;  // 320x200 RGB in the colour looks, empty in the grey ones
     SamplePlane dest = SamplePlane(std::size_t(kFrameWidth) * kFrameHeight);
     SamplePlane codebook8x8 = SamplePlane(128 * 128);
     SamplePlane codebook16x16 = SamplePlane(512 * 128);
@@ -65,7 +73,8 @@ struct C64ScreenInputs {
 
     bool operator==(const C64ScreenInputs&) const = default;
     std::size_t bytes() const {
-        return source.size() + dest.size() + codebook8x8.size() + codebook16x16.size() + sizeof(screenCodes);
+        return source.size() + sourceColour.size() + dest.size() + codebook8x8.size() + codebook16x16.size() +
+               sizeof(screenCodes);
     }
 };
 
@@ -82,7 +91,8 @@ struct C64ScreenCache {
 
     std::size_t bytes() const {
         return inputs.bytes() + computedFor.bytes() + screen.view.size() + screen.codebook8x8.size() +
-               screen.codebook16x16.size() + sizeof(screen.charset) + 2 * sizeof(ScreenBytes);
+               screen.codebook16x16.size() + sizeof(screen.charset) + 2 * sizeof(ScreenBytes) +
+               (screen.viewColour.size() + screen.codebook8x8Colour.size()) * sizeof(Colour);
     }
 };
 

@@ -15,6 +15,11 @@ enum class LevelsKind : int { AsIs = 0, Auto = 1 };
 // value): always black, dark grey, grey and light grey, or four of the C64's
 // five greys chosen for each picture.
 enum class SharedGreys : int { Classic = 0, PerPicture = 1 };
+// The colour looks: the picture in the C64's sixteen colours, in multicolour
+// characters (hires cells among them where they serve better) or in hires ones.
+enum class ColourLook : int { Grey = 0, Multicolour = 1, Hires = 2 };
+// The RGB the sixteen colours stand for.
+enum class PaletteKind : int { Pepto = 0, Colodore = 1 };
 
 struct LookSettings {
     DitherKind dither = DitherKind::Classic;
@@ -23,16 +28,20 @@ struct LookSettings {
     FitKind fit = FitKind::Cut;
     LevelsKind levels = LevelsKind::AsIs;
     SharedGreys greys = SharedGreys::Classic;
+    ColourLook colour = ColourLook::Grey;
+    PaletteKind palette = PaletteKind::Pepto;
 
     bool operator==(const LookSettings&) const = default;
     // Whether the C64 result needs anything beyond the classic conversion.
     bool convertsAsClassic() const {
-        return dither == DitherKind::Classic && trainIn == TrainIn::Grey && cellColours == CellColours::Black;
+        return dither == DitherKind::Classic && trainIn == TrainIn::Grey && cellColours == CellColours::Black &&
+               colour == ColourLook::Grey;
     }
+    bool inColour() const { return colour != ColourLook::Grey; }
 };
 
 // The presets of the "Look" menu and --look.
-enum class LookPreset : int { Classic = 0, Best = 1, BestGreys = 2 };
+enum class LookPreset : int { Classic = 0, Best = 1, BestGreys = 2, Colour = 3, ColourHires = 4 };
 LookSettings lookOfPreset(LookPreset preset);
 
 inline LookSettings lookOfPreset(LookPreset preset) {
@@ -43,7 +52,9 @@ inline LookSettings lookOfPreset(LookPreset preset) {
     // Levels stay as they are: stretching them moves the picture away from
     // its source, which is what the look is judged against.
     look.fit = FitKind::Cover;
-    if (preset == LookPreset::Best) look.cellColours = CellColours::BlackWhite;
+    if (preset == LookPreset::Colour) look.colour = ColourLook::Multicolour;
+    else if (preset == LookPreset::ColourHires) look.colour = ColourLook::Hires;
+    else if (preset == LookPreset::Best) look.cellColours = CellColours::BlackWhite;
     else look.greys = SharedGreys::PerPicture;
     return look;
 }
