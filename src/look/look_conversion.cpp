@@ -229,7 +229,9 @@ C64Screen ComputeC64Screen(const C64ScreenInputs& in, const DitherMatrices& dm) 
     }
     const bool sprites = s.BlockMode == BlockKind::Sprite24x21;
     if (s.look.inColour()) {
-        reduceTiles(in.codebook16x16.data(), out.codebook16x16.data(), 512, 128, 16, s, dm.m4x4, out.greys);
+        // The 16x16 codebook is no part of the colour screen: shown as the classic conversion shows it.
+        ConvertToC64(in.codebook16x16.data(), out.codebook16x16.data(), 512, 128, dm.m4x4, 4,
+                     DitherSettings::from(SettingsWith(in.codebook16x16Settings)));
         colour::ComputeColourScreen(in, s, out);
         return out;
     }

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int W = kFrameWidth, H = kFrameHeight, kCells = 1000;
 constexpr int kTrainingCells = 6000;  // most cells the characters are trained on
-constexpr int kLloydPasses = 6, kPolishRounds = 3;
+constexpr int kLloydPasses = 4, kPolishRounds = 1;
 constexpr float kInf = std::numeric_limits<float>::max();
 
 int cellX(int cell) { return (cell % 40) * 8; }
@@ -571,13 +571,24 @@ ColourClip ConvertInColour(const std::vector<const std::uint8_t*>& rgbFrames, Co
         refineAll(all, assigned);
     }
 
-    // Each frame matched against its own screen as it comes to stand, cell by
-    // cell in scan order; for a single picture the characters are then
-    // polished on its cells.
-    const auto matchFrame = [&](const FrameWork& f, std::vector<Vec3>& screen, std::vector<Choice>& cells) {
-        for (int cell = 0; cell < kCells; ++cell) {
-            cells[cell] = bestChoice(glyphs, stats, targetOf(f.src, screen, cell, f.metrics[cell]), mode);
-            drawCell(screen, glyphs[cells[cell].glyph], cells[cell].ram, cell, mode, palette);
+    // Each frame matched against its own screen as it comes to stand, in four
+    // sweeps of every other cell of every other row: cells of one sweep never
+    // see each other's pixels, so they are matched at once and the result
+    // does not depend on the threads. For a single picture the characters are
+    // then polished on its cells.
+    const auto matchFrame = [&](const FrameWork& f, std::vector<Vec3>& screen, std::vector<Choice>& cells,
+                                int teamSize) {
+        for (int sweep = 0; sweep < 4; ++sweep) {
+            const int rows = sweep / 2 == 0 ? 13 : 12, sweepCells = rows * 20;
+            const auto cellOf = [sweep](int i) { return ((i / 20) * 2 + sweep / 2) * 40 + (i % 20) * 2 + sweep % 2; };
+            ParallelFor(sweepCells, 10, teamSize, [&](int b, int e) {
+                for (int i = b; i < e; ++i) {
+                    const int cell = cellOf(i);
+                    cells[cell] = bestChoice(glyphs, stats, targetOf(f.src, screen, cell, f.metrics[cell]), mode);
+                }
+            });
+            for (int i = 0; i < sweepCells; ++i)
+                drawCell(screen, glyphs[cells[cellOf(i)].glyph], cells[cellOf(i)].ram, cellOf(i), mode, palette);
         }
     };
     clip.codes.resize(frameCount);
@@ -592,8 +603,8 @@ ColourClip ConvertInColour(const std::vector<const std::uint8_t*>& rgbFrames, Co
         const FrameWork& f = frames[0];
         std::vector<Vec3> screen = f.src.light;
         std::vector<Choice> cells(kCells);
-        matchFrame(f, screen, cells);
-        matchFrame(f, screen, cells);
+        matchFrame(f, screen, cells, threads);
+        matchFrame(f, screen, cells, threads);
         double bestError = screenError(f, screen);
         std::vector<Glyph> bestGlyphs = glyphs;
         std::vector<Choice> bestCells = cells;
@@ -605,7 +616,7 @@ ColourClip ConvertInColour(const std::vector<const std::uint8_t*>& rgbFrames, Co
             refineAll(ownPtrs, cells);
             for (int cell = 0; cell < kCells; ++cell)
                 drawCell(screen, glyphs[cells[cell].glyph], cells[cell].ram, cell, mode, palette);
-            matchFrame(f, screen, cells);
+            matchFrame(f, screen, cells, threads);
             const double e = screenError(f, screen);
             if (e >= bestError) break;
             bestError = e, bestGlyphs = glyphs, bestCells = cells;
@@ -617,8 +628,8 @@ ColourClip ConvertInColour(const std::vector<const std::uint8_t*>& rgbFrames, Co
             for (int k = b; k < e; ++k) {
                 std::vector<Vec3> screen = frames[k].src.light;
                 std::vector<Choice> cells(kCells);
-                matchFrame(frames[k], screen, cells);
-                matchFrame(frames[k], screen, cells);
+                matchFrame(frames[k], screen, cells, 1);
+                matchFrame(frames[k], screen, cells, 1);
                 write(k, cells);
             }
         });
