@@ -36,6 +36,7 @@ struct Options {
 
     std::string destBmp, codebook8x8Bmp, codebook16x16Bmp, c64Bmp, vqcodebook, vqframe;
     std::string vqcolours;
+    std::string registers;  // $D021, $D022, $D023
     std::string prg, animationPrg;
     int fps = 25;
     std::string d64, asmFile;

@@ -80,6 +80,7 @@ std::string nothingLoaded(const Options& o, const Loaded& loaded) {
         {"--vqcodebook", &o.vqcodebook, Needs::Codebook8x8},
         {"--vqframe", &o.vqframe, Needs::Frame},
         {"--vqcolours", &o.vqcolours, Needs::Frame},
+        {"--registers", &o.registers, Needs::Frame},
         {"--prg", &o.prg, Needs::Frame},
         {"--animation-prg", &o.animationPrg, Needs::Frame},
         {"--d64", &o.d64, Needs::Frame},
@@ -207,6 +208,7 @@ RunResult run(const Options& o) {
         withFile(o.vqframe, SaveC64VQFrame);
     }
     withFile(o.vqcolours, SaveC64Colours);
+    withFile(o.registers, SaveC64Registers);
     withFile(o.prg, SaveC64Program);
     if (!o.animationPrg.empty())
         steps.push_back([&] { return SaveC64Animation(app, o.animationPrg, o.fps); });
