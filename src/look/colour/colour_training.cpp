@@ -15,7 +15,7 @@ namespace {
 
 constexpr int W = kFrameWidth, H = kFrameHeight, kCells = 1000;
 constexpr int kTrainingCells = 6000;  // most cells the characters are trained on
-constexpr int kLloydPasses = 4, kPolishRounds = 1;
+constexpr int kLloydPasses = 6, kPolishRounds = 3;
 constexpr float kInf = std::numeric_limits<float>::max();
 
 int cellX(int cell) { return (cell % 40) * 8; }
