@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "look/colour/colour_screen.h"
 #include "look/look_conversion.h"
 #include "encoding/encode_frame.h"
 
@@ -18,6 +19,8 @@ C64ScreenInputs& common(Workspace& ws, ConversionSettings C64ScreenInputs::*part
     C64ScreenInputs& in = ws.c64.inputs;
     in.*part = in.latest = conversionOf(ws.settings);
     std::copy_n(ws.sourceFrame(), kFrameSamples, in.source.begin());
+    if (ws.settings.look.inColour()) in.sourceColour = look::colour::FrameColourOf(ws, ws.settings.SourceFrame);
+    else in.sourceColour.clear();
     return in;
 }
 

@@ -11,6 +11,8 @@ constexpr LookChoice kPresets[] = {
     {int(LookPreset::Best), "best", "Best Look"},
     {int(LookPreset::BestGreys), "best-greys", "Best Look in Four Greys"},
     {int(LookPreset::BestInterlaced), "best-interlaced", "Best Look, Interlaced"},
+    {int(LookPreset::Colour), "colour", "Colour Look"},
+    {int(LookPreset::ColourHires), "colour-hires", "Colour Look in Hires"},
 };
 constexpr LookChoice kDithers[] = {
     {int(DitherKind::Classic), "classic", "Dither: Classic"},
@@ -36,6 +38,10 @@ constexpr LookChoice kFits[] = {
     {int(FitKind::Contain), "contain", "Fit: Contain"},
     {int(FitKind::Cover), "cover", "Fit: Cover"},
 };
+constexpr LookChoice kPalettes[] = {
+    {int(PaletteKind::Pepto), "pepto", "Palette: Pepto"},
+    {int(PaletteKind::Colodore), "colodore", "Palette: Colodore"},
+};
 constexpr LookChoice kLevels[] = {
     {int(LevelsKind::AsIs), "none", "Levels: As Is"},
     {int(LevelsKind::Auto), "auto", "Levels: Auto"},
@@ -60,7 +66,9 @@ const LookList kLists[] = {
      "characters trained in C64 greys, black or white per cell, cover fit); best-greys "
      "(the same with one colour-RAM value for all cells, and four greys chosen per picture); best-interlaced "
      "(best with two character sets and screens shown on alternate frames, seen as their mean: "
-     "flickers at 50 Hz)",
+     "flickers at 50 Hz); colour (the C64's sixteen colours: multicolour characters trained in colour, hires "
+     "cells among them, $D021-$D023 chosen per picture, each cell's colour RAM with its character, cover fit); "
+     "colour-hires (the same in hires characters: $D021 shared, each cell's foreground any of 16)",
      kPresets, std::nullopt, nullptr, withPreset},
     {"--dither", "KIND",
      "classic (\"Dither Strength\", \"Additive Dither\"), bayer (centred 8x8, no brightness bias), "
@@ -90,6 +98,8 @@ const LookList kLists[] = {
      "none (classic) or auto: each picture's or video frame's 1st to 99th percentile is stretched over "
      "the greys the C64 shows",
      kLevels, std::nullopt, currentOf<&LookSettings::levels>, withValue<&LookSettings::levels>},
+    {"--palette", nullptr, "the RGB of the sixteen colours in the colour looks: pepto (default) or colodore",
+     kPalettes, std::nullopt, currentOf<&LookSettings::palette>, withValue<&LookSettings::palette>},
 };
 
 }  // namespace

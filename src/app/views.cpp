@@ -70,7 +70,11 @@ void Views::paintC64(PictureId id) {
     const SamplePlane& samples = id == PictureId::C64              ? screen.view
                                  : id == PictureId::C64Codebook8x8 ? screen.codebook8x8
                                                                    : screen.codebook16x16;
-    ws_.picture(id).paintGrey(samples.data());
+    const std::vector<Colour>* colours = id == PictureId::C64              ? &screen.viewColour
+                                         : id == PictureId::C64Codebook8x8 ? &screen.codebook8x8Colour
+                                                                           : nullptr;
+    if (colours && !colours->empty()) std::copy(colours->begin(), colours->end(), ws_.picture(id).pixels().begin());
+    else ws_.picture(id).paintGrey(samples.data());
     changed(id);
 }
 

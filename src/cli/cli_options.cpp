@@ -33,7 +33,7 @@ constexpr const char* kDescription =
     "  4. the codebook loads (--load-codebook8x8, then --load-codebook16x16);\n"
     "  5. \"Process\" when --process is given;\n"
     "  6. the saves: --dest-bmp, --codebook8x8-bmp, --codebook16x16-bmp, --c64-bmp,\n"
-    "     --vqcodebook, --vqframe, --vqcolours, --prg, --animation-prg, --d64, --asm,\n"
+    "     --vqcodebook, --vqframe, --vqcolours, --registers, --prg, --animation-prg, --d64, --asm,\n"
     "     then --save-project, which keeps the work, the settings and these saves.\n"
     "\n"
     "A save's FILE of - writes standard output (one save at most).\n"
@@ -101,6 +101,7 @@ std::optional<int> Options::*givenIn(const LookList& list) {
     if (option == "--cell-colours") return &Options::cellColours;
     if (option == "--greys") return &Options::greys;
     if (option == "--fit") return &Options::fit;
+    if (option == "--palette") return &Options::palette;
     return &Options::levels;
 }
 
@@ -151,6 +152,7 @@ std::vector<NamedFile> saveFiles(const Options& o) {
         {"--vqcodebook", &o.vqcodebook},
         {"--vqframe", &o.vqframe},
         {"--vqcolours", &o.vqcolours},
+        {"--registers", &o.registers},
         {"--prg", &o.prg},
         {"--animation-prg", &o.animationPrg},
         {"--d64", &o.d64},
@@ -278,6 +280,10 @@ ParseResult parseOptions(int argc, const char* const* argv) {
     app.add_option("--vqcodebook", o.vqcodebook, "\"Save C64 Codebook\" (2048 bytes) to FILE")->option_text("FILE");
     app.add_option("--vqframe", o.vqframe, "\"Save C64 VQ Frame\" (1000 bytes) to FILE")->option_text("FILE");
     app.add_option("--vqcolours", o.vqcolours, "\"Save C64 Colours\": the 1000 colour-RAM bytes of the screen to FILE")
+        ->option_text("FILE");
+    app.add_option("--registers", o.registers,
+                   "\"Save C64 Registers\": the shared colours of the screen, three bytes: the values (0..15) of "
+                   "$D021, $D022 and $D023, in that order, to FILE")
         ->option_text("FILE");
     app.add_option("--prg", o.prg, "\"Save C64 Program\": a runnable viewer to FILE")->option_text("FILE");
     app.add_option("--animation-prg", o.animationPrg, "\"Save C64 Animation\": a player of the training frames")->option_text("FILE");

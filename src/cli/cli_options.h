@@ -28,8 +28,8 @@ struct Options {
     int pruneThreshold = 8;
     std::optional<unsigned long long> seed;
     // The look: --look sets all five, the single options then override it.
-    int look = 0;  // classic, best, best-greys, best-interlaced
-    std::optional<int> dither, trainIn, cellColours, fit, levels, greys;
+    int look = 0;  // a preset: classic, best, best-greys, best-interlaced, colour, colour-hires
+    std::optional<int> dither, trainIn, cellColours, fit, levels, greys, palette;
 
     // A project to start from (before the other loads), and the setting
     // options given on the command line: over a project only those apply.
@@ -44,6 +44,7 @@ struct Options {
 
     std::string destBmp, codebook8x8Bmp, codebook16x16Bmp, c64Bmp, vqcodebook, vqframe;
     std::string vqcolours;
+    std::string registers;  // $D021, $D022, $D023
     std::string prg, animationPrg;
     int fps = 25;
     std::string d64, asmFile;

@@ -87,6 +87,7 @@ std::string nothingLoaded(const Options& o, const Loaded& loaded) {
         {"--vqcodebook", &o.vqcodebook, Needs::Codebook8x8},
         {"--vqframe", &o.vqframe, Needs::Frame},
         {"--vqcolours", &o.vqcolours, Needs::Frame},
+        {"--registers", &o.registers, Needs::Frame},
         {"--prg", &o.prg, Needs::Frame},
         {"--animation-prg", &o.animationPrg, Needs::Frame},
         {"--d64", &o.d64, Needs::Frame},
@@ -232,6 +233,7 @@ RunResult run(const Options& o) {
         exportTo(o.vqframe, ExportKind::C64VQFrame, SaveC64VQFrame);
     }
     exportTo(o.vqcolours, ExportKind::C64Colours, SaveC64Colours);
+    withFile(o.registers, SaveC64Registers);
     exportTo(o.prg, ExportKind::C64Program, SaveC64Program);
     const int fps = o.fps;
     exportTo(o.animationPrg, ExportKind::C64Animation,

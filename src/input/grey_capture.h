@@ -12,5 +12,8 @@ void GreyPass(Picture& picture, Sample* samples = nullptr);
 
 // Reads SourcePicture back into FrameStore at SourceFrameOffset + extraOffset.
 void GreyCapture(Workspace& ws, int extraOffset);
+// Stores `colour` (320x200) as the colour of the frame GreyCapture just wrote
+// at the same offset.
+void ColourCapture(Workspace& ws, const Picture& colour, int extraOffset);
 
 }  // namespace vz

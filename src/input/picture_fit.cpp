@@ -92,18 +92,17 @@ GreyPlane scaled(const GreyPlane& in, int x0, int y0, int w, int h, int outW, in
     return out;
 }
 
-void fitPlane(const GreyPlane& g, FitKind fit, Picture& target, PictureArea* covered) {
-    const int W = target.width(), H = target.height();
-    std::fill(target.pixels().begin(), target.pixels().end(), greyColour(0));
+// The plane fitted into a W x H plane, black where it does not reach.
+GreyPlane fittedPlane(const GreyPlane& g, FitKind fit, int W, int H, PictureArea* covered) {
+    GreyPlane out{W, H, std::vector<std::uint8_t>(std::size_t(W) * H)};
     if (fit == FitKind::Cover) {
         // The centred part of the picture with the frame's shape.
         int w = g.width, h = g.height;
         if (std::int64_t(w) * H > std::int64_t(h) * W) w = std::max(1, int(std::int64_t(h) * W / H));
         else h = std::max(1, int(std::int64_t(w) * H / W));
-        const GreyPlane s = scaled(g, (g.width - w) / 2, (g.height - h) / 2, w, h, W, H);
-        for (int i = 0; i < W * H; ++i) target.pixels()[i] = greyColour(s.v[i]);
+        out = scaled(g, (g.width - w) / 2, (g.height - h) / 2, w, h, W, H);
         if (covered) *covered = {0, 0, W, H};
-        return;
+        return out;
     }
     const double scale = std::min(double(W) / g.width, double(H) / g.height);
     const int w = std::clamp(int(std::lround(g.width * scale)), 1, W);
@@ -111,26 +110,51 @@ void fitPlane(const GreyPlane& g, FitKind fit, Picture& target, PictureArea* cov
     const GreyPlane s = scaled(g, 0, 0, g.width, g.height, w, h);
     const int x0 = (W - w) / 2, y0 = (H - h) / 2;
     if (covered) *covered = {x0, y0, w, h};
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) target.setPixel(x0 + x, y0 + y, greyColour(s.v[y * w + x]));
+    for (int y = 0; y < h; ++y) std::copy_n(s.v.begin() + std::size_t(y) * w, w, out.v.begin() + std::size_t(y0 + y) * W + x0);
+    return out;
+}
+
+void fitPlane(const GreyPlane& g, FitKind fit, Picture& target, PictureArea* covered) {
+    const GreyPlane out = fittedPlane(g, fit, target.width(), target.height(), covered);
+    for (std::size_t i = 0; i < out.v.size(); ++i) target.pixels()[i] = greyColour(out.v[i]);
+}
+
+// One channel of a picture (0 red, 1 green, 2 blue) as a plane.
+GreyPlane channelOf(const Picture& p, int channel) {
+    GreyPlane g{p.width(), p.height(), std::vector<std::uint8_t>(std::size_t(p.width()) * p.height())};
+    for (std::size_t i = 0; i < g.v.size(); ++i) g.v[i] = static_cast<std::uint8_t>(p.pixels()[i] >> (8 * channel));
+    return g;
+}
+
+// The colour picture fitted as the grey one is, each channel on its own.
+template <typename Orient>
+void fitColour(const Picture& p, FitKind fit, Picture& colour, Orient orient) {
+    colour = Picture(kFrameWidth, kFrameHeight);
+    for (int channel = 0; channel < 3; ++channel) {
+        const GreyPlane out = fittedPlane(orient(channelOf(p, channel)), fit, kFrameWidth, kFrameHeight, nullptr);
+        for (std::size_t i = 0; i < out.v.size(); ++i) colour.pixels()[i] |= Colour(out.v[i]) << (8 * channel);
+    }
 }
 
 }  // namespace
 
-Status LoadFittedPicture(const std::filesystem::path& file, FitKind fit, Picture& target, PictureArea* covered) {
+Status LoadFittedPicture(const std::filesystem::path& file, FitKind fit, Picture& target, PictureArea* covered,
+                         Picture* colour) {
     Picture full;
     if (Status s = ReadPicture(file, kMaxFittedSide, kMaxFittedSide, full); !s)
         return Status::failure("could not read " + FileNameText(file) + ": " + s.message);
     fitPlane(oriented(greyOfPicture(full), file), fit, target, covered);
+    if (colour) fitColour(full, fit, *colour, [&](GreyPlane g) { return oriented(std::move(g), file); });
     return Status::success();
 }
 
-void FitPicture(const Picture& picture, FitKind fit, Picture& target, PictureArea* covered) {
+void FitPicture(const Picture& picture, FitKind fit, Picture& target, PictureArea* covered, Picture* colour) {
     if (picture.width() < 1 || picture.height() < 1) return;
     fitPlane(greyOfPicture(picture), fit, target, covered);
+    if (colour) fitColour(picture, fit, *colour, [](GreyPlane g) { return g; });
 }
 
-void StretchLevels(Picture& grey, int top, PictureArea measured) {
+void StretchLevels(Picture& grey, int top, PictureArea measured, Picture* colour) {
     if (measured.width <= 0 || measured.height <= 0) measured = {0, 0, grey.width(), grey.height()};
     std::array<int, 256> histogram{};
     for (int y = measured.y; y < measured.y + measured.height; ++y)
@@ -144,6 +168,9 @@ void StretchLevels(Picture& grey, int top, PictureArea measured) {
     };
     const int low = percentile(n / 100), high = percentile(n - 1 - n / 100);
     if (high <= low) return;
+    const auto stretched = [&](int v) { return std::clamp((v - low) * top / (high - low), 0, top); };
+    if (colour)
+        for (Colour& c : colour->pixels()) c = rgbColour(stretched(redOf(c)), stretched(greenOf(c)), stretched(blueOf(c)));
     for (Colour& c : grey.pixels()) {
         const int v = std::clamp((greyOf(c) - low) * top / (high - low), 0, top);
         c = greyColour(v);

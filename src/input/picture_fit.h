@@ -22,17 +22,20 @@ struct PictureArea {
 
 // Replaces all of `target` (320x200) with the file's picture in grey, fitted.
 // `covered`, when given, is set to the part the picture covers: contain's
-// bars left out.
+// bars left out. `colour`, when given, is made the 320x200 picture in colour,
+// fitted alike.
 Status LoadFittedPicture(const std::filesystem::path& file, FitKind fit, Picture& target,
-                         PictureArea* covered = nullptr);
+                         PictureArea* covered = nullptr, Picture* colour = nullptr);
 
 // Replaces all of `target` (320x200) with `picture` in grey, fitted (a video
 // frame: no orientation to apply), `covered` as above. An empty picture
 // leaves `target` (and `covered`) alone.
-void FitPicture(const Picture& picture, FitKind fit, Picture& target, PictureArea* covered = nullptr);
+void FitPicture(const Picture& picture, FitKind fit, Picture& target, PictureArea* covered = nullptr,
+                Picture* colour = nullptr);
 
 // Stretches the 1st..99th percentile of the grey picture's `measured` part
-// onto 0..top, over the whole picture, in place.
-void StretchLevels(Picture& grey, int top, PictureArea measured = {});
+// onto 0..top, over the whole picture, in place; `colour`, when given, each
+// channel by the same stretch.
+void StretchLevels(Picture& grey, int top, PictureArea measured = {}, Picture* colour = nullptr);
 
 }  // namespace vz

@@ -6,11 +6,12 @@
 
 namespace vz {
 
-Status LoadPictureInto(const std::filesystem::path& file, Picture& target, Sample* samples) {
+Status LoadPictureInto(const std::filesystem::path& file, Picture& target, Sample* samples, Picture* colour) {
     Picture scratch;
     if (Status s = ReadPicture(file, target.width(), target.height(), scratch); !s)
         return Status::failure("could not read " + FileNameText(file) + ": " + s.message);
     target.drawAtOrigin(scratch);
+    if (colour) *colour = target;
     GreyPass(target, samples);
     return Status::success();
 }

@@ -23,26 +23,27 @@ Status DecodeWithQtModule(std::span<const std::uint8_t> bytes, PictureFormat for
 }
 
 Status LoadFittedPictureWithModule(const std::filesystem::path& file, FitKind fit, Picture& target,
-                                   PictureArea* covered) {
+                                   PictureArea* covered, Picture* colour) {
     std::string error;
     const QtImageModuleTable* t = table(error);
-    return t ? t->loadFitted(file, fit, target, covered)
+    return t ? t->loadFitted(file, fit, target, covered, colour)
              : Status::failure("could not read " + FileNameText(file) + ": " + error);
 }
 
-Status StretchLevelsWithModule(Picture& grey, int top, PictureArea measured) {
+Status StretchLevelsWithModule(Picture& grey, int top, PictureArea measured, Picture* colour) {
     std::string error;
     const QtImageModuleTable* t = table(error);
     if (!t) return Status::failure(error);
-    t->stretchLevels(grey, top, measured);
+    t->stretchLevels(grey, top, measured, colour);
     return Status::success();
 }
 
-Status FitPictureWithModule(const Picture& picture, FitKind fit, Picture& target, PictureArea* covered) {
+Status FitPictureWithModule(const Picture& picture, FitKind fit, Picture& target, PictureArea* covered,
+                            Picture* colour) {
     std::string error;
     const QtImageModuleTable* t = table(error);
     if (!t) return Status::failure(error);
-    t->fitPicture(picture, fit, target, covered);
+    t->fitPicture(picture, fit, target, covered, colour);
     return Status::success();
 }
 

@@ -16,16 +16,17 @@ namespace vz {
 
 inline constexpr const char* kQtImageModuleFile = "vezozu-qtimage.so";
 inline constexpr const char* kQtImageModuleEntry = "vezozu_qtimage_module";
-inline constexpr unsigned kQtImageModuleVersion = 3;
+inline constexpr unsigned kQtImageModuleVersion = 4;
 
 struct QtImageModuleTable {
     unsigned size;
     unsigned version;
     Status (*decode)(std::span<const std::uint8_t> bytes, PictureFormat format, int maxWidth, int maxHeight,
                      Picture& out);
-    Status (*loadFitted)(const std::filesystem::path& file, FitKind fit, Picture& target, PictureArea* covered);
-    void (*stretchLevels)(Picture& grey, int top, PictureArea measured);
-    void (*fitPicture)(const Picture& picture, FitKind fit, Picture& target, PictureArea* covered);
+    Status (*loadFitted)(const std::filesystem::path& file, FitKind fit, Picture& target, PictureArea* covered,
+                         Picture* colour);
+    void (*stretchLevels)(Picture& grey, int top, PictureArea measured, Picture* colour);
+    void (*fitPicture)(const Picture& picture, FitKind fit, Picture& target, PictureArea* covered, Picture* colour);
 };
 
 // DecodeWithQt, LoadFittedPicture and StretchLevels through the module; each
@@ -34,10 +35,11 @@ struct QtImageModuleTable {
 Status DecodeWithQtModule(std::span<const std::uint8_t> bytes, PictureFormat format, int maxWidth, int maxHeight,
                           Picture& out);
 Status LoadFittedPictureWithModule(const std::filesystem::path& file, FitKind fit, Picture& target,
-                                   PictureArea* covered = nullptr);
-Status StretchLevelsWithModule(Picture& grey, int top, PictureArea measured = {});
+                                   PictureArea* covered = nullptr, Picture* colour = nullptr);
+Status StretchLevelsWithModule(Picture& grey, int top, PictureArea measured = {}, Picture* colour = nullptr);
 // FitPicture (a video frame) through the module, as above.
-Status FitPictureWithModule(const Picture& picture, FitKind fit, Picture& target, PictureArea* covered = nullptr);
+Status FitPictureWithModule(const Picture& picture, FitKind fit, Picture& target, PictureArea* covered = nullptr,
+                            Picture* colour = nullptr);
 // Whether the module loads; its error otherwise (checked before a video
 // import that fits or stretches its frames, so no frame is half-done).
 Status QtImageModuleReady();

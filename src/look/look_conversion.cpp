@@ -6,6 +6,7 @@
 #include "c64/charset.h"
 #include "look/dither/dither.h"
 #include "look/character_model.h"
+#include "look/colour/colour_screen.h"
 #include "look/shared_greys.h"
 #include "look/c64_training.h"
 #include "look/interlaced_training.h"
@@ -255,6 +256,13 @@ C64Screen ComputeC64Screen(const C64ScreenInputs& in, const DitherMatrices& dm) 
         return out;
     }
     const bool sprites = s.BlockMode == BlockKind::Sprite24x21;
+    if (s.look.inColour()) {
+        // The 16x16 codebook is no part of the colour screen: shown as the classic conversion shows it.
+        ConvertToC64(in.codebook16x16.data(), out.codebook16x16.data(), 512, 128, dm.m4x4, 4,
+                     DitherSettings::from(SettingsWith(in.codebook16x16Settings)));
+        colour::ComputeColourScreen(in, s, out);
+        return out;
+    }
     if (ChoosesGreys(s)) out.greys = ChooseGreys({in.source.data()}, s);
     reduceTiles(in.codebook16x16.data(), out.codebook16x16.data(), 512, 128, 16, s, dm.m4x4, out.greys);
     if (s.look.trainIn == TrainIn::C64) {
@@ -288,6 +296,8 @@ bool SameScreenInputs(const C64ScreenInputs& a, const C64ScreenInputs& b) {
                a.codebook16x16Settings == b.codebook16x16Settings && a.savedSettings == b.savedSettings &&
                sameGreyWork;
     if (a.source != b.source) return false;
+    // A colour look reads the source's colour and the 16x16 codebook.
+    if (look.inColour()) return a.sourceColour == b.sourceColour && a.codebook16x16 == b.codebook16x16;
     // Characters trained in C64 greys are made from the source alone.
     if (look.trainIn == TrainIn::C64) return a.codebook16x16 == b.codebook16x16;
     return sameGreyWork;

@@ -10,6 +10,7 @@
 
 #include "workspace/block_geometry.h"
 #include "workspace/look_settings.h"
+#include "workspace/picture.h"
 #include "workspace/zero_page_allocator.h"
 
 namespace vz {
@@ -44,7 +45,13 @@ struct C64Screen {
     // Interlaced only (empty in every other look); `view` is then the mean
     // light of both pictures.
     std::optional<AlternatePicture> alternate;
+    // The colour looks: the C64 view and the 8x8 codebook in the palette's RGB
+    // (empty in the grey looks, whose views show the greys above), and the
+    // shared colours $D021, $D022, $D023.
+    std::vector<Colour> viewColour, codebook8x8Colour;
+    std::array<std::uint8_t, 3> registers{};
 
+    bool inColour() const { return !viewColour.empty(); }
     bool operator==(const C64Screen&) const = default;
 };
 
@@ -68,6 +75,7 @@ struct ConversionSettings {
 // under the settings taken in last.
 struct C64ScreenInputs {
     SamplePlane source = SamplePlane(std::size_t(kFrameWidth) * kFrameHeight);
+    std::vector<std::uint8_t> sourceColour;  // 320x200 RGB in the colour looks, empty in the grey ones
     SamplePlane dest = SamplePlane(std::size_t(kFrameWidth) * kFrameHeight);
     SamplePlane codebook8x8 = SamplePlane(128 * 128);
     SamplePlane codebook16x16 = SamplePlane(512 * 128);
@@ -78,7 +86,8 @@ struct C64ScreenInputs {
 
     bool operator==(const C64ScreenInputs&) const = default;
     std::size_t bytes() const {
-        return source.size() + dest.size() + codebook8x8.size() + codebook16x16.size() + sizeof(screenCodes);
+        return source.size() + sourceColour.size() + dest.size() + codebook8x8.size() + codebook16x16.size() +
+               sizeof(screenCodes);
     }
 };
 
@@ -95,7 +104,8 @@ struct C64ScreenCache {
 
     std::size_t bytes() const {
         return inputs.bytes() + computedFor.bytes() + screen.view.size() + screen.codebook8x8.size() +
-               screen.codebook16x16.size() + sizeof(screen.charset) + 2 * sizeof(ScreenBytes);
+               screen.codebook16x16.size() + sizeof(screen.charset) + 2 * sizeof(ScreenBytes) +
+               (screen.viewColour.size() + screen.codebook8x8Colour.size()) * sizeof(Colour);
     }
 };
 

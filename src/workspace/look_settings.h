@@ -17,6 +17,11 @@ enum class LevelsKind : int { AsIs = 0, Auto = 1 };
 enum class SharedGreys : int { Classic = 0, PerPicture = 1 };
 // One picture, or two on alternate frames (50 Hz) seen as the mean of their light.
 enum class Interlace : int { Off = 0, On = 1 };
+// The colour looks: the picture in the C64's sixteen colours, in multicolour
+// characters (hires cells among them where they serve better) or in hires ones.
+enum class ColourLook : int { Grey = 0, Multicolour = 1, Hires = 2 };
+// The RGB the sixteen colours stand for.
+enum class PaletteKind : int { Pepto = 0, Colodore = 1 };
 
 struct LookSettings {
     DitherKind dither = DitherKind::Classic;
@@ -26,17 +31,20 @@ struct LookSettings {
     LevelsKind levels = LevelsKind::AsIs;
     SharedGreys greys = SharedGreys::Classic;
     Interlace interlace = Interlace::Off;
+    ColourLook colour = ColourLook::Grey;
+    PaletteKind palette = PaletteKind::Pepto;
 
     bool operator==(const LookSettings&) const = default;
     // Whether the C64 result needs anything beyond the classic conversion.
     bool convertsAsClassic() const {
         return dither == DitherKind::Classic && trainIn == TrainIn::Grey && cellColours == CellColours::Black &&
-               interlace == Interlace::Off;
+               interlace == Interlace::Off && colour == ColourLook::Grey;
     }
+    bool inColour() const { return colour != ColourLook::Grey; }
 };
 
 // The presets of the "Look" menu and --look.
-enum class LookPreset : int { Classic = 0, Best = 1, BestGreys = 2, BestInterlaced = 3 };
+enum class LookPreset : int { Classic = 0, Best = 1, BestGreys = 2, BestInterlaced = 3, Colour = 4, ColourHires = 5 };
 LookSettings lookOfPreset(LookPreset preset);
 
 inline LookSettings lookOfPreset(LookPreset preset) {
@@ -47,7 +55,9 @@ inline LookSettings lookOfPreset(LookPreset preset) {
     // Levels stay as they are: stretching them moves the picture away from
     // its source, which is what the look is judged against.
     look.fit = FitKind::Cover;
-    if (preset == LookPreset::BestGreys) look.greys = SharedGreys::PerPicture;
+    if (preset == LookPreset::Colour) look.colour = ColourLook::Multicolour;
+    else if (preset == LookPreset::ColourHires) look.colour = ColourLook::Hires;
+    else if (preset == LookPreset::BestGreys) look.greys = SharedGreys::PerPicture;
     else look.cellColours = CellColours::BlackWhite;
     if (preset == LookPreset::BestInterlaced) look.interlace = Interlace::On;
     return look;

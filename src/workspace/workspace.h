@@ -12,6 +12,7 @@
 
 #include "workspace/block_geometry.h"
 #include "workspace/c64_screen.h"
+#include "workspace/colour_frames.h"
 #include "workspace/look_settings.h"
 #include "workspace/picture.h"
 #include "workspace/zero_page_allocator.h"
@@ -119,6 +120,7 @@ public:
     Workspace();  // throws std::bad_alloc when memory cannot be had
 
     FrameSamples FrameStore;                        // 256 slots of 65536; 320x200 used
+    ColourFrames colourFrames;                      // each frame's colour, beside its grey
 
     std::array<std::array<int, 4>, 4> Dither4x4;
     std::array<std::array<int, 4>, 3> Dither3x4;

@@ -7,10 +7,10 @@
 namespace vz {
 
 Status LoadPictureOverBuffer(const std::filesystem::path& file, Picture& target, const Sample* shown,
-                             Sample* samples) {
+                             Sample* samples, Picture* colour) {
     Picture canvas(target.width(), target.height());
     canvas.paintGrey(shown);
-    if (Status s = LoadPictureInto(file, canvas, samples); !s) return s;
+    if (Status s = LoadPictureInto(file, canvas, samples, colour); !s) return s;
     target = std::move(canvas);
     return Status::success();
 }

@@ -11,9 +11,9 @@
 
 namespace vz {
 
-// `shown` is the buffer `target` shows; `samples` as LoadPictureInto takes it.
+// `shown` is the buffer `target` shows; `samples` and `colour` as LoadPictureInto takes them.
 // A file that cannot be decoded changes nothing.
 Status LoadPictureOverBuffer(const std::filesystem::path& file, Picture& target, const Sample* shown,
-                             Sample* samples = nullptr);
+                             Sample* samples = nullptr, Picture* colour = nullptr);
 
 }  // namespace vz

@@ -14,17 +14,19 @@ Status OpenBitmap(Application& app, const std::filesystem::path& file) {
     const LookSettings& look = ws.settings.look;
     Picture& source = ws.picture(PictureId::Source);
     PictureArea picture;  // where the levels are measured: the picture's own part of the view
+    Picture colour;       // the same in colour
     if (look.fit == FitKind::Cut) {
-        if (Status s = LoadPictureOverBuffer(file, source, ws.sourceFrame()); !s) return s;
-    } else if (Status s = LoadFittedPictureWithModule(file, look.fit, source, &picture); !s) {
+        if (Status s = LoadPictureOverBuffer(file, source, ws.sourceFrame(), nullptr, &colour); !s) return s;
+    } else if (Status s = LoadFittedPictureWithModule(file, look.fit, source, &picture, &colour); !s) {
         return s;  // a fitted picture covers the whole view: no outline survives it
     }
     if (look.levels == LevelsKind::Auto)
-        if (Status s = StretchLevelsWithModule(source, AutoLevelsTop(ws.settings), picture); !s) return s;
+        if (Status s = StretchLevelsWithModule(source, AutoLevelsTop(ws.settings), picture, &colour); !s) return s;
     app.lastPicture = file;
     app.lastVideo.clear();
     app.views.changed(PictureId::Source);
     GreyCapture(ws, 0);
+    ColourCapture(ws, colour, 0);
     LoadRefresh(app);
     ws.settings.SourceLoaded = 1;
     // Frames put together by hand: "Amount of Frames" counts again as it stands.

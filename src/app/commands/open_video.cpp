@@ -70,9 +70,10 @@ Imported ImportFrames(Application& app, ModuleVideoReader& reader, int positions
         if (step == VideoReader::Step::Frame) {
             undo.keep(ws, result.stored);
             PictureArea picture;  // where the levels are measured: the frame's own part of the view
+            Picture colour;       // the same in colour
             if (fitted) {
                 // Covers the whole view; the module was loaded before the import.
-                (void)FitPictureWithModule(frame, look.fit, source, &picture);
+                (void)FitPictureWithModule(frame, look.fit, source, &picture, &colour);
             } else {
                 // The first frame goes over the source view repainted from the
                 // SourceFrame, so what it does not cover keeps that frame's own
@@ -80,12 +81,14 @@ Imported ImportFrames(Application& app, ModuleVideoReader& reader, int positions
                 // the frame before left there.
                 if (result.stored == 0) source.paintGrey(ws.sourceFrame());
                 source.drawAtOrigin(frame);
+                colour = source;
             }
             GreyPass(source);
             if (look.levels == LevelsKind::Auto)
-                (void)StretchLevelsWithModule(source, AutoLevelsTop(ws.settings), picture);
+                (void)StretchLevelsWithModule(source, AutoLevelsTop(ws.settings), picture, &colour);
             app.views.changed(PictureId::Source);
             GreyCapture(ws, result.stored * kFrameSlotSize);
+            ColourCapture(ws, colour, result.stored * kFrameSlotSize);
             ++result.stored;
         }
         // A position that could not be decoded uses no frame slot.

@@ -23,6 +23,11 @@ namespace {
 Status characterMode(const Application& app, c64::CharacterMode& mode) {
     if (Status refused = C64ProgramBlockModeCheck(app); !refused) return refused;
     const Settings& s = app.ws.settings;
+    if (s.look.inColour()) {
+        // The colour looks have a character mode of their own.
+        mode = s.look.colour == ColourLook::Hires ? c64::CharacterMode::Hires : c64::CharacterMode::Multicolour;
+        return Status::success();
+    }
     if (s.HiresMode == 0) {
         mode = c64::CharacterMode::Multicolour;
         return Status::success();
@@ -38,7 +43,7 @@ Status characterMode(const Application& app, c64::CharacterMode& mode) {
 // Multicolour: the character set "Save C64 Codebook" writes. Hires: one bit per
 // pixel from the same converted codebook.
 std::array<std::uint8_t, 2048> programCharset(const C64Screen& shown, c64::CharacterMode mode) {
-    if (mode == c64::CharacterMode::Hires) return c64::PackHiresCharset(shown.codebook8x8.data());
+    if (mode == c64::CharacterMode::Hires && !shown.inColour()) return c64::PackHiresCharset(shown.codebook8x8.data());
     return shown.charset;
 }
 
@@ -56,6 +61,11 @@ std::string frameList(const std::vector<int>& pictures, int firstFrame) {
 c64::SharedColours sharedColours(const std::array<int, 4>& greys) {
     const auto colour = [&](int code) { return static_cast<std::uint8_t>(look::ColourOfGrey(greys[code])); };
     return {colour(0), colour(1), colour(2), static_cast<std::uint8_t>(8 + colour(3))};
+}
+
+// The shared colours of a colour screen.
+c64::SharedColours registersOf(const C64Screen& shown) {
+    return {shown.registers[0], shown.registers[1], shown.registers[2], 8};
 }
 
 // The registers the player sets for the clip: its greys, or the classic ones
@@ -78,7 +88,7 @@ struct ViewerPicture {
 ViewerPicture viewerPicture(Workspace& ws, c64::CharacterMode mode) {
     const C64Screen& shown = SavedC64Screen(ws);
     ViewerPicture v{programCharset(shown, mode), shown.codes, std::nullopt, shown.alternate};
-    if (look::ChoosesCellColours(ws.settings)) v.colours = shown.colourRam;
+    if (look::ChoosesCellColours(ws.settings) || shown.inColour()) v.colours = shown.colourRam;
     return v;
 }
 
@@ -89,6 +99,8 @@ std::vector<std::uint8_t> viewerFile(Workspace& ws, c64::CharacterMode mode) {
         return c64::BuildInterlacedViewerProgram({v.charset, v.screen}, {v.alternate->charset, v.alternate->codes},
                                                  v.colours.value_or(C64ScreenOf(ws).colourRam));
     if (!v.colours) return c64::BuildViewerProgram(v.charset, v.screen, mode, sharedColours(C64ScreenOf(ws).greys));
+    if (const C64Screen& shown = C64ScreenOf(ws); shown.inColour())
+        return c64::BuildViewerProgram(v.charset, v.screen, mode, *v.colours, registersOf(shown));
     return c64::BuildViewerProgram(v.charset, v.screen, mode, *v.colours);
 }
 
@@ -208,6 +220,7 @@ Status SaveC64AssemblerSource(Application& app, const std::filesystem::path& fil
     if (shown.ownCharset && shown.charset != viewer.charset) data.framesCharset = shown.charset;
     if (viewer.alternate) data.alternate = c64::AsmAlternate{viewer.alternate->charset, viewer.alternate->codes};
     if (!viewer.colours) data.shared = sharedColours(C64ScreenOf(ws).greys);
+    if (C64ScreenOf(ws).inColour()) data.shared = registersOf(C64ScreenOf(ws));
     // The clip's greys may be another choice than the picture's.
     if (mode == c64::CharacterMode::Multicolour && frameColours != data.shared) data.framesShared = frameColours;
     return writeText(app, file, c64::BuildAsmSource(data, syntax));

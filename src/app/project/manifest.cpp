@@ -20,7 +20,7 @@ constexpr std::size_t kMaxPathText = 4096;
 Json lookJson(const LookSettings& l) {
     return {{"dither", int(l.dither)}, {"trainIn", int(l.trainIn)}, {"cellColours", int(l.cellColours)},
             {"fit", int(l.fit)},       {"levels", int(l.levels)},   {"greys", int(l.greys)},
-            {"interlace", int(l.interlace)}};
+            {"interlace", int(l.interlace)}, {"colour", int(l.colour)}, {"palette", int(l.palette)}};
 }
 
 Json conversionJson(const ConversionSettings& c) {
@@ -130,6 +130,8 @@ LookSettings readLook(const Node& n) {
     l.levels = n.choice<LevelsKind>("levels", 2);
     l.greys = n.choice<SharedGreys>("greys", 2);
     l.interlace = n.choice<Interlace>("interlace", 2);
+    l.colour = n.choice<ColourLook>("colour", 3);
+    l.palette = n.choice<PaletteKind>("palette", 2);
     return l;
 }
 

@@ -52,4 +52,10 @@ std::vector<std::uint8_t> BuildViewerProgram(std::span<const std::uint8_t, 2048>
     return build(charset, screen, mode, colours.data(), SharedColours{});
 }
 
+std::vector<std::uint8_t> BuildViewerProgram(std::span<const std::uint8_t, 2048> charset,
+                                             std::span<const std::uint8_t, 1000> screen, CharacterMode mode,
+                                             std::span<const std::uint8_t, 1000> colours, const SharedColours& shared) {
+    return build(charset, screen, mode, colours.data(), shared);
+}
+
 }  // namespace vz::c64

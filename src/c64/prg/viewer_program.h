@@ -22,5 +22,9 @@ std::vector<std::uint8_t> BuildViewerProgram(std::span<const std::uint8_t, 2048>
 std::vector<std::uint8_t> BuildViewerProgram(std::span<const std::uint8_t, 2048> charset,
                                              std::span<const std::uint8_t, 1000> screen, CharacterMode mode,
                                              std::span<const std::uint8_t, 1000> colours);
+// The same with the registers of `shared` ($D021-$D023; its colour-RAM fill unused).
+std::vector<std::uint8_t> BuildViewerProgram(std::span<const std::uint8_t, 2048> charset,
+                                             std::span<const std::uint8_t, 1000> screen, CharacterMode mode,
+                                             std::span<const std::uint8_t, 1000> colours, const SharedColours& shared);
 
 }  // namespace vz::c64

@@ -1,0 +1,25 @@
+#pragma once
+// The C64 screen of a colour look: characters trained on the source frame's
+// colour, drawn in the palette's RGB.
+#include <cstdint>
+#include <vector>
+
+#include "look/colour/colour_training.h"
+#include "workspace/c64_screen.h"
+#include "workspace/workspace.h"
+
+namespace vz::look::colour {
+
+// Frame f's colour (320x200 RGB); a frame kept in grey alone in its grey.
+std::vector<std::uint8_t> FrameColourOf(const Workspace& ws, int f);
+
+// Fills the colour look's parts of `out` (everything but the 16x16 codebook):
+// the codes, colour RAM, character set and registers, the views in colour and
+// their greys.
+void ComputeColourScreen(const C64ScreenInputs& in, const Settings& s, C64Screen& out);
+
+// The colour-RAM value the codebook views draw a character with: the one most
+// of the cells showing it have (multicolour white where none shows it).
+std::vector<std::uint8_t> CodebookColours(const ScreenBytes& codes, const ScreenBytes& colourRam, ColourLook mode);
+
+}  // namespace vz::look::colour

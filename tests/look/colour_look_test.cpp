@@ -1,0 +1,168 @@
+// The colour looks: the palettes as published, each frame's colour kept
+// beside its grey, and a screen that shows exactly what its character set,
+// codes, colour RAM and shared colours describe.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "app/application.h"
+#include "app/c64_screen.h"
+#include "app/commands/open_bitmap.h"
+#include "app/look_controls.h"
+#include "look/colour/c64_palette.h"
+#include "look/colour/colour_screen.h"
+#include "workspace/bmp_file.h"
+#include "temp_folder.h"
+
+namespace vz {
+namespace {
+
+using look::colour::Glyph;
+
+// The published tables, as "#RRGGBB" in colour-number order.
+struct PublishedPalette {
+    PaletteKind kind;
+    std::array<const char*, 16> hex;
+};
+const PublishedPalette kPublished[] = {
+    {PaletteKind::Pepto,
+     {"#000000", "#FFFFFF", "#68372B", "#70A4B2", "#6F3D86", "#588D43", "#352879", "#B8C76F", "#6F4F25", "#433900",
+      "#9A6759", "#444444", "#6C6C6C", "#9AD284", "#6C5EB5", "#959595"}},
+    {PaletteKind::Colodore,
+     {"#000000", "#FFFFFF", "#813338", "#75CEC8", "#8E3C97", "#56AC4D", "#2E2C9B", "#EDF171", "#8E5029", "#553800",
+      "#C46C71", "#4A4A4A", "#7B7B7B", "#A9FF9F", "#706DEB", "#B2B2B2"}},
+};
+
+TEST(C64Palette, HoldsThePublishedValues) {
+    for (const PublishedPalette& p : kPublished)
+        for (int c = 0; c < 16; ++c) {
+            const look::Rgb& rgb = look::PaletteColours(p.kind)[c];
+            char text[8];
+            std::snprintf(text, sizeof text, "#%02X%02X%02X", rgb.r, rgb.g, rgb.b);
+            EXPECT_STREQ(text, p.hex[c]) << "colour " << c;
+        }
+    // Pepto's greys are those of the grey looks.
+    for (const auto& [colour, grey] : {std::pair{11, 68}, {12, 108}, {15, 149}})
+        EXPECT_EQ(look::kPepto[colour], (look::Rgb{std::uint8_t(grey), std::uint8_t(grey), std::uint8_t(grey)}));
+}
+
+// Red, green and blue bands over a grey ramp.
+Picture colourPicture() {
+    Picture p(kFrameWidth, kFrameHeight);
+    for (int y = 0; y < kFrameHeight; ++y)
+        for (int x = 0; x < kFrameWidth; ++x) {
+            const int g = x * 255 / kFrameWidth;
+            p.setPixel(x, y, y < 50 ? rgbColour(200, 40, 30) : y < 100 ? rgbColour(40, 180, 60)
+                             : y < 150 ? rgbColour(50, 40, 170) : greyColour(g));
+        }
+    return p;
+}
+
+struct Session {
+    std::unique_ptr<Workspace> ws = std::make_unique<Workspace>();
+    NullDisplay display;
+    Application app{*ws, display};
+    test::TempFolder folder;
+
+    void open(FitKind fit) {
+        const auto file = folder.path() / "colour.bmp";
+        ASSERT_TRUE(WriteBmp(colourPicture(), file));
+        LookSettings look = ws->settings.look;
+        look.fit = fit;
+        ASSERT_TRUE(SetLook(app, look));
+        ASSERT_TRUE(OpenBitmap(app, file));
+    }
+};
+
+TEST(ColourFrames, KeepEachLoadedFrameInColourWhileItsGreyStays) {
+    for (const FitKind fit : {FitKind::Cut, FitKind::Cover}) {
+        Session s;
+        s.open(fit);
+        const std::vector<std::uint8_t> rgb = look::colour::FrameColourOf(*s.ws, 1);
+        EXPECT_EQ(rgb[0], 200);  // top-left: red
+        EXPECT_EQ(rgb[1], 40);
+        EXPECT_EQ(rgb[2], 30);
+        // The grey frame is the grey of the colour, as ever.
+        EXPECT_EQ(s.ws->frame(1)[0], (200 + 40 + 30) / 3);
+        // A copy keeps it; a frame written in grey alone is seen in grey.
+        const Workspace copy = *s.ws;
+        EXPECT_EQ(look::colour::FrameColourOf(copy, 1), rgb);
+        s.ws->frame(1)[0] = 77;
+        const std::vector<std::uint8_t> grey = look::colour::FrameColourOf(*s.ws, 1);
+        EXPECT_EQ(grey[0], 77);
+        EXPECT_EQ(grey[1], 77);
+        EXPECT_EQ(grey[3], grey[4]);
+    }
+}
+
+// Every pixel of the view is the colour its cell's character, colour RAM and
+// the shared colours give it, in the palette's RGB.
+void expectViewShowsTheScreen(const C64Screen& shown, ColourLook mode, PaletteKind palette) {
+    const look::colour::Registers r{shown.registers[0], shown.registers[1], shown.registers[2]};
+    for (int n = 0; n < 1000; ++n) {
+        Glyph g{};
+        std::copy_n(shown.charset.begin() + 8 * shown.codes[n], 8, g.begin());
+        if (mode == ColourLook::Hires) ASSERT_LT(shown.colourRam[n], 16);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const int c = look::colour::PixelColour(g, x, y, shown.colourRam[n], r, mode);
+                ASSERT_EQ(shown.viewColour[((n / 40) * 8 + y) * kFrameWidth + (n % 40) * 8 + x],
+                          look::ColourOf(look::PaletteColours(palette)[c]))
+                    << "cell " << n;
+            }
+    }
+}
+
+struct ColourCase {
+    const char* name;
+    LookPreset preset;
+    PaletteKind palette;
+};
+
+class ColourLookScreen : public ::testing::TestWithParam<ColourCase> {};
+
+TEST_P(ColourLookScreen, ShowsItsFilesInThePaletteAndTheBandsInTheirColours) {
+    Session s;
+    s.open(FitKind::Cut);
+    LookSettings look = lookOfPreset(GetParam().preset);
+    look.palette = GetParam().palette;
+    ASSERT_TRUE(SetLook(s.app, look));
+    s.app.views.ConvertPictureToC64();
+    const C64Screen shown = C64ScreenOf(*s.ws);
+    ASSERT_TRUE(shown.inColour());
+    expectViewShowsTheScreen(shown, look.colour, look.palette);
+    // The red band shows a quarter more red than green or blue, the blue band more blue.
+    const auto mean = [&](int y0) {
+        std::array<long long, 3> sum{};
+        for (int y = y0; y < y0 + 40; ++y)
+            for (int x = 0; x < kFrameWidth; ++x) {
+                const Colour c = shown.viewColour[y * kFrameWidth + x];
+                sum[0] += redOf(c), sum[1] += greenOf(c), sum[2] += blueOf(c);
+            }
+        return sum;
+    };
+    const auto red = mean(5), blue = mean(105);
+    EXPECT_GT(red[0], 5 * std::max(red[1], red[2]) / 4);
+    EXPECT_GT(blue[2], 5 * std::max(blue[0], blue[1]) / 4);
+    // The grey view is the colour view's grey; the same inputs give the same screen.
+    const Colour c = shown.viewColour[0];
+    EXPECT_EQ(shown.view[0], (redOf(c) + greenOf(c) + blueOf(c)) / 3);
+    s.ws->c64.computed = false;
+    EXPECT_EQ(C64ScreenOf(*s.ws), shown);
+    // The grey looks keep no colour.
+    ASSERT_TRUE(SetLookPreset(s.app, LookPreset::Best));
+    s.app.views.ConvertPictureToC64();
+    EXPECT_FALSE(C64ScreenOf(*s.ws).inColour());
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, ColourLookScreen,
+                         ::testing::Values(ColourCase{"Multicolour", LookPreset::Colour, PaletteKind::Pepto},
+                                           ColourCase{"MulticolourColodore", LookPreset::Colour, PaletteKind::Colodore},
+                                           ColourCase{"Hires", LookPreset::ColourHires, PaletteKind::Pepto}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vz
