@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
@@ -36,6 +37,7 @@
 #include "shell/file_kinds.h"
 #include "shell/picture_view.h"
 #include "shell/window_fit.h"
+#include "shell/worker_run.h"
 #include "shell/zoom_window.h"
 
 namespace vz::shell {
@@ -90,6 +92,7 @@ MainWindow::MainWindow(Application& app, WindowDisplay& display, UserPrompts& pr
     connectHandlers();
     addStateRules();
     display_.attachStatusBar(statusBar());
+    buildWorkProgress();
     status(kFirstHint);
 
     // The layout is 1054 x 873 with the menu bar taken from its top; should
@@ -330,19 +333,98 @@ void MainWindow::connectHandlers() {
 }
 
 bool MainWindow::runCommand(bool longRunning, const std::function<void()>& command) {
-    if (busy_) return false;  // only repaints are let through while a command runs
-    busy_ = longRunning;
+    if (busy_) return false;  // one command at a time
     (void)display_.takeStatusMessages();  // only what this command reports counts
-    command();
+    if (longRunning)
+        runOnWorker(command);
+    else
+        command();
     notes_.clear();
     for (const std::string& m : display_.takeStatusMessages()) notes_ << QString::fromStdString(m);
-    busy_ = false;
     refreshControlStates();
-    if (closePending_) {
-        closePending_ = false;
-        close();
-    }
+    if (closeAfterWork_ != CloseAfterWork::No) QTimer::singleShot(0, this, [this] { closeAfterWork(); });
     return true;
+}
+
+void MainWindow::buildWorkProgress() {
+    workBox_ = new QWidget(this);
+    auto* row = new QHBoxLayout(workBox_);
+    row->setContentsMargins(0, 0, 0, 0);
+    workProgress_ = new QProgressBar(workBox_);
+    workProgress_->setRange(0, 256);
+    workProgress_->setTextVisible(true);
+    workProgress_->setMinimumWidth(300);
+    cancelButton_ = new QPushButton(QStringLiteral("&Cancel"), workBox_);
+    cancelButton_->setToolTip(QStringLiteral("Stop it and put the workspace back as it was (Escape)"));
+    row->addWidget(workProgress_);
+    row->addWidget(cancelButton_);
+    statusBar()->addPermanentWidget(workBox_);
+    workBox_->hide();
+    display_.attachProgressBar(workProgress_);
+
+    cancel_ = new QAction(QStringLiteral("Cancel"), this);
+    cancel_->setShortcut(QKeySequence(Qt::Key_Escape));
+    cancel_->setEnabled(false);
+    addAction(cancel_);
+    const auto stop = [this] {
+        if (!display_.working() || display_.cancelRequested()) return;
+        display_.requestCancel();
+        workProgress_->setFormat(QStringLiteral("stopping..."));
+    };
+    connect(cancel_, &QAction::triggered, this, stop);
+    connect(cancelButton_, &QPushButton::clicked, this, stop);
+}
+
+void MainWindow::runOnWorker(const std::function<void()>& command) {
+    busy_ = true;
+    // Every menu item that acts on the Workspace waits; the menus still open,
+    // and Exit, help and About answer.
+    std::vector<QAction*> held;
+    const std::function<void(const QList<QAction*>&)> hold = [&](const QList<QAction*>& actions) {
+        for (QAction* a : actions) {
+            if (a->menu()) {
+                hold(a->menu()->actions());
+                continue;
+            }
+            if (!a->isEnabled() || a == actions_[static_cast<int>(MenuItem::Exit)] || a == quickHelp_ || a == about_)
+                continue;
+            a->setEnabled(false);
+            held.push_back(a);
+        }
+    };
+    hold(menuBar()->actions());
+    client_->setEnabled(false);
+    display_.beginWork();
+    workProgress_->setFormat(QStringLiteral("working"));
+    workBox_->show();
+    cancel_->setEnabled(true);
+    const auto tick = [this] {
+        if (!display_.cancelRequested()) workProgress_->setFormat(display_.showProgress());
+    };
+    try {
+        RunOnWorker(command, tick, 100);
+    } catch (...) {
+        display_.endWork();
+        busy_ = false;
+        throw;
+    }
+    cancel_->setEnabled(false);
+    workBox_->hide();
+    display_.endWork();
+    client_->setEnabled(true);
+    for (QAction* a : held) a->setEnabled(true);
+    busy_ = false;
+}
+
+void MainWindow::closeAfterWork() {
+    const CloseAfterWork what = std::exchange(closeAfterWork_, CloseAfterWork::No);
+    if (what == CloseAfterWork::SaveThenClose && !runFileCommand(*FindFileCommand(MenuItem::SaveC64Program))) {
+        status(QStringLiteral("Not closed: nothing was saved."));
+        return;
+    }
+    closeAsked_ = true;
+    close();
+    closeAsked_ = false;
 }
 
 void MainWindow::status(const QString& text) { statusBar()->showMessage(text); }
@@ -380,6 +462,10 @@ void MainWindow::onProcess() {
         result = RunEdit(app_, Edit::Process, [&] { return Process(app_); });
     });
     if (!ran) return;
+    if (result.cancelled) {
+        status(QStringLiteral("Process stopped: the workspace is as it was before."));
+        return;
+    }
     if (!result) {
         prompts_.showError(QStringLiteral("Process"), QString::fromStdString(result.message));
         status(QStringLiteral("Process failed: %1").arg(QString::fromStdString(result.message)));
@@ -405,9 +491,12 @@ void MainWindow::onUndoRedo(bool undo) {
 }
 
 void MainWindow::onMenu(MenuItem item) {
+    if (item == MenuItem::Exit) {
+        close();
+        return;
+    }
     if (busy_) return;
     switch (item) {
-        case MenuItem::Exit: close(); return;
         case MenuItem::Credits:
             prompts_.showMessage(QStringLiteral("About"),
                                  QStringLiteral("VE Zozu - vector-quantised pictures and video for the C64."));
@@ -451,6 +540,12 @@ bool MainWindow::runFileCommand(const FileCommand& command, std::optional<std::f
     if (!ran) return false;
     const QStringList notes = notes_;
     const bool opensPicture = command.item == MenuItem::OpenBitmap || command.item == MenuItem::OpenAvi;
+    if (result.cancelled) {
+        status(command.isSave() ? QStringLiteral("%1 stopped: nothing was saved.").arg(menuLabel(command.item))
+                                : QStringLiteral("%1 stopped: the workspace is as it was before.")
+                                      .arg(menuLabel(command.item)));
+        return false;
+    }
     if (!result) {
         // A file that has gone, or cannot be read, has no place in "Open Recent".
         if (const QFileInfo gone(fileText(file)); opensPicture && (!gone.exists() || !gone.isReadable()))
@@ -529,13 +624,22 @@ bool MainWindow::mayDiscardChanges() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // A close request while a long command runs is honoured once it is done.
+    // A close request while a long command runs is answered at once: its work
+    // counts as a change. Discard stops it; Save lets it finish, then saves.
     if (busy_) {
-        closePending_ = true;
         event->ignore();
+        if (closeAfterWork_ != CloseAfterWork::No) return;  // asked already
+        switch (prompts_.askToSaveChanges()) {
+            case SaveChoice::Cancel: status(QStringLiteral("Not closed: the work goes on.")); return;
+            case SaveChoice::Discard:
+                closeAfterWork_ = CloseAfterWork::Close;
+                display_.requestCancel();
+                return;
+            case SaveChoice::Save: closeAfterWork_ = CloseAfterWork::SaveThenClose; return;
+        }
         return;
     }
-    if (!mayDiscardChanges()) {
+    if (!closeAsked_ && !mayDiscardChanges()) {
         event->ignore();
         status(QStringLiteral("Not closed: the changes are kept."));
         return;
