@@ -30,10 +30,13 @@
 #include "app/commands/process.h"
 #include "app/controls.h"
 #include "app/edits.h"
+#include "app/look_rules.h"
 #include "app/picking.h"
+#include "app/setting_steps.h"
 #include "shell/file_commands.h"
 #include "shell/load_first_message.h"
 #include "shell/control_help.h"
+#include "shell/control_values.h"
 #include "shell/file_kinds.h"
 #include "shell/picture_view.h"
 #include "shell/window_fit.h"
@@ -86,6 +89,11 @@ MainWindow::MainWindow(Application& app, WindowDisplay& display, UserPrompts& pr
     small.setPixelSize(11);
     small.setStretch(QFont::Condensed);
     setFont(small);
+    // The look chosen last, where it can act with the settings at start-up.
+    const LookSettings remembered = prefs_.look();
+    Settings withRemembered = app_.ws.settings;
+    withRemembered.look = remembered;
+    if (LookClashesOf(withRemembered).empty()) app_.ws.settings.look = remembered;
     buildMenu();
     buildLookMenu();
     buildControls();
@@ -332,13 +340,20 @@ void MainWindow::connectHandlers() {
     onCheck(id::HiresC64, SetHiresC64);
 }
 
-bool MainWindow::runCommand(bool longRunning, const std::function<void()>& command) {
+bool MainWindow::runCommand(bool longRunning, const std::function<void()>& command, bool settingStep) {
     if (busy_) return false;  // one command at a time
     (void)display_.takeStatusMessages();  // only what this command reports counts
+    const std::function<void()> recorded = [&] {
+        if (settingStep)
+            RecordSettingChange(app_, command);
+        else
+            command();
+    };
     if (longRunning)
-        runOnWorker(command);
+        runOnWorker(recorded);
     else
-        command();
+        recorded();
+    if (app_.ws.settings.look != prefs_.look()) prefs_.setLook(app_.ws.settings.look);
     notes_.clear();
     for (const std::string& m : display_.takeStatusMessages()) notes_ << QString::fromStdString(m);
     refreshControlStates();
@@ -483,7 +498,9 @@ void MainWindow::onUndoRedo(bool undo) {
     if (busy_) return;
     const std::string name = undo ? app_.history.undoName() : app_.history.redoName();
     bool done = false;
-    runCommand(false, [&] { done = undo ? UndoEdit(app_) : RedoEdit(app_); });
+    runCommand(false, [&] { done = undo ? UndoEdit(app_) : RedoEdit(app_); }, false);
+    ShowSettings(app_.ws.settings, controls_);  // a setting's step puts the setting back
+    emit lookChanged();
     if (!done)
         status(undo ? QStringLiteral("Nothing to undo.") : QStringLiteral("Nothing to redo."));
     else
@@ -587,7 +604,9 @@ void MainWindow::openFiles(const QStringList& files) {
     // shown again at the end.
     const int first = app_.ws.settings.SourceFrame;
     const auto toFrame = [this](int frame) {
-        return frame == app_.ws.settings.SourceFrame || runCommand(false, [&] { SetSourceImageFrame(app_, frame); });
+        // Part of the opening, not a step of its own.
+        return frame == app_.ws.settings.SourceFrame ||
+               runCommand(false, [&] { SetSourceImageFrame(app_, frame); }, false);
     };
     int next = first, opened = 0;
     for (const QString& f : files) {

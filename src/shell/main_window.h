@@ -98,7 +98,8 @@ private:
     bool runFileCommand(const FileCommand& command, std::optional<std::filesystem::path> given = std::nullopt);
     // Runs a command; a long one on a worker, the window answering meanwhile
     // (see runOnWorker). False when another command was still running.
-    bool runCommand(bool longRunning, const std::function<void()>& command);
+    // A change of settings it makes is an undo step unless `settingStep` is false.
+    bool runCommand(bool longRunning, const std::function<void()>& command, bool settingStep = true);
     // While the worker runs only it touches the Workspace: the controls and
     // the menu items that would act on it are disabled, the views show copies.
     void runOnWorker(const std::function<void()>& command);

@@ -33,8 +33,9 @@ protected:
         t->app.views.RefreshFromSource();
         static_cast<QSpinBox*>(t->window.control(id::IterationLoop))->setValue(63);
         static_cast<QSpinBox*>(t->window.control(id::AmountOfFrames))->setValue(255);
-        t->window.refreshControlStates();
+        t->app.history.clear();  // the two settings steps
         t->app.history.markSaved();
+        t->window.refreshControlStates();
     }
 
     // Runs `during` once, on the window's thread, as soon as the Process has
