@@ -35,6 +35,7 @@
 #include "app/setting_steps.h"
 #include "shell/file_commands.h"
 #include "shell/load_first_message.h"
+#include "shell/mnemonics.h"
 #include "shell/control_help.h"
 #include "shell/control_values.h"
 #include "shell/file_kinds.h"
@@ -96,6 +97,8 @@ MainWindow::MainWindow(Application& app, WindowDisplay& display, UserPrompts& pr
     if (LookClashesOf(withRemembered).empty()) app_.ws.settings.look = remembered;
     buildMenu();
     buildLookMenu();
+    for (QAction* m : menuBar()->actions())
+        if (m->menu()) AssignMnemonics(m->menu());
     buildControls();
     connectHandlers();
     addStateRules();
@@ -280,8 +283,8 @@ void MainWindow::refreshControlStates() {
     const auto named = [](const char* verb, const std::string& name) {
         return name.empty() ? QString::fromUtf8(verb) : QStringLiteral("%1 %2").arg(verb, QString::fromStdString(name));
     };
-    undo_->setText(named("Undo", app_.history.undoName()));
-    redo_->setText(named("Redo", app_.history.redoName()));
+    undo_->setText(named("&Undo", app_.history.undoName()));
+    redo_->setText(named("&Redo", app_.history.redoName()));
 }
 
 QSpinBox* MainWindow::spin(int id) const { return static_cast<QSpinBox*>(controls_[id]); }

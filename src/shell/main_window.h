@@ -43,6 +43,7 @@ public:
     QAction* menuAction(MenuItem item) const { return actions_.at(static_cast<int>(item)); }
     QAction* undoAction() const { return undo_; }
     QAction* redoAction() const { return redo_; }
+    QAction* processAction() const { return process_; }  // F5, Ctrl+R
     QAction* zoomAction(int factor) const { return zoomActions_.at(factor - 1); }
     QAction* quickHelpAction() const { return quickHelp_; }
     QAction* aboutAction() const { return about_; }
@@ -122,6 +123,7 @@ private:
     QAction* saveColours_ = nullptr;
     QAction* undo_ = nullptr;
     QAction* redo_ = nullptr;
+    QAction* process_ = nullptr;
     std::array<QAction*, 3> zoomActions_{};
     QAction* quickHelp_ = nullptr;
     QAction* about_ = nullptr;

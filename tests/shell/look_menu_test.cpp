@@ -9,6 +9,7 @@
 
 #include "../support/temp_folder.h"
 #include "app/controls.h"
+#include "shell/mnemonics.h"
 #include "window_fixture.h"
 #include "c64_screen_parts.h"
 
@@ -21,7 +22,7 @@ QAction* lookAction(MainWindow& w, const QString& label) {
     for (QAction* menu : w.menuBar()->actions())
         if (menu->text() == "&Look")
             for (QAction* a : menu->menu()->actions())
-                if (a->text() == label) return a;
+                if (PlainText(a->text()) == label) return a;
     return nullptr;
 }
 
