@@ -7,6 +7,14 @@
 
 namespace vz {
 
+// Where a long command stands, for a line beside the progress bar
+// ("iteration 7 of 16, frame 120 of 255"); a count of 0 is not shown.
+struct WorkStep {
+    int iteration = 0, iterations = 0;
+    int frame = 0, frames = 0;
+    bool operator==(const WorkStep&) const = default;
+};
+
 class Display {
 public:
     virtual ~Display() = default;
@@ -18,6 +26,11 @@ public:
     // False where the pictures are never shown (a run without a window): the
     // C64 pictures are then painted only for a save.
     virtual bool showsPictures() const { return true; }
+    virtual void workStep(const WorkStep& step) { (void)step; }
+    // True once the user asked the running command to stop. The long loops
+    // (training passes, video frames) ask between steps and then return
+    // Status::cancellation(); the edit puts back what they changed.
+    virtual bool cancelRequested() const { return false; }
 };
 
 class NullDisplay final : public Display {

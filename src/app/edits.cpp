@@ -27,24 +27,39 @@ FrameRun FramesWrittenBy(const Workspace& ws, Edit edit) {
     }
 }
 
+namespace {
+void showAll(Application& app);
+}
+
 Status RecordEdit(Application& app, Edit edit, const std::function<Status()>& command) {
     WorkspaceSnapshot before = WorkspaceSnapshot::take(app.ws, FramesWrittenBy(app.ws, edit));
+    const std::uint64_t seed = app.randomSeed;
     const Status result = command();
+    if (result.cancelled) {
+        // Stopped half way: back to exactly where it started, the next run's
+        // random draws included, and no step to undo.
+        before.restore(app.ws);
+        app.randomSeed = seed;
+        showAll(app);
+        return result;
+    }
     if (!before.matches(app.ws)) app.history.push(std::string(EditName(edit)), std::move(before));
     return result;
 }
 
 namespace {
 
+void showAll(Application& app) {
+    for (int p = 0; p < kPictureCount; ++p)
+        if (p != int(PictureId::Banner)) app.display.pictureChanged(static_cast<PictureId>(p));
+}
+
 // Shows what was put back; pictures drawn under other settings are drawn
 // again from the restored frames and codebooks under today's.
 bool show(Application& app, UndoHistory::Result result) {
     switch (result) {
         case UndoHistory::Result::Nothing: return false;
-        case UndoHistory::Result::Restored:
-            for (int p = 0; p < kPictureCount; ++p)
-                if (p != int(PictureId::Banner)) app.display.pictureChanged(static_cast<PictureId>(p));
-            return true;
+        case UndoHistory::Result::Restored: showAll(app); return true;
         case UndoHistory::Result::RestoredUnderOtherSettings: {
             Views& v = app.views;
             for (BlockKind k : kAllBlockKinds) {

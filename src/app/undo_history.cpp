@@ -8,11 +8,16 @@ namespace {
 const std::string kNone;
 }
 
-void UndoHistory::push(std::string name, WorkspaceSnapshot before) {
+void UndoHistory::push(std::string name, WorkspaceSnapshot before, bool merge) {
+    const bool merged = merge && redo_.empty() && !undo_.empty() && undo_.back().merges && undo_.back().name == name;
     for (const Step& s : redo_) bytes_ -= s.state.bytes();
     redo_.clear();
+    if (merged) {
+        current_ = nextId_++;
+        return;
+    }
     bytes_ += before.bytes();
-    undo_.push_back({std::move(name), std::move(before), current_});
+    undo_.push_back({std::move(name), std::move(before), current_, merge});
     current_ = nextId_++;
     trim();
 }
@@ -33,12 +38,12 @@ UndoHistory::Result UndoHistory::move(std::deque<Step>& from, std::deque<Step>& 
     Step step = std::move(from.back());
     from.pop_back();
     // What is there now, over the same frames, is what the opposite move puts back.
-    WorkspaceSnapshot now = WorkspaceSnapshot::take(ws, step.state.frames());
+    WorkspaceSnapshot now = WorkspaceSnapshot::take(ws, step.state.frames(), step.state.kind());
     bytes += now.bytes();
     bytes -= step.state.bytes();
     const bool sameSettings = step.state.drawnUnderSameSettings(ws);
     step.state.restore(ws);
-    to.push_back({step.name, std::move(now), current});
+    to.push_back({step.name, std::move(now), current, step.merges});
     current = step.stateId;
     return sameSettings ? Result::Restored : Result::RestoredUnderOtherSettings;
 }

@@ -23,7 +23,11 @@ public:
 
     // `before` is the state a command started from; it becomes the newest undo
     // step and the redo steps are dropped.
-    void push(std::string name, WorkspaceSnapshot before);
+    // With `merge`, a step right after one of the same name that merges too
+    // adds none: the older one already goes back to before both.
+    void push(std::string name, WorkspaceSnapshot before, bool merge = false);
+    // Which state the Workspace is in: changes with every push, undo and redo.
+    std::uint64_t state() const { return current_; }
 
     bool canUndo() const { return !undo_.empty(); }
     bool canRedo() const { return !redo_.empty(); }
@@ -49,6 +53,7 @@ private:
         std::string name;
         WorkspaceSnapshot state;
         std::uint64_t stateId;  // which state the snapshot holds
+        bool merges = false;
     };
     void trim();
     static Result move(std::deque<Step>& from, std::deque<Step>& to, Workspace& ws, std::uint64_t& current,

@@ -13,8 +13,9 @@ FrameRun clipped(FrameRun run) {
 
 }  // namespace
 
-WorkspaceSnapshot WorkspaceSnapshot::take(const Workspace& ws, FrameRun frames) {
+WorkspaceSnapshot WorkspaceSnapshot::take(const Workspace& ws, FrameRun frames, Kind kind) {
     WorkspaceSnapshot s;
+    s.kind_ = kind;
     s.frames_ = clipped(frames);
     const Sample* first = ws.frame(s.frames_.first);
     s.frameSamples_.assign(first, first + std::size_t(s.frames_.count) * kFrameSlotSize);
@@ -30,6 +31,7 @@ void WorkspaceSnapshot::restore(Workspace& ws) const {
     std::copy(frameSamples_.begin(), frameSamples_.end(), ws.frame(frames_.first));
     ws.document() = document_;
     ws.marks() = marks_;
+    if (kind_ == WithSettings) ws.settings = settings_;
     // What was loaded, and which frames a video import read, belong to the
     // frames, not to the controls.
     ws.settings.SourceLoaded = settings_.SourceLoaded;
@@ -40,6 +42,7 @@ void WorkspaceSnapshot::restore(Workspace& ws) const {
 }
 
 bool WorkspaceSnapshot::drawnUnderSameSettings(const Workspace& ws) const {
+    if (kind_ == WithSettings) return true;  // restored with the settings they were drawn under
     const Settings& a = settings_;
     const Settings& b = ws.settings;
     return a.BlockMode == b.BlockMode && a.SourceFrame == b.SourceFrame && a.CodebookLimit == b.CodebookLimit &&

@@ -19,7 +19,9 @@ struct FrameRun {
 
 class WorkspaceSnapshot {
 public:
-    static WorkspaceSnapshot take(const Workspace& ws, FrameRun frames);
+    // A snapshot `WithSettings` puts every setting back as well (a setting's own step).
+    enum Kind { DocumentOnly, WithSettings };
+    static WorkspaceSnapshot take(const Workspace& ws, FrameRun frames, Kind kind = DocumentOnly);
 
     void restore(Workspace& ws) const;
     // False when a setting the views depend on (block mode, frame, codebook
@@ -31,10 +33,12 @@ public:
     // rest (a click that merely moved an outline changed no work).
     bool matches(const Workspace& ws) const;
     FrameRun frames() const { return frames_; }
+    Kind kind() const { return kind_; }
     std::size_t bytes() const;
 
 private:
     FrameRun frames_;
+    Kind kind_ = DocumentOnly;
     std::vector<Sample> frameSamples_;
     WorkspaceDocument document_;
     WorkspaceMarks marks_;

@@ -23,6 +23,7 @@
 #include "app/project/save_project.h"
 #include "cli/demo_picture.h"
 #include "cli/fitting_frame_count.h"
+#include "cli/interrupt.h"
 #include "cli/terminal_progress.h"
 #include "workspace/bmp_file.h"
 
@@ -121,9 +122,18 @@ SettingNames optionNames() {
     return n;
 }
 
+// Ctrl+C: the shell's code for a run ended by SIGINT.
+RunResult interrupted(int written = 0) {
+    return {130, written == 0 ? std::string("interrupted: no file was written")
+                              : "interrupted after writing " + std::to_string(written) + " file(s)"};
+}
+
 // A refused workload or setting is a usage error (2); a file that cannot be
 // read or written is 1.
-RunResult failed(const Status& st) { return {st.refused ? 2 : 1, st.message}; }
+RunResult failed(const Status& st) {
+    if (st.cancelled) return interrupted();
+    return {st.refused ? 2 : 1, st.message};
+}
 
 // A save's refusal names its option and file.
 RunResult refusedSave(const char* option, const std::string& file, const Status& st) {
@@ -187,6 +197,7 @@ RunResult run(const Options& o) {
     if (o.process && playerSaved) untrained = std::make_unique<Workspace>(app.ws);
     if (o.process)
         if (Status st = Process(app); !st) return failed(st);
+    if (Interrupted()) return interrupted();
 
     // Whether the frames fit in the C64's memory is known once they are trained;
     // a refusal then still comes before any file is written.
@@ -204,6 +215,7 @@ RunResult run(const Options& o) {
         if (Status st = animationRefusal(); !st) return refusedSave("--animation-prg", o.animationPrg, st);
     if (!o.d64.empty() && app.ws.settings.trainingFrameCount() > 1)
         if (Status st = animationRefusal(); !st) return refusedSave("--d64", o.d64, st);
+    if (Interrupted()) return interrupted();  // the fitting search above runs Process again
 
     steps.clear();
     // Each save is remembered as the project's last export of its kind.
@@ -246,8 +258,12 @@ RunResult run(const Options& o) {
              [syntax](Application& a, const std::string& f) { return SaveC64AssemblerSource(a, f, syntax); });
     withFile(o.saveProject, SaveProject);
 
-    for (const Step& step : steps)
+    int written = 0;
+    for (const Step& step : steps) {
+        if (Interrupted()) return interrupted(written);
         if (Status st = step(); !st) return failed(st);
+        ++written;
+    }
     return {};
 }
 

@@ -6,6 +6,7 @@
 
 #include "cli/cli_options.h"
 #include "cli/cli_run.h"
+#include "cli/interrupt.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
         case ParseOutcome::Run:
             break;
     }
+    CatchInterrupt();
     try {
         const RunResult result = run(parsed.options);
         if (result.exitCode != 0) std::fprintf(stderr, "vezozu-cli: %s\n", result.message.c_str());

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/display.h"
+#include "cli/interrupt.h"
 
 namespace vz::cli {
 
@@ -16,6 +17,7 @@ public:
     void progressChanged(int value) override;
     void statusMessage(const std::string& text) override;
     bool showsPictures() const override { return false; }
+    bool cancelRequested() const override { return Interrupted(); }
 
 private:
     bool enabled_;

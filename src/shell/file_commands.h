@@ -20,7 +20,7 @@ struct FileCommand {
     MenuItem item;
     FileDialogRequest dialog;
     std::function<Status(Application&, const std::filesystem::path&)> run;
-    bool long_running;  // keeps the window blocked with live progress while it runs
+    bool long_running;  // runs on a worker, with progress and Cancel, the window answering
     FileKind kind;      // which remembered folder the dialog opens in
     std::optional<Edit> edit = std::nullopt;  // opens: undoable as this
     QString suggestedSuffix = {};  // saves: appended to the opened picture's base name

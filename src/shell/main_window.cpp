@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
@@ -29,13 +30,18 @@
 #include "app/commands/process.h"
 #include "app/controls.h"
 #include "app/edits.h"
+#include "app/look_rules.h"
 #include "app/picking.h"
+#include "app/setting_steps.h"
 #include "shell/file_commands.h"
 #include "shell/load_first_message.h"
+#include "shell/mnemonics.h"
 #include "shell/control_help.h"
+#include "shell/control_values.h"
 #include "shell/file_kinds.h"
 #include "shell/picture_view.h"
 #include "shell/window_fit.h"
+#include "shell/worker_run.h"
 #include "shell/zoom_window.h"
 
 namespace vz::shell {
@@ -84,12 +90,20 @@ MainWindow::MainWindow(Application& app, WindowDisplay& display, UserPrompts& pr
     small.setPixelSize(11);
     small.setStretch(QFont::Condensed);
     setFont(small);
+    // The look chosen last, where it can act with the settings at start-up.
+    const LookSettings remembered = prefs_.look();
+    Settings withRemembered = app_.ws.settings;
+    withRemembered.look = remembered;
+    if (LookClashesOf(withRemembered).empty()) app_.ws.settings.look = remembered;
     buildMenu();
     buildLookMenu();
+    for (QAction* m : menuBar()->actions())
+        if (m->menu()) AssignMnemonics(m->menu());
     buildControls();
     connectHandlers();
     addStateRules();
     display_.attachStatusBar(statusBar());
+    buildWorkProgress();
     status(kFirstHint);
 
     // The layout is 1054 x 873 with the menu bar taken from its top; should
@@ -269,8 +283,8 @@ void MainWindow::refreshControlStates() {
     const auto named = [](const char* verb, const std::string& name) {
         return name.empty() ? QString::fromUtf8(verb) : QStringLiteral("%1 %2").arg(verb, QString::fromStdString(name));
     };
-    undo_->setText(named("Undo", app_.history.undoName()));
-    redo_->setText(named("Redo", app_.history.redoName()));
+    undo_->setText(named("&Undo", app_.history.undoName()));
+    redo_->setText(named("&Redo", app_.history.redoName()));
 }
 
 QSpinBox* MainWindow::spin(int id) const { return static_cast<QSpinBox*>(controls_[id]); }
@@ -329,20 +343,106 @@ void MainWindow::connectHandlers() {
     onCheck(id::HiresC64, SetHiresC64);
 }
 
-bool MainWindow::runCommand(bool longRunning, const std::function<void()>& command) {
-    if (busy_) return false;  // only repaints are let through while a command runs
-    busy_ = longRunning;
+bool MainWindow::runCommand(bool longRunning, const std::function<void()>& command, bool settingStep) {
+    if (busy_) return false;  // one command at a time
     (void)display_.takeStatusMessages();  // only what this command reports counts
-    command();
+    const std::function<void()> recorded = [&] {
+        if (settingStep)
+            RecordSettingChange(app_, command);
+        else
+            command();
+    };
+    if (longRunning)
+        runOnWorker(recorded);
+    else
+        recorded();
+    if (app_.ws.settings.look != prefs_.look()) prefs_.setLook(app_.ws.settings.look);
     notes_.clear();
     for (const std::string& m : display_.takeStatusMessages()) notes_ << QString::fromStdString(m);
-    busy_ = false;
     refreshControlStates();
-    if (closePending_) {
-        closePending_ = false;
-        close();
-    }
+    if (closeAfterWork_ != CloseAfterWork::No) QTimer::singleShot(0, this, [this] { closeAfterWork(); });
     return true;
+}
+
+void MainWindow::buildWorkProgress() {
+    workBox_ = new QWidget(this);
+    auto* row = new QHBoxLayout(workBox_);
+    row->setContentsMargins(0, 0, 0, 0);
+    workProgress_ = new QProgressBar(workBox_);
+    workProgress_->setRange(0, 256);
+    workProgress_->setTextVisible(true);
+    workProgress_->setMinimumWidth(300);
+    cancelButton_ = new QPushButton(QStringLiteral("&Cancel"), workBox_);
+    cancelButton_->setToolTip(QStringLiteral("Stop it and put the workspace back as it was (Escape)"));
+    row->addWidget(workProgress_);
+    row->addWidget(cancelButton_);
+    statusBar()->addPermanentWidget(workBox_);
+    workBox_->hide();
+    display_.attachProgressBar(workProgress_);
+
+    cancel_ = new QAction(QStringLiteral("Cancel"), this);
+    cancel_->setShortcut(QKeySequence(Qt::Key_Escape));
+    cancel_->setEnabled(false);
+    addAction(cancel_);
+    const auto stop = [this] {
+        if (!display_.working() || display_.cancelRequested()) return;
+        display_.requestCancel();
+        workProgress_->setFormat(QStringLiteral("stopping..."));
+    };
+    connect(cancel_, &QAction::triggered, this, stop);
+    connect(cancelButton_, &QPushButton::clicked, this, stop);
+}
+
+void MainWindow::runOnWorker(const std::function<void()>& command) {
+    busy_ = true;
+    // Every menu item that acts on the Workspace waits; the menus still open,
+    // and Exit, help and About answer.
+    std::vector<QAction*> held;
+    const std::function<void(const QList<QAction*>&)> hold = [&](const QList<QAction*>& actions) {
+        for (QAction* a : actions) {
+            if (a->menu()) {
+                hold(a->menu()->actions());
+                continue;
+            }
+            if (!a->isEnabled() || a == actions_[static_cast<int>(MenuItem::Exit)] || a == quickHelp_ || a == about_)
+                continue;
+            a->setEnabled(false);
+            held.push_back(a);
+        }
+    };
+    hold(menuBar()->actions());
+    client_->setEnabled(false);
+    display_.beginWork();
+    workProgress_->setFormat(QStringLiteral("working"));
+    workBox_->show();
+    cancel_->setEnabled(true);
+    const auto tick = [this] {
+        if (!display_.cancelRequested()) workProgress_->setFormat(display_.showProgress());
+    };
+    try {
+        RunOnWorker(command, tick, 100);
+    } catch (...) {
+        display_.endWork();
+        busy_ = false;
+        throw;
+    }
+    cancel_->setEnabled(false);
+    workBox_->hide();
+    display_.endWork();
+    client_->setEnabled(true);
+    for (QAction* a : held) a->setEnabled(true);
+    busy_ = false;
+}
+
+void MainWindow::closeAfterWork() {
+    const CloseAfterWork what = std::exchange(closeAfterWork_, CloseAfterWork::No);
+    if (what == CloseAfterWork::SaveThenClose && !runFileCommand(*FindFileCommand(MenuItem::SaveC64Program))) {
+        status(QStringLiteral("Not closed: nothing was saved."));
+        return;
+    }
+    closeAsked_ = true;
+    close();
+    closeAsked_ = false;
 }
 
 void MainWindow::status(const QString& text) { statusBar()->showMessage(text); }
@@ -380,6 +480,10 @@ void MainWindow::onProcess() {
         result = RunEdit(app_, Edit::Process, [&] { return Process(app_); });
     });
     if (!ran) return;
+    if (result.cancelled) {
+        status(QStringLiteral("Process stopped: the workspace is as it was before."));
+        return;
+    }
     if (!result) {
         prompts_.showError(QStringLiteral("Process"), QString::fromStdString(result.message));
         status(QStringLiteral("Process failed: %1").arg(QString::fromStdString(result.message)));
@@ -397,7 +501,9 @@ void MainWindow::onUndoRedo(bool undo) {
     if (busy_) return;
     const std::string name = undo ? app_.history.undoName() : app_.history.redoName();
     bool done = false;
-    runCommand(false, [&] { done = undo ? UndoEdit(app_) : RedoEdit(app_); });
+    runCommand(false, [&] { done = undo ? UndoEdit(app_) : RedoEdit(app_); }, false);
+    ShowSettings(app_.ws.settings, controls_);  // a setting's step puts the setting back
+    emit lookChanged();
     if (!done)
         status(undo ? QStringLiteral("Nothing to undo.") : QStringLiteral("Nothing to redo."));
     else
@@ -405,9 +511,12 @@ void MainWindow::onUndoRedo(bool undo) {
 }
 
 void MainWindow::onMenu(MenuItem item) {
+    if (item == MenuItem::Exit) {
+        close();
+        return;
+    }
     if (busy_) return;
     switch (item) {
-        case MenuItem::Exit: close(); return;
         case MenuItem::Credits:
             prompts_.showMessage(QStringLiteral("About"),
                                  QStringLiteral("VE Zozu - vector-quantised pictures and video for the C64. Free software under the GNU General Public License, version 3 or later (GPL-3.0-or-later), with no warranty."));
@@ -451,6 +560,12 @@ bool MainWindow::runFileCommand(const FileCommand& command, std::optional<std::f
     if (!ran) return false;
     const QStringList notes = notes_;
     const bool opensPicture = command.item == MenuItem::OpenBitmap || command.item == MenuItem::OpenAvi;
+    if (result.cancelled) {
+        status(command.isSave() ? QStringLiteral("%1 stopped: nothing was saved.").arg(menuLabel(command.item))
+                                : QStringLiteral("%1 stopped: the workspace is as it was before.")
+                                      .arg(menuLabel(command.item)));
+        return false;
+    }
     if (!result) {
         // A file that has gone, or cannot be read, has no place in "Open Recent".
         if (const QFileInfo gone(fileText(file)); opensPicture && (!gone.exists() || !gone.isReadable()))
@@ -492,7 +607,9 @@ void MainWindow::openFiles(const QStringList& files) {
     // shown again at the end.
     const int first = app_.ws.settings.SourceFrame;
     const auto toFrame = [this](int frame) {
-        return frame == app_.ws.settings.SourceFrame || runCommand(false, [&] { SetSourceImageFrame(app_, frame); });
+        // Part of the opening, not a step of its own.
+        return frame == app_.ws.settings.SourceFrame ||
+               runCommand(false, [&] { SetSourceImageFrame(app_, frame); }, false);
     };
     int next = first, opened = 0;
     for (const QString& f : files) {
@@ -529,13 +646,22 @@ bool MainWindow::mayDiscardChanges() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // A close request while a long command runs is honoured once it is done.
+    // A close request while a long command runs is answered at once: its work
+    // counts as a change. Discard stops it; Save lets it finish, then saves.
     if (busy_) {
-        closePending_ = true;
         event->ignore();
+        if (closeAfterWork_ != CloseAfterWork::No) return;  // asked already
+        switch (prompts_.askToSaveChanges()) {
+            case SaveChoice::Cancel: status(QStringLiteral("Not closed: the work goes on.")); return;
+            case SaveChoice::Discard:
+                closeAfterWork_ = CloseAfterWork::Close;
+                display_.requestCancel();
+                return;
+            case SaveChoice::Save: closeAfterWork_ = CloseAfterWork::SaveThenClose; return;
+        }
         return;
     }
-    if (!mayDiscardChanges()) {
+    if (!closeAsked_ && !mayDiscardChanges()) {
         event->ignore();
         status(QStringLiteral("Not closed: the changes are kept."));
         return;

@@ -20,6 +20,8 @@
 
 class QAction;
 class QMenu;
+class QProgressBar;
+class QPushButton;
 class QScrollArea;
 class QSettings;
 class QSpinBox;
@@ -41,6 +43,7 @@ public:
     QAction* menuAction(MenuItem item) const { return actions_.at(static_cast<int>(item)); }
     QAction* undoAction() const { return undo_; }
     QAction* redoAction() const { return redo_; }
+    QAction* processAction() const { return process_; }  // F5, Ctrl+R
     QAction* zoomAction(int factor) const { return zoomActions_.at(factor - 1); }
     QAction* quickHelpAction() const { return quickHelp_; }
     QAction* aboutAction() const { return about_; }
@@ -48,6 +51,10 @@ public:
     ZoomWindow* zoomWindow() const { return zoom_; }
     bool busy() const { return busy_; }
     QAction* saveColoursAction() const { return saveColours_; }
+    // Stops the long command that runs (Escape, the status bar's Cancel button).
+    QAction* cancelAction() const { return cancel_; }
+    QPushButton* cancelButton() const { return cancelButton_; }
+    QProgressBar* workProgress() const { return workProgress_; }
     QString statusText() const;
     // Menu bar, layout and status bar at their full size.
     QSize naturalSize() const;
@@ -90,9 +97,16 @@ private:
     void showZoom(int factor);
     // Runs a file command with the chosen (or given) file; true when it succeeded.
     bool runFileCommand(const FileCommand& command, std::optional<std::filesystem::path> given = std::nullopt);
-    // Runs a command; a long one keeps user input queued but lets repaints
-    // through. False when another command was still running.
-    bool runCommand(bool longRunning, const std::function<void()>& command);
+    // Runs a command; a long one on a worker, the window answering meanwhile
+    // (see runOnWorker). False when another command was still running.
+    // A change of settings it makes is an undo step unless `settingStep` is false.
+    bool runCommand(bool longRunning, const std::function<void()>& command, bool settingStep = true);
+    // While the worker runs only it touches the Workspace: the controls and
+    // the menu items that would act on it are disabled, the views show copies.
+    void runOnWorker(const std::function<void()>& command);
+    void buildWorkProgress();
+    // What a close request during a long command asked for, done once it ends.
+    void closeAfterWork();
     // False when the user chose to keep the window open.
     bool mayDiscardChanges();
     void status(const QString& text);
@@ -109,6 +123,7 @@ private:
     QAction* saveColours_ = nullptr;
     QAction* undo_ = nullptr;
     QAction* redo_ = nullptr;
+    QAction* process_ = nullptr;
     std::array<QAction*, 3> zoomActions_{};
     QAction* quickHelp_ = nullptr;
     QAction* about_ = nullptr;
@@ -117,8 +132,13 @@ private:
     ControlStates states_;
     QStringList notes_;   // the status messages the last command sent
     QString openedName_;  // base name of the picture or video opened last, for save suggestions
+    QAction* cancel_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+    QProgressBar* workProgress_ = nullptr;
+    QWidget* workBox_ = nullptr;  // the bar and the button, shown while a long command runs
     bool busy_ = false;
-    bool closePending_ = false;
+    enum class CloseAfterWork { No, Close, SaveThenClose } closeAfterWork_ = CloseAfterWork::No;
+    bool closeAsked_ = false;  // the close prompt has been answered: close without asking again
     enum class FrameFit { NotShown, Waiting, Done } frameFit_ = FrameFit::NotShown;
     // The message a menu item's status tip covers, shown again when the tip goes.
     struct CoveredMessage {

@@ -7,6 +7,7 @@
 #include "app/version.h"
 #include "shell/control_help.h"
 #include "shell/main_window.h"
+#include "shell/mnemonics.h"
 #include "shell/zoom_window.h"
 
 namespace vz::shell {
@@ -67,6 +68,10 @@ void MainWindow::buildEditAndViewMenus(QAction* before) {
     redo_ = edit->addAction(QStringLiteral("Redo"));
     redo_->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     connect(redo_, &QAction::triggered, this, [this] { onUndoRedo(false); });
+    process_ = edit->addAction(QStringLiteral("&Process"));
+    process_->setShortcuts({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)});
+    process_->setToolTip(QStringLiteral("Train the codebook and encode the frames, as the \"Process\" button does"));
+    connect(process_, &QAction::triggered, this, &MainWindow::onProcess);
 
     auto* view = new QMenu(QStringLiteral("&View"), this);
     menuBar()->insertMenu(before, view);
@@ -92,6 +97,7 @@ void MainWindow::rebuildRecentMenu() {
     if (files.isEmpty()) recent_->addAction(QStringLiteral("No recent files"))->setEnabled(false);
     QAction* clear = recent_->addAction(QStringLiteral("Clear Recent Files"));
     clear->setEnabled(!files.isEmpty());
+    AssignMnemonics(recent_);
     connect(clear, &QAction::triggered, this, [this] {
         prefs_.clearRecentFiles();
         rebuildRecentMenu();

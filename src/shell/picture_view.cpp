@@ -12,11 +12,18 @@ namespace vz::shell {
 // exactly QImage's RGBX8888, and the picture can be shown without copying.
 static_assert(std::endian::native == std::endian::little, "pictures are shown as RGBX8888 bytes");
 
-PictureView::PictureView(const Picture& picture, QWidget* parent) : QWidget(parent), picture_(picture) {
+bool FrozenView::paintFrozen() {
+    if (frozen_.isNull()) return false;
+    QPainter(this).drawPixmap(0, 0, frozen_);
+    return true;
+}
+
+PictureView::PictureView(const Picture& picture, QWidget* parent) : FrozenView(parent), picture_(picture) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void PictureView::paintEvent(QPaintEvent*) {
+    if (paintFrozen()) return;
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());
     if (picture_.empty()) return;

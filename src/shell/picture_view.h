@@ -1,13 +1,34 @@
 #pragma once
 // An image view: shows one picture of the Workspace at its natural size,
 // anchored top-left, and reports left clicks in its parent's coordinates.
+#include <QPixmap>
 #include <QWidget>
 
 #include "workspace/picture.h"
 
 namespace vz::shell {
 
-class PictureView final : public QWidget {
+// A widget that paints Workspace pictures. While a worker writes them it
+// paints the copy of itself it took before instead (freeze .. thaw).
+class FrozenView : public QWidget {
+public:
+    using QWidget::QWidget;
+    void freeze() { frozen_ = grab(); }
+    void thaw() {
+        frozen_ = {};
+        update();
+    }
+    bool frozen() const { return !frozen_.isNull(); }
+
+protected:
+    // Paints the copy and returns true while frozen.
+    bool paintFrozen();
+
+private:
+    QPixmap frozen_;
+};
+
+class PictureView final : public FrozenView {
     Q_OBJECT
 public:
     PictureView(const Picture& picture, QWidget* parent);

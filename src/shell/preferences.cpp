@@ -1,5 +1,8 @@
 #include "shell/preferences.h"
 
+#include <tuple>
+#include <type_traits>
+
 #include <QSettings>
 
 namespace vz::shell {
@@ -17,6 +20,23 @@ QString folderKey(FileKind kind) {
 }
 
 const QString kRecentKey = QStringLiteral("recentFiles");
+
+// Each part of the look, its key and how many values it has.
+template <typename Enum>
+struct LookPartKey {
+    const char* key;
+    Enum LookSettings::*member;
+    int count;
+};
+
+constexpr auto kLookKeys = std::make_tuple(
+    LookPartKey<DitherKind>{"look/dither", &LookSettings::dither, 5},
+    LookPartKey<TrainIn>{"look/trainIn", &LookSettings::trainIn, 2},
+    LookPartKey<CellColours>{"look/cellColours", &LookSettings::cellColours, 2},
+    LookPartKey<FitKind>{"look/fit", &LookSettings::fit, 3},
+    LookPartKey<LevelsKind>{"look/levels", &LookSettings::levels, 2},
+    LookPartKey<SharedGreys>{"look/greys", &LookSettings::greys, 2},
+    LookPartKey<Interlace>{"look/interlace", &LookSettings::interlace, 2});
 
 }  // namespace
 
@@ -49,6 +69,34 @@ void Preferences::removeRecentFile(const QString& file) {
 
 void Preferences::clearRecentFiles() {
     if (settings_) settings_->remove(kRecentKey);
+}
+
+}  // namespace vz::shell
+
+namespace vz::shell {
+
+LookSettings Preferences::look() const {
+    LookSettings look;
+    if (!settings_) return look;
+    bool valid = true;
+    std::apply(
+        [&](const auto&... part) {
+            const auto read = [&](const auto& p) {
+                bool ok = false;
+                const int v = settings_->value(QString::fromLatin1(p.key), 0).toInt(&ok);
+                if (!ok || v < 0 || v >= p.count) valid = false;
+                else look.*p.member = static_cast<std::remove_reference_t<decltype(look.*p.member)>>(v);
+            };
+            (read(part), ...);
+        },
+        kLookKeys);
+    return valid ? look : LookSettings{};
+}
+
+void Preferences::setLook(const LookSettings& look) {
+    if (!settings_) return;
+    std::apply([&](const auto&... part) { (settings_->setValue(QString::fromLatin1(part.key), int(look.*part.member)), ...); },
+               kLookKeys);
 }
 
 }  // namespace vz::shell

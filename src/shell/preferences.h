@@ -1,9 +1,11 @@
 #pragma once
 // What the window remembers between runs (QSettings): the last folder per kind
-// of file and the ten files opened last. Without a QSettings object nothing is
+// of file, the ten files opened last and the look (its greys included). Without a QSettings object nothing is
 // remembered.
 #include <QString>
 #include <QStringList>
+
+#include "workspace/look_settings.h"
 
 class QSettings;
 
@@ -24,6 +26,10 @@ public:
     void addRecentFile(const QString& file);
     void removeRecentFile(const QString& file);
     void clearRecentFiles();
+
+    // The look chosen last; a stored value out of range counts as the classic one.
+    LookSettings look() const;
+    void setLook(const LookSettings& look);
 
 private:
     QSettings* settings_;

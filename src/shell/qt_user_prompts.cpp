@@ -1,5 +1,6 @@
 #include "shell/qt_user_prompts.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -33,13 +34,21 @@ void QtUserPrompts::showError(const QString& file, const QString& reason) {
     QMessageBox::warning(parent_, QStringLiteral("VE Zozu"), QStringLiteral("%1\n\n%2").arg(file, reason));
 }
 
+std::unique_ptr<QMessageBox> SaveChangesBox(QWidget* parent) {
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, QStringLiteral("VE Zozu"),
+                                             QStringLiteral("The workspace has changed since it was last saved."),
+                                             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box->setInformativeText(QStringLiteral("Save it as a C64 program before closing?"));
+    box->setDefaultButton(QMessageBox::Save);
+    box->button(QMessageBox::Save)->setText(QStringLiteral("&Save"));
+    box->button(QMessageBox::Discard)->setText(QStringLiteral("&Discard"));
+    box->button(QMessageBox::Cancel)->setText(QStringLiteral("&Cancel"));
+    return box;
+}
+
 SaveChoice QtUserPrompts::askToSaveChanges() {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("VE Zozu"),
-                    QStringLiteral("The workspace has changed since it was last saved."),
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent_);
-    box.setInformativeText(QStringLiteral("Save it as a C64 program before closing?"));
-    box.setDefaultButton(QMessageBox::Save);
-    switch (box.exec()) {
+    const std::unique_ptr<QMessageBox> box = SaveChangesBox(parent_);
+    switch (box->exec()) {
         case QMessageBox::Save: return SaveChoice::Save;
         case QMessageBox::Discard: return SaveChoice::Discard;
         default: return SaveChoice::Cancel;

@@ -1,11 +1,17 @@
 #pragma once
 // The real dialogs: QFileDialog opening in the remembered folder (or the
 // working directory) with the suggested name, and QMessageBox.
+#include <memory>
+
+#include <QMessageBox>
 #include <QWidget>
 
 #include "shell/user_prompts.h"
 
 namespace vz::shell {
+
+// The close prompt: Save, Discard and Cancel, each with its Alt+letter.
+std::unique_ptr<QMessageBox> SaveChangesBox(QWidget* parent);
 
 class QtUserPrompts final : public UserPrompts {
 public:

@@ -9,7 +9,7 @@
 
 namespace vz::shell {
 
-ZoomedPictures::ZoomedPictures(const Workspace& ws, QWidget* parent) : QWidget(parent), ws_(ws) { setFactor(2); }
+ZoomedPictures::ZoomedPictures(const Workspace& ws, QWidget* parent) : FrozenView(parent), ws_(ws) { setFactor(2); }
 
 void ZoomedPictures::setFactor(int factor) {
     factor_ = std::clamp(factor, 1, 3);
@@ -35,6 +35,7 @@ QRect ZoomedPictures::placeOf(PictureId id) const {
 }
 
 void ZoomedPictures::paintEvent(QPaintEvent*) {
+    if (paintFrozen()) return;
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());
     for (PictureId id : kShown) {

@@ -3,13 +3,14 @@
 // (pixels repeated, nothing smoothed), for small screens and close looks.
 #include <QWidget>
 
+#include "shell/picture_view.h"
 #include "workspace/workspace.h"
 
 class QScrollArea;
 
 namespace vz::shell {
 
-class ZoomedPictures final : public QWidget {
+class ZoomedPictures final : public FrozenView {
 public:
     static constexpr PictureId kShown[] = {PictureId::C64, PictureId::C64Codebook8x8, PictureId::C64Codebook16x16,
                                            PictureId::Codebook8x8, PictureId::Codebook16x16,

@@ -105,7 +105,9 @@ void expectViewShowsTheScreen(const C64Screen& shown, ColourLook mode, PaletteKi
     for (int n = 0; n < 1000; ++n) {
         Glyph g{};
         std::copy_n(shown.charset.begin() + 8 * shown.codes[n], 8, g.begin());
-        if (mode == ColourLook::Hires) ASSERT_LT(shown.colourRam[n], 16);
+        if (mode == ColourLook::Hires) {
+            ASSERT_LT(shown.colourRam[n], 16);
+        }
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x) {
                 const int c = look::colour::PixelColour(g, x, y, shown.colourRam[n], r, mode);

@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, WindowUndo, ::testing::ValuesIn(kWindowEdits)
 
 TEST(WindowUndoMenu, NamesTheStepAndSaysWhenThereIsNothingLeft) {
     auto t = std::make_unique<WindowUnderTest>();
-    EXPECT_EQ(t->window.undoAction()->text(), "Undo");
+    EXPECT_EQ(t->window.undoAction()->text(), "&Undo");
     static_cast<QPushButton*>(t->window.control(51))->click();  // changes nothing on a black start
     static_cast<QPushButton*>(t->window.control(35))->click();  // nor does clearing a black codebook
     EXPECT_FALSE(t->window.undoAction()->isEnabled());
@@ -168,11 +168,11 @@ TEST(WindowUndoMenu, NamesTheStepAndSaysWhenThereIsNothingLeft) {
     t->ws.codebook(BlockKind::Char8x8)[0] = 9;
     t->window.refreshControlStates();
     static_cast<QPushButton*>(t->window.control(35))->click();
-    EXPECT_EQ(t->window.undoAction()->text(), "Undo Clear Codebook");
+    EXPECT_EQ(t->window.undoAction()->text(), "&Undo Clear Codebook");
     Press(*t, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(t->ws.codebook(BlockKind::Char8x8)[0], 9);
-    EXPECT_EQ(t->window.redoAction()->text(), "Redo Clear Codebook");
-    EXPECT_EQ(t->window.undoAction()->text(), "Undo");
+    EXPECT_EQ(t->window.redoAction()->text(), "&Redo Clear Codebook");
+    EXPECT_EQ(t->window.undoAction()->text(), "&Undo");
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 
 #include "shell/banner.h"
 #include "shell/picture_view.h"
+#include "shell/mnemonics.h"
 #include "window_fixture.h"
 
 namespace vz::shell::testing {
@@ -271,7 +272,7 @@ TEST_F(Controls, MenusHoldTheirItemsInOrderWithMnemonicsAndStandardKeys) {
         for (QAction* a : menu->menu()->actions()) {
             EXPECT_FALSE(a->isSeparator());
             EXPECT_FALSE(a->isCheckable());
-            out.push_back({a->text(), a->shortcut()});
+            out.push_back({PlainText(a->text()), a->shortcut()});  // the mnemonics: keys_test.cpp
         }
         return out;
     };
@@ -288,7 +289,7 @@ TEST_F(Controls, MenusHoldTheirItemsInOrderWithMnemonicsAndStandardKeys) {
                            {"Open AVI", none},
                            {"Open Codebook 8x8", none},
                            {"Open Codebook 16x16", none},
-                           {"Open &Recent", none},
+                           {"Open Recent", none},
                            {"Save Converted Bitmap", none},
                            {"Save Codebook 8x8", none},
                            {"Save Codebook 16x16", none},
@@ -300,7 +301,9 @@ TEST_F(Controls, MenusHoldTheirItemsInOrderWithMnemonicsAndStandardKeys) {
                            {"Save C64 Animation", none},
                            {"Save C64 Disk Image", none},
                            {"Exit", QKeySequence("Ctrl+Q")}});
-    expectItems(menus[1], {{"Undo", QKeySequence("Ctrl+Z")}, {"Redo", QKeySequence("Ctrl+Shift+Z")}});
+    expectItems(menus[1], {{"Undo", QKeySequence("Ctrl+Z")},
+                           {"Redo", QKeySequence("Ctrl+Shift+Z")},
+                           {"Process", QKeySequence("F5")}});
     expectItems(menus[2], {{"Zoom 1x", QKeySequence("Ctrl+1")},
                            {"Zoom 2x", QKeySequence("Ctrl+2")},
                            {"Zoom 3x", QKeySequence("Ctrl+3")}});

@@ -377,27 +377,5 @@ TEST_F(Window, ExitAndTheCloseBoxCloseTheWindowWithoutTouchingAnything) {
     EXPECT_FALSE(other->window.isVisible());
 }
 
-TEST_F(Window, ProcessRepaintsWhileRunningAndHoldsACloseRequestUntilDone) {
-    Prepare(*t);
-    t->ws.settings.SourceLoaded = 1;
-    t->window.refreshControlStates();
-    SetInitMethod(t->app, 3);  // pair reduction, then a few passes: long enough to repaint
-    SetIterationLoop(t->app, 4);
-    bool closedWhileBusy = false, sawBusy = false;
-    // The close request below is delivered by a repaint flush during Process.
-    QTest::qWait(2 * WindowDisplay::kRepaintIntervalMs);  // the first change in Process lets repaints through
-    const int flushesBefore = t->display.flushCount();
-    QTimer::singleShot(0, &t->window, [&] {
-        sawBusy = t->window.busy();
-        t->window.close();
-        closedWhileBusy = t->window.isVisible() && t->window.busy();
-    });
-    ControlAs<QPushButton>(*t, 7)->click();
-    EXPECT_GT(t->display.flushCount(), flushesBefore);
-    EXPECT_TRUE(sawBusy);
-    EXPECT_TRUE(closedWhileBusy);
-    EXPECT_FALSE(t->window.isVisible());  // closed once Process returned
-}
-
 }  // namespace
 }  // namespace vz::shell::testing

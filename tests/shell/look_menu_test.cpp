@@ -10,6 +10,7 @@
 #include "../support/temp_folder.h"
 #include "app/controls.h"
 #include "app/look_choices.h"
+#include "shell/mnemonics.h"
 #include "window_fixture.h"
 #include "c64_screen_parts.h"
 
@@ -22,7 +23,7 @@ QAction* lookAction(MainWindow& w, const QString& label) {
     for (QAction* menu : w.menuBar()->actions())
         if (menu->text() == "&Look")
             for (QAction* a : menu->menu()->actions())
-                if (a->text() == label) return a;
+                if (PlainText(a->text()) == label) return a;
     return nullptr;
 }
 
@@ -81,7 +82,7 @@ TEST(LookMenu, ItemsAreTheTableOfLookChoicesInOrder) {
     for (QAction* menu : t->window.menuBar()->actions())
         if (menu->text() == "&Look")
             for (QAction* a : menu->menu()->actions()) {
-                shown << (a->isSeparator() ? QString() : a->text());
+                shown << (a->isSeparator() ? QString() : shell::PlainText(a->text()));
                 if (!a->isSeparator()) items.push_back(a);
             }
     EXPECT_EQ(shown, expected);

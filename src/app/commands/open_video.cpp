@@ -45,6 +45,7 @@ private:
 struct Imported {
     int stored = 0;
     bool timedOut = false;
+    bool cancelled = false;
 };
 
 // Decodes up to `positions` positions, until the stream ends, into
@@ -61,6 +62,11 @@ Imported ImportFrames(Application& app, ModuleVideoReader& reader, int positions
     const bool fitted = look.fit != FitKind::Cut;
     const int readWidth = fitted ? kMaxFittedSide : kFrameWidth, readHeight = fitted ? kMaxFittedSide : kFrameHeight;
     for (int k = 0; k < positions; ++k) {
+        if (app.display.cancelRequested()) {
+            result.cancelled = true;
+            break;
+        }
+        app.display.workStep({0, 0, k + 1, expected});
         const VideoReader::Step step = reader.next(frame, readWidth, readHeight);
         if (step == VideoReader::Step::End) break;
         if (step == VideoReader::Step::TimedOut) {
@@ -134,6 +140,10 @@ Status OpenVideoWithLimits(Application& app, const std::filesystem::path& file, 
         if (imported.timedOut) {
             undo.restore(app);
             return failed(why);
+        }
+        if (imported.cancelled) {
+            undo.restore(app);
+            return Status::cancellation();
         }
     }  // the file and decoder are released here, before the refresh
 

@@ -121,6 +121,7 @@ Status Process(Application& app) {
     // has changed.
     if (Status st = ProcessRefusal(app); !st) return st;
     if (Status st = createInitialCodebook(app, kind); !st) return st;
+    if (app.display.cancelRequested()) return Status::cancellation();
     app.views.MarkSelectedCodeword(kind);
 
     const int iterations = s.IterationCount;
@@ -133,6 +134,8 @@ Status Process(Application& app) {
         const int step = 255 / iterations;
         std::vector<int> choices;  // each block's nearest codeword in the last pass
         for (int i = 0; i < iterations; ++i) {
+            if (app.display.cancelRequested()) return Status::cancellation();
+            app.display.workStep({i + 1, iterations, 0, 0});
             app.views.progress(i * step);
             if (s.ClusteringMethod == ClusteringMethod::DirectCentroid) DirectCentroidPass(ws, kind, blocks, &choices);
             if (s.ClusteringMethod == ClusteringMethod::HoardAndMerge) HoardPass(ws, kind, blocks, &choices);
@@ -140,6 +143,7 @@ Status Process(Application& app) {
         }
     }
     app.views.progress(0);
+    if (app.display.cancelRequested()) return Status::cancellation();
 
     EncodeFrame(ws, kind);
     app.views.MarkSelectedCodeword(kind);
