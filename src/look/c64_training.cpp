@@ -172,6 +172,20 @@ struct Target {
     unsigned allowed = ~0u;  // the variable greys the cell may take, a bit per option
 };
 
+// The 3x3 box sums over a cell's window of a 12x12 patch around it (the
+// cell's 8x8 two pixels in from each side).
+using Patch = std::array<std::array<int, kWindow + 2>, kWindow + 2>;
+using WindowSums = std::array<std::array<int, kWindow>, kWindow>;
+WindowSums windowSums(const Patch& a) {
+    std::array<std::array<int, kWindow>, kWindow + 2> rows;
+    for (int y = 0; y < kWindow + 2; ++y)
+        for (int x = 0; x < kWindow; ++x) rows[y][x] = a[y][x] + a[y][x + 1] + a[y][x + 2];
+    WindowSums out;
+    for (int y = 0; y < kWindow; ++y)
+        for (int x = 0; x < kWindow; ++x) out[y][x] = rows[y][x] + rows[y + 1][x] + rows[y + 2][x];
+    return out;
+}
+
 // `screen` in the eye's units.
 Target cellTarget(const Source& source, const GreyFrame& screen, int cell) {
     const std::vector<int>& sourceSums = source.sums;
@@ -179,6 +193,15 @@ Target cellTarget(const Source& source, const GreyFrame& screen, int cell) {
     t.weight = source.weight[cell];
     t.allowed = source.allowed[cell];
     const int x0 = cellX(cell), y0 = cellY(cell);
+    // The screen's pixels around the cell: none inside it or beyond the picture.
+    Patch around{};
+    for (int ry = 0; ry < kWindow + 2; ++ry)
+        for (int rx = 0; rx < kWindow + 2; ++rx) {
+            const int px = x0 + rx - 2, py = y0 + ry - 2;
+            const bool own = rx >= 2 && rx < 10 && ry >= 2 && ry < 10;
+            if (!own && px >= 0 && px < W && py >= 0 && py < H) around[ry][rx] = screen[py * W + px];
+        }
+    const WindowSums notOwn = windowSums(around);
     for (int qy = -1; qy <= 8; ++qy)
         for (int qx = -1; qx <= 8; ++qx) {
             const int px = x0 + qx, py = y0 + qy;
@@ -186,16 +209,7 @@ Target cellTarget(const Source& source, const GreyFrame& screen, int cell) {
                 t.outside[t.outsideCount++] = static_cast<std::uint8_t>(windowIndex(qx, qy));
                 continue;
             }
-            int notOwn = 0;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int cx = qx + dx, cy = qy + dy;
-                    if (cx >= 0 && cx < 8 && cy >= 0 && cy < 8) continue;
-                    const int sx = x0 + cx, sy = y0 + cy;
-                    if (sx < 0 || sx >= W || sy < 0 || sy >= H) continue;
-                    notOwn += screen[sy * W + sx];
-                }
-            t.u[windowIndex(qx, qy)] = static_cast<std::int16_t>(sourceSums[py * W + px] - notOwn);
+            t.u[windowIndex(qx, qy)] = static_cast<std::int16_t>(sourceSums[py * W + px] - notOwn[qy + 1][qx + 1]);
         }
     return t;
 }
@@ -209,25 +223,25 @@ struct Blurred {
 };
 
 Blurred blurCharacter(const Character& ch, const CharacterModel& m) {
+    Patch fixed{}, variable{};
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const int code = ch.code[y * 8 + x];
+            if (code == m.variableCode) variable[y + 2][x + 2] = 1;
+            else fixed[y + 2][x + 2] = m.fixedLevel[code];
+        }
+    const WindowSums p = windowSums(fixed), q = windowSums(variable);
     Blurred b;
-    for (int y = -1; y <= 8; ++y)
-        for (int x = -1; x <= 8; ++x) {
-            int p = 0, q = 0;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int cx = x + dx, cy = y + dy;
-                    if (cx < 0 || cx >= 8 || cy < 0 || cy >= 8) continue;
-                    const int code = ch.code[cy * 8 + cx];
-                    if (code == m.variableCode) ++q;
-                    else p += m.fixedLevel[code];
-                }
-            b.p[windowIndex(x, y)] = static_cast<std::int16_t>(p);
-            b.q[windowIndex(x, y)] = static_cast<std::int16_t>(q);
-            b.pp += p * p;
-            b.pq += p * q;
-            b.qq += q * q;
-            b.sp += p;
-            b.sq += q;
+    for (int y = 0; y < kWindow; ++y)
+        for (int x = 0; x < kWindow; ++x) {
+            const int k = y * kWindow + x;
+            b.p[k] = static_cast<std::int16_t>(p[y][x]);
+            b.q[k] = static_cast<std::int16_t>(q[y][x]);
+            b.pp += p[y][x] * p[y][x];
+            b.pq += p[y][x] * q[y][x];
+            b.qq += q[y][x] * q[y][x];
+            b.sp += p[y][x];
+            b.sq += q[y][x];
         }
     return b;
 }
