@@ -168,6 +168,7 @@ struct Target {
     std::array<std::int16_t, simd::kEyeVectorLength> u{};  // zero past the window
     std::array<std::uint8_t, 20> outside{};  // window pixels beyond the picture's edge
     int outsideCount = 0;
+    int su = 0;             // sum of u over the window
     double weight = 1;      // how much the eye's error counts here
     unsigned allowed = ~0u;  // the variable greys the cell may take, a bit per option
 };
@@ -210,6 +211,7 @@ Target cellTarget(const Source& source, const GreyFrame& screen, int cell) {
                 continue;
             }
             t.u[windowIndex(qx, qy)] = static_cast<std::int16_t>(sourceSums[py * W + px] - notOwn[qy + 1][qx + 1]);
+            t.su += t.u[windowIndex(qx, qy)];
         }
     return t;
 }
@@ -246,6 +248,15 @@ Blurred blurCharacter(const Character& ch, const CharacterModel& m) {
     return b;
 }
 
+// The part of a window's error that only moves its mean counts less: the eye
+// (and SSIM) forgive a slightly wrong brightness far more than a texture the
+// source does not have. kMeanDiscount / kDiscountScale of the squared mean
+// error (times the window's pixels) is taken off.
+constexpr long long kDiscountScale = 16;
+// (Measured on photos: a quarter gains SSIM at no cost in PSNR; a half
+// gains more SSIM and loses PSNR.)
+constexpr long long kMeanDiscount = 4;
+
 struct Best {
     CellChoice choice;
     long long error = std::numeric_limits<long long>::max();
@@ -259,15 +270,18 @@ void consider(Best& best, const Blurred& b, int c, const Target& t, const Eye& e
     int puInt = 0, quInt = 0;
     kernels.windowDots(b.p.data(), b.q.data(), t.u.data(), &puInt, &quInt);
     const long long pu = puInt, qu = quInt;
-    long long pp = b.pp, pq = b.pq, qq = b.qq;
+    long long pp = b.pp, pq = b.pq, qq = b.qq, sp = b.sp, sq = b.sq;
     for (int i = 0; i < t.outsideCount; ++i) {
         const int k = t.outside[i];
         pp -= b.p[k] * b.p[k], pq -= b.p[k] * b.q[k], qq -= b.q[k] * b.q[k];
+        sp -= b.p[k], sq -= b.q[k];
     }
+    const long long n = kWindowPixels - t.outsideCount;
     for (std::size_t o = 0; o < m.options.size(); ++o) {
         if (!(t.allowed >> o & 1)) continue;
         const long long x = m.options[o];
-        const long long e = pp + 2 * x * pq + x * x * qq - 2 * pu - 2 * x * qu;
+        const long long d = sp + x * sq - t.su;
+        const long long e = pp + 2 * x * pq + x * x * qq - 2 * pu - 2 * x * qu - kMeanDiscount * d * d / (kDiscountScale * n);
         if (e < best.error) best = {{c, eye.greys[o]}, e};
     }
 }
@@ -283,8 +297,7 @@ long long selfEnergy(const Target& t);
 Best bestChoice(const std::vector<Blurred>& chars, const Target& t, const Eye& eye, int hint = -1) {
     const CharacterModel& m = eye.m;
     const long long self = selfEnergy(t);
-    long long su = 0;
-    for (int v : t.u) su += v;
+    const long long su = t.su;
     const int n = kWindowPixels - t.outsideCount;
     Best best;
     long long bound = std::numeric_limits<long long>::max();
@@ -306,8 +319,12 @@ Best bestChoice(const std::vector<Blurred>& chars, const Target& t, const Eye& e
         const long long limit = std::min(bound, best.error == std::numeric_limits<long long>::max()
                                                     ? std::numeric_limits<long long>::max()
                                                     : best.error + self);
-        // lowest / n > limit, without the division.
-        if (limit < std::numeric_limits<long long>::max() / n && lowest > limit * n) continue;
+        // (1 - discount) lowest / n > limit, without the division (and with a
+        // margin of one for the rounding of the discount).
+        const long long keep = kDiscountScale - kMeanDiscount;
+        if (limit < std::numeric_limits<long long>::max() / (n * kDiscountScale) - 1 &&
+            lowest * keep > (limit + 1) * n * kDiscountScale)
+            continue;
         consider(best, b, c, t, eye);
     }
     return best;
@@ -333,7 +350,14 @@ void refineCharacter(Character& ch, const std::vector<const Target*>& targets, c
         for (int k = 0; k < kWindowPixels; ++k)
             residual[i][k] = inside[i][k] ? b.p[k] + variables[i] * b.q[k] - targets[i]->u[k] : 0;
     }
-    std::vector<long long> g(n), f2(n);
+    std::vector<long long> g(n), f2(n), sums(n), foot(n);
+    std::vector<double> discount(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        long long sum = 0;
+        for (int k = 0; k < kWindowPixels; ++k) sum += residual[i][k];
+        sums[i] = sum;
+        discount[i] = double(kMeanDiscount) / (kDiscountScale * (kWindowPixels - targets[i]->outsideCount));
+    }
     for (int sweep = 0; sweep < 2; ++sweep)
         for (int y = 0; y < 8; ++y)
             for (int x0 = 0; x0 < 8; x0 += m.unitWidth) {
@@ -347,11 +371,12 @@ void refineCharacter(Character& ch, const std::vector<const Target*>& targets, c
                         ff[taps++] = f;
                     }
                 for (std::size_t i = 0; i < n; ++i) {
-                    long long s = 0, sq = 0;
+                    long long s = 0, sq = 0, f = 0;
                     for (int t = 0; t < taps; ++t)
-                        if (inside[i][fq[t]]) s += (long long)residual[i][fq[t]] * ff[t], sq += ff[t] * ff[t];
+                        if (inside[i][fq[t]]) s += (long long)residual[i][fq[t]] * ff[t], sq += ff[t] * ff[t], f += ff[t];
                     g[i] = s;
                     f2[i] = sq;
+                    foot[i] = f;
                 }
                 const int k0 = ch.code[y * 8 + x0];
                 int bestCode = k0;
@@ -361,13 +386,16 @@ void refineCharacter(Character& ch, const std::vector<const Target*>& targets, c
                     double delta = 0;
                     for (std::size_t i = 0; i < n; ++i) {
                         const long long dv = m.level(k1, variables[i]) - m.level(k0, variables[i]);
-                        delta += targets[i]->weight * double(2 * dv * g[i] + dv * dv * f2[i]);
+                        const long long ds = dv * foot[i];
+                        delta += targets[i]->weight * (double(2 * dv * g[i] + dv * dv * f2[i]) -
+                                                       discount[i] * double(2 * sums[i] * ds + ds * ds));
                     }
                     if (delta < bestDelta) bestDelta = delta, bestCode = k1;
                 }
                 if (bestCode == k0) continue;
                 for (std::size_t i = 0; i < n; ++i) {
                     const int dv = m.level(bestCode, variables[i]) - m.level(k0, variables[i]);
+                    sums[i] += dv * foot[i];
                     for (int t = 0; t < taps; ++t)
                         if (inside[i][fq[t]]) residual[i][fq[t]] += ff[t] * dv;
                 }
@@ -414,13 +442,13 @@ Character CellCodes(const GreyFrame& reduced, int cell, const CharacterModel& m)
 }
 
 std::vector<Character> TrainC64Characters(const std::vector<GreyFrame>& frames, const std::vector<GreyFrame>& reduced,
-                                          const CharacterModel& m, int count, int maxCells) {
+                                          const CharacterModel& m, int count, int maxCells, int passes) {
     return TrainC64Characters(int(frames.size()), [&](int f) { return FramePair{frames[f], reduced[f]}; }, m, count,
-                              maxCells);
+                              maxCells, passes);
 }
 
 std::vector<Character> TrainC64Characters(int frameCount, const std::function<FramePair(int)>& frameAt,
-                                          const CharacterModel& model, int count, int maxCells) {
+                                          const CharacterModel& model, int count, int maxCells, int passes) {
     const Eye eye = eyeOf(model);
     const CharacterModel& m = eye.m;
     const int total = frameCount * kCells;
@@ -480,7 +508,7 @@ std::vector<Character> TrainC64Characters(int frameCount, const std::function<Fr
     while (int(chars.size()) < count) chars.push_back(chars.back()), blurred.push_back(blurred.back());
 
     std::vector<Best> assigned(used);
-    for (int pass = 0; pass < 8; ++pass) {
+    for (int pass = 0; pass < passes; ++pass) {
         ParallelFor(used, 32, threads, [&](int begin, int end) {
             for (int i = begin; i < end; ++i)
                 assigned[i] = bestChoice(blurred, targets[i], eye, pass == 0 ? -1 : assigned[i].choice.character);

@@ -15,6 +15,9 @@ namespace vz::look {
 namespace {
 
 constexpr int kPolishRounds = 6;
+// The polish that follows refines the characters against the screen itself:
+// more passes of the training alone change the result by hundredths of a dB.
+constexpr int kPicturePasses = 3;
 
 GreyFrame frameOf(const Sample* samples) { return GreyFrame(samples, samples + kFrameSamples); }
 
@@ -77,7 +80,7 @@ void trainedScreen(const C64ScreenInputs& in, const Settings& s, const DitherMat
     const CharacterModel m = ModelFor(s, out.greys);
     const GreyFrame frame = frameOf(in.source.data());
     const GreyFrame reduced = reduceFrame(in.source.data(), s, dm.m4x4, out.greys);
-    std::vector<Character> chars = TrainC64Characters({frame}, {reduced}, m, characterCount(s));
+    std::vector<Character> chars = TrainC64Characters({frame}, {reduced}, m, characterCount(s), 6000, kPicturePasses);
     std::vector<CellChoice> cells = MatchC64Cells(frame, reduced, chars, m);
     PolishC64Screen(frame, chars, cells, m, kPolishRounds);
     chars.resize(kCodewordCount);  // the unused characters: all code 0
@@ -183,8 +186,12 @@ std::vector<Sample> ReduceForTraining(const Sample* frame, const Settings& s, co
         for (int y = y0; y < y0 + 8; ++y)
             for (int x = x0; x < x0 + 8; ++x) {
                 const int i = y * kFrameWidth + x;
-                eb += (withBlack[i] - want[i]) * (withBlack[i] - want[i]);
-                ew += (withWhite[i] - want[i]) * (withWhite[i] - want[i]);
+                // Judged in the greys the eye sees: in light, the bright
+                // pixels of a dark cell would outweigh all its dark ones.
+                const double g = dither::GreyOfLight(want[i] / 9), b = dither::GreyOfLight(withBlack[i] / 9) - g,
+                             w = dither::GreyOfLight(withWhite[i] / 9) - g;
+                eb += b * b;
+                ew += w * w;
                 brightest = std::max(brightest, want[i]);
             }
         if (ew >= eb || brightest < floor) continue;
