@@ -94,14 +94,15 @@ struct Source {
 
 // Per light sum of 9 pixels (0..9 * white): the grey the eye sees, and the
 // squared slope of that grey over light, relative to a mid grey's. The slope
-// goes as light^(1/2.2 - 1); below a dark grey it is held, as the C64 shows
-// nothing between black and 68.
+// goes as light^(1/2.2 - 1); below a dark grey (about 52, half the light of
+// 68) it is held, as the C64 shows nothing between black and 68 (measured on
+// photos: holding it there serves better than below 31).
 struct SumTables {
     std::vector<double> grey, weight;
 };
 const SumTables& sumTables() {
     static const SumTables t = [] {
-        constexpr double kReference = 0.2, kDarkest = 0.01;
+        constexpr double kReference = 0.2, kDarkest = 0.03;
         SumTables s;
         for (int i = 0; i <= 9 * kWhiteLight; ++i) {
             const double l = double(i) / (9 * kWhiteLight);
