@@ -295,38 +295,55 @@ long long selfEnergy(const Target& t);
 // the differences over the window's n pixels, divided by n, never exceeds
 // their squared sum. Skipping only what cannot win keeps the result of the
 // full scan, ties included.
-Best bestChoice(const std::vector<Blurred>& chars, const Target& t, const Eye& eye, int hint = -1) {
+// Each character's plain sums side by side, so that the bound's scan reads
+// them from one small array.
+struct Plain {
+    long long sp = 0, sq = 0;
+};
+std::vector<Plain> plainSums(const std::vector<Blurred>& chars) {
+    std::vector<Plain> out(chars.size());
+    for (std::size_t c = 0; c < chars.size(); ++c) out[c] = {chars[c].sp, chars[c].sq};
+    return out;
+}
+
+Best bestChoice(const std::vector<Blurred>& chars, const std::vector<Plain>& plain, const Target& t, const Eye& eye,
+                int hint = -1) {
     const CharacterModel& m = eye.m;
+    constexpr long long kNever = std::numeric_limits<long long>::max();
     const long long self = selfEnergy(t);
     const long long su = t.su;
     const int n = kWindowPixels - t.outsideCount;
+    // The allowed greys of the variable code.
+    std::array<long long, 8> xs{};
+    int options = 0;
+    for (std::size_t o = 0; o < m.options.size() && options < int(xs.size()); ++o)
+        if (t.allowed >> o & 1) xs[options++] = m.options[o];
     Best best;
-    long long bound = std::numeric_limits<long long>::max();
+    long long bound = kNever;
     if (hint >= 0) {
         Best h;
         consider(h, chars[hint], hint, t, eye);
         bound = h.error + self;
     }
+    // (1 - discount) lowest / n > limit, without the division (and with a
+    // margin of one for the rounding of the discount).
+    const long long keep = kDiscountScale - kMeanDiscount;
+    const auto thresholdOf = [&](long long limit) {
+        return limit < kNever / (n * kDiscountScale) - 1 ? (limit + 1) * n * kDiscountScale : kNever;
+    };
+    long long threshold = thresholdOf(bound);
     for (int c = 0; c < int(chars.size()); ++c) {
-        const Blurred& b = chars[c];
-        long long sp = b.sp, sq = b.sq;
-        for (int i = 0; i < t.outsideCount; ++i) sp -= b.p[t.outside[i]], sq -= b.q[t.outside[i]];
-        long long lowest = std::numeric_limits<long long>::max();
-        for (std::size_t o = 0; o < m.options.size(); ++o) {
-            if (!(t.allowed >> o & 1)) continue;
-            const long long d = sp + m.options[o] * sq - su;
+        long long sp = plain[c].sp, sq = plain[c].sq;
+        for (int i = 0; i < t.outsideCount; ++i) sp -= chars[c].p[t.outside[i]], sq -= chars[c].q[t.outside[i]];
+        long long lowest = kNever;
+        for (int o = 0; o < options; ++o) {
+            const long long d = sp + xs[o] * sq - su;
             lowest = std::min(lowest, d * d);
         }
-        const long long limit = std::min(bound, best.error == std::numeric_limits<long long>::max()
-                                                    ? std::numeric_limits<long long>::max()
-                                                    : best.error + self);
-        // (1 - discount) lowest / n > limit, without the division (and with a
-        // margin of one for the rounding of the discount).
-        const long long keep = kDiscountScale - kMeanDiscount;
-        if (limit < std::numeric_limits<long long>::max() / (n * kDiscountScale) - 1 &&
-            lowest * keep > (limit + 1) * n * kDiscountScale)
-            continue;
-        consider(best, b, c, t, eye);
+        if (threshold != kNever && lowest * keep > threshold) continue;
+        const long long before = best.error;
+        consider(best, chars[c], c, t, eye);
+        if (best.error != before) threshold = thresholdOf(std::min(bound, best.error + self));
     }
     return best;
 }
@@ -510,9 +527,10 @@ std::vector<Character> TrainC64Characters(int frameCount, const std::function<Fr
 
     std::vector<Best> assigned(used);
     for (int pass = 0; pass < passes; ++pass) {
+        const std::vector<Plain> plain = plainSums(blurred);
         ParallelFor(used, 32, threads, [&](int begin, int end) {
             for (int i = begin; i < end; ++i)
-                assigned[i] = bestChoice(blurred, targets[i], eye, pass == 0 ? -1 : assigned[i].choice.character);
+                assigned[i] = bestChoice(blurred, plain, targets[i], eye, pass == 0 ? -1 : assigned[i].choice.character);
         });
         std::vector<std::vector<const Target*>> members(count);
         std::vector<std::vector<int>> variables(count);
@@ -595,8 +613,9 @@ void PolishC64Screen(const GreyFrame& frame, std::vector<Character>& chars, std:
         // Cell by cell in scan order, each against the screen as it now stands:
         // every choice lowers the whole screen's eye error.
         GreyFrame now = renderUnits(chars, cells, eye);
+        const std::vector<Plain> plain = plainSums(blurred);
         for (int cell = 0; cell < kCells; ++cell) {
-            cells[cell] = bestChoice(blurred, cellTarget(source, now, cell), eye, cells[cell].character).choice;
+            cells[cell] = bestChoice(blurred, plain, cellTarget(source, now, cell), eye, cells[cell].character).choice;
             drawCell(now, chars[cells[cell].character], cells[cell], cell, eye);
         }
         const double e = screenError(source, now, eye);
@@ -614,6 +633,7 @@ std::vector<CellChoice> MatchC64Cells(const GreyFrame& frame, const GreyFrame& r
     const Source source = sourceOf(frame, eye);
     std::vector<Blurred> blurred(characters.size());
     for (std::size_t c = 0; c < characters.size(); ++c) blurred[c] = blurCharacter(characters[c], eye.m);
+    const std::vector<Plain> plain = plainSums(blurred);
     // Starting from the reduction, cell by cell in scan order against the
     // screen as it now stands, so that every choice lowers the screen's eye
     // error; the rounds stop when one changes nothing.
@@ -625,7 +645,7 @@ std::vector<CellChoice> MatchC64Cells(const GreyFrame& frame, const GreyFrame& r
             const Target t = cellTarget(source, screen, cell);
             Best b;
             if (fixed) consider(b, blurred[fixed[cell]], fixed[cell], t, eye);
-            else b = bestChoice(blurred, t, eye, cells[cell].character);
+            else b = bestChoice(blurred, plain, t, eye, cells[cell].character);
             changed = changed || b.choice.character != cells[cell].character || b.choice.variable != cells[cell].variable;
             cells[cell] = b.choice;
             drawCell(screen, characters[b.choice.character], b.choice, cell, eye);

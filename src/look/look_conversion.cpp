@@ -177,8 +177,8 @@ std::vector<Sample> ReduceForTraining(const Sample* frame, const Settings& s, co
     whiteGreys[3] = 255;
     std::vector<Sample> white(kFrameSamples);
     ReducePicture(frame, white.data(), kFrameWidth, kFrameHeight, s, matrix, 4, whiteGreys, dither::Averages::Light);
-    const std::vector<double> want = lightSums(frame), withBlack = lightSums(black.data()),
-                              withWhite = lightSums(white.data());
+    const std::vector<double> want = lightSums(frame), seen = SeenGreys(frame), withBlack = SeenGreys(black.data()),
+                              withWhite = SeenGreys(white.data());
     const double floor = 9 * dither::LightOf(kLeastGreyForWhite);
     for (int cell = 0; cell < 1000; ++cell) {
         const int x0 = (cell % 40) * 8, y0 = (cell / 40) * 8;
@@ -188,10 +188,8 @@ std::vector<Sample> ReduceForTraining(const Sample* frame, const Settings& s, co
                 const int i = y * kFrameWidth + x;
                 // Judged in the greys the eye sees: in light, the bright
                 // pixels of a dark cell would outweigh all its dark ones.
-                const double g = dither::GreyOfLight(want[i] / 9), b = dither::GreyOfLight(withBlack[i] / 9) - g,
-                             w = dither::GreyOfLight(withWhite[i] / 9) - g;
-                eb += b * b;
-                ew += w * w;
+                eb += (withBlack[i] - seen[i]) * (withBlack[i] - seen[i]);
+                ew += (withWhite[i] - seen[i]) * (withWhite[i] - seen[i]);
                 brightest = std::max(brightest, want[i]);
             }
         if (ew >= eb || brightest < floor) continue;
