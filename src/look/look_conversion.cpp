@@ -14,7 +14,7 @@ namespace vz::look {
 
 namespace {
 
-constexpr int kPolishRounds = 6;
+constexpr int kPolishRounds = 5;
 // The polish that follows refines the characters against the screen itself:
 // more passes of the training alone change the result by hundredths of a dB.
 constexpr int kPicturePasses = 3;
