@@ -381,17 +381,25 @@ void refineCharacter(Character& ch, const std::vector<const Target*>& targets, c
             for (int x0 = 0; x0 < 8; x0 += m.unitWidth) {
                 // Footprint of the pixel on the window's box sums.
                 int fq[16], ff[16], taps = 0;
+                long long f2All = 0, footAll = 0;  // of a member whose window lies inside the picture
                 for (int qy = y - 1; qy <= y + 1; ++qy)
                     for (int qx = x0 - 1; qx <= x0 + m.unitWidth; ++qx) {
                         int f = 0;
                         for (int ux = x0; ux < x0 + m.unitWidth; ++ux) f += std::abs(ux - qx) <= 1;
                         fq[taps] = windowIndex(qx, qy);
                         ff[taps++] = f;
+                        f2All += f * f;
+                        footAll += f;
                     }
                 for (std::size_t i = 0; i < n; ++i) {
                     long long s = 0, sq = 0, f = 0;
-                    for (int t = 0; t < taps; ++t)
-                        if (inside[i][fq[t]]) s += (long long)residual[i][fq[t]] * ff[t], sq += ff[t] * ff[t], f += ff[t];
+                    if (targets[i]->outsideCount == 0) {
+                        for (int t = 0; t < taps; ++t) s += (long long)residual[i][fq[t]] * ff[t];
+                        sq = f2All, f = footAll;
+                    } else {
+                        for (int t = 0; t < taps; ++t)
+                            if (inside[i][fq[t]]) s += (long long)residual[i][fq[t]] * ff[t], sq += ff[t] * ff[t], f += ff[t];
+                    }
                     g[i] = s;
                     f2[i] = sq;
                     foot[i] = f;
