@@ -484,23 +484,25 @@ std::vector<Character> TrainC64Characters(int frameCount, const std::function<Fr
     const int threads = TeamSize(used, 250);
     std::vector<Target> targets(used);
     std::vector<Character> initial(used);
-    {
-        int loaded = -1;
-        FramePair pair;
-        Source source;
-        GreyFrame screen;
-        for (int i = 0; i < used; ++i) {
-            const int n = int((long long)i * total / used);
-            if (n / kCells != loaded) {
-                loaded = n / kCells;
-                pair = frameAt(loaded);
-                source = sourceOf(pair.first, eye);
-                screen = unitsOf(pair.second, eye);
+    // Item i is cell n = i * total / used; each frame is made once, for the
+    // items that fall in it, and frames on their own threads.
+    const auto firstItemOf = [&](int frame) {
+        return int(((long long)frame * kCells * used + total - 1) / total);
+    };
+    ParallelFor(frameCount, 1, TeamSize(frameCount, 1), [&](int begin, int end) {
+        for (int f = begin; f < end; ++f) {
+            const int first = firstItemOf(f), last = std::min(used, firstItemOf(f + 1));
+            if (first >= last) continue;
+            const FramePair pair = frameAt(f);
+            const Source source = sourceOf(pair.first, eye);
+            const GreyFrame screen = unitsOf(pair.second, eye);
+            for (int i = first; i < last; ++i) {
+                const int n = int((long long)i * total / used);
+                targets[i] = cellTarget(source, screen, n % kCells);
+                initial[i] = CellCodes(pair.second, n % kCells, model);
             }
-            targets[i] = cellTarget(source, screen, n % kCells);
-            initial[i] = CellCodes(pair.second, n % kCells, model);
         }
-    }
+    });
     std::vector<long long> self(used);
     for (int i = 0; i < used; ++i) self[i] = selfEnergy(targets[i]);
     const auto weighted = [&](int i, long long error) {

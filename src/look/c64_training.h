@@ -33,8 +33,9 @@ using GreyFrame = std::vector<int>;
 std::vector<Character> TrainC64Characters(const std::vector<GreyFrame>& frames, const std::vector<GreyFrame>& reduced,
                                           const CharacterModel& model, int count, int maxCells = 6000,
                                           int passes = 8);
-// The same, with frame f (source, reduction) made when it is needed, in
-// ascending order, so that many frames never sit in memory at once.
+// The same, with frame f (source, reduction) made when it is needed, at most
+// once per frame and on several threads at a time (`frameAt` must allow that),
+// so that many frames never sit in memory at once.
 using FramePair = std::pair<GreyFrame, GreyFrame>;
 std::vector<Character> TrainC64Characters(int frameCount, const std::function<FramePair(int)>& frameAt,
                                           const CharacterModel& model, int count, int maxCells = 6000,
