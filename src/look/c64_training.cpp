@@ -130,8 +130,10 @@ Source sourceOf(const GreyFrame& frame, const Eye& eye) {
     src.sums.resize(frame.size());
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)
-            src.sums[y * W + x] = int(std::lround(rows[y * W + x] + (y > 0 ? rows[(y - 1) * W + x] : 0) +
-                                                  (y + 1 < H ? rows[(y + 1) * W + x] : 0)));
+            // Rounded half up (the sums are never negative): a plain
+            // conversion, not a call per pixel.
+            src.sums[y * W + x] = int(rows[y * W + x] + (y > 0 ? rows[(y - 1) * W + x] : 0) +
+                                      (y + 1 < H ? rows[(y + 1) * W + x] : 0) + 0.5);
     const double whiteFloor = 9.0 * kWhiteLight * dither::LightOf(kLeastGreyForWhite);
     unsigned whiteBits = 0;
     for (std::size_t o = 0; o < eye.greys.size(); ++o)

@@ -24,8 +24,13 @@ std::vector<double> SeenGreys(const Sample* f) {
         for (std::size_t i = 0; i < t.size(); ++i) t[i] = dither::GreyOfLight(double(i) / (9 * kWhite));
         return t;
     }();
+    static const std::array<int, 256> units = [] {
+        std::array<int, 256> t{};
+        for (int g = 0; g < 256; ++g) t[g] = int(std::lround(kWhite * dither::LightOf(g)));
+        return t;
+    }();
     GreyFrame light(kFrameSamples);
-    for (int i = 0; i < kFrameSamples; ++i) light[i] = int(std::lround(kWhite * dither::LightOf(f[i])));
+    for (int i = 0; i < kFrameSamples; ++i) light[i] = units[f[i]];
     const std::vector<int> sums = BoxSums(light);
     std::vector<double> out(kFrameSamples);
     for (int i = 0; i < kFrameSamples; ++i) out[i] = greyOfSum[std::clamp(sums[i], 0, 9 * kWhite)];
