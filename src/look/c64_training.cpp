@@ -649,16 +649,32 @@ std::vector<CellChoice> MatchC64Cells(const GreyFrame& frame, const GreyFrame& r
     // Starting from the reduction, cell by cell in scan order against the
     // screen as it now stands, so that every choice lowers the screen's eye
     // error; the rounds stop when one changes nothing.
+    // A cell's target depends only on its eight neighbours' pixels: where none
+    // of them changed since the cell was last matched, its choice stands.
     GreyFrame screen = unitsOf(reduced, eye);
     std::vector<CellChoice> cells(kCells, CellChoice{-1, 0});
+    std::vector<int> matchedAt(kCells, -1), changedAt(kCells, -1);
+    int step = 0;
+    const auto stands = [&](int cell) {
+        const int cx = cell % 40, cy = cell / 40;
+        for (int y = std::max(0, cy - 1); y <= std::min(24, cy + 1); ++y)
+            for (int x = std::max(0, cx - 1); x <= std::min(39, cx + 1); ++x)
+                if ((x != cx || y != cy) && changedAt[y * 40 + x] > matchedAt[cell]) return false;
+        return true;
+    };
     for (int round = 0; round < 3; ++round) {
         bool changed = false;
         for (int cell = 0; cell < kCells; ++cell) {
+            ++step;
+            if (round > 0 && stands(cell)) continue;
+            matchedAt[cell] = step;
             const Target t = cellTarget(source, screen, cell);
             Best b;
             if (fixed) consider(b, blurred[fixed[cell]], fixed[cell], t, eye);
             else b = bestChoice(blurred, plain, t, eye, cells[cell].character);
-            changed = changed || b.choice.character != cells[cell].character || b.choice.variable != cells[cell].variable;
+            if (b.choice.character == cells[cell].character && b.choice.variable == cells[cell].variable) continue;
+            changed = true;
+            changedAt[cell] = step;
             cells[cell] = b.choice;
             drawCell(screen, characters[b.choice.character], b.choice, cell, eye);
         }
