@@ -2,7 +2,7 @@
 """The look against FFmpeg's a64multi, as the eye sees them: in linear light.
 
 usage: bench/look/linear_table.py [--cli BUILD/src/cli/vezozu-cli] [--look best] [--keep DIR]
-                                  [PHOTO...]
+                                  [--pictures DIR] [PHOTO...]
 Without photos: the photographs of Debian's python3-skimage (skimage/data).
 
 Each photo is scaled to cover 320x200 (Lanczos, centred crop) and made grey, (R+G+B)//3. The look
@@ -11,7 +11,8 @@ frame and its two alternating character sets are decoded (bit pairs 00..11 = 149
 Both are blurred 3x3 in linear light (gamma 2.2; a64multi's two pictures averaged in linear light
 first), turned back into grey values, and scored against the source blurred alike: PSNR, and SSIM
 (Gaussian 11x11, sigma 1.5). The grey-value blurred PSNR (the older measure) is printed beside.
-Needs ffmpeg, python3-numpy and python3-pil.
+With --pictures, DIR/NAME.png shows source, look and a64multi (its two pictures' mean in light) side
+by side, each pixel doubled. Needs ffmpeg, python3-numpy and python3-pil.
 """
 import argparse, os, subprocess, sys, tempfile, time
 import numpy as np
@@ -90,6 +91,7 @@ def main():
     ap.add_argument('--cli', default='build/src/cli/vezozu-cli')
     ap.add_argument('--look', default='best')
     ap.add_argument('--keep')
+    ap.add_argument('--pictures')
     ap.add_argument('photos', nargs='*')
     args = ap.parse_args()
     photos = args.photos or [os.path.join(SKIMAGE_DATA, p) for p in PHOTOS]
@@ -116,6 +118,11 @@ def main():
         row = (psnr(want, eye(ours)), psnr(want, a64_eye), ssim(want, eye(ours)), ssim(want, a64_eye),
                psnr(blur(src), blur(ours)), psnr(blur(src), blur((a + b) / 2)), ours_seconds, a64_seconds)
         rows.append(row)
+        if args.pictures:
+            os.makedirs(args.pictures, exist_ok=True)
+            side = np.concatenate([src, ours, unlin((lin(a) + lin(b)) / 2)], axis=1)
+            Image.fromarray(np.clip(np.rint(side), 0, 255).astype(np.uint8), 'L').resize(
+                (side.shape[1] * 2, side.shape[0] * 2), Image.NEAREST).save(os.path.join(args.pictures, name + '.png'))
         print(f"{name:18} {row[0]:6.2f} {row[1]:6.2f} {row[0] - row[1]:+6.2f}  {row[2]:5.3f} {row[3]:5.3f}"
               f"  {row[4]:6.2f} {row[5]:6.2f}  {row[6] * 1000:5.0f} {row[7] * 1000:5.0f}", flush=True)
     m = np.mean(np.array(rows), axis=0)

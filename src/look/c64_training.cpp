@@ -94,14 +94,15 @@ struct Source {
 
 // Per light sum of 9 pixels (0..9 * white): the grey the eye sees, and the
 // squared slope of that grey over light, relative to a mid grey's. The slope
-// goes as light^(1/2.2 - 1); below a dark grey it is held, as the C64 shows
-// nothing between black and 68.
+// goes as light^(1/2.2 - 1); below a dark grey (about 52, half the light of
+// 68) it is held, as the C64 shows nothing between black and 68 (measured on
+// photos: holding it there serves better than below 31).
 struct SumTables {
     std::vector<double> grey, weight;
 };
 const SumTables& sumTables() {
     static const SumTables t = [] {
-        constexpr double kReference = 0.2, kDarkest = 0.01;
+        constexpr double kReference = 0.2, kDarkest = 0.03;
         SumTables s;
         for (int i = 0; i <= 9 * kWhiteLight; ++i) {
             const double l = double(i) / (9 * kWhiteLight);
@@ -129,8 +130,10 @@ Source sourceOf(const GreyFrame& frame, const Eye& eye) {
     src.sums.resize(frame.size());
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)
-            src.sums[y * W + x] = int(std::lround(rows[y * W + x] + (y > 0 ? rows[(y - 1) * W + x] : 0) +
-                                                  (y + 1 < H ? rows[(y + 1) * W + x] : 0)));
+            // Rounded half up (the sums are never negative): a plain
+            // conversion, not a call per pixel.
+            src.sums[y * W + x] = int(rows[y * W + x] + (y > 0 ? rows[(y - 1) * W + x] : 0) +
+                                      (y + 1 < H ? rows[(y + 1) * W + x] : 0) + 0.5);
     const double whiteFloor = 9.0 * kWhiteLight * dither::LightOf(kLeastGreyForWhite);
     unsigned whiteBits = 0;
     for (std::size_t o = 0; o < eye.greys.size(); ++o)
@@ -173,9 +176,24 @@ struct Target {
     std::array<std::int16_t, simd::kEyeVectorLength> u{};  // zero past the window
     std::array<std::uint8_t, 20> outside{};  // window pixels beyond the picture's edge
     int outsideCount = 0;
+    int su = 0;             // sum of u over the window
     double weight = 1;      // how much the eye's error counts here
     unsigned allowed = ~0u;  // the variable greys the cell may take, a bit per option
 };
+
+// The 3x3 box sums over a cell's window of a 12x12 patch around it (the
+// cell's 8x8 two pixels in from each side).
+using Patch = std::array<std::array<int, kWindow + 2>, kWindow + 2>;
+using WindowSums = std::array<std::array<int, kWindow>, kWindow>;
+WindowSums windowSums(const Patch& a) {
+    std::array<std::array<int, kWindow>, kWindow + 2> rows;
+    for (int y = 0; y < kWindow + 2; ++y)
+        for (int x = 0; x < kWindow; ++x) rows[y][x] = a[y][x] + a[y][x + 1] + a[y][x + 2];
+    WindowSums out;
+    for (int y = 0; y < kWindow; ++y)
+        for (int x = 0; x < kWindow; ++x) out[y][x] = rows[y][x] + rows[y + 1][x] + rows[y + 2][x];
+    return out;
+}
 
 // `screen` in the eye's units.
 Target cellTarget(const Source& source, const GreyFrame& screen, int cell) {
@@ -184,6 +202,15 @@ Target cellTarget(const Source& source, const GreyFrame& screen, int cell) {
     t.weight = source.weight[cell];
     t.allowed = source.allowed[cell];
     const int x0 = cellX(cell), y0 = cellY(cell);
+    // The screen's pixels around the cell: none inside it or beyond the picture.
+    Patch around{};
+    for (int ry = 0; ry < kWindow + 2; ++ry)
+        for (int rx = 0; rx < kWindow + 2; ++rx) {
+            const int px = x0 + rx - 2, py = y0 + ry - 2;
+            const bool own = rx >= 2 && rx < 10 && ry >= 2 && ry < 10;
+            if (!own && px >= 0 && px < W && py >= 0 && py < H) around[ry][rx] = screen[py * W + px];
+        }
+    const WindowSums notOwn = windowSums(around);
     for (int qy = -1; qy <= 8; ++qy)
         for (int qx = -1; qx <= 8; ++qx) {
             const int px = x0 + qx, py = y0 + qy;
@@ -191,16 +218,8 @@ Target cellTarget(const Source& source, const GreyFrame& screen, int cell) {
                 t.outside[t.outsideCount++] = static_cast<std::uint8_t>(windowIndex(qx, qy));
                 continue;
             }
-            int notOwn = 0;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int cx = qx + dx, cy = qy + dy;
-                    if (cx >= 0 && cx < 8 && cy >= 0 && cy < 8) continue;
-                    const int sx = x0 + cx, sy = y0 + cy;
-                    if (sx < 0 || sx >= W || sy < 0 || sy >= H) continue;
-                    notOwn += screen[sy * W + sx];
-                }
-            t.u[windowIndex(qx, qy)] = static_cast<std::int16_t>(sourceSums[py * W + px] - notOwn);
+            t.u[windowIndex(qx, qy)] = static_cast<std::int16_t>(sourceSums[py * W + px] - notOwn[qy + 1][qx + 1]);
+            t.su += t.u[windowIndex(qx, qy)];
         }
     return t;
 }
@@ -214,28 +233,37 @@ struct Blurred {
 };
 
 Blurred blurCharacter(const Character& ch, const CharacterModel& m) {
+    Patch fixed{}, variable{};
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const int code = ch.code[y * 8 + x];
+            if (code == m.variableCode) variable[y + 2][x + 2] = 1;
+            else fixed[y + 2][x + 2] = m.fixedLevel[code];
+        }
+    const WindowSums p = windowSums(fixed), q = windowSums(variable);
     Blurred b;
-    for (int y = -1; y <= 8; ++y)
-        for (int x = -1; x <= 8; ++x) {
-            int p = 0, q = 0;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int cx = x + dx, cy = y + dy;
-                    if (cx < 0 || cx >= 8 || cy < 0 || cy >= 8) continue;
-                    const int code = ch.code[cy * 8 + cx];
-                    if (code == m.variableCode) ++q;
-                    else p += m.fixedLevel[code];
-                }
-            b.p[windowIndex(x, y)] = static_cast<std::int16_t>(p);
-            b.q[windowIndex(x, y)] = static_cast<std::int16_t>(q);
-            b.pp += p * p;
-            b.pq += p * q;
-            b.qq += q * q;
-            b.sp += p;
-            b.sq += q;
+    for (int y = 0; y < kWindow; ++y)
+        for (int x = 0; x < kWindow; ++x) {
+            const int k = y * kWindow + x;
+            b.p[k] = static_cast<std::int16_t>(p[y][x]);
+            b.q[k] = static_cast<std::int16_t>(q[y][x]);
+            b.pp += p[y][x] * p[y][x];
+            b.pq += p[y][x] * q[y][x];
+            b.qq += q[y][x] * q[y][x];
+            b.sp += p[y][x];
+            b.sq += q[y][x];
         }
     return b;
 }
+
+// The part of a window's error that only moves its mean counts less: the eye
+// (and SSIM) forgive a slightly wrong brightness far more than a texture the
+// source does not have. kMeanDiscount / kDiscountScale of the squared mean
+// error (times the window's pixels) is taken off.
+constexpr long long kDiscountScale = 16;
+// (Measured on photos: a quarter gains SSIM at no cost in PSNR; a half
+// gains more SSIM and loses PSNR.)
+constexpr long long kMeanDiscount = 4;
 
 struct Best {
     CellChoice choice;
@@ -250,15 +278,18 @@ void consider(Best& best, const Blurred& b, int c, const Target& t, const Eye& e
     int puInt = 0, quInt = 0;
     kernels.windowDots(b.p.data(), b.q.data(), t.u.data(), &puInt, &quInt);
     const long long pu = puInt, qu = quInt;
-    long long pp = b.pp, pq = b.pq, qq = b.qq;
+    long long pp = b.pp, pq = b.pq, qq = b.qq, sp = b.sp, sq = b.sq;
     for (int i = 0; i < t.outsideCount; ++i) {
         const int k = t.outside[i];
         pp -= b.p[k] * b.p[k], pq -= b.p[k] * b.q[k], qq -= b.q[k] * b.q[k];
+        sp -= b.p[k], sq -= b.q[k];
     }
+    const long long n = kWindowPixels - t.outsideCount;
     for (std::size_t o = 0; o < m.options.size(); ++o) {
         if (!(t.allowed >> o & 1)) continue;
         const long long x = m.options[o];
-        const long long e = pp + 2 * x * pq + x * x * qq - 2 * pu - 2 * x * qu;
+        const long long d = sp + x * sq - t.su;
+        const long long e = pp + 2 * x * pq + x * x * qq - 2 * pu - 2 * x * qu - kMeanDiscount * d * d / (kDiscountScale * n);
         if (e < best.error) best = {{c, eye.greys[o]}, e};
     }
 }
@@ -271,35 +302,55 @@ long long selfEnergy(const Target& t);
 // the differences over the window's n pixels, divided by n, never exceeds
 // their squared sum. Skipping only what cannot win keeps the result of the
 // full scan, ties included.
-Best bestChoice(const std::vector<Blurred>& chars, const Target& t, const Eye& eye, int hint = -1) {
+// Each character's plain sums side by side, so that the bound's scan reads
+// them from one small array.
+struct Plain {
+    long long sp = 0, sq = 0;
+};
+std::vector<Plain> plainSums(const std::vector<Blurred>& chars) {
+    std::vector<Plain> out(chars.size());
+    for (std::size_t c = 0; c < chars.size(); ++c) out[c] = {chars[c].sp, chars[c].sq};
+    return out;
+}
+
+Best bestChoice(const std::vector<Blurred>& chars, const std::vector<Plain>& plain, const Target& t, const Eye& eye,
+                int hint = -1) {
     const CharacterModel& m = eye.m;
+    constexpr long long kNever = std::numeric_limits<long long>::max();
     const long long self = selfEnergy(t);
-    long long su = 0;
-    for (int v : t.u) su += v;
+    const long long su = t.su;
     const int n = kWindowPixels - t.outsideCount;
+    // The allowed greys of the variable code.
+    std::array<long long, 8> xs{};
+    int options = 0;
+    for (std::size_t o = 0; o < m.options.size() && options < int(xs.size()); ++o)
+        if (t.allowed >> o & 1) xs[options++] = m.options[o];
     Best best;
-    long long bound = std::numeric_limits<long long>::max();
+    long long bound = kNever;
     if (hint >= 0) {
         Best h;
         consider(h, chars[hint], hint, t, eye);
         bound = h.error + self;
     }
+    // (1 - discount) lowest / n > limit, without the division (and with a
+    // margin of one for the rounding of the discount).
+    const long long keep = kDiscountScale - kMeanDiscount;
+    const auto thresholdOf = [&](long long limit) {
+        return limit < kNever / (n * kDiscountScale) - 1 ? (limit + 1) * n * kDiscountScale : kNever;
+    };
+    long long threshold = thresholdOf(bound);
     for (int c = 0; c < int(chars.size()); ++c) {
-        const Blurred& b = chars[c];
-        long long sp = b.sp, sq = b.sq;
-        for (int i = 0; i < t.outsideCount; ++i) sp -= b.p[t.outside[i]], sq -= b.q[t.outside[i]];
-        long long lowest = std::numeric_limits<long long>::max();
-        for (std::size_t o = 0; o < m.options.size(); ++o) {
-            if (!(t.allowed >> o & 1)) continue;
-            const long long d = sp + m.options[o] * sq - su;
+        long long sp = plain[c].sp, sq = plain[c].sq;
+        for (int i = 0; i < t.outsideCount; ++i) sp -= chars[c].p[t.outside[i]], sq -= chars[c].q[t.outside[i]];
+        long long lowest = kNever;
+        for (int o = 0; o < options; ++o) {
+            const long long d = sp + xs[o] * sq - su;
             lowest = std::min(lowest, d * d);
         }
-        const long long limit = std::min(bound, best.error == std::numeric_limits<long long>::max()
-                                                    ? std::numeric_limits<long long>::max()
-                                                    : best.error + self);
-        // lowest / n > limit, without the division.
-        if (limit < std::numeric_limits<long long>::max() / n && lowest > limit * n) continue;
-        consider(best, b, c, t, eye);
+        if (threshold != kNever && lowest * keep > threshold) continue;
+        const long long before = best.error;
+        consider(best, chars[c], c, t, eye);
+        if (best.error != before) threshold = thresholdOf(std::min(bound, best.error + self));
     }
     return best;
 }
@@ -324,25 +375,41 @@ void refineCharacter(Character& ch, const std::vector<const Target*>& targets, c
         for (int k = 0; k < kWindowPixels; ++k)
             residual[i][k] = inside[i][k] ? b.p[k] + variables[i] * b.q[k] - targets[i]->u[k] : 0;
     }
-    std::vector<long long> g(n), f2(n);
+    std::vector<long long> g(n), f2(n), sums(n), foot(n);
+    std::vector<double> discount(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        long long sum = 0;
+        for (int k = 0; k < kWindowPixels; ++k) sum += residual[i][k];
+        sums[i] = sum;
+        discount[i] = double(kMeanDiscount) / (kDiscountScale * (kWindowPixels - targets[i]->outsideCount));
+    }
     for (int sweep = 0; sweep < 2; ++sweep)
         for (int y = 0; y < 8; ++y)
             for (int x0 = 0; x0 < 8; x0 += m.unitWidth) {
                 // Footprint of the pixel on the window's box sums.
                 int fq[16], ff[16], taps = 0;
+                long long f2All = 0, footAll = 0;  // of a member whose window lies inside the picture
                 for (int qy = y - 1; qy <= y + 1; ++qy)
                     for (int qx = x0 - 1; qx <= x0 + m.unitWidth; ++qx) {
                         int f = 0;
                         for (int ux = x0; ux < x0 + m.unitWidth; ++ux) f += std::abs(ux - qx) <= 1;
                         fq[taps] = windowIndex(qx, qy);
                         ff[taps++] = f;
+                        f2All += f * f;
+                        footAll += f;
                     }
                 for (std::size_t i = 0; i < n; ++i) {
-                    long long s = 0, sq = 0;
-                    for (int t = 0; t < taps; ++t)
-                        if (inside[i][fq[t]]) s += (long long)residual[i][fq[t]] * ff[t], sq += ff[t] * ff[t];
+                    long long s = 0, sq = 0, f = 0;
+                    if (targets[i]->outsideCount == 0) {
+                        for (int t = 0; t < taps; ++t) s += (long long)residual[i][fq[t]] * ff[t];
+                        sq = f2All, f = footAll;
+                    } else {
+                        for (int t = 0; t < taps; ++t)
+                            if (inside[i][fq[t]]) s += (long long)residual[i][fq[t]] * ff[t], sq += ff[t] * ff[t], f += ff[t];
+                    }
                     g[i] = s;
                     f2[i] = sq;
+                    foot[i] = f;
                 }
                 const int k0 = ch.code[y * 8 + x0];
                 int bestCode = k0;
@@ -352,13 +419,16 @@ void refineCharacter(Character& ch, const std::vector<const Target*>& targets, c
                     double delta = 0;
                     for (std::size_t i = 0; i < n; ++i) {
                         const long long dv = m.level(k1, variables[i]) - m.level(k0, variables[i]);
-                        delta += targets[i]->weight * double(2 * dv * g[i] + dv * dv * f2[i]);
+                        const long long ds = dv * foot[i];
+                        delta += targets[i]->weight * (double(2 * dv * g[i] + dv * dv * f2[i]) -
+                                                       discount[i] * double(2 * sums[i] * ds + ds * ds));
                     }
                     if (delta < bestDelta) bestDelta = delta, bestCode = k1;
                 }
                 if (bestCode == k0) continue;
                 for (std::size_t i = 0; i < n; ++i) {
                     const int dv = m.level(bestCode, variables[i]) - m.level(k0, variables[i]);
+                    sums[i] += dv * foot[i];
                     for (int t = 0; t < taps; ++t)
                         if (inside[i][fq[t]]) residual[i][fq[t]] += ff[t] * dv;
                 }
@@ -405,13 +475,13 @@ Character CellCodes(const GreyFrame& reduced, int cell, const CharacterModel& m)
 }
 
 std::vector<Character> TrainC64Characters(const std::vector<GreyFrame>& frames, const std::vector<GreyFrame>& reduced,
-                                          const CharacterModel& m, int count, int maxCells) {
+                                          const CharacterModel& m, int count, int maxCells, int passes) {
     return TrainC64Characters(int(frames.size()), [&](int f) { return FramePair{frames[f], reduced[f]}; }, m, count,
-                              maxCells);
+                              maxCells, passes);
 }
 
 std::vector<Character> TrainC64Characters(int frameCount, const std::function<FramePair(int)>& frameAt,
-                                          const CharacterModel& model, int count, int maxCells) {
+                                          const CharacterModel& model, int count, int maxCells, int passes) {
     const Eye eye = eyeOf(model);
     const CharacterModel& m = eye.m;
     const int total = frameCount * kCells;
@@ -421,23 +491,25 @@ std::vector<Character> TrainC64Characters(int frameCount, const std::function<Fr
     const int threads = TeamSize(used, 250);
     std::vector<Target> targets(used);
     std::vector<Character> initial(used);
-    {
-        int loaded = -1;
-        FramePair pair;
-        Source source;
-        GreyFrame screen;
-        for (int i = 0; i < used; ++i) {
-            const int n = int((long long)i * total / used);
-            if (n / kCells != loaded) {
-                loaded = n / kCells;
-                pair = frameAt(loaded);
-                source = sourceOf(pair.first, eye);
-                screen = unitsOf(pair.second, eye);
+    // Item i is cell n = i * total / used; each frame is made once, for the
+    // items that fall in it, and frames on their own threads.
+    const auto firstItemOf = [&](int frame) {
+        return int(((long long)frame * kCells * used + total - 1) / total);
+    };
+    ParallelFor(frameCount, 1, TeamSize(frameCount, 1), [&](int begin, int end) {
+        for (int f = begin; f < end; ++f) {
+            const int first = firstItemOf(f), last = std::min(used, firstItemOf(f + 1));
+            if (first >= last) continue;
+            const FramePair pair = frameAt(f);
+            const Source source = sourceOf(pair.first, eye);
+            const GreyFrame screen = unitsOf(pair.second, eye);
+            for (int i = first; i < last; ++i) {
+                const int n = int((long long)i * total / used);
+                targets[i] = cellTarget(source, screen, n % kCells);
+                initial[i] = CellCodes(pair.second, n % kCells, model);
             }
-            targets[i] = cellTarget(source, screen, n % kCells);
-            initial[i] = CellCodes(pair.second, n % kCells, model);
         }
-    }
+    });
     std::vector<long long> self(used);
     for (int i = 0; i < used; ++i) self[i] = selfEnergy(targets[i]);
     const auto weighted = [&](int i, long long error) {
@@ -471,10 +543,11 @@ std::vector<Character> TrainC64Characters(int frameCount, const std::function<Fr
     while (int(chars.size()) < count) chars.push_back(chars.back()), blurred.push_back(blurred.back());
 
     std::vector<Best> assigned(used);
-    for (int pass = 0; pass < 8; ++pass) {
+    for (int pass = 0; pass < passes; ++pass) {
+        const std::vector<Plain> plain = plainSums(blurred);
         ParallelFor(used, 32, threads, [&](int begin, int end) {
             for (int i = begin; i < end; ++i)
-                assigned[i] = bestChoice(blurred, targets[i], eye, pass == 0 ? -1 : assigned[i].choice.character);
+                assigned[i] = bestChoice(blurred, plain, targets[i], eye, pass == 0 ? -1 : assigned[i].choice.character);
         });
         std::vector<std::vector<const Target*>> members(count);
         std::vector<std::vector<int>> variables(count);
@@ -557,8 +630,9 @@ void PolishC64Screen(const GreyFrame& frame, std::vector<Character>& chars, std:
         // Cell by cell in scan order, each against the screen as it now stands:
         // every choice lowers the whole screen's eye error.
         GreyFrame now = renderUnits(chars, cells, eye);
+        const std::vector<Plain> plain = plainSums(blurred);
         for (int cell = 0; cell < kCells; ++cell) {
-            cells[cell] = bestChoice(blurred, cellTarget(source, now, cell), eye, cells[cell].character).choice;
+            cells[cell] = bestChoice(blurred, plain, cellTarget(source, now, cell), eye, cells[cell].character).choice;
             drawCell(now, chars[cells[cell].character], cells[cell], cell, eye);
         }
         const double e = screenError(source, now, eye);
@@ -576,19 +650,36 @@ std::vector<CellChoice> MatchC64Cells(const GreyFrame& frame, const GreyFrame& r
     const Source source = sourceOf(frame, eye);
     std::vector<Blurred> blurred(characters.size());
     for (std::size_t c = 0; c < characters.size(); ++c) blurred[c] = blurCharacter(characters[c], eye.m);
+    const std::vector<Plain> plain = plainSums(blurred);
     // Starting from the reduction, cell by cell in scan order against the
     // screen as it now stands, so that every choice lowers the screen's eye
     // error; the rounds stop when one changes nothing.
+    // A cell's target depends only on its eight neighbours' pixels: where none
+    // of them changed since the cell was last matched, its choice stands.
     GreyFrame screen = unitsOf(reduced, eye);
     std::vector<CellChoice> cells(kCells, CellChoice{-1, 0});
+    std::vector<int> matchedAt(kCells, -1), changedAt(kCells, -1);
+    int step = 0;
+    const auto stands = [&](int cell) {
+        const int cx = cell % 40, cy = cell / 40;
+        for (int y = std::max(0, cy - 1); y <= std::min(24, cy + 1); ++y)
+            for (int x = std::max(0, cx - 1); x <= std::min(39, cx + 1); ++x)
+                if ((x != cx || y != cy) && changedAt[y * 40 + x] > matchedAt[cell]) return false;
+        return true;
+    };
     for (int round = 0; round < 3; ++round) {
         bool changed = false;
         for (int cell = 0; cell < kCells; ++cell) {
+            ++step;
+            if (round > 0 && stands(cell)) continue;
+            matchedAt[cell] = step;
             const Target t = cellTarget(source, screen, cell);
             Best b;
             if (fixed) consider(b, blurred[fixed[cell]], fixed[cell], t, eye);
-            else b = bestChoice(blurred, t, eye, cells[cell].character);
-            changed = changed || b.choice.character != cells[cell].character || b.choice.variable != cells[cell].variable;
+            else b = bestChoice(blurred, plain, t, eye, cells[cell].character);
+            if (b.choice.character == cells[cell].character && b.choice.variable == cells[cell].variable) continue;
+            changed = true;
+            changedAt[cell] = step;
             cells[cell] = b.choice;
             drawCell(screen, characters[b.choice.character], b.choice, cell, eye);
         }

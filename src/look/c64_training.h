@@ -28,14 +28,18 @@ using GreyFrame = std::vector<int>;
 
 // Trains `count` characters on the cells of `frames` (sources) whose first
 // reduction to C64 greys is `reduced` (the same number of frames, every pixel a
-// level of the model). Deterministic; uses at most `maxCells` cells, evenly spread.
+// level of the model). Deterministic; uses at most `maxCells` cells, evenly
+// spread, and `passes` rounds of matching the cells and refining the characters.
 std::vector<Character> TrainC64Characters(const std::vector<GreyFrame>& frames, const std::vector<GreyFrame>& reduced,
-                                          const CharacterModel& model, int count, int maxCells = 6000);
-// The same, with frame f (source, reduction) made when it is needed, in
-// ascending order, so that many frames never sit in memory at once.
+                                          const CharacterModel& model, int count, int maxCells = 6000,
+                                          int passes = 8);
+// The same, with frame f (source, reduction) made when it is needed, at most
+// once per frame and on several threads at a time (`frameAt` must allow that),
+// so that many frames never sit in memory at once.
 using FramePair = std::pair<GreyFrame, GreyFrame>;
 std::vector<Character> TrainC64Characters(int frameCount, const std::function<FramePair(int)>& frameAt,
-                                          const CharacterModel& model, int count, int maxCells = 6000);
+                                          const CharacterModel& model, int count, int maxCells = 6000,
+                                          int passes = 8);
 
 // The character and colour of every cell of one frame, starting from the
 // reduction's neighbours and then from the chosen screen's own. With `fixed`

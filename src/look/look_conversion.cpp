@@ -16,7 +16,10 @@ namespace vz::look {
 
 namespace {
 
-constexpr int kPolishRounds = 6;
+constexpr int kPolishRounds = 5;
+// The polish that follows refines the characters against the screen itself:
+// more passes of the training alone change the result by hundredths of a dB.
+constexpr int kPicturePasses = 3;
 
 GreyFrame frameOf(const Sample* samples) { return GreyFrame(samples, samples + kFrameSamples); }
 
@@ -108,7 +111,7 @@ void trainedScreen(const C64ScreenInputs& in, const Settings& s, const DitherMat
     const GreyFrame frame = frameOf(in.source.data());
     const GreyFrame reduced = reduceFrame(in.source.data(), s, dm.m4x4, out.greys);
     if (Interlaces(s)) return interlacedScreen(frame, reduced, s, dm, m, out);
-    std::vector<Character> chars = TrainC64Characters({frame}, {reduced}, m, characterCount(s));
+    std::vector<Character> chars = TrainC64Characters({frame}, {reduced}, m, characterCount(s), 6000, kPicturePasses);
     std::vector<CellChoice> cells = MatchC64Cells(frame, reduced, chars, m);
     PolishC64Screen(frame, chars, cells, m, kPolishRounds);
     writeCodebook(out, chars, m);
@@ -203,8 +206,8 @@ std::vector<Sample> ReduceForTraining(const Sample* frame, const Settings& s, co
     whiteGreys[3] = 255;
     std::vector<Sample> white(kFrameSamples);
     ReducePicture(frame, white.data(), kFrameWidth, kFrameHeight, s, matrix, 4, whiteGreys, dither::Averages::Light);
-    const std::vector<double> want = lightSums(frame), withBlack = lightSums(black.data()),
-                              withWhite = lightSums(white.data());
+    const std::vector<double> want = lightSums(frame), seen = SeenGreys(frame), withBlack = SeenGreys(black.data()),
+                              withWhite = SeenGreys(white.data());
     const double floor = 9 * dither::LightOf(kLeastGreyForWhite);
     for (int cell = 0; cell < 1000; ++cell) {
         const int x0 = (cell % 40) * 8, y0 = (cell / 40) * 8;
@@ -212,8 +215,10 @@ std::vector<Sample> ReduceForTraining(const Sample* frame, const Settings& s, co
         for (int y = y0; y < y0 + 8; ++y)
             for (int x = x0; x < x0 + 8; ++x) {
                 const int i = y * kFrameWidth + x;
-                eb += (withBlack[i] - want[i]) * (withBlack[i] - want[i]);
-                ew += (withWhite[i] - want[i]) * (withWhite[i] - want[i]);
+                // Judged in the greys the eye sees: in light, the bright
+                // pixels of a dark cell would outweigh all its dark ones.
+                eb += (withBlack[i] - seen[i]) * (withBlack[i] - seen[i]);
+                ew += (withWhite[i] - seen[i]) * (withWhite[i] - seen[i]);
                 brightest = std::max(brightest, want[i]);
             }
         if (ew >= eb || brightest < floor) continue;

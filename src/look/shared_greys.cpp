@@ -12,24 +12,32 @@ namespace {
 
 constexpr int W = kFrameWidth, H = kFrameHeight;
 
-// The eye's view of a frame: the grey of its 3x3 light sums. Light in whole
-// units (white 510, each of the few levels a dither writes held exactly) so
-// that a table gives the grey of a sum.
 constexpr int kWhite = 510;
-std::vector<double> seen(const Sample* f) {
+
+}  // namespace
+
+// Light in whole units (white 510, each of the few levels a dither writes held
+// exactly) so that a table gives the grey of a sum.
+std::vector<double> SeenGreys(const Sample* f) {
     static const std::vector<double> greyOfSum = [] {
         std::vector<double> t(9 * kWhite + 1);
         for (std::size_t i = 0; i < t.size(); ++i) t[i] = dither::GreyOfLight(double(i) / (9 * kWhite));
         return t;
     }();
+    static const std::array<int, 256> units = [] {
+        std::array<int, 256> t{};
+        for (int g = 0; g < 256; ++g) t[g] = int(std::lround(kWhite * dither::LightOf(g)));
+        return t;
+    }();
     GreyFrame light(kFrameSamples);
-    for (int i = 0; i < kFrameSamples; ++i) light[i] = int(std::lround(kWhite * dither::LightOf(f[i])));
+    for (int i = 0; i < kFrameSamples; ++i) light[i] = units[f[i]];
     const std::vector<int> sums = BoxSums(light);
     std::vector<double> out(kFrameSamples);
     for (int i = 0; i < kFrameSamples; ++i) out[i] = greyOfSum[std::clamp(sums[i], 0, 9 * kWhite)];
     return out;
 }
 
+namespace {
 }  // namespace
 
 const std::array<BitPairGreys, 5>& GreyChoices() {
@@ -65,10 +73,10 @@ BitPairGreys ChooseGreys(const std::vector<const Sample*>& frames, const Setting
     std::vector<Sample> shown(kFrameSamples);
     std::vector<double> error(GreyChoices().size(), 0);
     for (const Sample* frame : frames) {
-        const std::vector<double> want = seen(frame);
+        const std::vector<double> want = SeenGreys(frame);
         for (std::size_t c = 0; c < GreyChoices().size(); ++c) {
             ReducePicture(frame, shown.data(), W, H, judged, nullptr, 0, GreyChoices()[c], averages);
-            const std::vector<double> got = seen(shown.data());
+            const std::vector<double> got = SeenGreys(shown.data());
             for (int i = 0; i < kFrameSamples; ++i) error[c] += (got[i] - want[i]) * (got[i] - want[i]);
         }
     }

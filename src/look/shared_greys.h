@@ -28,6 +28,10 @@ bool ChoosesGreys(const Settings& s);
 // compared, after the eye's 3x3 blur of light, with its source. The first on a tie.
 BitPairGreys ChooseGreys(const std::vector<const Sample*>& frames, const Settings& s);
 
+// What the eye sees of a 320x200 frame: the grey of each pixel's 3x3 light
+// sum (pixels outside the picture count as black).
+std::vector<double> SeenGreys(const Sample* frame);
+
 // The levels a dither may write, lowest first.
 dither::GreyPalette PaletteOf(const BitPairGreys& greys);
 

@@ -63,8 +63,9 @@ TEST(BlueNoiseMask, IsAPermutationTiledWithoutSeams) {
                 touching += m.at(x + dx, y + dy) < dots;
         }
     EXPECT_EQ(touching, 0);
-    // Made the same way again, it is the same mask.
+    // Made the same way again, it is the same mask; the table made at build time is the one made now.
     EXPECT_EQ(MakeBlueNoiseMask(16).rank, MakeBlueNoiseMask(16).rank);
+    EXPECT_EQ(MakeBlueNoiseMask(64).rank, m.rank);
 }
 
 struct FlatCase {

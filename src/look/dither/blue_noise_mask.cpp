@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstdint>
 #include <random>
 
@@ -20,13 +22,19 @@ public:
             }
     }
     void add(int p, double sign) {
+        // Each row of the kernel, rotated by px: two straight runs instead of
+        // a wrap per point (the same sums, in the same order).
         const int px = p % n_, py = p / n_;
         for (int y = 0; y < n_; ++y) {
             const int dy = (y - py + n_) % n_;
-            for (int x = 0; x < n_; ++x) value_[y * n_ + x] += sign * kernel_[dy * n_ + (x - px + n_) % n_];
+            double* row = &value_[std::size_t(y) * n_];
+            const double* k = &kernel_[std::size_t(dy) * n_];
+            for (int x = px; x < n_; ++x) row[x] += sign * k[x - px];
+            for (int x = 0; x < px; ++x) row[x] += sign * k[x - px + n_];
         }
     }
     double operator[](int p) const { return value_[p]; }
+    const double* data() const { return value_.data(); }
 
 private:
     int n_;
@@ -34,14 +42,21 @@ private:
 };
 
 // Tightest cluster: the set point of highest energy; largest void: the free
-// point of lowest energy. First in scan order on ties.
+// point of lowest energy. First in scan order on ties. The extreme value is
+// found first (a loop without branches), then the first point that holds it.
 int extreme(const Energy& e, const std::vector<char>& set, bool wantSet) {
-    int best = -1;
-    for (int p = 0; p < int(set.size()); ++p) {
-        if (bool(set[p]) != wantSet) continue;
-        if (best < 0 || (wantSet ? e[p] > e[best] : e[p] < e[best])) best = p;
-    }
-    return best;
+    const int n = int(set.size());
+    const double* v = e.data();
+    const char* s = set.data();
+    const char want = wantSet ? 1 : 0;
+    double best = wantSet ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    if (wantSet)
+        for (int p = 0; p < n; ++p) best = std::max(best, s[p] == want ? v[p] : best);
+    else
+        for (int p = 0; p < n; ++p) best = std::min(best, s[p] == want ? v[p] : best);
+    for (int p = 0; p < n; ++p)
+        if (s[p] == want && v[p] == best) return p;
+    return -1;
 }
 
 }  // namespace
@@ -93,11 +108,6 @@ ThresholdMask MakeBlueNoiseMask(int size) {
         e.add(gap, 1);
         mask.rank[gap] = r;
     }
-    return mask;
-}
-
-const ThresholdMask& BlueNoiseMask() {
-    static const ThresholdMask mask = MakeBlueNoiseMask(64);
     return mask;
 }
 
