@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "look/dither/light.h"
+#include "look/interlaced_polish.h"
 #include "look/look_conversion.h"
 
 namespace vz::look {
@@ -113,6 +114,7 @@ InterlacedScreens TrainInterlacedScreens(const GreyFrame& frame, const GreyFrame
         best = e;
         kept = out;
     }
+    PolishInterlacedPair(frame, kept, shared, PairPolish{});
     return kept;
 }
 
