@@ -38,8 +38,9 @@ double greyOfSum(int sum) {
     return table[std::clamp(sum, 0, kMostSum)];
 }
 
-// The source as the eye sees it, edges repeated as the eye's blur does.
-std::vector<double> seenSource(const GreyFrame& frame) {
+}  // namespace
+
+std::vector<double> SeenGreys(const GreyFrame& frame) {
     std::vector<double> light(frame.size()), out(frame.size());
     for (std::size_t i = 0; i < frame.size(); ++i) light[i] = dither::LightOf(frame[i]);
     for (int y = 0; y < H; ++y)
@@ -53,10 +54,27 @@ std::vector<double> seenSource(const GreyFrame& frame) {
     return out;
 }
 
+namespace {
+
 // A cell's characters are screened by the squared error of their light sums,
 // each weighed by how much it moves the grey seen there; only the best few
 // are judged as the eye sees them.
 constexpr int kScreened = 24;
+
+// Sums of nine over a cell's window (rows and columns -1..8, row-major) of
+// `at(cx, cy)`, the light at cell coordinates -2..9.
+template <typename At>
+std::array<int, 100> windowSums(const At& at) {
+    std::array<int, 100> out{};
+    for (int qy = -1; qy <= 8; ++qy)
+        for (int qx = -1; qx <= 8; ++qx) {
+            int t = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) t += at(qx + dx, qy + dy);
+            out[(qy + 1) * 10 + qx + 1] = t;
+        }
+    return out;
+}
 
 struct Pair {
     const std::vector<double>& seen;
@@ -115,20 +133,11 @@ struct Pair {
     // within the picture).
     std::array<int, 100> ring(int cell) const {
         const int x0 = (cell % 40) * 8, y0 = (cell / 40) * 8;
-        std::array<int, 100> out{};
-        for (int qy = -1; qy <= 8; ++qy)
-            for (int qx = -1; qx <= 8; ++qx) {
-                int t = 0;
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const int cx = qx + dx, cy = qy + dy;
-                        const int px = x0 + cx, py = y0 + cy;
-                        if ((cx < 0 || cx >= 8 || cy < 0 || cy >= 8) && px >= 0 && px < W && py >= 0 && py < H)
-                            t += sum[py * W + px];
-                    }
-                out[(qy + 1) * 10 + qx + 1] = t;
-            }
-        return out;
+        return windowSums([&](int cx, int cy) {
+            const int px = x0 + cx, py = y0 + cy;
+            const bool own = cx >= 0 && cx < 8 && cy >= 0 && cy < 8;
+            return !own && px >= 0 && px < W && py >= 0 && py < H ? sum[py * W + px] : 0;
+        });
     }
 };
 
@@ -139,18 +148,7 @@ bool innerCell(int cell) {
 
 // A character's own light sums of nine over its window, in one variable grey.
 std::array<int, 100> ownSums(const std::array<int, 64>& light) {
-    std::array<int, 100> out{};
-    for (int qy = -1; qy <= 8; ++qy)
-        for (int qx = -1; qx <= 8; ++qx) {
-            int t = 0;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int cx = qx + dx, cy = qy + dy;
-                    if (cx >= 0 && cx < 8 && cy >= 0 && cy < 8) t += light[cy * 8 + cx];
-                }
-            out[(qy + 1) * 10 + qx + 1] = t;
-        }
-    return out;
+    return windowSums([&](int cx, int cy) { return cx >= 0 && cx < 8 && cy >= 0 && cy < 8 ? light[cy * 8 + cx] : 0; });
 }
 
 // The light of a character's pixels in a cell's variable grey.
@@ -164,7 +162,8 @@ std::array<int, 64> lightOf(const Character& ch, int variable, const CharacterMo
 
 void PolishInterlacedPair(const GreyFrame& frame, InterlacedScreens& two, const CharacterModel& m,
                           const PairPolish& how) {
-    Pair pair{seenSource(frame), {}, {}, std::vector<int>(std::size_t(W) * H, 0), how.likeness};
+    const std::vector<double> seen = SeenGreys(frame);
+    Pair pair{seen, {}, {}, std::vector<int>(std::size_t(W) * H, 0), how.likeness};
     for (double grey : pair.seen) {
         const double light = dither::LightOf(0) + std::pow(grey / 255, 2.2);
         const double sum = std::max(light, 0.002) * kMostSum;

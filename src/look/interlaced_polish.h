@@ -17,6 +17,10 @@ struct PairPolish {
     double likeness = 600;
 };
 
+// What the eye sees of a picture: the grey of the 3x3 blur of its light at
+// every pixel, edges repeated.
+std::vector<double> SeenGreys(const GreyFrame& frame);
+
 void PolishInterlacedPair(const GreyFrame& frame, InterlacedScreens& two, const CharacterModel& shared,
                           const PairPolish& how);
 
