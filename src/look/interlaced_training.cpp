@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "look/dither/light.h"
+#include "look/interlaced_polish.h"
 #include "look/look_conversion.h"
 
 namespace vz::look {
@@ -50,21 +51,7 @@ GreyFrame reduceInCellGreys(const GreyFrame& target, const Settings& s, const Ch
 
 // The squared error of the greys the eye sees (3x3 blur of light) of `shown` against the source's.
 double seenError(const GreyFrame& source, const GreyFrame& shown) {
-    const auto blurred = [](const GreyFrame& f) {
-        std::vector<double> light(f.size()), out(f.size());
-        for (std::size_t i = 0; i < f.size(); ++i) light[i] = dither::LightOf(f[i]);
-        for (int y = 0; y < kFrameHeight; ++y)
-            for (int x = 0; x < kFrameWidth; ++x) {
-                double sum = 0;
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx)
-                        sum += light[std::clamp(y + dy, 0, kFrameHeight - 1) * kFrameWidth +
-                                     std::clamp(x + dx, 0, kFrameWidth - 1)];
-                out[y * kFrameWidth + x] = dither::GreyOfLight(sum / 9);
-            }
-        return out;
-    };
-    const std::vector<double> want = blurred(source), got = blurred(shown);
+    const std::vector<double> want = SeenGreys(source), got = SeenGreys(shown);
     double e = 0;
     for (std::size_t i = 0; i < want.size(); ++i) e += (got[i] - want[i]) * (got[i] - want[i]);
     return e;
@@ -113,6 +100,7 @@ InterlacedScreens TrainInterlacedScreens(const GreyFrame& frame, const GreyFrame
         best = e;
         kept = out;
     }
+    PolishInterlacedPair(frame, kept, shared, PairPolish{});
     return kept;
 }
 

@@ -2,7 +2,8 @@
 // Two pictures shown on alternate frames, seen as the mean of their light.
 // The first is trained as a single picture would be; the second against what
 // the first leaves over (twice the source's light less the first's), and then
-// each is polished in turn against the other's remainder. The second shares
+// each is polished in turn against the other's remainder, and last both as
+// the eye sees their mean (interlaced_polish.h). The second shares
 // the first's colour RAM: every cell keeps the first's variable grey.
 #include <array>
 #include <vector>

@@ -232,7 +232,7 @@ TEST(LookScreen, PresetsBeatTheClassicConversionInTheEye) {
 // The training shares one picture's work among threads: the screen is the same
 // on one thread as on four.
 TEST(LookScreen, OnePictureIsTheSameOnAnyNumberOfThreads) {
-    for (const LookPreset preset : {LookPreset::Best, LookPreset::BestGreys}) {
+    for (const LookPreset preset : {LookPreset::Best, LookPreset::BestGreys, LookPreset::BestInterlaced}) {
         std::array<std::unique_ptr<Session>, 2> runs;
         for (int k = 0; k < 2; ++k) {
             ForceThreads(k == 0 ? 1 : 4);

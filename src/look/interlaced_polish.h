@@ -1,0 +1,27 @@
+#pragma once
+// The last polish of two pictures shown in turn, judged as the eye sees them:
+// the grey of the 3x3 blur of their mean light at every pixel, as it is, not
+// linearised per cell. Each cell in turn takes, in one picture, the character
+// whose mean with the other picture's comes closest to the source; both keep
+// the colour RAM they share.
+#include "look/c64_training.h"
+#include "look/interlaced_training.h"
+
+namespace vz::look {
+
+struct PairPolish {
+    int rounds = 2;
+    // How much a window's structural dissimilarity counts beside its squared
+    // grey error (grey^2 per pixel): dark flat areas shown black, or texture
+    // where the source is smooth, cost little error but much likeness.
+    double likeness = 600;
+};
+
+// What the eye sees of a picture: the grey of the 3x3 blur of its light at
+// every pixel, edges repeated.
+std::vector<double> SeenGreys(const GreyFrame& frame);
+
+void PolishInterlacedPair(const GreyFrame& frame, InterlacedScreens& two, const CharacterModel& shared,
+                          const PairPolish& how);
+
+}  // namespace vz::look
