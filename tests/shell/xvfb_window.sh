@@ -1,5 +1,6 @@
-# Sourced by the real-window tests: runs the calling script again under Xvfb
-# with a screen of the given size (exit 77, skipped, without Xvfb or xdotool),
+# Sourced by the real-window tests: runs the calling script again under an Xvfb
+# of its own with a screen of the given size (exit 77, skipped, without Xvfb
+# or xdotool),
 # and helpers that find the window's layout on the screen.
 #   . xvfb_window.sh; in_xvfb 1280x1024 "$0" "$@"
 
@@ -9,11 +10,31 @@ in_xvfb() {
   local screen=$1
   shift
   if [ -z "${VZ_IN_XVFB:-}" ]; then
-    if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
-      echo "xvfb-run or xdotool not installed: skipped"
+    if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
+      echo "Xvfb or xdotool not installed: skipped"
       exit 77
     fi
-    VZ_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 ${screen}x24" "$@"
+    # Xvfb picks a free display number itself and writes it to the file, so
+    # servers started side by side (ctest -j) never take the same one.
+    local numberfile server rc=0
+    numberfile=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$numberfile" 2>/dev/null &
+    server=$!
+    for _ in $(seq 100); do
+      [ -s "$numberfile" ] && break
+      kill -0 "$server" 2>/dev/null || break
+      sleep 0.1
+    done
+    local number
+    number=$(head -n1 "$numberfile")
+    rm -f "$numberfile"
+    if [ -z "$number" ]; then
+      kill "$server" 2>/dev/null; wait "$server" 2>/dev/null
+      fail "Xvfb did not start"
+    fi
+    DISPLAY=":$number" VZ_IN_XVFB=1 "$@" || rc=$?
+    kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+    exit "$rc"
   fi
   export QT_QPA_PLATFORM=xcb
 }
