@@ -44,9 +44,10 @@ constexpr const char* kDescription =
     "codebook saves also that codebook's --load-codebook option), more training\n"
     "frames than --init ipr takes, a look that cannot act (--greys per-picture with\n"
     "--cell-colours black-white, the classic dither or --hires; --cell-colours\n"
-    "black-white with --hires but not --two-colours), a C64 program in hires\n"
-    "without --two-colours or in --block-mode 16x16 or 24x21, or an animation that\n"
-    "does not fit in the C64's memory or cannot be built at its rate.";
+    "black-white with --hires but not --two-colours; --look best-interlaced with\n"
+    "--train-in grey or --hires), a C64 program in hires without --two-colours or\n"
+    "in --block-mode 16x16 or 24x21, or an animation that does not fit in the\n"
+    "C64's memory or cannot be built at its rate.";
 
 // A 16-bit address (see ParseAddress), taken as decimal.
 CLI::Validator address() {
@@ -107,10 +108,10 @@ std::optional<int> Options::*givenIn(const LookList& list) {
 // The option that set a part of the look: given itself, or by --look, or
 // left at its default.
 std::string lookOption(const Options& o, LookPart part, const LookSettings& look) {
-    const LookList* list = LookListOf(part);
-    if (!list) return "--hires";
-    const std::string given = std::string(list->option) + " " + list->choiceOf(list->current(look))->cliName;
-    if (o.*givenIn(*list)) return given;
+    const std::optional<HeldChoice> held = ChoiceHolding(part, look);
+    if (!held) return "--hires";
+    const std::string given = std::string(held->list->option) + " " + held->choice->cliName;
+    if (held->list->isPresets() || o.*givenIn(*held->list)) return given;
     if (o.look != 0) return "--look " + std::string(LookPresets().choiceOf(o.look)->cliName);
     return given + " (the default)";
 }

@@ -104,6 +104,9 @@ TEST(CliLook, CombinationsThatCannotActAreRefusedNamingBothOptions) {
         {{"--hires", "--look", "best-greys"}, "--look best-greys", "--hires"},
         {{"--hires", "--cell-colours", "black-white"}, "--cell-colours black-white", "--hires"},
         {{"--hires", "--look", "best"}, "--look best", "--hires"},
+        {{"--look", "best-interlaced", "--train-in", "grey"}, "--look best-interlaced", "--train-in grey"},
+        {{"--look", "best-interlaced", "--hires", "--two-colours"}, "--look best-interlaced", "--hires"},
+        {{"--look", "best-interlaced", "--hires", "--cell-colours", "black"}, "--look best-interlaced", "--hires"},
         // These act.
         {{"--look", "best"}, "", ""},
         {{"--look", "best-greys"}, "", ""},
@@ -112,6 +115,8 @@ TEST(CliLook, CombinationsThatCannotActAreRefusedNamingBothOptions) {
         {{"--cell-colours", "black-white"}, "", ""},
         {{"--hires", "--two-colours", "--look", "best"}, "", ""},
         {{"--hires", "--look", "best", "--cell-colours", "black"}, "", ""},
+        {{"--look", "best-interlaced", "--dither", "classic"}, "", ""},
+        {{"--look", "best-interlaced", "--greys", "per-picture", "--cell-colours", "black"}, "", ""},
     };
     for (const Row& row : rows) {
         const ParseResult r = parse(row.args);
