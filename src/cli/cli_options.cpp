@@ -3,6 +3,7 @@
 #include "app/version.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <string>
@@ -106,15 +107,29 @@ std::optional<int> Options::*givenIn(const LookList& list) {
 }
 
 // The option that set a part of the look: given itself, or by --look, or
-// left at its default.
+// left at its default (over a project: as the project has it).
 std::string lookOption(const Options& o, LookPart part, const LookSettings& look) {
+    const std::string notGiven = o.project.empty() ? " (the default)" : " (the project's)";
     const std::optional<HeldChoice> held = ChoiceHolding(part, look);
-    if (!held) return "--hires";
+    if (!held) return o.project.empty() || o.given.contains("--hires") ? "--hires" : "--hires" + notGiven;
     const std::string given = std::string(held->list->option) + " " + held->choice->cliName;
-    if (held->list->isPresets() || o.*givenIn(*held->list)) return given;
-    if (o.look != 0) return "--look " + std::string(LookPresets().choiceOf(o.look)->cliName);
-    return given + " (the default)";
+    const bool byLook = o.project.empty() ? o.look != 0 : o.given.contains("--look");
+    if (held->list->isPresets()) return byLook ? given : given + notGiven;
+    if (o.*givenIn(*held->list)) return given;
+    if (byLook) return "--look " + std::string(LookPresets().choiceOf(o.look)->cliName);
+    return given + notGiven;
 }
+
+}  // namespace
+
+std::string LookRefusal(const Options& o, const Settings& s, const std::vector<LookClash>& already) {
+    for (const LookClash& c : LookClashesOf(s))
+        if (std::find(already.begin(), already.end(), c) == already.end())
+            return lookOption(o, c.part, s.look) + " cannot go with " + lookOption(o, c.with, s.look) + ": " + c.why;
+    return {};
+}
+
+namespace {
 
 // A look that could not act in the mode is refused, naming both options.
 std::string lookRefusal(const Options& o) {
@@ -122,10 +137,7 @@ std::string lookRefusal(const Options& o) {
     s.HiresMode = o.hires ? 1 : 0;
     s.TwoColours = o.twoColours ? 1 : 0;
     s.look = lookOf(o);
-    const std::vector<LookClash> clashes = LookClashesOf(s);
-    if (clashes.empty()) return {};
-    const LookClash& c = clashes.front();
-    return lookOption(o, c.part, s.look) + " cannot go with " + lookOption(o, c.with, s.look) + ": " + c.why;
+    return LookRefusal(o, s, {});
 }
 
 constexpr const char* kSeedRange = "a whole number from 0 to 18446744073709551615";
