@@ -64,9 +64,10 @@ Status applySettings(Application& app, const Options& o) {
     if (set("--prune-threshold", o.pruneThreshold * 100 != s.PruneThreshold)) SetPruneThreshold(app, o.pruneThreshold);
 
     // Without a project nothing is loaded yet (nothing to reopen) and the parse
-    // refused a look that could not act; over a project it was refused above.
+    // refused a look that could not act; over a project that was refused above,
+    // and what can fail is reading its last picture or video again.
     if (const LookSettings look = lookOver(o, s.look); look != s.look)
-        if (Status st = SetLook(app, look); !st && !o.project.empty()) return Status::refusal(st.message);
+        if (Status st = SetLook(app, look); !st && !o.project.empty()) return st;
     return Status::success();
 }
 
