@@ -77,7 +77,7 @@ const LookList kLists[] = {
     {"--train-in", nullptr,
      "grey (classic: the codebook is trained on grey samples) or c64 (characters trained on the cells "
      "reduced to C64 greys, matched by a 3x3 blur of what the eye sees)",
-     kTrainIn, std::nullopt, currentOf<&LookSettings::trainIn>, withValue<&LookSettings::trainIn>},
+     kTrainIn, LookPart::TrainIn, currentOf<&LookSettings::trainIn>, withValue<&LookSettings::trainIn>},
     {"--cell-colours", nullptr,
      "black (classic) or black-white: each multicolour cell takes black or white for its fourth colour "
      "(hires two-colour: any of the five greys as foreground); refused in hires four levels",
@@ -134,6 +134,16 @@ const LookList* LookListOf(LookPart part) {
     for (const LookList& l : kLists)
         if (l.part == part) return &l;
     return nullptr;
+}
+
+std::optional<HeldChoice> ChoiceHolding(LookPart part, const LookSettings& look) {
+    if (part == LookPart::Interlace) {
+        const LookPreset preset = look.interlace == Interlace::On ? LookPreset::BestInterlaced : LookPreset::Best;
+        return HeldChoice{&LookPresets(), LookPresets().choiceOf(int(preset))};
+    }
+    const LookList* list = LookListOf(part);
+    if (!list) return std::nullopt;
+    return HeldChoice{list, list->choiceOf(list->current(look))};
 }
 
 }  // namespace vz

@@ -40,7 +40,17 @@ struct LookList {
 // the "Look" menu.
 std::span<const LookList> LookLists();
 const LookList& LookPresets();
-// The list of a part the rules name; nullptr for LookPart::Hires.
+// The list of a part the rules name; nullptr for LookPart::Hires and for
+// LookPart::Interlace, which only a preset sets.
 const LookList* LookListOf(LookPart part);
+
+// The choice that holds a part of `look` as it is set, and its list (the
+// presets for the interlace); nullopt for LookPart::Hires, a mode and no
+// choice of the look.
+struct HeldChoice {
+    const LookList* list;
+    const LookChoice* choice;
+};
+std::optional<HeldChoice> ChoiceHolding(LookPart part, const LookSettings& look);
 
 }  // namespace vz

@@ -6,6 +6,7 @@ namespace {
 
 bool fourLevelHires(const Settings& s) { return s.HiresMode == 1 && s.TwoColours == 0; }
 bool greysPerPicture(const Settings& s) { return s.look.greys == SharedGreys::PerPicture; }
+bool interlaced(const Settings& s) { return s.look.interlace == Interlace::On; }
 
 struct Rule {
     LookClash clash;
@@ -29,6 +30,14 @@ const Rule kRules[] = {
       "a C64 character screen cannot show four grey levels in hires, so its cells cannot choose colours; in two "
       "colours they can"},
      [](const Settings& s) { return s.look.cellColours == CellColours::BlackWhite && fourLevelHires(s); }},
+    {{LookPart::Interlace, LookPart::TrainIn,
+      "the two interlaced pictures are trained in C64 greys, each against what the other leaves over; a codebook "
+      "trained on grey samples makes one picture"},
+     [](const Settings& s) { return interlaced(s) && s.look.trainIn == TrainIn::Grey; }},
+    {{LookPart::Interlace, LookPart::Hires,
+      "the two interlaced pictures are multicolour screens sharing one colour RAM; a hires cell shows one "
+      "background and one foreground colour"},
+     [](const Settings& s) { return interlaced(s) && s.HiresMode == 1; }},
 };
 
 }  // namespace

@@ -9,7 +9,7 @@
 namespace vz {
 
 // The settings a combination involves.
-enum class LookPart { Dither, CellColours, Greys, Hires };
+enum class LookPart { Dither, TrainIn, CellColours, Greys, Interlace, Hires };
 
 struct LookClash {
     LookPart part, with;  // `part` as set cannot act together with `with` as set

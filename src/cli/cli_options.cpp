@@ -3,6 +3,7 @@
 #include "app/version.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <string>
@@ -44,9 +45,10 @@ constexpr const char* kDescription =
     "codebook saves also that codebook's --load-codebook option), more training\n"
     "frames than --init ipr takes, a look that cannot act (--greys per-picture with\n"
     "--cell-colours black-white, the classic dither or --hires; --cell-colours\n"
-    "black-white with --hires but not --two-colours), a C64 program in hires\n"
-    "without --two-colours or in --block-mode 16x16 or 24x21, or an animation that\n"
-    "does not fit in the C64's memory or cannot be built at its rate.";
+    "black-white with --hires but not --two-colours; --look best-interlaced with\n"
+    "--train-in grey or --hires), a C64 program in hires without --two-colours or\n"
+    "in --block-mode 16x16 or 24x21, or an animation that does not fit in the\n"
+    "C64's memory or cannot be built at its rate.";
 
 // A 16-bit address (see ParseAddress), taken as decimal.
 CLI::Validator address() {
@@ -106,15 +108,29 @@ std::optional<int> Options::*givenIn(const LookList& list) {
 }
 
 // The option that set a part of the look: given itself, or by --look, or
-// left at its default.
+// left at its default (over a project: as the project has it).
 std::string lookOption(const Options& o, LookPart part, const LookSettings& look) {
-    const LookList* list = LookListOf(part);
-    if (!list) return "--hires";
-    const std::string given = std::string(list->option) + " " + list->choiceOf(list->current(look))->cliName;
-    if (o.*givenIn(*list)) return given;
-    if (o.look != 0) return "--look " + std::string(LookPresets().choiceOf(o.look)->cliName);
-    return given + " (the default)";
+    const std::string notGiven = o.project.empty() ? " (the default)" : " (the project's)";
+    const std::optional<HeldChoice> held = ChoiceHolding(part, look);
+    if (!held) return o.project.empty() || o.given.contains("--hires") ? "--hires" : "--hires" + notGiven;
+    const std::string given = std::string(held->list->option) + " " + held->choice->cliName;
+    const bool byLook = o.project.empty() ? o.look != 0 : o.given.contains("--look");
+    if (held->list->isPresets()) return byLook ? given : given + notGiven;
+    if (o.*givenIn(*held->list)) return given;
+    if (byLook) return "--look " + std::string(LookPresets().choiceOf(o.look)->cliName);
+    return given + notGiven;
 }
+
+}  // namespace
+
+std::string LookRefusal(const Options& o, const Settings& s, const std::vector<LookClash>& already) {
+    for (const LookClash& c : LookClashesOf(s))
+        if (std::find(already.begin(), already.end(), c) == already.end())
+            return lookOption(o, c.part, s.look) + " cannot go with " + lookOption(o, c.with, s.look) + ": " + c.why;
+    return {};
+}
+
+namespace {
 
 // A look that could not act in the mode is refused, naming both options.
 std::string lookRefusal(const Options& o) {
@@ -122,10 +138,7 @@ std::string lookRefusal(const Options& o) {
     s.HiresMode = o.hires ? 1 : 0;
     s.TwoColours = o.twoColours ? 1 : 0;
     s.look = lookOf(o);
-    const std::vector<LookClash> clashes = LookClashesOf(s);
-    if (clashes.empty()) return {};
-    const LookClash& c = clashes.front();
-    return lookOption(o, c.part, s.look) + " cannot go with " + lookOption(o, c.with, s.look) + ": " + c.why;
+    return LookRefusal(o, s, {});
 }
 
 constexpr const char* kSeedRange = "a whole number from 0 to 18446744073709551615";

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/look_rules.h"
 #include "workspace/look_settings.h"
 
 namespace vz::cli {
@@ -60,6 +61,11 @@ struct Options {
 LookSettings lookOf(const Options& o);
 // The same over a project's look: the preset only when --look is given.
 LookSettings lookOver(const Options& o, const LookSettings& projectLook);
+
+// The first combination of the look and the mode in `s` that cannot act and
+// is not `already` there (as a project may hold one), naming both options;
+// empty when all of it acts.
+std::string LookRefusal(const Options& o, const Settings& s, const std::vector<LookClash>& already);
 
 enum class ParseOutcome { Run, ShowedHelp, Error };
 

@@ -31,9 +31,18 @@ namespace vz::cli {
 
 namespace {
 
-// Over a project only the options given apply (Options::applies).
+// Over a project only the options given apply (Options::applies). A look
+// and mode that could not act together are refused before any handler runs,
+// unless the project already held them so (as the window may leave them).
 Status applySettings(Application& app, const Options& o) {
     const Settings& s = app.ws.settings;
+    if (!o.project.empty()) {
+        Settings next = s;
+        if (o.applies("--hires")) next.HiresMode = o.hires ? 1 : 0;
+        if (o.applies("--two-colours")) next.TwoColours = o.twoColours ? 1 : 0;
+        next.look = lookOver(o, s.look);
+        if (std::string why = LookRefusal(o, next, LookClashesOf(s)); !why.empty()) return Status::refusal(why);
+    }
     const auto set = [&o](const char* option, bool differs) { return differs && o.applies(option); };
     if (set("--source-frame", o.sourceFrame != s.SourceFrame)) SetSourceImageFrame(app, o.sourceFrame);
     if (set("--frame-count", o.frameCount != s.FrameCount)) SetAmountOfFrames(app, o.frameCount);
@@ -56,9 +65,10 @@ Status applySettings(Application& app, const Options& o) {
     if (set("--prune-threshold", o.pruneThreshold * 100 != s.PruneThreshold)) SetPruneThreshold(app, o.pruneThreshold);
 
     // Without a project nothing is loaded yet (nothing to reopen) and the parse
-    // refused a look that could not act; over a project SetLook refuses it.
+    // refused a look that could not act; over a project that was refused above,
+    // and what can fail is reading its last picture or video again.
     if (const LookSettings look = lookOver(o, s.look); look != s.look)
-        if (Status st = SetLook(app, look); !st && !o.project.empty()) return Status::refusal(st.message);
+        if (Status st = SetLook(app, look); !st && !o.project.empty()) return st;
     return Status::success();
 }
 

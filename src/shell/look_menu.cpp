@@ -26,10 +26,10 @@ namespace {
 // The item that holds a part of the look (as set in `look`) in a way some
 // choices cannot go with.
 std::string itemName(LookPart part, const LookSettings& look) {
-    const LookList* list = LookListOf(part);
-    if (!list) return "\"Hires C64\"";
+    const std::optional<HeldChoice> held = ChoiceHolding(part, look);
+    if (!held) return "\"Hires C64\"";
     std::string name = "\"";
-    name += list->choiceOf(list->current(look))->menuLabel;
+    name += held->choice->menuLabel;
     name += '"';
     return name;
 }
@@ -70,7 +70,8 @@ void MainWindow::buildLookMenu() {
         });
         states_.addWithReason(a, [preset = LookPreset(c.value)](const Application& app) {
             return whyNot(app.ws.settings, lookOfPreset(preset),
-                          {LookPart::Dither, LookPart::CellColours, LookPart::Greys});
+                          {LookPart::Dither, LookPart::TrainIn, LookPart::CellColours, LookPart::Greys,
+                           LookPart::Interlace});
         });
     }
     look->addSeparator();

@@ -207,6 +207,14 @@ TEST_F(CliEndToEnd, ProjectsCarryTheWorkFromOneRunToTheNext) {
     ASSERT_EQ(multicolour.exitCode, 0) << multicolour.output;
     EXPECT_NE(refmodel::readFile((dir / "a.prg").string()), refmodel::readFile((dir / "c.prg").string()));
 
+    // A change of fit reads the project's last picture again: one gone is an
+    // input that cannot be read (1), not a refused run.
+    fs::remove(dir / "p.bmp");
+    const CliRun gone = runCli({"--project", project.string(), "--fit", "contain", "--prg", (dir / "e.prg").string()});
+    EXPECT_EQ(gone.exitCode, 1) << gone.output;
+    EXPECT_NE(gone.output.find("p.bmp"), std::string::npos) << gone.output;
+    EXPECT_FALSE(fs::exists(dir / "e.prg"));
+
     std::ofstream(dir / "damaged.vezozu", std::ios::binary) << "PK\3\4 not really";
     const CliRun damaged = runCli({"--project", (dir / "damaged.vezozu").string(), "--prg", (dir / "d.prg").string()});
     EXPECT_EQ(damaged.exitCode, 1);

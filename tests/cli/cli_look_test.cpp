@@ -104,6 +104,9 @@ TEST(CliLook, CombinationsThatCannotActAreRefusedNamingBothOptions) {
         {{"--hires", "--look", "best-greys"}, "--look best-greys", "--hires"},
         {{"--hires", "--cell-colours", "black-white"}, "--cell-colours black-white", "--hires"},
         {{"--hires", "--look", "best"}, "--look best", "--hires"},
+        {{"--look", "best-interlaced", "--train-in", "grey"}, "--look best-interlaced", "--train-in grey"},
+        {{"--look", "best-interlaced", "--hires", "--two-colours"}, "--look best-interlaced", "--hires"},
+        {{"--look", "best-interlaced", "--hires", "--cell-colours", "black"}, "--look best-interlaced", "--hires"},
         // These act.
         {{"--look", "best"}, "", ""},
         {{"--look", "best-greys"}, "", ""},
@@ -112,6 +115,8 @@ TEST(CliLook, CombinationsThatCannotActAreRefusedNamingBothOptions) {
         {{"--cell-colours", "black-white"}, "", ""},
         {{"--hires", "--two-colours", "--look", "best"}, "", ""},
         {{"--hires", "--look", "best", "--cell-colours", "black"}, "", ""},
+        {{"--look", "best-interlaced", "--dither", "classic"}, "", ""},
+        {{"--look", "best-interlaced", "--greys", "per-picture", "--cell-colours", "black"}, "", ""},
     };
     for (const Row& row : rows) {
         const ParseResult r = parse(row.args);
@@ -168,6 +173,47 @@ TEST(CliLook, TheBinaryWritesTheLooksFilesAndRefusesBadValues) {
     EXPECT_EQ(clash.exitCode, 2);
     EXPECT_NE(clash.output.find("--greys per-picture cannot go with --look best"), std::string::npos) << clash.output;
     EXPECT_FALSE(std::filesystem::exists(dir / "clash.bin"));
+}
+
+// Over a project the options given meet the project's look and mode: a
+// combination that could not act is refused as without one, naming the
+// option given and the project's part, before anything is written.
+TEST(CliLook, OverAProjectCombinationsThatCannotActAreRefusedNamingBothOptions) {
+    test::TempFolder dir;
+    const auto demo = dir / "demo.bmp";
+    ASSERT_EQ(runCli({"--write-demo-picture", demo.string()}).exitCode, 0);
+    const auto interlaced = dir / "interlaced.vezozu";
+    ASSERT_EQ(runCli({"--look", "best-interlaced", demo.string(), "--save-project", interlaced.string()}).exitCode, 0);
+    struct Row {
+        std::vector<std::string> args;
+        const char* refusal;  // empty: the combination acts
+    };
+    const Row rows[] = {
+        {{"--hires", "--two-colours"}, "--look best-interlaced (the project's) cannot go with --hires"},
+        {{"--hires"}, "--cell-colours black-white (the project's) cannot go with --hires"},
+        {{"--train-in", "grey"}, "--look best-interlaced (the project's) cannot go with --train-in grey"},
+        {{"--look", "best-interlaced", "--hires", "--two-colours"}, "--look best-interlaced cannot go with --hires"},
+        {{"--greys", "per-picture"}, "--greys per-picture cannot go with --cell-colours black-white (the project's)"},
+        // These act.
+        {{"--look", "best", "--hires", "--two-colours"}, ""},
+        {{"--dither", "classic"}, ""},
+    };
+    const auto out = dir / "out.vqframe";
+    for (const Row& row : rows) {
+        std::vector<std::string> args{"--project", interlaced.string(), "--vqframe", out.string()};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        std::string line;
+        for (const std::string& a : row.args) line += a + " ";
+        const CliRun r = runCli(args);
+        if (*row.refusal == 0) {
+            EXPECT_EQ(r.exitCode, 0) << line << r.output;
+            std::filesystem::remove(out);
+            continue;
+        }
+        EXPECT_EQ(r.exitCode, 2) << line << r.output;
+        EXPECT_NE(r.output.find(row.refusal), std::string::npos) << line << r.output;
+        EXPECT_FALSE(std::filesystem::exists(out)) << line;
+    }
 }
 
 }  // namespace

@@ -146,6 +146,12 @@ const std::vector<HostileProject> kCases{
          return zipOf(l);
      },
      "manifest.settings.IterationCount is 99, not 0 to 63"},
+    {"sprite selected past the frame",
+     [](Entries& l) {
+         editManifest(l, [](nlohmann::json& j) { j["selection"]["24x21"]["cellCol"] = 13; });
+         return zipOf(l);
+     },
+     "manifest.selection.24x21.cellCol is 13, not 0 to 12"},
     {"setting missing",
      [](Entries& l) {
          editManifest(l, [](nlohmann::json& j) { j["settings"].erase("look"); });

@@ -86,36 +86,47 @@ TEST(SharedGreys, OnlyMulticolourWithOneColourAndTheLooksDithersChooses) {
 }
 
 // Every combination of the look's choices and the C64 mode either acts in the
-// conversion or is refused by the rule, never taken and ignored; greys that
-// would act are never refused.
+// conversion or is refused by the rule, never taken and ignored; greys and an
+// interlace that would act are never refused.
 TEST(SharedGreys, EveryCombinationActsOrIsRefused) {
     for (int dither = 0; dither < 5; ++dither)
         for (CellColours colours : {CellColours::Black, CellColours::BlackWhite})
             for (SharedGreys greys : {SharedGreys::Classic, SharedGreys::PerPicture})
-                for (auto [hires, two] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{1, 1}}) {
-                    Settings s;
-                    s.look.dither = DitherKind(dither);
-                    s.look.cellColours = colours;
-                    s.look.greys = greys;
-                    s.HiresMode = hires;
-                    s.TwoColours = two;
-                    const std::vector<LookClash> clashes = LookClashesOf(s);
-                    const auto refused = [&clashes](LookPart p) {
-                        return std::any_of(clashes.begin(), clashes.end(), [p](const LookClash& c) { return Involves(c, p); });
-                    };
-                    const std::string where = "dither " + std::to_string(dither) + " colours " +
-                                              std::to_string(int(colours)) + " greys " + std::to_string(int(greys)) +
-                                              " hires " + std::to_string(hires) + " two " + std::to_string(two);
-                    if (greys == SharedGreys::PerPicture) {
-                        EXPECT_NE(look::ChoosesGreys(s), refused(LookPart::Greys)) << where;
-                    }
-                    if (colours == CellColours::BlackWhite && !look::ChoosesCellColours(s)) {
-                        EXPECT_TRUE(refused(LookPart::CellColours)) << where;
-                    }
-                    if (greys == SharedGreys::Classic && colours == CellColours::Black) {
-                        EXPECT_TRUE(clashes.empty()) << where;
-                    }
-                }
+                for (TrainIn train : {TrainIn::Grey, TrainIn::C64})
+                    for (Interlace interlace : {Interlace::Off, Interlace::On})
+                        for (auto [hires, two] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{1, 1}}) {
+                            Settings s;
+                            s.look.dither = DitherKind(dither);
+                            s.look.cellColours = colours;
+                            s.look.greys = greys;
+                            s.look.trainIn = train;
+                            s.look.interlace = interlace;
+                            s.HiresMode = hires;
+                            s.TwoColours = two;
+                            const std::vector<LookClash> clashes = LookClashesOf(s);
+                            const auto refused = [&clashes](LookPart p) {
+                                return std::any_of(clashes.begin(), clashes.end(),
+                                                   [p](const LookClash& c) { return Involves(c, p); });
+                            };
+                            const std::string where =
+                                "dither " + std::to_string(dither) + " colours " + std::to_string(int(colours)) +
+                                " greys " + std::to_string(int(greys)) + " train " + std::to_string(int(train)) +
+                                " interlace " + std::to_string(int(interlace)) + " hires " + std::to_string(hires) +
+                                " two " + std::to_string(two);
+                            if (greys == SharedGreys::PerPicture) {
+                                EXPECT_NE(look::ChoosesGreys(s), refused(LookPart::Greys)) << where;
+                            }
+                            if (colours == CellColours::BlackWhite && !look::ChoosesCellColours(s)) {
+                                EXPECT_TRUE(refused(LookPart::CellColours)) << where;
+                            }
+                            if (interlace == Interlace::On) {
+                                EXPECT_NE(look::Interlaces(s), refused(LookPart::Interlace)) << where;
+                            }
+                            if (greys == SharedGreys::Classic && colours == CellColours::Black &&
+                                interlace == Interlace::Off) {
+                                EXPECT_TRUE(clashes.empty()) << where;
+                            }
+                        }
 }
 
 // SetLook refuses a look that could not act and keeps the one it had.

@@ -137,6 +137,15 @@ TEST(LookMenu, ChoicesThatCouldNotActAreDisabledSayingWhy) {
     item("Classic Look")->trigger();
     enabled({"Greys: Classic Four", "Cell Colours: Black or White", "Dither: Classic"});
     disabledBy("Greys: Chosen per Picture", "\"Dither: Classic\"");
+
+    // The two interlaced pictures are multicolour, trained in C64 greys.
+    disabledBy("Best Look, Interlaced", "\"Hires C64\": the two interlaced pictures");
+    QTest::mouseClick(t->window.control(id::HiresC64), Qt::LeftButton, {}, QPoint(6, 10));
+    ASSERT_EQ(t->ws.settings.HiresMode, 0);
+    item("Best Look, Interlaced")->trigger();
+    ASSERT_EQ(t->ws.settings.look, lookOfPreset(LookPreset::BestInterlaced));
+    disabledBy("Train in Grey", "\"Best Look, Interlaced\": the two interlaced pictures are trained in C64 greys");
+    enabled({"Dither: Classic", "Train in C64 Greys", "Best Look"});
 }
 
 TEST(LookMenu, SaveC64ColoursWritesTheColourRam) {

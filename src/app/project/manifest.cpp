@@ -174,8 +174,11 @@ Selection readSelection(const Node& n, BlockKind kind) {
     const BlockGeometry& g = geometry(kind);
     Selection s;
     s.SelectedCodeword = n.number("codeword", 0, kCodewordCount - 1);
-    s.SelectedCell.col = n.number("cellCol", 0, g.gridCols * g.cxStep - 1);
-    s.SelectedCell.row = n.number("cellRow", 0, g.gridRows * g.cyStep - 1);
+    // As picking stores the cell: in 8x8 cells, but a sprite's in whole sprites.
+    const int cols = g.cyInPixels ? g.gridCols : g.gridCols * g.cxStep;
+    const int rows = g.cyInPixels ? g.gridRows : g.gridRows * g.cyStep;
+    s.SelectedCell.col = n.number("cellCol", 0, cols - 1);
+    s.SelectedCell.row = n.number("cellRow", 0, rows - 1);
     return s;
 }
 
