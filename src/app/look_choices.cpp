@@ -77,7 +77,7 @@ const LookList kLists[] = {
     {"--train-in", nullptr,
      "grey (classic: the codebook is trained on grey samples) or c64 (characters trained on the cells "
      "reduced to C64 greys, matched by a 3x3 blur of what the eye sees)",
-     kTrainIn, std::nullopt, currentOf<&LookSettings::trainIn>, withValue<&LookSettings::trainIn>},
+     kTrainIn, LookPart::TrainIn, currentOf<&LookSettings::trainIn>, withValue<&LookSettings::trainIn>},
     {"--cell-colours", nullptr,
      "black (classic) or black-white: each multicolour cell takes black or white for its fourth colour "
      "(hires two-colour: any of the five greys as foreground); refused in hires four levels",
@@ -99,7 +99,7 @@ const LookList kLists[] = {
      "the greys the C64 shows",
      kLevels, std::nullopt, currentOf<&LookSettings::levels>, withValue<&LookSettings::levels>},
     {"--palette", nullptr, "the RGB of the sixteen colours in the colour looks: pepto (default) or colodore",
-     kPalettes, std::nullopt, currentOf<&LookSettings::palette>, withValue<&LookSettings::palette>},
+     kPalettes, LookPart::Palette, currentOf<&LookSettings::palette>, withValue<&LookSettings::palette>},
 };
 
 }  // namespace
@@ -129,6 +129,14 @@ std::string LookList::valueTextOrNames() const {
 std::span<const LookList> LookLists() { return kLists; }
 
 const LookList& LookPresets() { return kLists[0]; }
+
+const LookChoice* PresetOfPart(LookPart part, const LookSettings& look) {
+    if (part == LookPart::Colour && look.colour == ColourLook::Multicolour) return LookPresets().choiceOf(int(LookPreset::Colour));
+    if (part == LookPart::Colour && look.colour == ColourLook::Hires) return LookPresets().choiceOf(int(LookPreset::ColourHires));
+    if (part == LookPart::Interlace && look.interlace == Interlace::On)
+        return LookPresets().choiceOf(int(LookPreset::BestInterlaced));
+    return nullptr;
+}
 
 const LookList* LookListOf(LookPart part) {
     for (const LookList& l : kLists)

@@ -36,11 +36,16 @@ struct LookList {
     std::string valueTextOrNames() const;
 };
 
+// The preset that sets the parts no list holds as `look` has them: the colour
+// look of its kind, the interlaced look, or nullptr for the grey ones.
+const LookChoice* PresetOfPart(LookPart part, const LookSettings& look);
+
 // The presets first, then the look's settings, in the order of --help and of
 // the "Look" menu.
 std::span<const LookList> LookLists();
 const LookList& LookPresets();
-// The list of a part the rules name; nullptr for LookPart::Hires.
+// The list of a part the rules name; nullptr for the parts no list holds
+// (LookPart::Colour, Interlace, Hires).
 const LookList* LookListOf(LookPart part);
 
 }  // namespace vz

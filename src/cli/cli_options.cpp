@@ -109,7 +109,8 @@ std::optional<int> Options::*givenIn(const LookList& list) {
 // left at its default.
 std::string lookOption(const Options& o, LookPart part, const LookSettings& look) {
     const LookList* list = LookListOf(part);
-    if (!list) return "--hires";
+    if (part == LookPart::Hires) return o.hires ? "--hires" : "--two-colours";
+    if (!list) return "--look " + std::string(LookPresets().choiceOf(o.look)->cliName) + (o.look == 0 ? " (the default)" : "");
     const std::string given = std::string(list->option) + " " + list->choiceOf(list->current(look))->cliName;
     if (o.*givenIn(*list)) return given;
     if (o.look != 0) return "--look " + std::string(LookPresets().choiceOf(o.look)->cliName);

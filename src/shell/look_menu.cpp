@@ -27,7 +27,11 @@ namespace {
 // choices cannot go with.
 std::string itemName(LookPart part, const LookSettings& look) {
     const LookList* list = LookListOf(part);
-    if (!list) return "\"Hires C64\"";
+    if (part == LookPart::Hires) return "\"Hires C64\"";
+    if (!list) {
+        const LookChoice* preset = PresetOfPart(part, look);
+        return preset ? "\"" + std::string(preset->menuLabel) + "\"" : "a grey look";
+    }
     std::string name = "\"";
     name += list->choiceOf(list->current(look))->menuLabel;
     name += '"';
@@ -70,7 +74,8 @@ void MainWindow::buildLookMenu() {
         });
         states_.addWithReason(a, [preset = LookPreset(c.value)](const Application& app) {
             return whyNot(app.ws.settings, lookOfPreset(preset),
-                          {LookPart::Dither, LookPart::CellColours, LookPart::Greys});
+                          {LookPart::Dither, LookPart::TrainIn, LookPart::CellColours, LookPart::Greys,
+                           LookPart::Palette, LookPart::Colour, LookPart::Interlace});
         });
     }
     look->addSeparator();
