@@ -99,7 +99,7 @@ const LookList kLists[] = {
      "the greys the C64 shows",
      kLevels, std::nullopt, currentOf<&LookSettings::levels>, withValue<&LookSettings::levels>},
     {"--palette", nullptr, "the RGB of the sixteen colours in the colour looks: pepto (default) or colodore",
-     kPalettes, std::nullopt, currentOf<&LookSettings::palette>, withValue<&LookSettings::palette>},
+     kPalettes, LookPart::Palette, currentOf<&LookSettings::palette>, withValue<&LookSettings::palette>},
 };
 
 }  // namespace
@@ -130,6 +130,14 @@ std::span<const LookList> LookLists() { return kLists; }
 
 const LookList& LookPresets() { return kLists[0]; }
 
+const LookChoice* PresetOfPart(LookPart part, const LookSettings& look) {
+    if (part == LookPart::Colour && look.colour == ColourLook::Multicolour) return LookPresets().choiceOf(int(LookPreset::Colour));
+    if (part == LookPart::Colour && look.colour == ColourLook::Hires) return LookPresets().choiceOf(int(LookPreset::ColourHires));
+    if (part == LookPart::Interlace && look.interlace == Interlace::On)
+        return LookPresets().choiceOf(int(LookPreset::BestInterlaced));
+    return nullptr;
+}
+
 const LookList* LookListOf(LookPart part) {
     for (const LookList& l : kLists)
         if (l.part == part) return &l;
@@ -137,6 +145,11 @@ const LookList* LookListOf(LookPart part) {
 }
 
 std::optional<HeldChoice> ChoiceHolding(LookPart part, const LookSettings& look) {
+    if (part == LookPart::Colour) {
+        const LookChoice* preset = PresetOfPart(part, look);
+        if (!preset) return std::nullopt;
+        return HeldChoice{&LookPresets(), preset};
+    }
     if (part == LookPart::Interlace) {
         const LookPreset preset = look.interlace == Interlace::On ? LookPreset::BestInterlaced : LookPreset::Best;
         return HeldChoice{&LookPresets(), LookPresets().choiceOf(int(preset))};

@@ -36,17 +36,21 @@ struct LookList {
     std::string valueTextOrNames() const;
 };
 
+// The preset that sets the parts no list holds as `look` has them: the colour
+// look of its kind, the interlaced look, or nullptr for the grey ones.
+const LookChoice* PresetOfPart(LookPart part, const LookSettings& look);
+
 // The presets first, then the look's settings, in the order of --help and of
 // the "Look" menu.
 std::span<const LookList> LookLists();
 const LookList& LookPresets();
-// The list of a part the rules name; nullptr for LookPart::Hires and for
-// LookPart::Interlace, which only a preset sets.
+// The list of a part the rules name; nullptr for the parts no list holds
+// (LookPart::Colour, Interlace, Hires).
 const LookList* LookListOf(LookPart part);
 
 // The choice that holds a part of `look` as it is set, and its list (the
-// presets for the interlace); nullopt for LookPart::Hires, a mode and no
-// choice of the look.
+// presets for the interlace and the colour looks); nullopt for LookPart::Hires
+// (a mode, no choice of the look) and for the colour of a grey look.
 struct HeldChoice {
     const LookList* list;
     const LookChoice* choice;

@@ -7,6 +7,7 @@ namespace {
 bool fourLevelHires(const Settings& s) { return s.HiresMode == 1 && s.TwoColours == 0; }
 bool greysPerPicture(const Settings& s) { return s.look.greys == SharedGreys::PerPicture; }
 bool interlaced(const Settings& s) { return s.look.interlace == Interlace::On; }
+bool inColour(const Settings& s) { return s.look.inColour(); }
 
 struct Rule {
     LookClash clash;
@@ -38,6 +39,27 @@ const Rule kRules[] = {
       "the two interlaced pictures are multicolour screens sharing one colour RAM; a hires cell shows one "
       "background and one foreground colour"},
      [](const Settings& s) { return interlaced(s) && s.HiresMode == 1; }},
+    // The colour looks choose all of this themselves.
+    {{LookPart::Colour, LookPart::Hires,
+      "the colour looks set the character mode themselves (colour: multicolour with hires cells among them, "
+      "colour-hires: hires), so the grey looks' hires switches do not act in them"},
+     [](const Settings& s) { return inColour(s) && (s.HiresMode == 1 || s.TwoColours == 1); }},
+    {{LookPart::Dither, LookPart::Colour,
+      "the colour looks place their dots in their own training in colour; the grey looks' other dithers do not "
+      "act in them"},
+     [](const Settings& s) { return inColour(s) && s.look.dither != DitherKind::BlueNoise; }},
+    {{LookPart::TrainIn, LookPart::Colour, "the colour looks train their characters in the C64's colours"},
+     [](const Settings& s) { return inColour(s) && s.look.trainIn != TrainIn::C64; }},
+    {{LookPart::CellColours, LookPart::Colour,
+      "the colour looks choose each cell's colour RAM with its character, any of the colours its mode allows"},
+     [](const Settings& s) { return inColour(s) && s.look.cellColours != CellColours::Black; }},
+    {{LookPart::Greys, LookPart::Colour, "the colour looks choose $D021-$D023 per picture from all sixteen colours"},
+     [](const Settings& s) { return inColour(s) && greysPerPicture(s); }},
+    {{LookPart::Interlace, LookPart::Colour, "the colour looks show one picture; only the grey best look interlaces"},
+     [](const Settings& s) { return inColour(s) && s.look.interlace == Interlace::On; }},
+    {{LookPart::Palette, LookPart::Colour,
+      "the palette is the RGB of the colour looks; the grey looks show the C64's greys as they always have"},
+     [](const Settings& s) { return !inColour(s) && s.look.palette != PaletteKind::Pepto; }},
 };
 
 }  // namespace

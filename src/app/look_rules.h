@@ -9,7 +9,9 @@
 namespace vz {
 
 // The settings a combination involves.
-enum class LookPart { Dither, TrainIn, CellColours, Greys, Interlace, Hires };
+// Colour and Interlace are set by the presets alone; Hires is the C64 mode's
+// "Hires C64" and "Two Colours".
+enum class LookPart { Dither, TrainIn, CellColours, Greys, Palette, Colour, Interlace, Hires };
 
 struct LookClash {
     LookPart part, with;  // `part` as set cannot act together with `with` as set

@@ -19,6 +19,8 @@ WorkspaceSnapshot WorkspaceSnapshot::take(const Workspace& ws, FrameRun frames, 
     s.frames_ = clipped(frames);
     const Sample* first = ws.frame(s.frames_.first);
     s.frameSamples_.assign(first, first + std::size_t(s.frames_.count) * kFrameSlotSize);
+    for (int f = s.frames_.first; f < s.frames_.first + s.frames_.count; ++f)
+        s.frameColours_.push_back(ws.colourFrames.stored(f));
     s.document_ = ws.document();
     s.marks_ = ws.marks();
     s.settings_ = ws.settings;
@@ -29,6 +31,8 @@ WorkspaceSnapshot WorkspaceSnapshot::take(const Workspace& ws, FrameRun frames, 
 
 void WorkspaceSnapshot::restore(Workspace& ws) const {
     std::copy(frameSamples_.begin(), frameSamples_.end(), ws.frame(frames_.first));
+    for (std::size_t i = 0; i < frameColours_.size(); ++i)
+        ws.colourFrames.restore(frames_.first + int(i), frameColours_[i]);
     ws.document() = document_;
     ws.marks() = marks_;
     if (kind_ == WithSettings) ws.settings = settings_;
@@ -52,6 +56,8 @@ bool WorkspaceSnapshot::drawnUnderSameSettings(const Workspace& ws) const {
 
 bool WorkspaceSnapshot::matches(const Workspace& ws) const {
     const Sample* first = ws.frame(frames_.first);
+    for (std::size_t i = 0; i < frameColours_.size(); ++i)
+        if (!ws.colourFrames.holds(frames_.first + int(i), frameColours_[i])) return false;
     return std::equal(frameSamples_.begin(), frameSamples_.end(), first) && document_ == ws.document() &&
            settings_.SourceLoaded == ws.settings.SourceLoaded &&
            settings_.VideoFirstFrame == ws.settings.VideoFirstFrame &&
@@ -61,6 +67,7 @@ bool WorkspaceSnapshot::matches(const Workspace& ws) const {
 std::size_t WorkspaceSnapshot::bytes() const {
     const WorkspaceDocument& d = document_;
     std::size_t n = sizeof(d) + frameSamples_.size() + d.DestImage.size() + d.c64.bytes();
+    for (const ColourFrames::Stored& c : frameColours_) n += c.rgb.size();
     for (int k = 0; k < 3; ++k) n += d.Codebook[k].size() + marks_.WorkBlock[k].size();
     for (const Picture& p : pictures_) n += p.pixels().size() * sizeof(Colour);
     return n;

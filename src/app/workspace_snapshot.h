@@ -40,6 +40,7 @@ private:
     FrameRun frames_;
     Kind kind_ = DocumentOnly;
     std::vector<Sample> frameSamples_;
+    std::vector<ColourFrames::Stored> frameColours_;  // the run's colour, beside its grey
     WorkspaceDocument document_;
     WorkspaceMarks marks_;
     Settings settings_;  // SourceLoaded and the video's frames are restored; the rest tells how it was drawn

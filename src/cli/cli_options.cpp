@@ -111,10 +111,16 @@ std::optional<int> Options::*givenIn(const LookList& list) {
 // left at its default (over a project: as the project has it).
 std::string lookOption(const Options& o, LookPart part, const LookSettings& look) {
     const std::string notGiven = o.project.empty() ? " (the default)" : " (the project's)";
-    const std::optional<HeldChoice> held = ChoiceHolding(part, look);
-    if (!held) return o.project.empty() || o.given.contains("--hires") ? "--hires" : "--hires" + notGiven;
-    const std::string given = std::string(held->list->option) + " " + held->choice->cliName;
+    if (part == LookPart::Hires) {
+        const std::string flag = o.hires ? "--hires" : "--two-colours";
+        return o.project.empty() || o.given.contains(flag) ? flag : flag + notGiven;
+    }
     const bool byLook = o.project.empty() ? o.look != 0 : o.given.contains("--look");
+    const std::optional<HeldChoice> held = ChoiceHolding(part, look);
+    // A part no list or preset holds in this look (the colour of a grey look):
+    // the preset the look came from.
+    if (!held) return "--look " + std::string(LookPresets().choiceOf(o.look)->cliName) + (byLook ? "" : notGiven);
+    const std::string given = std::string(held->list->option) + " " + held->choice->cliName;
     if (held->list->isPresets()) return byLook ? given : given + notGiven;
     if (o.*givenIn(*held->list)) return given;
     if (byLook) return "--look " + std::string(LookPresets().choiceOf(o.look)->cliName);

@@ -26,8 +26,9 @@ namespace {
 // The item that holds a part of the look (as set in `look`) in a way some
 // choices cannot go with.
 std::string itemName(LookPart part, const LookSettings& look) {
+    if (part == LookPart::Hires) return "\"Hires C64\"";
     const std::optional<HeldChoice> held = ChoiceHolding(part, look);
-    if (!held) return "\"Hires C64\"";
+    if (!held) return "a grey look";
     std::string name = "\"";
     name += held->choice->menuLabel;
     name += '"';
@@ -71,7 +72,7 @@ void MainWindow::buildLookMenu() {
         states_.addWithReason(a, [preset = LookPreset(c.value)](const Application& app) {
             return whyNot(app.ws.settings, lookOfPreset(preset),
                           {LookPart::Dither, LookPart::TrainIn, LookPart::CellColours, LookPart::Greys,
-                           LookPart::Interlace});
+                           LookPart::Palette, LookPart::Colour, LookPart::Interlace});
         });
     }
     look->addSeparator();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "workspace/block_geometry.h"
@@ -23,6 +24,8 @@ public:
     ColourFrames() = default;
     // A copy touches only the slots that hold a frame.
     ColourFrames(const ColourFrames& o) : stamps_(o.stamps_) { copyStored(o); }
+    ColourFrames(ColourFrames&&) noexcept = default;
+    ColourFrames& operator=(ColourFrames&&) noexcept = default;
     ColourFrames& operator=(const ColourFrames& o) {
         if (this != &o) {
             stamps_ = o.stamps_;
@@ -42,7 +45,40 @@ public:
         return rgb_.data() + std::size_t(f - 1) * kColourFrameBytes;
     }
 
+    // Slot f as it is held (stamp 0: nothing stored), to be put back whole.
+    struct Stored {
+        std::uint64_t stamp = 0;
+        std::vector<std::uint8_t> rgb;  // empty when nothing is stored
+    };
+    Stored stored(int f) const {
+        const std::uint8_t* rgb = held(f);
+        return rgb ? Stored{stamps_[f - 1], {rgb, rgb + kColourFrameBytes}} : Stored{};
+    }
+    bool holds(int f, const Stored& s) const {
+        const std::uint8_t* rgb = held(f);
+        return s.stamp == stamps_[f - 1] && (!rgb || std::equal(s.rgb.begin(), s.rgb.end(), rgb));
+    }
+    void restore(int f, const Stored& s) {
+        stamps_[f - 1] = s.stamp;
+        if (s.stamp != 0) std::copy(s.rgb.begin(), s.rgb.end(), slot(f));
+    }
+
+    // The same frames stored with the same greys; what an empty slot once held does not count.
+    bool operator==(const ColourFrames& o) const {
+        if (stamps_ != o.stamps_) return false;
+        for (int f = 1; f <= kSlots; ++f)
+            if (stamps_[f - 1] != 0 &&
+                std::memcmp(rgb_.data() + std::size_t(f - 1) * kColourFrameBytes,
+                            o.rgb_.data() + std::size_t(f - 1) * kColourFrameBytes, kColourFrameBytes) != 0)
+                return false;
+        return true;
+    }
+
 private:
+    // Slot f's bytes whatever grey frame they were stored with; nullptr when empty.
+    const std::uint8_t* held(int f) const {
+        return stamps_[f - 1] == 0 ? nullptr : rgb_.data() + std::size_t(f - 1) * kColourFrameBytes;
+    }
     void copyStored(const ColourFrames& o) {
         for (int f = 1; f <= kSlots; ++f)
             if (stamps_[f - 1] != 0)

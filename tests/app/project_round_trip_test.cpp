@@ -20,6 +20,8 @@
 #include "app/project/save_project.h"
 #include "app_fixture.h"
 #include "file_bytes.h"
+#include "input/grey_capture.h"
+#include "photo_frames.h"
 #include "temp_folder.h"
 
 namespace vz {
@@ -54,6 +56,12 @@ class ProjectRoundTrip : public testing::AppFixture, public ::testing::WithParam
 
 TEST_P(ProjectRoundTrip, GivesTheSameBuffersAndExports) {
     test::TempFolder folder;
+    // Frames 1 to 3 in colour, as a picture load keeps them.
+    for (int f = 1; f <= 3; ++f) {
+        const Picture colour = test::ColourPhotoLike(kFrameWidth, kFrameHeight, std::uint32_t(f));
+        for (int i = 0; i < kFrameSamples; ++i) ws.frame(f)[i] = Sample(greyOf(colour.pixels()[std::size_t(i)]));
+        ColourCapture(ws, colour, (f - 1) * kFrameSlotSize);
+    }
     SetAmountOfFrames(app, 3);
     SetIterationLoop(app, 2);
     ASSERT_TRUE(SetLookPreset(app, GetParam()));
@@ -77,6 +85,7 @@ TEST_P(ProjectRoundTrip, GivesTheSameBuffersAndExports) {
     ASSERT_TRUE(opened) << opened.message;
 
     EXPECT_TRUE(ws2.FrameStore == ws.FrameStore);
+    EXPECT_TRUE(ws2.colourFrames == ws.colourFrames);
     EXPECT_TRUE(ws2.document() == ws.document());
     EXPECT_TRUE(ws2.c64.inputs == ws.c64.inputs);
     EXPECT_TRUE(ws2.marks() == ws.marks());
@@ -110,7 +119,7 @@ TEST_P(ProjectRoundTrip, GivesTheSameBuffersAndExports) {
 
 INSTANTIATE_TEST_SUITE_P(EveryLook, ProjectRoundTrip,
                          ::testing::Values(LookPreset::Classic, LookPreset::Best, LookPreset::BestGreys,
-                                           LookPreset::BestInterlaced));
+                                           LookPreset::BestInterlaced, LookPreset::Colour, LookPreset::ColourHires));
 
 TEST(ProjectFile, EmptyNameIsACancelledDialog) {
     Workspace ws;

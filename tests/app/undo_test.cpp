@@ -133,6 +133,8 @@ const LookCase kLookCases[] = {
     {"Classic", LookPreset::Classic},
     {"Best", LookPreset::Best},
     {"BestGreys", LookPreset::BestGreys},
+    {"Colour", LookPreset::Colour},
+    {"ColourHires", LookPreset::ColourHires},
 };
 
 class UndoUnderLook : public AppFixture, public ::testing::WithParamInterface<LookCase> {
@@ -162,6 +164,7 @@ TEST_P(UndoUnderLook, OpenSaveOpenAnotherUndoSaveWritesTheSameFiles) {
     ASSERT_TRUE(RunEdit(app, Edit::OpenBitmap, [&] { return OpenBitmap(app, dir / "dark.bmp"); }));
     ASSERT_TRUE(UndoEdit(app));
     EXPECT_TRUE(ws.document() == light->document());
+    EXPECT_TRUE(ws.colourFrames == light->colourFrames);
     const auto after = saved(dir, "after");
     EXPECT_TRUE(before[0] == after[0]) << "the character set differs";
     EXPECT_TRUE(before[1] == after[1]) << "the screen differs";

@@ -55,8 +55,9 @@ TEST(CliLook, EveryChoiceOfTheTableParsesToItsLookAndIsInTheHelp) {
         for (const LookChoice& c : list.choices) {
             EXPECT_NE(help.find(c.cliName), std::string::npos) << list.option << " " << c.cliName;
             std::vector<std::string> args{list.option, c.cliName};
-            // Per-picture greys need one of the look's own dithers.
-            if (list.part != LookPart::Dither) args.insert(args.end(), {"--dither", "bayer"});
+            // Per-picture greys need one of the look's own dithers; a palette, a colour look.
+            if (list.part == LookPart::Palette) args.insert(args.end(), {"--look", "colour"});
+            else if (list.part != LookPart::Dither && !list.isPresets()) args.insert(args.end(), {"--dither", "bayer"});
             const ParseResult r = parse(args);
             ASSERT_EQ(r.outcome, ParseOutcome::Run) << list.option << " " << c.cliName << ": " << r.text;
             const LookSettings look = lookOf(r.options);
@@ -107,7 +108,19 @@ TEST(CliLook, CombinationsThatCannotActAreRefusedNamingBothOptions) {
         {{"--look", "best-interlaced", "--train-in", "grey"}, "--look best-interlaced", "--train-in grey"},
         {{"--look", "best-interlaced", "--hires", "--two-colours"}, "--look best-interlaced", "--hires"},
         {{"--look", "best-interlaced", "--hires", "--cell-colours", "black"}, "--look best-interlaced", "--hires"},
+        // The colour looks choose their mode, dots, colours and registers themselves.
+        {{"--look", "colour", "--hires"}, "--look colour", "--hires"},
+        {{"--look", "colour-hires", "--two-colours"}, "--look colour-hires", "--two-colours"},
+        {{"--look", "colour", "--dither", "atkinson"}, "--dither atkinson", "--look colour"},
+        {{"--look", "colour-hires", "--dither", "classic"}, "--dither classic", "--look colour-hires"},
+        {{"--look", "colour", "--train-in", "grey"}, "--train-in grey", "--look colour"},
+        {{"--look", "colour", "--cell-colours", "black-white"}, "--cell-colours black-white", "--look colour"},
+        {{"--look", "colour", "--greys", "per-picture"}, "--greys per-picture", "--look colour"},
+        {{"--palette", "colodore"}, "--palette colodore", "--look classic (the default)"},
+        {{"--look", "best", "--palette", "colodore"}, "--palette colodore", "--look best"},
         // These act.
+        {{"--look", "colour"}, "", ""},
+        {{"--look", "colour-hires", "--palette", "colodore", "--fit", "contain", "--levels", "auto"}, "", ""},
         {{"--look", "best"}, "", ""},
         {{"--look", "best-greys"}, "", ""},
         {{"--greys", "per-picture", "--dither", "atkinson"}, "", ""},

@@ -12,7 +12,7 @@
 #include "app/application.h"
 #include "app/project/container_read.h"
 #include "app/project/container_write.h"
-#include "app/project/grey_png.h"
+#include "app/project/png_entry.h"
 #include "app/project/open_project.h"
 #include "app/project/save_project.h"
 #include "file_bytes.h"
@@ -160,7 +160,7 @@ const std::vector<HostileProject> kCases{
      "manifest.settings.look is missing"},
     {"picture of the wrong size",
      [](Entries& l) {
-         const Bytes png = project::EncodeGreyPng(Bytes(64 * 64, 9), 64, 64);
+         const Bytes png = project::EncodePng(Bytes(64 * 64, 9), 64, 64);
          named(l, "codebooks/8x8.png").bytes = png;
          editManifest(l, [&](nlohmann::json& j) { j["entries"]["codebooks/8x8.png"] = png.size(); });
          return zipOf(l);
@@ -178,10 +178,28 @@ const std::vector<HostileProject> kCases{
      "frames/001.png"},
     {"too many entries",
      [](Entries& l) {
-         for (int i = 0; i < 300; ++i) l.push_back({"x" + std::to_string(i), {}, true});
+         for (int i = 0; i < 600; ++i) l.push_back({"x" + std::to_string(i), {}, true});
          return zipOf(l);
      },
-     "entries, more than the 270 a project has"},
+     "entries, more than the 527 a project has"},
+    {"frame colour in grey",
+     [](Entries& l) {
+         addListed(l, "frames-colour/001.png", project::EncodePng(Bytes(320 * 200, 9), 320, 200));
+         return zipOf(l);
+     },
+     "entry \"frames-colour/001.png\": not an 8-bit RGB PNG"},
+    {"source colour of the wrong size",
+     [](Entries& l) {
+         addListed(l, "c64-inputs/source-colour.png", project::EncodePng(Bytes(64 * 64 * 3, 9), 64, 64, 3));
+         return zipOf(l);
+     },
+     "entry \"c64-inputs/source-colour.png\": a 64x64 picture, not 320x200"},
+    {"frame colour of no frame",
+     [](Entries& l) {
+         addListed(l, "frames-colour/257.png", project::EncodePng(Bytes(320 * 200 * 3, 9), 320, 200, 3));
+         return zipOf(l);
+     },
+     "entry \"frames-colour/257.png\" is no part of a project"},
 };
 
 class ProjectRefusal : public ::testing::TestWithParam<HostileProject> {};

@@ -37,6 +37,7 @@ std::string WorkspaceSnapshot::differencesFrom(const Workspace& now) const {
     const Workspace& then = copy_;
     if (then.FrameStore.size() != now.FrameStore.size()) note("FrameStore size");
     else if (std::string f = frameStoreDifference(then, now); !f.empty()) note(f);
+    if (!(then.colourFrames == now.colourFrames)) note("colour frames");
     // The document and the marks are compared whole; the parts named here
     // only make the message readable.
     if (!(then.document() == now.document())) {

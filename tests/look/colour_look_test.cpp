@@ -11,6 +11,7 @@
 #include "app/application.h"
 #include "app/c64_screen.h"
 #include "app/commands/open_bitmap.h"
+#include "app/commands/save_c64.h"
 #include "app/look_controls.h"
 #include "look/colour/c64_palette.h"
 #include "look/colour/colour_screen.h"
@@ -35,6 +36,12 @@ const PublishedPalette kPublished[] = {
      {"#000000", "#FFFFFF", "#813338", "#75CEC8", "#8E3C97", "#56AC4D", "#2E2C9B", "#EDF171", "#8E5029", "#553800",
       "#C46C71", "#4A4A4A", "#7B7B7B", "#A9FF9F", "#706DEB", "#B2B2B2"}},
 };
+
+TEST(C64Palette, NamesTheRegisters) {
+    EXPECT_EQ(look::colour::SharedColoursText({6, 14, 1}, ColourLook::Multicolour),
+              "$D021 = 6 (blue), $D022 = 14 (light blue), $D023 = 1 (white)");
+    EXPECT_EQ(look::colour::SharedColoursText({11, 0, 0}, ColourLook::Hires), "$D021 = 11 (dark grey)");
+}
 
 TEST(C64Palette, HoldsThePublishedValues) {
     for (const PublishedPalette& p : kPublished)
@@ -61,9 +68,16 @@ Picture colourPicture() {
     return p;
 }
 
+struct Notices final : Display {
+    void pictureChanged(PictureId) override {}
+    void progressChanged(int) override {}
+    void statusMessage(const std::string& text) override { said.push_back(text); }
+    std::vector<std::string> said;
+};
+
 struct Session {
     std::unique_ptr<Workspace> ws = std::make_unique<Workspace>();
-    NullDisplay display;
+    Notices display;
     Application app{*ws, display};
     test::TempFolder folder;
 
@@ -154,6 +168,13 @@ TEST_P(ColourLookScreen, ShowsItsFilesInThePaletteAndTheBandsInTheirColours) {
     EXPECT_EQ(shown.view[0], (redOf(c) + greenOf(c) + blueOf(c)) / 3);
     s.ws->c64.computed = false;
     EXPECT_EQ(C64ScreenOf(*s.ws), shown);
+    // "Save C64 Codebook" says the shared registers a program must set.
+    s.display.said.clear();
+    ASSERT_TRUE(SaveC64Codebook(s.app, s.folder.path() / "set.vqcodebook"));
+    ASSERT_EQ(s.display.said.size(), 1u);
+    const std::string registers = look::colour::SharedColoursText(shown.registers, look.colour);
+    EXPECT_NE(s.display.said[0].find(registers), std::string::npos) << s.display.said[0];
+    EXPECT_EQ(registers.find("$D022") != std::string::npos, look.colour == ColourLook::Multicolour) << registers;
     // The grey looks keep no colour.
     ASSERT_TRUE(SetLookPreset(s.app, LookPreset::Best));
     s.app.views.ConvertPictureToC64();

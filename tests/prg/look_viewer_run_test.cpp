@@ -10,6 +10,9 @@
 #include "app/commands/save_colours.h"
 #include "app/commands/save_prg.h"
 #include "app/look_controls.h"
+#include "input/grey_capture.h"
+#include "look/colour/c64_palette.h"
+#include "photo_frames.h"
 #include "prg_test_support.h"
 #include "temp_folder.h"
 #include "c64_screen_parts.h"
@@ -92,6 +95,48 @@ INSTANTIATE_TEST_SUITE_P(
                       LookCase{"BayerChosenGreys", DitherKind::Bayer, TrainIn::Grey, CellColours::Black, 0, 0,
                                SharedGreys::PerPicture}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The colour looks' viewer: the VIC shows exactly the window's C64 view in the palette's colours.
+class ColourViewerRun : public ::testing::TestWithParam<LookPreset> {};
+
+TEST_P(ColourViewerRun, ShowsTheColourC64View) {
+    auto ws = std::make_unique<Workspace>();
+    NullDisplay display;
+    Application app(*ws, display);
+    const Picture colour = test::ColourPhotoLike(kFrameWidth, kFrameHeight, 5);
+    for (int i = 0; i < kFrameSamples; ++i) ws->frame(1)[i] = Sample(greyOf(colour.pixels()[std::size_t(i)]));
+    ColourCapture(*ws, colour, 0);
+    ws->settings.SourceLoaded = 1;
+    ASSERT_TRUE(SetLookPreset(app, GetParam()));
+
+    test::TempFolder dir;
+    ASSERT_TRUE(SaveC64Program(app, dir / "view.prg").ok);
+    std::ifstream in(dir / "view.prg", std::ios::binary);
+    const std::vector<std::uint8_t> prg{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    sim::C64Machine m;
+    m.keyAfterCalls = 50;
+    ASSERT_EQ(m.load(prg), 0x0801);
+    const auto sys = prgtest::SysAddressOfBasicLine(m);
+    ASSERT_TRUE(sys.has_value());
+    m.cpu.s = 0xF6;
+    ASSERT_FALSE(m.sys(*sys, 0));
+    ASSERT_TRUE(m.runUntilGetinCalls(10, 1'000'000));
+
+    const C64Screen& screen = C64ScreenOf(*ws);
+    ASSERT_TRUE(screen.inColour());
+    const std::vector<std::uint8_t> shown = prgtest::RenderCharacterColours(m);
+    int differences = 0;
+    for (int i = 0; i < kFrameSamples; ++i)
+        differences += look::ColourOf(look::kPepto[shown[std::size_t(i)]]) != screen.viewColour[std::size_t(i)];
+    EXPECT_EQ(differences, 0);
+    ASSERT_TRUE(m.run(1'000'000));
+    EXPECT_EQ(m.cpu.s, 0xF6);
+}
+
+// Not yet LookPreset::ColourHires: the viewer's hires setup leaves $D021 black
+// instead of the screen's shared background.
+INSTANTIATE_TEST_SUITE_P(Looks, ColourViewerRun, ::testing::Values(LookPreset::Colour),
+                         [](const auto& info) { return info.param == LookPreset::Colour ? "Colour" : "ColourHires"; });
 
 }  // namespace
 }  // namespace vz

@@ -110,7 +110,26 @@ int GreyOfColour(int colour) {
     }
 }
 
-std::vector<std::uint8_t> RenderCharacterScreen(const sim::C64Machine& m) {
+namespace {
+
+std::vector<std::uint8_t> greysOf(std::vector<std::uint8_t> colours) {
+    for (std::uint8_t& c : colours) {
+        const int grey = GreyOfColour(c);
+        c = static_cast<std::uint8_t>(grey < 0 ? 1 : grey);  // 1: no grey level
+    }
+    return colours;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> RenderCharacterScreen(const sim::C64Machine& m) { return greysOf(RenderCharacterColours(m)); }
+
+std::vector<std::uint8_t> RenderCharacterScreen(const sim::C64Machine& m, std::uint8_t d018, const Screen& screen,
+                                                const Screen& colourRam) {
+    return greysOf(RenderCharacterColours(m, d018, screen, colourRam));
+}
+
+std::vector<std::uint8_t> RenderCharacterColours(const sim::C64Machine& m) {
     const int bank = (3 - (m.peek(0xDD00) & 3)) * 0x4000;
     const int screenBase = bank + (m.peek(0xD018) >> 4) * 0x400;
     Screen screen{}, colours{};
@@ -118,11 +137,11 @@ std::vector<std::uint8_t> RenderCharacterScreen(const sim::C64Machine& m) {
         screen[n] = m.peek(static_cast<std::uint16_t>(screenBase + n));
         colours[n] = m.peek(static_cast<std::uint16_t>(0xD800 + n));
     }
-    return RenderCharacterScreen(m, m.peek(0xD018), screen, colours);
+    return RenderCharacterColours(m, m.peek(0xD018), screen, colours);
 }
 
-std::vector<std::uint8_t> RenderCharacterScreen(const sim::C64Machine& m, std::uint8_t d018, const Screen& screen,
-                                                const Screen& colourRam) {
+std::vector<std::uint8_t> RenderCharacterColours(const sim::C64Machine& m, std::uint8_t d018, const Screen& screen,
+                                                 const Screen& colourRam) {
     const int bank = (3 - (m.peek(0xDD00) & 3)) * 0x4000;
     const int charset = bank + ((d018 >> 1) & 7) * 0x800;
     const bool multicolour = (m.peek(0xD016) & 0x10) != 0;
@@ -141,10 +160,10 @@ std::vector<std::uint8_t> RenderCharacterScreen(const sim::C64Machine& m, std::u
                         const int sources[4] = {m.peek(0xD021), m.peek(0xD022), m.peek(0xD023), colour & 7};
                         c = sources[pair];
                     } else {
-                        c = (bits & (0x80 >> x)) ? colour : m.peek(0xD021);
+                        // A hires cell of a multicolour screen takes colours 0-7 only.
+                        c = (bits & (0x80 >> x)) ? (multicolour ? colour & 7 : colour) : m.peek(0xD021);
                     }
-                    const int grey = GreyOfColour(c);
-                    line[x] = static_cast<std::uint8_t>(grey < 0 ? 1 : grey);  // 1: no grey level
+                    line[x] = static_cast<std::uint8_t>(c & 15);
                 }
             }
         }

@@ -49,6 +49,11 @@ std::vector<std::uint8_t> RenderCharacterScreen(const sim::C64Machine& m);
 std::vector<std::uint8_t> RenderCharacterScreen(const sim::C64Machine& m, std::uint8_t d018, const Screen& screen,
                                                 const Screen& colourRam);
 
+// The colour number (0-15) of each pixel, as the two above read the machine.
+std::vector<std::uint8_t> RenderCharacterColours(const sim::C64Machine& m);
+std::vector<std::uint8_t> RenderCharacterColours(const sim::C64Machine& m, std::uint8_t d018, const Screen& screen,
+                                                 const Screen& colourRam);
+
 // Grey level of a C64 colour number as the conversion uses it (black, dark grey,
 // grey, light grey, white); -1 for any other colour.
 int GreyOfColour(int colour);

@@ -146,6 +146,23 @@ TEST(LookMenu, ChoicesThatCouldNotActAreDisabledSayingWhy) {
     ASSERT_EQ(t->ws.settings.look, lookOfPreset(LookPreset::BestInterlaced));
     disabledBy("Train in Grey", "\"Best Look, Interlaced\": the two interlaced pictures are trained in C64 greys");
     enabled({"Dither: Classic", "Train in C64 Greys", "Best Look"});
+    disabledBy("Palette: Colodore", "a grey look");
+    disabledBy("Colour Look", "\"Hires C64\"");
+
+    // In a colour look what the colour training chooses itself is disabled.
+    // ("2 Colors" can change only while "Hires C64" is on.)
+    QTest::mouseClick(t->window.control(id::HiresC64), Qt::LeftButton, {}, QPoint(6, 10));
+    QTest::mouseClick(t->window.control(id::TwoColours), Qt::LeftButton, {}, QPoint(6, 10));
+    QTest::mouseClick(t->window.control(id::HiresC64), Qt::LeftButton, {}, QPoint(6, 10));
+    ASSERT_EQ(t->ws.settings.HiresMode + t->ws.settings.TwoColours, 0);
+    item("Colour Look")->trigger();
+    ASSERT_EQ(t->ws.settings.look, lookOfPreset(LookPreset::Colour));
+    for (const char* label : {"Dither: Classic", "Dither: Atkinson", "Train in Grey", "Cell Colours: Black or White",
+                              "Greys: Chosen per Picture"})
+        disabledBy(label, "\"Colour Look\"");
+    enabled({"Palette: Colodore", "Colour Look in Hires", "Best Look", "Fit: Contain", "Levels: Auto"});
+    item("Colour Look in Hires")->trigger();
+    disabledBy("Dither: Bayer 8x8", "\"Colour Look in Hires\"");
 }
 
 TEST(LookMenu, SaveC64ColoursWritesTheColourRam) {

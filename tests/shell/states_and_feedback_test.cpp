@@ -3,13 +3,17 @@
 // window fits the screen, and the views can be seen enlarged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 
+#include "app/c64_screen.h"
 #include "app/controls.h"
+#include "app/look_controls.h"
 #include "app/version.h"
 #include "file_bytes.h"
 #include "picture_writers.h"
@@ -142,8 +146,22 @@ TEST_F(States, AboutQuickHelpAndCreditsSayWhatTheyShould) {
 
 TEST_F(States, TheZoomWindowShowsTheC64ViewAndCodebooksEnlargedPixelForPixel) {
     t->choose(MenuItem::OpenBitmap, t->folder / "scene.bmp");
-    for (int factor : {2, 3, 1}) {
+    for (int factor : {2, 3, 1, -2}) {
         SCOPED_TRACE(factor);
+        if (factor < 0) {
+            // In a colour look: the C64 view and its codebook in the palette's colours.
+            factor = -factor;
+            ASSERT_TRUE(SetLookPreset(t->app, LookPreset::Colour));
+            const C64Screen& screen = C64ScreenOf(t->ws);
+            ASSERT_TRUE(screen.inColour());
+            // Each pixel the colour screen's, but where the selection's outline is drawn.
+            const auto shows = [](const std::vector<Colour>& colours, const Picture& p) {
+                return std::equal(colours.begin(), colours.end(), p.pixels().begin(),
+                                  [](Colour a, Colour b) { return a == b || b == kWhite; });
+            };
+            EXPECT_TRUE(shows(screen.viewColour, t->ws.picture(PictureId::C64)));
+            EXPECT_TRUE(shows(screen.codebook8x8Colour, t->ws.picture(PictureId::C64Codebook8x8)));
+        }
         t->window.zoomAction(factor)->trigger();
         ZoomWindow* zoom = t->window.zoomWindow();
         ASSERT_NE(zoom, nullptr);

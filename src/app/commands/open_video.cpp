@@ -18,7 +18,8 @@ namespace {
 constexpr int kProgressRange = 256;
 
 // What an import overwrote, so that an import that has to stop half-way can
-// give it back: the source picture and the captured part of each frame slot.
+// give it back: the source picture and the captured part of each frame slot
+// with its colour.
 class ImportUndo {
 public:
     explicit ImportUndo(const Workspace& ws) : source_(ws.picture(PictureId::Source)) {}
@@ -26,6 +27,7 @@ public:
     void keep(const Workspace& ws, int stored) {
         const Sample* slot = ws.sourceFrame() + std::size_t(stored) * kFrameSlotSize;
         slots_.insert(slots_.end(), slot, slot + kFrameSamples);
+        colours_.push_back(ws.colourFrames.stored(ws.settings.SourceFrame + stored));
     }
 
     void restore(Application& app) const {
@@ -33,6 +35,8 @@ public:
         for (std::size_t n = 0; n * kFrameSamples < slots_.size(); ++n)
             std::copy_n(slots_.begin() + std::ptrdiff_t(n * kFrameSamples), kFrameSamples,
                         ws.sourceFrame() + n * kFrameSlotSize);
+        for (std::size_t n = 0; n < colours_.size(); ++n)
+            ws.colourFrames.restore(ws.settings.SourceFrame + int(n), colours_[n]);
         ws.picture(PictureId::Source) = source_;
         app.views.changed(PictureId::Source);
     }
@@ -40,6 +44,7 @@ public:
 private:
     Picture source_;
     std::vector<Sample> slots_;
+    std::vector<ColourFrames::Stored> colours_;  // beside each slot's grey
 };
 
 struct Imported {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/c64_screen.h"
+#include "look/colour/colour_screen.h"
 #include "look/shared_greys.h"
 #include "workspace/atomic_file.h"
 
@@ -39,8 +40,14 @@ Status saveCodebook(Application& app, const std::filesystem::path& file, std::op
     // Interlaced: the first set, then the second.
     if (shown.alternate) sets.insert(sets.end(), shown.alternate->charset.begin(), shown.alternate->charset.end());
     Status written = writeBinary(app, file, sets, address);
-    // Greys chosen for the picture: the registers a program must set to show the set.
-    if (written && app.ws.settings.HiresMode == 0 && shown.greys != kClassicGreys)
+    // The registers a program must set to show the set: the shared colours of
+    // a colour look, or the greys chosen for the picture.
+    const LookSettings& look = app.ws.c64.inputs.latest.look;  // the look the screen is computed under
+    if (written && shown.inColour())
+        app.display.statusMessage("the character set shows in " +
+                                  look::colour::SharedColoursText(shown.registers, look.colour) +
+                                  ", each cell's own colour in its colour RAM (\"Save C64 Colours\")");
+    else if (written && app.ws.settings.HiresMode == 0 && shown.greys != kClassicGreys)
         app.display.statusMessage("the character set's bit pairs 00, 01, 10, 11 show " +
                                   look::RegistersText(shown.greys));
     return written;

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/project/grey_png.h"
+#include "app/project/png_entry.h"
 #include "workspace/status.h"
 
 typedef struct zip zip_t;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/project/grey_png.h"
+#include "app/project/png_entry.h"
 
 namespace vz::project {
 

@@ -4,10 +4,11 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/c64_screen.h"
 #include "app/project/container_read.h"
-#include "app/project/grey_png.h"
+#include "app/project/png_entry.h"
 #include "app/project/manifest.h"
 #include "app/project/project_format.h"
 #include "input/whole_file.h"
@@ -64,7 +65,7 @@ public:
             std::copy(bytes.begin(), bytes.end(), into.begin());  // the size is checked: exactly the buffer's
             return Status::success();
         }
-        if (Status st = DecodeGreyPng(bytes, layout.width, layout.height, into); !st)
+        if (Status st = DecodePng(bytes, layout.width, layout.height, into, layout.channels()); !st)
             return Status::failure("entry \"" + std::string(name) + "\": " + st.message);
         return Status::success();
     }
@@ -73,6 +74,8 @@ public:
 private:
     static const FixedEntry* layoutOf(std::string_view name) {
         if (FrameOfEntryName(name)) return &kFrameEntry;
+        if (FrameOfEntryName(name, kColourFrameEntry)) return &kColourFrameEntry;
+        if (name == kSourceColourEntry.name) return &kSourceColourEntry;
         for (const FixedEntry& f : kFixedEntries)
             if (f.name == name) return &f;
         return nullptr;
@@ -86,6 +89,13 @@ Status unpackAll(const Unpacker& u, const Manifest& m, Workspace& ws) {
     for (const auto& [name, size] : m.entries)
         if (const std::optional<int> frame = FrameOfEntryName(name))
             if (Status st = u.unpack(name, kFrameEntry, std::span(ws.frame(*frame), kFrameSamples)); !st) return st;
+    // Each colour after every grey frame: it is stored with its grey.
+    std::vector<std::uint8_t> rgb(kColourFrameBytes);
+    for (const auto& [name, size] : m.entries)
+        if (const std::optional<int> frame = FrameOfEntryName(name, kColourFrameEntry)) {
+            if (Status st = u.unpack(name, kColourFrameEntry, rgb); !st) return st;
+            ws.colourFrames.store(*frame, rgb.data(), ws.frame(*frame));
+        }
     C64ScreenInputs& in = ws.c64.inputs;
     const std::pair<Fixed, std::span<Sample>> buffers[] = {
         {Fixed::Reconstruction, ws.DestImage},
@@ -104,6 +114,10 @@ Status unpackAll(const Unpacker& u, const Manifest& m, Workspace& ws) {
     };
     for (const auto& [fixed, buffer] : buffers)
         if (Status st = u.unpack(fixed, buffer); !st) return st;
+    if (m.entries.contains(kSourceColourEntry.name)) {
+        in.sourceColour.resize(kSourceColourEntry.samples());
+        if (Status st = u.unpack(kSourceColourEntry.name, kSourceColourEntry, in.sourceColour); !st) return st;
+    }
     ws.settings = m.settings;
     ws.selection = m.selection;
     in.viewSettings = m.c64View;
@@ -166,6 +180,7 @@ Status OpenProject(Application& app, const std::filesystem::path& file) {
     Workspace& ws = app.ws;
     Workspace& next = *loaded.ws;
     ws.FrameStore.swap(next.FrameStore);
+    ws.colourFrames = std::move(next.colourFrames);
     ws.document() = std::move(next.document());
     ws.marks() = std::move(next.marks());
     ws.settings = next.settings;

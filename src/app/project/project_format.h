@@ -1,7 +1,8 @@
 #pragma once
 // The layout of a project file (.vezozu): a ZIP archive whose entries are the
 // manifest (JSON: the format version, the settings and the size of every other
-// entry), the pictures as 8-bit grey PNG and the small buffers as raw bytes.
+// entry), the pictures as 8-bit grey PNG (their colour as 8-bit RGB PNG) and
+// the small buffers as raw bytes.
 // The reader takes nothing it does not know and nothing larger than below.
 #include <array>
 #include <cstddef>
@@ -17,19 +18,21 @@ inline constexpr int kFormatVersion = 1;  // the newest this program reads and t
 inline constexpr std::string_view kManifestEntry = "manifest.json";
 
 // Hard limits, checked before anything is unpacked.
-inline constexpr std::uint64_t kMaxFileBytes = std::uint64_t(64) << 20;
+inline constexpr std::uint64_t kMaxFileBytes = std::uint64_t(128) << 20;
 inline constexpr std::uint64_t kMaxManifestBytes = std::uint64_t(1) << 20;
-inline constexpr int kMaxEntries = 1 + 13 + 256;  // the manifest, the fixed entries, every frame
+// The manifest, the fixed entries, the source's colour, every frame in grey and in colour.
+inline constexpr int kMaxEntries = 1 + 13 + 1 + 2 * 256;
 
-enum class EntryKind { Png, Raw };
+enum class EntryKind { Png, RgbPng, Raw };
 
-// An entry every project holds: a picture of width x height grey samples, or
-// `width` raw bytes.
+// An entry of the layout: a picture of width x height grey samples (or RGB
+// triples), or `width` raw bytes.
 struct FixedEntry {
     std::string_view name;
     EntryKind kind;
     int width, height;
-    constexpr std::size_t samples() const { return std::size_t(width) * std::size_t(height); }
+    constexpr int channels() const { return kind == EntryKind::RgbPng ? 3 : 1; }
+    constexpr std::size_t samples() const { return std::size_t(width) * std::size_t(height) * std::size_t(channels()); }
 };
 
 enum class Fixed : int {
@@ -68,11 +71,17 @@ inline constexpr std::array<FixedEntry, kFixedCount> kFixedEntries{{
 
 inline constexpr const FixedEntry& entry(Fixed f) { return kFixedEntries[std::size_t(f)]; }
 
-// Frame n (1..256) of the frame store, when it holds anything: "frames/001.png".
+// The colour of the source frame the C64 screen was computed from, in the
+// colour looks only ("c64-inputs/source-colour.png").
+inline constexpr FixedEntry kSourceColourEntry{"c64-inputs/source-colour.png", EntryKind::RgbPng, 320, 200};
+
+// Frame n (1..256) of the frame store, when it holds anything: "frames/001.png";
+// its colour, when it was stored with one: "frames-colour/001.png".
 inline constexpr FixedEntry kFrameEntry{"frames/", EntryKind::Png, 320, 200};
-std::string FrameEntryName(int frame);
-// The frame an entry name stands for, or nothing.
-std::optional<int> FrameOfEntryName(std::string_view name);
+inline constexpr FixedEntry kColourFrameEntry{"frames-colour/", EntryKind::RgbPng, 320, 200};
+std::string FrameEntryName(int frame, const FixedEntry& series = kFrameEntry);
+// The frame an entry name of the series stands for, or nothing.
+std::optional<int> FrameOfEntryName(std::string_view name, const FixedEntry& series = kFrameEntry);
 
 // The most bytes an entry of the layout may hold: the exact size of a raw
 // buffer; for a PNG, more than any encoding of its samples needs.

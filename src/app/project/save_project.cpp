@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/project/container_write.h"
-#include "app/project/grey_png.h"
+#include "app/project/png_entry.h"
 #include "app/project/manifest.h"
 #include "app/project/project_format.h"
 #include "workspace/atomic_file.h"
@@ -46,8 +46,8 @@ public:
 
     void add(const FixedEntry& layout, std::string name, std::span<const Sample> samples) {
         samples = samples.first(layout.samples());
-        Bytes bytes = layout.kind == EntryKind::Png ? EncodeGreyPng(samples, layout.width, layout.height)
-                                                    : Bytes(samples.begin(), samples.end());
+        Bytes bytes = layout.kind == EntryKind::Raw ? Bytes(samples.begin(), samples.end())
+                                                    : EncodePng(samples, layout.width, layout.height, layout.channels());
         m_.entries[name] = bytes.size();
         list_.push_back({std::move(name), std::move(bytes), layout.kind == EntryKind::Raw});
     }
@@ -75,6 +75,10 @@ std::vector<ContainerEntry> entriesOf(const Application& app) {
         if (std::any_of(frame.begin(), frame.end(), [](Sample s) { return s != 0; }))
             e.add(kFrameEntry, FrameEntryName(f), frame);
     }
+    // A colour stands for its frame only with the grey it was stored with; the others are seen in grey.
+    for (int f = 1; f <= kFrameSlots; ++f)
+        if (const std::uint8_t* rgb = ws.colourFrames.colourOf(f, ws.frame(f)))
+            e.add(kColourFrameEntry, FrameEntryName(f, kColourFrameEntry), std::span(rgb, kColourFrameBytes));
     e.add(Fixed::Reconstruction, ws.DestImage);
     e.add(Fixed::Codebook8x8, ws.codebook(BlockKind::Char8x8));
     e.add(Fixed::Codebook16x16, ws.codebook(BlockKind::Block16x16));
@@ -89,6 +93,7 @@ std::vector<ContainerEntry> entriesOf(const Application& app) {
     e.add(Fixed::C64Codebook8x8, in.codebook8x8);
     e.add(Fixed::C64Codebook16x16, in.codebook16x16);
     e.add(Fixed::C64ScreenCodes, in.screenCodes);
+    if (!in.sourceColour.empty()) e.add(kSourceColourEntry, std::string(kSourceColourEntry.name), in.sourceColour);
     return e.take();
 }
 

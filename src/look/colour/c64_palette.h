@@ -4,6 +4,7 @@
 // light green, light blue, light grey).
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "workspace/look_settings.h"
 #include "workspace/picture.h"
@@ -30,9 +31,18 @@ inline constexpr C64Palette kColodore{{{0x00, 0x00, 0x00}, {0xFF, 0xFF, 0xFF}, {
                                        {0x8E, 0x50, 0x29}, {0x55, 0x38, 0x00}, {0xC4, 0x6C, 0x71}, {0x4A, 0x4A, 0x4A},
                                        {0x7B, 0x7B, 0x7B}, {0xA9, 0xFF, 0x9F}, {0x70, 0x6D, 0xEB}, {0xB2, 0xB2, 0xB2}}};
 
+inline constexpr std::array<const char*, 16> kColourNames{
+    "black", "white",     "red",       "cyan", "purple",      "green",      "blue",       "yellow",
+    "orange", "brown",    "light red", "dark grey", "grey",   "light green", "light blue", "light grey"};
+
 constexpr const C64Palette& PaletteColours(PaletteKind kind) {
     return kind == PaletteKind::Colodore ? kColodore : kPepto;
 }
 constexpr Colour ColourOf(const Rgb& c) { return rgbColour(c.r, c.g, c.b); }
+
+// "6 (blue)".
+inline std::string ColourNumberText(int colour) {
+    return std::to_string(colour & 15) + " (" + kColourNames[std::size_t(colour & 15)] + ")";
+}
 
 }  // namespace vz::look

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include "look/colour/c64_palette.h"
 
@@ -73,6 +74,13 @@ void ComputeColourScreen(const C64ScreenInputs& in, const Settings& s, C64Screen
     for (int i = 0; i < kFrameSamples; ++i) out.view[i] = static_cast<Sample>(greyOfColour(out.viewColour[i]));
     for (int i = 0; i < 128 * 128; ++i)
         out.codebook8x8[i] = static_cast<Sample>(greyOfColour(out.codebook8x8Colour[i]));
+}
+
+std::string SharedColoursText(const std::array<std::uint8_t, 3>& registers, ColourLook mode) {
+    std::string text = "$D021 = " + ColourNumberText(registers[0]);
+    if (mode == ColourLook::Multicolour)
+        text += ", $D022 = " + ColourNumberText(registers[1]) + ", $D023 = " + ColourNumberText(registers[2]);
+    return text;
 }
 
 }  // namespace vz::look::colour

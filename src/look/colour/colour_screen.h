@@ -1,7 +1,9 @@
 #pragma once
 // The C64 screen of a colour look: characters trained on the source frame's
 // colour, drawn in the palette's RGB.
+#include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "look/colour/colour_training.h"
@@ -21,5 +23,9 @@ void ComputeColourScreen(const C64ScreenInputs& in, const Settings& s, C64Screen
 // The colour-RAM value the codebook views draw a character with: the one most
 // of the cells showing it have (multicolour white where none shows it).
 std::vector<std::uint8_t> CodebookColours(const ScreenBytes& codes, const ScreenBytes& colourRam, ColourLook mode);
+
+// The shared registers of a colour screen, named: "$D021 = 6 (blue), $D022 = ..."
+// ($D021 alone in hires character mode).
+std::string SharedColoursText(const std::array<std::uint8_t, 3>& registers, ColourLook mode);
 
 }  // namespace vz::look::colour

@@ -28,7 +28,8 @@ float LinearOfByte(int v);
 // Linear RGB (0..1) to CIELAB under D65.
 Vec3 LabOfLinear(const Vec3& rgb);
 // The error map near linear colour `rgb`: a small change d of linear RGB
-// costs |ErrorMapAt(rgb) d|^2, about the square of its CIEDE2000 difference.
+// costs |ErrorMapAt(rgb) d|^2, about the square of its CIEDE2000 difference
+// (its lightness weighed a little more where the chroma is low).
 Mat3 ErrorMapAt(const Vec3& rgb);
 
 }  // namespace vz::look::colour
