@@ -13,9 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "cpu6502.h"
+#include "c64/cpu/cpu6502.h"
 
 namespace vz::sim {
+
+using cpu::Bus;
+using cpu::Cpu6502;
+using cpu::UnsupportedInstruction;
 
 inline constexpr int kCyclesPerLine = 63;
 inline constexpr int kLinesPerFrame = 312;
