@@ -38,10 +38,14 @@ std::vector<std::uint8_t> Loader(const CartridgeProgram& p) {
     a.emit(BEQ, Relative, done);
     a.bind(copyPages);
     a.emit(LDY, Immediate, 0);
+    // One byte through the two pointers, Y counting.
+    const auto copyByte = [&] {
+        a.emit(LDA, IndirectY, kSource);
+        a.emit(STA, IndirectY, kDestination);
+        a.emit(INY);
+    };
     a.bind(page);
-    a.emit(LDA, IndirectY, kSource);
-    a.emit(STA, IndirectY, kDestination);
-    a.emit(INY);
+    copyByte();
     a.emit(BNE, Relative, page);
     a.emit(INC, ZeroPage, kDestination + 1);
     a.emit(INC, ZeroPage, kSource + 1);
@@ -58,9 +62,7 @@ std::vector<std::uint8_t> Loader(const CartridgeProgram& p) {
     if (restBytes > 0) {
         a.emit(LDY, Immediate, 0);
         a.bind(rest);
-        a.emit(LDA, IndirectY, kSource);
-        a.emit(STA, IndirectY, kDestination);
-        a.emit(INY);
+        copyByte();
         a.emit(CPY, Immediate, restBytes);
         a.emit(BNE, Relative, rest);
     }
