@@ -35,6 +35,7 @@ constexpr const char* kDescription =
     "  5. \"Process\" when --process is given;\n"
     "  6. the saves: --dest-bmp, --codebook8x8-bmp, --codebook16x16-bmp, --c64-bmp,\n"
     "     --vqcodebook, --vqframe, --vqcolours, --registers, --prg, --animation-prg, --d64, --asm,\n"
+    "     --crt,\n"
     "     then --save-project, which keeps the work, the settings and these saves.\n"
     "\n"
     "A save's FILE of - writes standard output (one save at most).\n"
@@ -48,7 +49,9 @@ constexpr const char* kDescription =
     "black-white with --hires but not --two-colours; --look best-interlaced with\n"
     "--train-in grey or --hires), a C64 program in hires without --two-colours or\n"
     "in --block-mode 16x16 or 24x21, or an animation that does not fit in the\n"
-    "C64's memory or cannot be built at its rate.";
+    "C64's memory or cannot be built at its rate; a --sid tune the programs cannot\n"
+    "play (RSID, timed by a CIA, never returning from play), and for now any --sid\n"
+    "or --crt: music and the cartridge are not yet in the programs.";
 
 // A 16-bit address (see ParseAddress), taken as decimal.
 CLI::Validator address() {
@@ -176,6 +179,7 @@ std::vector<NamedFile> saveFiles(const Options& o) {
         {"--animation-prg", &o.animationPrg},
         {"--d64", &o.d64},
         {"--asm", &o.asmFile},
+        {"--crt", &o.crt},
         {"--save-project", &o.saveProject},
         {"--write-demo-picture", &o.writeDemoPicture},
     };
@@ -190,6 +194,7 @@ std::string emptyFileName(const CLI::App& app, const Options& o) {
         {"--video", &o.video},
         {"--load-codebook8x8", &o.loadCodebook8x8},
         {"--load-codebook16x16", &o.loadCodebook16x16},
+        {"--sid", &o.sid},
     };
     for (const NamedFile& save : saveFiles(o)) files.push_back(save);
     for (const auto& [name, value] : files)
@@ -216,6 +221,9 @@ std::string refusal(const CLI::App& app, Options& o, const std::string& seedText
     if (std::string why = emptyFileName(app, o); !why.empty()) return why;
     if (std::string why = standardOutputClash(o); !why.empty()) return why;
     if (std::string why = SameFileClash(saveFiles(o)); !why.empty()) return why;
+    if (app.count("--sid-song") > 0 && o.sid.empty()) return "--sid-song: no --sid FILE is given to choose a song of";
+    if (!o.sid.empty() && o.prg.empty() && o.animationPrg.empty() && o.d64.empty() && o.crt.empty())
+        return "--sid: the music plays in a C64 program: give --prg, --animation-prg, --d64 or --crt";
     if (app.count("--seed") > 0) {
         o.seed = parseSeed(seedText);
         if (!o.seed) return "--seed: '" + seedText + "' is not " + kSeedRange;
@@ -313,6 +321,12 @@ ParseResult parseOptions(int argc, const char* const* argv) {
         ->option_text("FILE");
     app.add_option("--asm", o.asmFile, "character set, screen, colour RAM and frames as assembler source to FILE")
         ->option_text("FILE");
+    app.add_option("--crt", o.crt, "\"Save C64 Cartridge\": an EasyFlash cartridge image (.crt) with the player to FILE")
+        ->option_text("FILE");
+    app.add_option("--sid", o.sid, "\"C64 Program > Music...\": a PSID tune the programs play once per frame")
+        ->option_text("FILE");
+    app.add_option("--sid-song", o.sidSong, "song of the --sid tune (1..256, default the tune's start song)")
+        ->check(CLI::Range(1, 256))->option_text("N");
     app.add_option("--save-project", o.saveProject,
                    "write the work, settings and last saves as a project FILE (.vezozu), after the other saves")
         ->option_text("FILE");

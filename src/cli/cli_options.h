@@ -49,6 +49,9 @@ struct Options {
     std::string prg, animationPrg;
     int fps = 25;
     std::string d64, asmFile;
+    std::string sid;   // a PSID tune for the programs
+    int sidSong = 0;   // 0: the tune's start song
+    std::string crt;   // an EasyFlash cartridge image
     int asmSyntax = 0;                      // index into acme, ca65, kickass
     std::optional<int> binLoadAddress;      // load address before the .vqcodebook/.vqframe bytes
 

@@ -10,6 +10,7 @@
 #include "app/application.h"
 #include "app/commands/open_bitmap.h"
 #include "app/commands/open_codebook.h"
+#include "app/commands/music.h"
 #include "app/commands/open_video.h"
 #include "app/commands/process.h"
 #include "app/commands/save_c64.h"
@@ -103,6 +104,7 @@ std::string nothingLoaded(const Options& o, const Loaded& loaded) {
         {"--animation-prg", &o.animationPrg, Needs::Frame},
         {"--d64", &o.d64, Needs::Frame},
         {"--asm", &o.asmFile, Needs::Frame},
+        {"--crt", &o.crt, Needs::Frame},
     };
     for (const auto& [name, file, needs] : saves) {
         if (file->empty() || Satisfies(loaded, needs)) continue;
@@ -184,10 +186,18 @@ RunResult run(const Options& o) {
     if (o.process)
         if (Status st = ProcessRefusal(app); !st) return failed(st);
     const std::pair<const char*, const std::string*> programs[] = {
-        {"--prg", &o.prg}, {"--animation-prg", &o.animationPrg}, {"--d64", &o.d64}, {"--asm", &o.asmFile}};
+        {"--prg", &o.prg}, {"--animation-prg", &o.animationPrg}, {"--d64", &o.d64}, {"--asm", &o.asmFile},
+        {"--crt", &o.crt}};
     for (const auto& [option, file] : programs)
         if (!file->empty())
             if (Status st = C64ProgramSettingsCheck(app); !st) return refusedSave(option, *file, st);
+    if (!o.sid.empty()) {
+        ProgramMusic music;
+        if (Status st = LoadProgramMusic(o.sid, o.sidSong, music); !st)
+            return st.refused ? refusedSave("--sid", o.sid, st) : failed(st);
+        return refusedSave("--sid", o.sid, MusicInProgramsRefusal());
+    }
+    if (!o.crt.empty()) return refusedSave("--crt", o.crt, CartridgeRefusal());
 
     std::vector<Step> steps;
     steps.push_back([&] { return loadPictures(app, o); });

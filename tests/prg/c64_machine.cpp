@@ -31,6 +31,8 @@ C64Machine::C64Machine() {
 }
 
 std::uint8_t C64Machine::read(std::uint16_t address) {
+    if (cartridge)
+        if (const auto v = cartridge->read(address, ram_[1], ioIn())) return *v;
     if (address >= 0xA000 && address <= 0xBFFF && basicIn()) return kBasicRomByte;
     if (address >= 0xE000 && kernalIn()) return kKernalRomByte;
     if (!isIoAddress(address) || !ioIn()) return ram_[address];
@@ -47,6 +49,7 @@ std::uint8_t C64Machine::read(std::uint16_t address) {
 }
 
 void C64Machine::write(std::uint16_t address, std::uint8_t value) {
+    if (cartridge && cartridge->write(address, value, ioIn())) return;
     if (!isIoAddress(address) || !ioIn()) {
         ram_[address] = value;  // also under the ROMs
         return;
@@ -169,6 +172,11 @@ bool C64Machine::run(std::uint64_t maxCycles) {
         }
         if (kernalIn() && cpu.pc == kChrout) {
             printed.push_back(static_cast<char>(cpu.a));
+            cpu.returnFromSubroutine();
+            advance(40);
+            continue;
+        }
+        if (kernalIn() && skippedKernalCalls.contains(cpu.pc)) {
             cpu.returnFromSubroutine();
             advance(40);
             continue;

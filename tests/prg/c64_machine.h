@@ -9,13 +9,19 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "cpu6502.h"
+#include "c64/cpu/cpu6502.h"
+#include "easyflash_cartridge.h"
 
 namespace vz::sim {
+
+using cpu::Bus;
+using cpu::Cpu6502;
+using cpu::UnsupportedInstruction;
 
 inline constexpr int kCyclesPerLine = 63;
 inline constexpr int kLinesPerFrame = 312;
@@ -77,13 +83,17 @@ public:
     std::vector<D018Write> d018Writes;
     std::vector<ColourWrite> colourWrites;
     std::uint64_t interrupts = 0;  // raster interrupts taken
+    // A cartridge in the port (none when null), and KERNAL entries that return at once when called.
+    EasyFlashCartridge* cartridge = nullptr;
+    std::set<std::uint16_t> skippedKernalCalls;
     Cpu6502 cpu{*this};
 
 private:
     static bool isIoAddress(std::uint16_t a) { return a >= 0xD000 && a <= 0xDFFF; }
-    bool basicIn() const { return (ram_[1] & 3) == 3; }
-    bool kernalIn() const { return (ram_[1] & 2) != 0; }
-    bool ioIn() const { return (ram_[1] & 3) != 0 && (ram_[1] & 4) != 0; }
+    bool ultimax() const { return cartridge && cartridge->ultimax(); }
+    bool basicIn() const { return (ram_[1] & 3) == 3 && !ultimax(); }
+    bool kernalIn() const { return (ram_[1] & 2) != 0 && !ultimax(); }
+    bool ioIn() const { return ultimax() || ((ram_[1] & 3) != 0 && (ram_[1] & 4) != 0); }
     bool interruptPending() const { return (latch_ & io_[0x01A] & 0x0F) != 0; }
     void advance(int cycles);
     void startLine();

@@ -38,6 +38,7 @@ const std::map<Key, std::uint8_t>& opcodeTable() {
         {{STA, IndirectY}, 0x91},
         {{STX, ZeroPage}, 0x86}, {{STX, Absolute}, 0x8E}, {{STY, ZeroPage}, 0x84}, {{STY, Absolute}, 0x8C},
         {{TAX, Implied}, 0xAA}, {{TAY, Implied}, 0xA8}, {{TXA, Implied}, 0x8A}, {{TYA, Implied}, 0x98},
+        {{CLD, Implied}, 0xD8}, {{TXS, Implied}, 0x9A}, {{JMP, Indirect}, 0x6C},
     };
     return table;
 }

@@ -10,9 +10,10 @@ namespace vz::c64 {
 enum class Op {
     ADC, AND, ASL, BCC, BCS, BEQ, BMI, BNE, BPL, CLC, CLI, CMP, CPX, CPY, DEC, DEX, DEY, EOR, INC, INX, INY,
     JMP, JSR, LDA, LDX, LDY, LSR, ORA, PHA, PLA, RTI, RTS, SBC, SEC, SEI, STA, STX, STY, TAX, TAY, TXA, TYA,
+    CLD, TXS,  // a cold start sets up the stack and binary arithmetic
 };
 
-enum class Mode { Implied, Immediate, ZeroPage, Absolute, AbsoluteX, AbsoluteY, IndirectY, Relative };
+enum class Mode { Implied, Immediate, ZeroPage, Absolute, AbsoluteX, AbsoluteY, IndirectY, Relative, Indirect };
 
 // Opcode byte of an instruction in a mode; throws std::invalid_argument when the
 // pair does not exist (or is not in the table).

@@ -1,12 +1,13 @@
 #pragma once
-// A plain NMOS 6502 interpreter for the tests: the documented instructions
-// only (anything else throws), binary arithmetic (decimal mode throws), cycle
-// counts with the extra cycle of a page-crossing indexed read and of a taken
-// branch (two when it crosses a page). Memory goes through a Bus.
+// A plain NMOS 6502 interpreter: the documented instructions only (anything
+// else throws), binary arithmetic (decimal mode throws), cycle counts with the
+// extra cycle of a page-crossing indexed read and of a taken branch (two when
+// it crosses a page). Memory goes through a Bus. The tool measures music with
+// it; the tests' simulated C64 runs the tool's programs on it.
 #include <cstdint>
 #include <stdexcept>
 
-namespace vz::sim {
+namespace vz::cpu {
 
 class Bus {
 public:
@@ -46,4 +47,4 @@ private:
     Bus& bus_;
 };
 
-}  // namespace vz::sim
+}  // namespace vz::cpu

@@ -1,9 +1,9 @@
-#include "cpu6502.h"
+#include "c64/cpu/cpu6502.h"
 
 #include <array>
 #include <string>
 
-namespace vz::sim {
+namespace vz::cpu {
 
 namespace {
 
@@ -271,4 +271,4 @@ int Cpu6502::step() {
     return cycles;
 }
 
-}  // namespace vz::sim
+}  // namespace vz::cpu
