@@ -37,6 +37,21 @@ std::optional<std::size_t> ApplyRecord(std::span<const std::uint8_t> record, Scr
 // the next picture (30 fps: 2, 2, 1, 2, 2, 1, ...).
 std::vector<int> DurationsAtRate(int fps, int count);
 
+// What one displayed frame (raster lines 51-250) showed: the $D018 value in
+// force, the screen it selects and colour RAM as that frame was drawn.
+struct ShownFrame {
+    std::uint8_t d018;
+    Screen screen, colours;
+    std::uint64_t frame;  // the machine's frame count
+};
+// The displayed frames from the one $D018 write `first` takes effect in
+// (the start-up's write, wherever it falls, from the next frame) to the last
+// a later write starts: a write at raster lines 251 and up counts for the
+// next frame, below 51 for its own.
+std::vector<ShownFrame> ShownFrames(const sim::C64Machine& m, std::size_t first);
+// The writes after `first` on displayed lines (51-250), which tear the picture.
+std::vector<std::size_t> WritesOnDisplayedLines(const sim::C64Machine& m, std::size_t first);
+
 // The SYS address of a "10 SYS<digits>" line at $0801 of a loaded machine;
 // nullopt when the bytes do not form exactly that program.
 std::optional<std::uint16_t> SysAddressOfBasicLine(const sim::C64Machine& m);

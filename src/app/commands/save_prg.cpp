@@ -119,8 +119,14 @@ Status buildPlayer(Application& app, int framesPerSecond, c64::AnimationProgram&
     const auto charset = shown.ownCharset ? shown.charset : programCharset(screen, mode);
     // shown.colours: one colour-RAM screen per picture when cells choose their
     // colours, empty for the viewer's fixed colour RAM.
+    if (!shown.alternateScreens.empty() && framesPerSecond > c64::kMaxInterlacedFramesPerSecond)
+        return Status::refusal("The interlaced look shows each picture in two frames: at most " +
+                               std::to_string(c64::kMaxInterlacedFramesPerSecond) + " pictures per second, not " +
+                               std::to_string(framesPerSecond) + ".");
+    c64::PlayerOptions options;
+    options.alternate = {shown.alternateCharset, shown.alternateScreens};
     program = c64::BuildAnimationProgram(charset, shown.screens, framesPerSecond, mode, shown.colours,
-                                         clipColours(shown));
+                                         clipColours(shown), options);
     return Status::success();
 }
 

@@ -35,14 +35,36 @@ constexpr int kRecordEndCycles = 18;  // the end code and the return
 // of 40 stolen cycles, less the interrupt; and each picture's bookkeeping.
 constexpr int kCyclesPerFrameLeft = 63 * 312 - 25 * 40 - 180;
 constexpr int kPictureOverhead = 400;
+constexpr int kSecondSetOverhead = 200;  // its records' pointers and its $D018 value
 // From the start of line 251 to the first colour byte the interrupt writes.
 constexpr int kColourStartCycles = 220;
 
-// Where the records lie that restore the screens at a second start: picture
-// 0 whole, and a record that turns it into picture 1. The second start writes
-// picture 0 into both screens and picture 1 into screen 1: building picture 1
-// in screen 1 then gives picture 1, as it does from the last picture.
-using RestoreRecords = std::array<std::uint16_t, 2>;
+// Where the records lie that restore the screens at a second start, for
+// each set: picture 0 whole, and a record that turns it into picture 1. The
+// second start writes picture 0 into both buffers and picture 1 into buffer
+// 1: building picture 1 there then gives picture 1, as it does from the last.
+using RestoreRecords = std::array<std::array<std::uint16_t, 2>, 2>;
+
+// Where the character sets and the two screen buffers lie, and the records
+// around them.
+struct Layout {
+    int sets = 1;
+    std::array<std::uint16_t, 2> charset{kCharsetAddress, 0};
+    std::array<std::array<std::uint16_t, 2>, 2> screen{{{kScreenAddress, 0}, {kSecondScreenAddress, 0}}};  // [buffer][set]
+    std::uint32_t lowDataEnd = kLowDataEnd, highDataStart = kHighDataStart;
+
+    std::uint8_t d018(int buffer, int set) const { return d018For(screen[buffer][set], charset[set]); }
+};
+
+// Two sets: both sets, then the four screens, fill $2000-$3FFF.
+Layout interlacedLayout() {
+    Layout l;
+    l.sets = 2;
+    l.charset = {0x2000, 0x2800};
+    l.screen = {{{0x3000, 0x3800}, {0x3400, 0x3C00}}};
+    l.highDataStart = 0x4000;
+    return l;
+}
 
 // The player for `count` pictures. The tables are bound right after the code,
 // so the code does not depend on where the records go.
@@ -51,9 +73,10 @@ public:
     // packedAt: where the packed records start in the file, 0 for none.
     // restoreAt: the records that write picture 0 and the last whole into
     // screens 0 and 1 (0 while only the code's size matters).
-    PlayerAssembler(int count, int framesPerSecond, CharacterMode mode, const SharedColours& shared, bool colours,
-                    int recordStep, std::uint16_t packedAt, RestoreRecords restoreAt)
-        : count_(count), fps_(framesPerSecond), mode_(mode), shared_(shared), colours_(colours),
+    PlayerAssembler(const Layout& layout, int count, int framesPerSecond, CharacterMode mode,
+                    const SharedColours& shared, bool colours, int recordStep, std::uint16_t packedAt,
+                    RestoreRecords restoreAt)
+        : layout_(layout), count_(count), fps_(framesPerSecond), mode_(mode), shared_(shared), colours_(colours),
           recordStep_(recordStep), packedAt_(packedAt), restoreAt_(restoreAt) {}
 
     // tableAddress: where the tables go, 0 for right after the code (then set).
@@ -72,9 +95,12 @@ private:
     void emitStreamDestinationStep(Label next);
     void emitScreenRestore();
     void emitKeyTest(Label pressed);
-    void emitHiddenScreenPointer();
+    void emitHiddenScreenPointer(int set);
+    void emitShowPhase();
     void emitVariables(std::uint16_t& tableAddress);
+    bool interlaced() const { return layout_.sets == 2; }
 
+    Layout layout_;
     int count_, fps_;
     CharacterMode mode_;
     SharedColours shared_;
@@ -89,8 +115,12 @@ private:
           current_ = a_.newLabel(), previous_ = a_.newLabel(), recordLowSaved_ = a_.newLabel(),
           recordHighSaved_ = a_.newLabel(), started_ = a_.newLabel(), keyUp_ = a_.newLabel(),
           keyPressed_ = a_.newLabel();
-    Label recordLow_ = a_.newLabel(), recordHigh_ = a_.newLabel(), colourLow_ = a_.newLabel(),
-          colourHigh_ = a_.newLabel(), firstColours_ = a_.newLabel();
+    std::array<Label, 2> recordLow_{a_.newLabel(), a_.newLabel()}, recordHigh_{a_.newLabel(), a_.newLabel()};
+    Label colourLow_ = a_.newLabel(), colourHigh_ = a_.newLabel(), firstColours_ = a_.newLabel();
+    // Two sets: the phase (which set shows this frame), the shown buffer's
+    // $D018 values for each set, the hidden one's for the second set.
+    Label phase_ = a_.newLabel(), showPhase_ = a_.newLabel(), nextSecondD018_ = a_.newLabel();
+    std::array<Label, 2> shownD018_{a_.newLabel(), a_.newLabel()};
     Label mainLoop_ = a_.newLabel(), unpack_ = a_.newLabel(), afterCopy_ = a_.newLabel(), copyJump_ = a_.newLabel();
     Label packed_ = a_.newLabel(), streamUnpack_ = a_.newLabel(), noStreams_ = a_.newLabel();
     Label interrupt_ = a_.newLabel(), nmi_ = a_.newLabel(), switch_ = a_.newLabel(), inBorder_ = a_.newLabel(),
@@ -129,8 +159,9 @@ void PlayerAssembler::emitStart() {
     emitScreenRestore();
     a_.bind(fresh);
     // With colours, colour RAM of picture 0 is in place before it shows.
-    emitDisplaySetup(a_, saved_, DisplayStyle::of(mode_, shared_),
-                     colours_ ? std::optional<Label>(firstColours_) : std::nullopt);
+    DisplayStyle style = DisplayStyle::of(mode_, shared_);
+    style.d018 = layout_.d018(0, 0);
+    emitDisplaySetup(a_, saved_, style, colours_ ? std::optional<Label>(firstColours_) : std::nullopt);
     const Label unpack = a_.newLabel();
     a_.emit(LDA, Absolute, started_);
     a_.emit(BEQ, Relative, unpack);
@@ -149,8 +180,8 @@ void PlayerAssembler::emitStart() {
     a_.emit(STA, Absolute, keyUp_);
     a_.bind(held);
     a_.setPointer(kSource, packed_);
-    for (std::uint16_t area : {kTopDataStart, kIoDataStart, kHighDataStart}) {
-        a_.setPointer(kDestination, area);
+    for (std::uint32_t area : {std::uint32_t{kTopDataStart}, std::uint32_t{kIoDataStart}, layout_.highDataStart}) {
+        a_.setPointer(kDestination, static_cast<std::uint16_t>(area));
         if (area == kIoDataStart) a_.store(kProcessorPort, kAllRam);
         a_.emit(JSR, Absolute, streamUnpack_);
         if (area == kIoDataStart) a_.store(kProcessorPort, kAllRamWithIo);
@@ -172,6 +203,10 @@ void PlayerAssembler::emitStart() {
     }
     for (Label l : {accumulator_, owed_, ready_, current_}) a_.store(l, 0);
     a_.store(back_, 1);  // picture 0 is shown from screen 0
+    if (interlaced()) {
+        a_.store(phase_, 0);
+        for (int set = 0; set < 2; ++set) a_.store(shownD018_[set], layout_.d018(0, set));
+    }
     // Start counting at the lower border, so that the first frame is a whole one.
     const Label sync = a_.newLabel();
     a_.store(kVicRaster, kVerticalBlankLine);
@@ -181,6 +216,7 @@ void PlayerAssembler::emitStart() {
     a_.emit(AND, Immediate, 0x01);
     a_.emit(BEQ, Relative, sync);
     a_.store(kVicIrqLatch, 0x0F);
+    if (interlaced()) a_.emit(JSR, Absolute, showPhase_);  // the first set from the first counted frame
     a_.store(kVicIrqEnable, 0x01);
     a_.emit(CLI);
     a_.emit(JMP, Absolute, mainLoop_);
@@ -191,13 +227,17 @@ void PlayerAssembler::emitStart() {
 // Screens 0 and 1 ready to show picture 0 and build picture 1, as at the
 // first start (records may lie under the I/O area).
 void PlayerAssembler::emitScreenRestore() {
-    const std::pair<std::uint16_t, std::uint16_t> steps[] = {
-        {restoreAt_[0], kScreenAddress}, {restoreAt_[0], kSecondScreenAddress}, {restoreAt_[1], kSecondScreenAddress}};
     a_.store(kProcessorPort, kAllRam);
-    for (const auto& [record, screen] : steps) {
-        a_.setPointer(kSource, record);
-        a_.setPointer(kDestination, static_cast<std::uint16_t>(screen - 2));
-        a_.emit(JSR, Absolute, unpack_);
+    for (int set = 0; set < layout_.sets; ++set) {
+        const auto& restore = restoreAt_[set];
+        const std::pair<std::uint16_t, std::uint16_t> steps[] = {{restore[0], layout_.screen[0][set]},
+                                                                 {restore[0], layout_.screen[1][set]},
+                                                                 {restore[1], layout_.screen[1][set]}};
+        for (const auto& [record, screen] : steps) {
+            a_.setPointer(kSource, record);
+            a_.setPointer(kDestination, static_cast<std::uint16_t>(screen - 2));
+            a_.emit(JSR, Absolute, unpack_);
+        }
     }
     a_.store(kProcessorPort, kAllRamWithIo);
 }
@@ -255,8 +295,7 @@ void PlayerAssembler::emitCopyCodeBuilder() {
 // interrupt (or show it at once when it is overdue and the beam is in a
 // border), wait until it is shown, watching the keyboard.
 void PlayerAssembler::emitMainLoop() {
-    const Label wrapped = a_.newLabel(), handOver = a_.newLabel(), wait = a_.newLabel(), shown = a_.newLabel(),
-                second = a_.newLabel(), chosen = a_.newLabel();
+    const Label wrapped = a_.newLabel(), handOver = a_.newLabel(), wait = a_.newLabel(), shown = a_.newLabel();
     a_.bind(mainLoop_);
     a_.emit(LDX, Absolute, current_);
     a_.emit(STX, Absolute, previous_);
@@ -268,24 +307,28 @@ void PlayerAssembler::emitMainLoop() {
     a_.emit(STX, Absolute, current_);
     // The hidden screen holds picture t - 2: records t - 1 and t bring it up
     // to date, or record t alone when records span two pictures.
-    for (Label record : recordStep_ == 1 ? std::vector{previous_, current_} : std::vector{current_}) {
-        a_.emit(LDX, Absolute, record);
-        a_.loadPointer(kSource, recordLow_, recordHigh_);
-        emitHiddenScreenPointer();
-        a_.store(kProcessorPort, kAllRam);  // records may lie under the I/O area
-        a_.emit(JSR, Absolute, unpack_);
-        a_.store(kProcessorPort, kAllRamWithIo);
-    }
+    for (int set = 0; set < layout_.sets; ++set)
+        for (Label record : recordStep_ == 1 ? std::vector{previous_, current_} : std::vector{current_}) {
+            a_.emit(LDX, Absolute, record);
+            a_.loadPointer(kSource, recordLow_[set], recordHigh_[set]);
+            emitHiddenScreenPointer(set);
+            a_.store(kProcessorPort, kAllRam);  // records may lie under the I/O area
+            a_.emit(JSR, Absolute, unpack_);
+            a_.store(kProcessorPort, kAllRamWithIo);
+        }
 
-    // The $D018 value that shows the hidden screen.
-    a_.emit(LDA, Absolute, back_);
-    a_.emit(BNE, Relative, second);
-    a_.emit(LDA, Immediate, d018For(kScreenAddress, kCharsetAddress));
-    a_.emit(BNE, Relative, chosen);
-    a_.bind(second);
-    a_.emit(LDA, Immediate, d018For(kSecondScreenAddress, kCharsetAddress));
-    a_.bind(chosen);
-    a_.emit(STA, Absolute, nextD018_);
+    // The $D018 values that show the hidden buffer.
+    for (int set = 0; set < layout_.sets; ++set) {
+        const Label second = a_.newLabel(), chosen = a_.newLabel();
+        a_.emit(LDA, Absolute, back_);
+        a_.emit(BNE, Relative, second);
+        a_.emit(LDA, Immediate, layout_.d018(0, set));
+        a_.emit(BNE, Relative, chosen);
+        a_.bind(second);
+        a_.emit(LDA, Immediate, layout_.d018(1, set));
+        a_.bind(chosen);
+        a_.emit(STA, Absolute, set == 0 ? nextD018_ : nextSecondD018_);
+    }
 
     a_.emit(SEI);
     if (!colours_) {
@@ -312,14 +355,25 @@ void PlayerAssembler::emitMainLoop() {
     a_.emit(JMP, Absolute, mainLoop_);
 }
 
-// Destination: two bytes before screen 0 or 1, as `back` says.
-void PlayerAssembler::emitHiddenScreenPointer() {
+// Destination: two bytes before the set's screen in buffer 0 or 1, as
+// `back` says.
+void PlayerAssembler::emitHiddenScreenPointer(int set) {
+    const std::uint16_t first = layout_.screen[0][set], second = layout_.screen[1][set];
     a_.store(kDestination, 0xFE);
-    a_.emit(LDA, Absolute, back_);
-    a_.emit(ASL);
-    a_.emit(ASL);
-    a_.emit(CLC);
-    a_.emit(ADC, Immediate, (kScreenAddress >> 8) - 1);
+    if (second == first + 0x400) {
+        a_.emit(LDA, Absolute, back_);
+        a_.emit(ASL);
+        a_.emit(ASL);
+        a_.emit(CLC);
+        a_.emit(ADC, Immediate, (first >> 8) - 1);
+    } else {
+        const Label chosen = a_.newLabel();
+        a_.emit(LDA, Immediate, ((first >> 8) - 1) & 0xFF);
+        a_.emit(LDY, Absolute, back_);
+        a_.emit(BEQ, Relative, chosen);
+        a_.emit(LDA, Immediate, ((second >> 8) - 1) & 0xFF);
+        a_.bind(chosen);
+    }
     a_.emit(STA, ZeroPage, kDestination + 1);
 }
 
@@ -353,13 +407,19 @@ void PlayerAssembler::emitLeave() {
 // Raster interrupt at line 251, once per PAL frame: add the rate; each 50
 // gathered make a picture due; a due picture that is built is shown.
 void PlayerAssembler::emitInterrupt() {
-    const Label notDue = a_.newLabel(), counted = a_.newLabel(), done = a_.newLabel();
+    const Label notDue = a_.newLabel(), counted = a_.newLabel(), done = a_.newLabel(), unswitched = a_.newLabel();
     a_.bind(interrupt_);
     a_.emit(PHA);
     a_.emit(LDA, ZeroPage, kProcessorPort);  // the main loop may have the I/O area out
     a_.emit(PHA);
     a_.store(kProcessorPort, kAllRamWithIo);
     a_.store(kVicIrqLatch, 0x01);
+    if (interlaced()) {
+        // The other set from this frame on.
+        a_.emit(LDA, Absolute, phase_);
+        a_.emit(EOR, Immediate, 1);
+        a_.emit(STA, Absolute, phase_);
+    }
     a_.emit(LDA, Absolute, accumulator_);
     a_.emit(CLC);
     a_.emit(ADC, Immediate, fps_);
@@ -372,14 +432,20 @@ void PlayerAssembler::emitInterrupt() {
     a_.bind(notDue);
     a_.emit(STA, Absolute, accumulator_);
     a_.bind(counted);
+    const Label notShown = interlaced() ? unswitched : done;
     a_.emit(LDA, Absolute, owed_);
-    a_.emit(BEQ, Relative, done);
+    a_.emit(BEQ, Relative, notShown);
     a_.emit(LDA, Absolute, ready_);
-    a_.emit(BEQ, Relative, done);
+    a_.emit(BEQ, Relative, notShown);
     a_.saveRegisters();
     a_.emit(JSR, Absolute, switch_);
     a_.store(ready_, 0);
     a_.restoreRegisters();
+    if (interlaced()) {
+        a_.emit(JMP, Absolute, done);
+        a_.bind(unswitched);
+        a_.emit(JSR, Absolute, showPhase_);
+    }
     a_.bind(done);
     a_.emit(PLA);
     a_.emit(STA, ZeroPage, kProcessorPort);
@@ -391,7 +457,15 @@ void PlayerAssembler::emitInterrupt() {
 // from here (the lower border) ahead of the beam. Interrupts are off.
 void PlayerAssembler::emitSwitch() {
     a_.bind(switch_);
-    a_.copy(nextD018_, kVicMemory);
+    if (interlaced()) {
+        for (int set = 0; set < 2; ++set) {
+            a_.emit(LDA, Absolute, set == 0 ? nextD018_ : nextSecondD018_);
+            a_.emit(STA, Absolute, shownD018_[set]);
+        }
+        a_.emit(JSR, Absolute, showPhase_);
+    } else {
+        a_.copy(nextD018_, kVicMemory);
+    }
     a_.store(owed_, 0);
     if (colours_) {
         a_.emit(LDX, Absolute, current_);
@@ -399,6 +473,22 @@ void PlayerAssembler::emitSwitch() {
         a_.setPointer(kDestination, static_cast<std::uint16_t>(kColourRam - 2));
         a_.emit(JMP, Absolute, unpack_);  // its RTS returns for us
     }
+    a_.emit(RTS);
+    if (interlaced()) emitShowPhase();
+}
+
+// Two sets: shows the shown buffer's screen of this frame's set (changes A).
+void PlayerAssembler::emitShowPhase() {
+    const Label first = a_.newLabel(), chosen = a_.newLabel();
+    a_.bind(showPhase_);
+    a_.emit(LDA, Absolute, phase_);
+    a_.emit(BEQ, Relative, first);
+    a_.emit(LDA, Absolute, shownD018_[1]);
+    a_.emit(JMP, Absolute, chosen);
+    a_.bind(first);
+    a_.emit(LDA, Absolute, shownD018_[0]);
+    a_.bind(chosen);
+    a_.emit(STA, Absolute, kVicMemory);
     a_.emit(RTS);
 }
 
@@ -582,14 +672,20 @@ void PlayerAssembler::emitVariables(std::uint16_t& tableAddress) {
         a_.bind(l);
         a_.byte(0);
     }
+    if (interlaced())
+        for (Label l : {phase_, nextSecondD018_, shownD018_[0], shownD018_[1]}) {
+            a_.bind(l);
+            a_.byte(0);
+        }
     if (tableAddress < a_.pc() && tableAddress != 0) throw std::logic_error("player code overruns its tables");
     while (a_.pc() < tableAddress) a_.byte(0);
     tableAddress = a_.pc();
     std::uint16_t at = tableAddress;
-    for (Label l : {recordLow_, recordHigh_}) {
-        a_.bindAt(l, at);
-        at = static_cast<std::uint16_t>(at + count_);
-    }
+    for (int set = 0; set < layout_.sets; ++set)
+        for (Label l : {recordLow_[set], recordHigh_[set]}) {
+            a_.bindAt(l, at);
+            at = static_cast<std::uint16_t>(at + count_);
+        }
     if (colours_) {
         for (Label l : {colourLow_, colourHigh_}) {
             a_.bindAt(l, at);
@@ -600,15 +696,26 @@ void PlayerAssembler::emitVariables(std::uint16_t& tableAddress) {
 }
 
 
-// The pairs (from, to) of every record, in memory order: screens (record t
-// from screen t - step), then colour screens (from t - 1).
-std::vector<std::pair<const ScreenBytes*, const ScreenBytes*>> recordPairs(const std::vector<ScreenBytes>& screens,
-                                                                           const std::vector<ScreenBytes>& colours,
-                                                                           int step) {
+// The pictures: one list of screens per set, and the colour screens (empty
+// for colour RAM filled once).
+struct Clip {
+    std::vector<const std::vector<ScreenBytes>*> sets;
+    const std::vector<ScreenBytes>* colours;
+
+    int count() const { return static_cast<int>(sets.front()->size()); }
+    bool withColours() const { return !colours->empty(); }
+    int setCount() const { return static_cast<int>(sets.size()); }
+};
+
+// The pairs (from, to) of every record, in memory order: each set's screens
+// (record t from screen t - step), then colour screens (from t - 1).
+std::vector<std::pair<const ScreenBytes*, const ScreenBytes*>> recordPairs(const Clip& clip, int step) {
     std::vector<std::pair<const ScreenBytes*, const ScreenBytes*>> pairs;
-    const std::size_t n = screens.size();
-    for (std::size_t i = 0; i < n; ++i)
-        pairs.push_back({&screens[(i + 2 * n - static_cast<std::size_t>(step)) % n], &screens[i]});
+    const std::size_t n = static_cast<std::size_t>(clip.count());
+    for (const std::vector<ScreenBytes>* screens : clip.sets)
+        for (std::size_t i = 0; i < n; ++i)
+            pairs.push_back({&(*screens)[(i + 2 * n - static_cast<std::size_t>(step)) % n], &(*screens)[i]});
+    const std::vector<ScreenBytes>& colours = *clip.colours;
     for (std::size_t i = 0; i < colours.size(); ++i) pairs.push_back({&colours[(i + n - 1) % n], &colours[i]});
     return pairs;
 }
@@ -634,24 +741,26 @@ struct Placed {
 };
 
 // Where records go, in this order: after the tables up to the character set
-// (its start set by the caller), from $3000 to the I/O area, under the I/O
-// area, under the KERNAL. All but the first travel packed when any record
-// lies in the last two.
+// (its start set by the caller), from past the screens ($3000) to the I/O
+// area, under the I/O area, under the KERNAL. All but the first travel packed
+// when any record lies in the last two.
 enum Area : std::size_t { kLow, kHigh, kUnderIo, kUnderKernal, kAreaCount };
-constexpr std::array<std::pair<std::uint32_t, std::uint32_t>, kAreaCount> kAreas{
-    std::pair{std::uint32_t{0}, std::uint32_t{kLowDataEnd}}, std::pair{std::uint32_t{kHighDataStart}, kHighDataEnd},
-    std::pair{std::uint32_t{kIoDataStart}, kIoDataEnd}, std::pair{std::uint32_t{kTopDataStart}, kTopDataEnd}};
+using Areas = std::array<std::pair<std::uint32_t, std::uint32_t>, kAreaCount>;
+Areas areasOf(const Layout& layout) {
+    return {std::pair{std::uint32_t{0}, layout.lowDataEnd}, std::pair{layout.highDataStart, kHighDataEnd},
+            std::pair{std::uint32_t{kIoDataStart}, kIoDataEnd}, std::pair{std::uint32_t{kTopDataStart}, kTopDataEnd}};
+}
 
 // Packs the records from $3000 up into three streams (under the KERNAL, under
 // the I/O area, from $3000) that end at $CFFF; false when they do not fit
 // there or the last could not be unpacked over itself.
-bool pack(Placed& p) {
+bool pack(Placed& p, const Areas& areas) {
     std::array<std::vector<std::uint8_t>, kAreaCount> image;
     for (std::size_t i = 0; i < p.records.size(); ++i)
         for (std::size_t area = kHigh; area < kAreaCount; ++area)
-            if (p.addresses[i] >= kAreas[area].first && p.addresses[i] < kAreas[area].second) {
+            if (p.addresses[i] >= areas[area].first && p.addresses[i] < areas[area].second) {
                 auto& bytes = image[area];
-                bytes.resize(p.addresses[i] - kAreas[area].first);  // records follow each other without gaps
+                bytes.resize(p.addresses[i] - areas[area].first);  // records follow each other without gaps
                 bytes.insert(bytes.end(), p.records[i].begin(), p.records[i].end());
             }
     p.packed.clear();
@@ -662,9 +771,9 @@ bool pack(Placed& p) {
     const std::size_t before = p.packed.size();
     const std::vector<std::uint8_t> high = PackStream(image[kHigh]);
     p.packed.insert(p.packed.end(), high.begin(), high.end());
-    if (p.packed.size() > kHighDataEnd - kHighDataStart) return false;
+    if (p.packed.size() > kHighDataEnd - areas[kHigh].first) return false;
     p.packedAt = static_cast<std::uint16_t>(kHighDataEnd - p.packed.size());
-    return UnpacksInPlace(high, p.packedAt + static_cast<std::uint32_t>(before), kHighDataStart);
+    return UnpacksInPlace(high, p.packedAt + static_cast<std::uint32_t>(before), areas[kHigh].first);
 }
 
 // Encodes the records in memory order, through the areas above; with copies,
@@ -673,16 +782,17 @@ bool pack(Placed& p) {
 // the RAM under the I/O area, which the interrupt that writes them cannot
 // see). Last, whatever the plan, the records a second start restores the
 // screens with (see RestoreRecords). Nothing when they do not all fit.
-std::optional<Placed> placeRecords(std::uint32_t lowStart, const std::vector<ScreenBytes>& screens,
-                                   const std::vector<ScreenBytes>& colours, int step, bool copies) {
+std::optional<Placed> placeRecords(const Layout& layout, std::uint32_t lowStart, const Clip& clip, int step,
+                                   bool copies) {
+    const Areas areas = areasOf(layout);
     Placed p;
     CopySource source;
     std::size_t area = kLow;
     std::uint32_t at = lowStart;
     auto place = [&](std::vector<std::uint8_t> r, bool underIo) {
-        while (at + r.size() > kAreas[area].second || (!underIo && area == kUnderIo)) {
+        while (at + r.size() > areas[area].second || (!underIo && area == kUnderIo)) {
             if (++area == kAreaCount) return false;
-            at = kAreas[area].first;
+            at = areas[area].first;
         }
         p.addresses.push_back(static_cast<std::uint16_t>(at));
         if (copies) source.add(static_cast<std::uint16_t>(at), r);
@@ -690,50 +800,59 @@ std::optional<Placed> placeRecords(std::uint32_t lowStart, const std::vector<Scr
         p.records.push_back(std::move(r));
         return true;
     };
-    const std::size_t screenRecords = screens.size();
-    for (const auto& [from, to] : recordPairs(screens, colours, step)) {
+    const std::size_t count = static_cast<std::size_t>(clip.count());
+    const std::size_t screenRecords = count * clip.sets.size();
+    for (const auto& [from, to] : recordPairs(clip, step)) {
         const bool screenRecord = p.records.size() < screenRecords;
         if (!place(EncodeScreenDelta(*from, *to, copies && screenRecord ? &source : nullptr), screenRecord))
             return std::nullopt;
     }
-    // Picture 0 whole, and the change from it to picture 1, copied where they
-    // can be from records 0 and 1 (which hold the new bytes of pictures 0 and
-    // 1). Records 0 and 1 from one picture back turn picture 0 into picture 1,
-    // so then record 0 stands for the change.
-    CopySource firsts;
-    for (std::size_t r = 0; r < std::min<std::size_t>(2, screenRecords); ++r) firsts.add(p.addresses[r], p.records[r]);
-    ScreenBytes unlike;
-    std::transform(screens.front().begin(), screens.front().end(), unlike.begin(),
-                   [](std::uint8_t b) { return static_cast<std::uint8_t>(~b); });
-    if (!place(EncodeScreenDelta(unlike, screens.front(), &firsts), true)) return std::nullopt;
-    p.restore[0] = p.addresses.back();
-    p.restore[1] = p.addresses.front();
-    if (step != 1) {
-        if (!place(EncodeScreenDelta(screens.front(), screens[1 % screenRecords], &firsts), true))
-            return std::nullopt;
-        p.restore[1] = p.addresses.back();
+    // Each set's picture 0 whole, and the change from it to picture 1, copied
+    // where they can be from the set's records 0 and 1 (which hold the new
+    // bytes of pictures 0 and 1). Records 0 and 1 from one picture back turn
+    // picture 0 into picture 1, so then record 0 stands for the change.
+    for (std::size_t set = 0; set < clip.sets.size(); ++set) {
+        const std::vector<ScreenBytes>& screens = *clip.sets[set];
+        const std::size_t first = set * count;
+        CopySource firsts;
+        for (std::size_t r = first; r < first + std::min<std::size_t>(2, count); ++r)
+            firsts.add(p.addresses[r], p.records[r]);
+        ScreenBytes unlike;
+        std::transform(screens.front().begin(), screens.front().end(), unlike.begin(),
+                       [](std::uint8_t b) { return static_cast<std::uint8_t>(~b); });
+        if (!place(EncodeScreenDelta(unlike, screens.front(), &firsts), true)) return std::nullopt;
+        p.restore[set][0] = p.addresses.back();
+        p.restore[set][1] = p.addresses[first];
+        if (step != 1) {
+            if (!place(EncodeScreenDelta(screens.front(), screens[1 % count], &firsts), true)) return std::nullopt;
+            p.restore[set][1] = p.addresses.back();
+        }
     }
-    if (area >= kUnderIo && !pack(p)) return std::nullopt;
+    if (area >= kUnderIo && !pack(p, areas)) return std::nullopt;
     return p;
 }
 
 // Bytes the code's tables take after it: two per picture and record list,
 // plus the first colour screen.
-std::uint32_t tableBytes(int count, bool colours) {
-    return colours ? 4u * count + kScreenSize : 2u * count;
+std::uint32_t tableBytes(const Clip& clip) {
+    const std::uint32_t lists = static_cast<std::uint32_t>(clip.setCount() + (clip.withColours() ? 1 : 0));
+    return 2u * lists * static_cast<std::uint32_t>(clip.count()) + (clip.withColours() ? kScreenSize : 0u);
 }
 
 // Cycles between a picture's start of building and its switch: its records,
 // and the colour record of the picture shown just before, which the
 // interrupt writes meanwhile.
-std::vector<int> pictureCycles(const std::vector<std::vector<std::uint8_t>>& records, int count, bool colours,
-                               int step) {
+std::vector<int> pictureCycles(const std::vector<std::vector<std::uint8_t>>& records, const Clip& clip, int step) {
+    const int count = clip.count(), sets = clip.setCount();
     std::vector<int> cycles(count);
     for (int t = 0; t < count; ++t) {
         const int before = (t + count - 1) % count;
-        cycles[t] = recordUnpackCycles(records[t]) + kPictureOverhead;
-        if (step == 1) cycles[t] += recordUnpackCycles(records[before]);
-        if (colours) cycles[t] += recordUnpackCycles(records[count + before]);
+        cycles[t] = kPictureOverhead + (sets - 1) * kSecondSetOverhead;
+        for (int set = 0; set < sets; ++set) {
+            cycles[t] += recordUnpackCycles(records[set * count + t]);
+            if (step == 1) cycles[t] += recordUnpackCycles(records[set * count + before]);
+        }
+        if (clip.withColours()) cycles[t] += recordUnpackCycles(records[sets * count + before]);
     }
     return cycles;
 }
@@ -741,10 +860,10 @@ std::vector<int> pictureCycles(const std::vector<std::vector<std::uint8_t>>& rec
 // Pictures whose colour record cannot stay ahead of the beam: each run is
 // written last byte first, so the run's first byte must be written before
 // the bad line of its character row.
-std::vector<int> tornColourPictures(const std::vector<std::vector<std::uint8_t>>& records, int count) {
+std::vector<int> tornColourPictures(const std::vector<std::vector<std::uint8_t>>& records, int count, int sets) {
     std::vector<int> torn;
     for (int t = 0; t < count; ++t) {
-        const auto& record = records[count + t];
+        const auto& record = records[sets * count + t];
         int elapsed = kColourStartCycles, position = 0;
         std::size_t at = 0;
         bool late = false;
@@ -770,16 +889,15 @@ struct Plan {
     int highestRate = kMaxFramesPerSecond;
 };
 
-Plan makePlan(const std::vector<ScreenBytes>& screens, const std::vector<ScreenBytes>& colours, int fps, int step,
-              bool copies, std::uint16_t tableAddress) {
+Plan makePlan(const Layout& layout, const Clip& clip, int fps, int step, bool copies, std::uint16_t tableAddress) {
     Plan p;
-    const int count = static_cast<int>(screens.size());
+    const int count = clip.count();
     p.step = step;
-    p.placed = placeRecords(tableAddress + tableBytes(count, !colours.empty()), screens, colours, step, copies);
+    p.placed = placeRecords(layout, tableAddress + tableBytes(clip), clip, step, copies);
     if (!p.placed) return p;
     // Every picture must be built within the fewest PAL frames the rate ever
     // gives one, so that the rate holds whatever the phase.
-    const std::vector<int> cycles = pictureCycles(p.placed->records, count, !colours.empty(), step);
+    const std::vector<int> cycles = pictureCycles(p.placed->records, clip, step);
     const int framesPerPicture = kPalFramesPerSecond / fps;
     for (int t = 0; t < count; ++t)
         if (cycles[t] > framesPerPicture * kCyclesPerFrameLeft) p.late.push_back(t);
@@ -793,11 +911,10 @@ Plan makePlan(const std::vector<ScreenBytes>& screens, const std::vector<ScreenB
 // (two a picture) with copies, from two pictures back with copies, from two
 // back without. The first that fits and keeps the rate wins; else the
 // fastest that fits.
-Plan choosePlan(const std::vector<ScreenBytes>& screens, const std::vector<ScreenBytes>& colours, int fps,
-                std::uint16_t tableAddress) {
+Plan choosePlan(const Layout& layout, const Clip& clip, int fps, std::uint16_t tableAddress) {
     std::optional<Plan> fitting;
     for (auto [step, copies] : {std::pair{1, true}, std::pair{2, true}, std::pair{2, false}}) {
-        Plan p = makePlan(screens, colours, fps, step, copies, tableAddress);
+        Plan p = makePlan(layout, clip, fps, step, copies, tableAddress);
         if (p.placed && p.late.empty()) return p;
         if (p.placed) fitting = std::move(p);
     }
@@ -807,24 +924,28 @@ Plan choosePlan(const std::vector<ScreenBytes>& screens, const std::vector<Scree
 // The most leading pictures that fit in memory, and among them keep the rate
 // when `inTime`. More pictures never take less memory, so a binary search
 // finds the count; 0 when not even one does.
-int leadingThatFit(const std::vector<ScreenBytes>& screens, const std::vector<ScreenBytes>& colours, int fps,
-                   std::uint16_t tableAddress, bool inTime) {
-    int fits = 0, fails = static_cast<int>(screens.size());
+int leadingThatFit(const Layout& layout, const Clip& clip, int fps, std::uint16_t tableAddress, bool inTime) {
+    const auto leadingOf = [](const std::vector<ScreenBytes>& all, int n) {
+        return all.empty() ? std::vector<ScreenBytes>{} : std::vector<ScreenBytes>(all.begin(), all.begin() + n);
+    };
+    int fits = 0, fails = clip.count();
     while (fails - fits > 1) {
         const int n = (fits + fails) / 2;
-        const std::vector<ScreenBytes> leading(screens.begin(), screens.begin() + n);
-        const std::vector<ScreenBytes> leadingColours =
-            colours.empty() ? std::vector<ScreenBytes>{} : std::vector<ScreenBytes>(colours.begin(), colours.begin() + n);
-        const Plan p = choosePlan(leading, leadingColours, fps, tableAddress);
+        std::vector<std::vector<ScreenBytes>> leadingSets;
+        for (const std::vector<ScreenBytes>* set : clip.sets) leadingSets.push_back(leadingOf(*set, n));
+        const std::vector<ScreenBytes> leadingColours = leadingOf(*clip.colours, n);
+        Clip leading{{}, &leadingColours};
+        for (const auto& set : leadingSets) leading.sets.push_back(&set);
+        const Plan p = choosePlan(layout, leading, fps, tableAddress);
         (p.placed && (!inTime || p.late.empty()) ? fits : fails) = n;
     }
     return fits;
 }
 
-std::vector<std::uint8_t> assemblePlayer(int count, int fps, CharacterMode mode, const SharedColours& shared,
-                                         bool colours, int step, std::uint16_t packedAt, RestoreRecords restoreAt,
-                                         std::uint16_t& tableAddress) {
-    return PlayerAssembler(count, fps, mode, shared, colours, step, packedAt, restoreAt).assemble(tableAddress);
+std::vector<std::uint8_t> assemblePlayer(const Layout& layout, int count, int fps, CharacterMode mode,
+                                         const SharedColours& shared, bool colours, int step, std::uint16_t packedAt,
+                                         RestoreRecords restoreAt, std::uint16_t& tableAddress) {
+    return PlayerAssembler(layout, count, fps, mode, shared, colours, step, packedAt, restoreAt).assemble(tableAddress);
 }
 
 }  // namespace
@@ -833,41 +954,47 @@ std::vector<std::uint8_t> assemblePlayer(int count, int fps, CharacterMode mode,
 AnimationProgram BuildAnimationProgram(std::span<const std::uint8_t, 2048> charset,
                                        const std::vector<ScreenBytes>& screens, int framesPerSecond,
                                        CharacterMode mode, const std::vector<ScreenBytes>& colours,
-                                       const SharedColours& shared) {
+                                       const SharedColours& shared, const PlayerOptions& options) {
     if (framesPerSecond < kMinFramesPerSecond || framesPerSecond > kMaxFramesPerSecond)
         throw std::invalid_argument("frame rate must be 1..50");
     if (screens.empty() || screens.size() > 256) throw std::invalid_argument("an animation has 1..256 pictures");
     if (!colours.empty() && colours.size() != screens.size())
         throw std::invalid_argument("one colour screen per picture, or none");
+    const std::vector<ScreenBytes>& alternate = options.alternate.screens;
+    if (!alternate.empty() && (alternate.size() != screens.size() || mode != CharacterMode::Multicolour))
+        throw std::invalid_argument("a second multicolour screen per picture, or none");
 
     AnimationProgram result;
     const int count = static_cast<int>(screens.size());
     const bool withColours = !colours.empty();
+    const Layout layout = alternate.empty() ? Layout{} : interlacedLayout();
+    Clip clip{{&screens}, &colours};
+    if (!alternate.empty()) clip.sets.push_back(&alternate);
     // The code's size depends on neither the records nor their number; the
     // longer form (two records a picture) fixes where the tables start.
     std::uint16_t tableAddress = 0;
-    assemblePlayer(count, framesPerSecond, mode, shared, withColours, 1, 0, {}, tableAddress);
-    const Plan plan = choosePlan(screens, colours, framesPerSecond, tableAddress);
+    assemblePlayer(layout, count, framesPerSecond, mode, shared, withColours, 1, 0, {}, tableAddress);
+    const Plan plan = choosePlan(layout, clip, framesPerSecond, tableAddress);
     if (!plan.placed) {
         // Name a count that saves: one that keeps the rate too, where there is one.
-        result.framesThatFit = leadingThatFit(screens, colours, framesPerSecond, tableAddress, true);
+        result.framesThatFit = leadingThatFit(layout, clip, framesPerSecond, tableAddress, true);
         if (result.framesThatFit == 0)
-            result.framesThatFit = leadingThatFit(screens, colours, framesPerSecond, tableAddress, false);
+            result.framesThatFit = leadingThatFit(layout, clip, framesPerSecond, tableAddress, false);
         return result;
     }
     const auto& addresses = plan.placed->addresses;
     const std::vector<std::uint8_t> code =
-        assemblePlayer(count, framesPerSecond, mode, shared, withColours, plan.step, plan.placed->packedAt,
+        assemblePlayer(layout, count, framesPerSecond, mode, shared, withColours, plan.step, plan.placed->packedAt,
                        plan.placed->restore, tableAddress);
     const auto& records = plan.placed->records;
     result.lateFrames = plan.late;
     result.highestRate = plan.highestRate;
     result.recordStep = plan.step;
-    if (withColours) result.tornColourFrames = tornColourPictures(records, count);
+    if (withColours) result.tornColourFrames = tornColourPictures(records, count, clip.setCount());
 
-    const std::size_t tables = withColours ? 4 : 2;
-    std::vector<std::uint8_t> table(tables * count);
-    for (std::size_t list = 0; list < tables / 2; ++list)
+    const std::size_t lists = clip.sets.size() + (withColours ? 1 : 0);
+    std::vector<std::uint8_t> table(2 * lists * count);
+    for (std::size_t list = 0; list < lists; ++list)
         for (int i = 0; i < count; ++i) {
             const std::uint16_t at = addresses[list * count + i];
             table[2 * list * count + i] = static_cast<std::uint8_t>(at & 0xFF);
@@ -880,11 +1007,14 @@ AnimationProgram BuildAnimationProgram(std::span<const std::uint8_t, 2048> chars
     if (withColours) image.place(static_cast<std::uint16_t>(tableAddress + table.size()), colours.front());
     const bool packed = !plan.placed->packed.empty();
     for (std::size_t i = 0; i < records.size(); ++i)
-        if (!packed || addresses[i] < kHighDataStart) image.place(addresses[i], records[i]);
+        if (!packed || addresses[i] < layout.highDataStart) image.place(addresses[i], records[i]);
     if (packed) image.place(plan.placed->packedAt, plan.placed->packed);
-    image.place(kCharsetAddress, charset);
-    image.place(kScreenAddress, screens.front());
-    image.place(kSecondScreenAddress, screens.back());
+    image.place(layout.charset[0], charset);
+    if (!alternate.empty()) image.place(layout.charset[1], options.alternate.charset);
+    for (std::size_t set = 0; set < clip.sets.size(); ++set) {
+        image.place(layout.screen[0][set], clip.sets[set]->front());
+        image.place(layout.screen[1][set], clip.sets[set]->back());
+    }
 
     result.file = image.fileBytes();
     result.framesThatFit = count;

@@ -35,6 +35,7 @@
 // With colours, colour RAM (which has no second buffer) gets its own record
 // per picture (picture t - 1 to t), written forward from the lower border in
 // the same interrupt as the switch, ahead of the beam.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -48,6 +49,7 @@ namespace vz::c64 {
 inline constexpr int kMinFramesPerSecond = 1;
 inline constexpr int kMaxFramesPerSecond = 50;  // one picture per PAL frame
 inline constexpr int kPalFramesPerSecond = 50;
+inline constexpr int kMaxInterlacedFramesPerSecond = 25;  // both sets of every picture shown
 
 struct AnimationProgram {
     std::vector<std::uint8_t> file;            // the .prg, empty when the pictures do not fit
@@ -66,6 +68,22 @@ struct AnimationProgram {
     std::vector<int> tornColourFrames;
 };
 
+// Interlaced: a second character set and one more screen per picture, shown
+// on the frames between the first's (the two alternate every frame, each
+// picture's pair in its one colour RAM). Each of the two screen buffers then
+// holds a screen of either set:
+//   $2000-$27FF first set, $2800-$2FFF second set,
+//   $3000/$3800 buffer 0 (first, second), $3400/$3C00 buffer 1,
+// and the records from $3000 up start at $4000 instead.
+struct AlternateFrames {
+    std::array<std::uint8_t, 2048> charset{};
+    std::vector<ScreenBytes> screens;  // one per picture; empty: one set
+};
+
+struct PlayerOptions {
+    AlternateFrames alternate;
+};
+
 // framesPerSecond must be 1..50 and screens non-empty, 256 at most; colours
 // empty (colour RAM filled once, as the viewer does) or one per screen, the
 // values written to $D800 (throws std::invalid_argument). `shared`: the
@@ -74,6 +92,6 @@ struct AnimationProgram {
 AnimationProgram BuildAnimationProgram(std::span<const std::uint8_t, 2048> charset,
                                        const std::vector<ScreenBytes>& screens, int framesPerSecond,
                                        CharacterMode mode, const std::vector<ScreenBytes>& colours = {},
-                                       const SharedColours& shared = {});
+                                       const SharedColours& shared = {}, const PlayerOptions& options = {});
 
 }  // namespace vz::c64

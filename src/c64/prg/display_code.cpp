@@ -65,7 +65,7 @@ void emitDisplaySetup(Assembler& a, const SavedState& saved, const DisplayStyle&
 
     a.store(kVicControl1, 0x1B);  // text mode, display on, 25 rows; raster compare bit 8 clear
     a.store(kVicControl2, style.d016);
-    a.store(kVicMemory, d018For(kScreenAddress, kCharsetAddress));
+    a.store(kVicMemory, style.d018);
     a.store(kKeyboardBufferCount, 0);  // keys pressed before the start do not end the show
 }
 
