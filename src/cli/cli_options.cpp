@@ -289,6 +289,9 @@ ParseResult parseOptions(int argc, const char* const* argv) {
     app.add_option("--animation-prg", o.animationPrg, "\"Save C64 Animation\": a player of the training frames")->option_text("FILE");
     app.add_option("--fps", o.fps, "frames per second of the animation (1..50, default 25)")
         ->check(CLI::Range(1, 50))->option_text("N");
+    app.add_option("--video-standard", o.videoStandard,
+                   "machines the player keeps its rate on: both (default), pal or ntsc; it measures which it runs on")
+        ->transform(choice({"both", "pal", "ntsc"}))->option_text("both|pal|ntsc");
 
     app.add_option("--d64", o.d64, "\"Save C64 Disk Image\": a .d64 with the viewer (and the player) to FILE")
         ->option_text("FILE");

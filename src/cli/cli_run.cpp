@@ -207,6 +207,7 @@ RunResult run(const Options& o) {
         withFile(o.vqframe, SaveC64VQFrame);
     }
     withFile(o.vqcolours, SaveC64Colours);
+    app.programOptions.standards = static_cast<c64::VideoStandards>(o.videoStandard);
     withFile(o.prg, SaveC64Program);
     if (!o.animationPrg.empty())
         steps.push_back([&] { return SaveC64Animation(app, o.animationPrg, o.fps); });

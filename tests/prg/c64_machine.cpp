@@ -11,7 +11,7 @@ constexpr std::uint16_t kChrout = 0xFFD2;
 constexpr int kFirstBadLine = 0x30, kLastBadLine = 0xF7;
 }  // namespace
 
-C64Machine::C64Machine() {
+C64Machine::C64Machine(VideoTiming timing) : timing_(timing) {
     ram_[0x0001] = 0x37;
     poke(0xD011, 0x1B);
     poke(0xD016, 0xC8);
@@ -91,7 +91,7 @@ void C64Machine::startLine() {
 void C64Machine::advance(int cycles) {
     std::uint64_t remaining = static_cast<std::uint64_t>(cycles);
     while (remaining > 0) {
-        const std::uint64_t toLine = kCyclesPerLine - cycles_ % kCyclesPerLine;
+        const std::uint64_t toLine = timing_.cyclesPerLine - cycles_ % timing_.cyclesPerLine;
         if (remaining < toLine) {
             cycles_ += remaining;
             return;

@@ -5,6 +5,7 @@
 // mean the look's view of the frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -64,9 +65,9 @@ TwoSetClip randomClip(int count, int changes, int codes, bool colours, std::uint
 }
 
 // The picture each displayed frame shows at the rate, from picture 0 on.
-std::vector<int> pictureOfFrames(int fps, std::size_t frames) {
+std::vector<int> pictureOfFrames(int fps, std::size_t frames, const sim::VideoTiming& timing = sim::kPal) {
     std::vector<int> out;
-    const std::vector<int> durations = prgtest::DurationsAtRate(fps, static_cast<int>(frames) + 1);
+    const std::vector<int> durations = prgtest::DurationsAtRate(fps, static_cast<int>(frames) + 1, timing);
     for (int k = 0; out.size() < frames; ++k) out.insert(out.end(), durations[k], k);
     out.resize(frames);
     return out;
@@ -76,10 +77,11 @@ std::vector<int> pictureOfFrames(int fps, std::size_t frames) {
 // (the start-up's; the next starts the first counted frame).
 void expectPlaysInTurn(const sim::C64Machine& m, std::size_t first, std::size_t frames, const TwoSetClip& clip,
                        int fps, const std::string& run) {
+    const double frameRate = double(m.timing().clockHz) / m.timing().cyclesPerFrame();
     EXPECT_TRUE(prgtest::WritesOnDisplayedLines(m, first).empty()) << run;
     const std::vector<prgtest::ShownFrame> shown = prgtest::ShownFrames(m, first + 1);
     ASSERT_GE(shown.size(), frames) << run;
-    const std::vector<int> picture = pictureOfFrames(fps, frames);
+    const std::vector<int> picture = pictureOfFrames(fps, frames, m.timing());
     const std::size_t count = clip.sets[0].size();
     for (std::size_t f = 0; f < frames; ++f) {
         const int set = setOf(shown[f].d018), k = picture[f] % static_cast<int>(count);
@@ -92,12 +94,22 @@ void expectPlaysInTurn(const sim::C64Machine& m, std::size_t first, std::size_t 
             for (int n = 0; n < 1000; ++n)
                 ASSERT_EQ(shown[f].colours[n], clip.colours[k][n] & 15) << run << " frame " << f << " byte " << n;
     }
+    // The rate: pictures shown over the frames they took.
+    std::size_t changes = 0, last = 0;
+    for (std::size_t f = 1; f < frames; ++f)
+        if (picture[f] != picture[f - 1]) ++changes, last = f;
+    if (changes > 4) {
+        const std::size_t firstChange = static_cast<std::size_t>(
+            std::find_if(picture.begin() + 1, picture.end(), [&](int p) { return p != picture[0]; }) - picture.begin());
+        EXPECT_NEAR(frameRate * double(changes - 1) / double(last - firstChange), fps, fps * 0.02) << run;
+    }
 }
 
 struct InterlacedCase {
     const char* name;
     int count, changes, codes, fps;
     bool colours, packed;
+    bool ntsc = false;  // the machine's timing
 };
 
 void PrintTo(const InterlacedCase& c, std::ostream* os) { *os << c.name; }
@@ -119,7 +131,7 @@ TEST_P(InterlacedPlayerRun, ShowsBothSetsInTurnAtTheRateRunAfterRun) {
     ASSERT_TRUE(p.tornColourFrames.empty());
     ASSERT_EQ(p.packed, c.packed);
 
-    auto m = std::make_unique<sim::C64Machine>();
+    auto m = std::make_unique<sim::C64Machine>(c.ntsc ? sim::kNtsc : sim::kPal);
     m->keyAfterCalls = ~0ull;
     m->load(p.file);
     // Past a loop and its wrap; the second run is stopped early, the third
@@ -143,7 +155,9 @@ INSTANTIATE_TEST_SUITE_P(Players, InterlacedPlayerRun,
                          ::testing::Values(InterlacedCase{"Plain", 12, 120, 256, 25, false, false},
                                            InterlacedCase{"CellColours", 9, 80, 256, 25, true, false},
                                            InterlacedCase{"SlowRate", 5, 200, 256, 7, true, false},
-                                           InterlacedCase{"Packed", 180, 60, 4, 25, false, true}),
+                                           InterlacedCase{"Packed", 180, 60, 4, 25, false, true},
+                                           InterlacedCase{"CellColoursOnNtsc", 9, 80, 256, 25, true, false, true},
+                                           InterlacedCase{"PackedOnNtsc", 180, 60, 4, 25, false, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The look: a short clip processed in the interlaced look and saved.

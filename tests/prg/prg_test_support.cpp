@@ -98,18 +98,17 @@ std::vector<std::size_t> WritesOnDisplayedLines(const sim::C64Machine& m, std::s
     return out;
 }
 
-std::vector<int> DurationsAtRate(int fps, int count) {
+std::vector<int> DurationsAtRate(int fps, int count, const sim::VideoTiming& timing) {
+    // The frame rate in 1/256 Hz, rounded as the player holds it.
+    const std::int64_t rate =
+        (std::int64_t{timing.clockHz} * 256 + timing.cyclesPerFrame() / 2) / timing.cyclesPerFrame();
+    // Picture k is due at the first frame n with n + 1/2 >= k x rate / fps.
+    const auto dueAt = [&](std::int64_t k) {
+        const std::int64_t over = k * rate - std::int64_t{fps} * 128, step = std::int64_t{fps} * 256;
+        return k == 0 ? 0 : (over + step - 1) / step;
+    };
     std::vector<int> d;
-    int acc = 0;
-    while (static_cast<int>(d.size()) < count) {
-        int t = 0;
-        do {
-            ++t;
-            acc += fps;
-        } while (acc < 50);
-        acc -= 50;
-        d.push_back(t);
-    }
+    for (int k = 0; k < count; ++k) d.push_back(static_cast<int>(dueAt(k + 1) - dueAt(k)));
     return d;
 }
 

@@ -32,10 +32,10 @@ void FillNoiseFrames(Workspace& ws, int firstFrame, int frames, std::uint32_t se
 std::optional<std::size_t> ApplyRecord(std::span<const std::uint8_t> record, Screen& screen,
                                        const std::function<std::uint8_t(std::uint16_t)>& memory = {});
 
-// PAL frames each of `count` pictures stays on screen at a rate, by the
-// player's accumulator: every frame adds the rate, and each 50 gathered show
-// the next picture (30 fps: 2, 2, 1, 2, 2, 1, ...).
-std::vector<int> DurationsAtRate(int fps, int count);
+// Frames each of `count` pictures stays on screen at a rate: picture k is
+// shown at the frame nearest to k x frame rate / fps, the frame rate that of
+// the timing (PAL 50.12 Hz: at 25 fps 2, 2, ... and every 200th picture 3).
+std::vector<int> DurationsAtRate(int fps, int count, const sim::VideoTiming& timing = sim::kPal);
 
 // What one displayed frame (raster lines 51-250) showed: the $D018 value in
 // force, the screen it selects and colour RAM as that frame was drawn.

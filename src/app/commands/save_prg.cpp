@@ -92,6 +92,16 @@ std::vector<std::uint8_t> viewerFile(Workspace& ws, c64::CharacterMode mode) {
     return c64::BuildViewerProgram(v.charset, v.screen, mode, *v.colours);
 }
 
+// The machines the player's checks answer for.
+std::string machines(const Application& app) {
+    switch (app.programOptions.standards) {
+        case c64::VideoStandards::Pal: return "a PAL C64";
+        case c64::VideoStandards::Ntsc: return "an NTSC C64";
+        case c64::VideoStandards::Both: break;
+    }
+    return "a PAL or an NTSC C64";
+}
+
 Status writeText(Application& app, const std::filesystem::path& file, const std::string& text) {
     return WriteFileAtomically(file, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
                                app.files);
@@ -125,6 +135,7 @@ Status buildPlayer(Application& app, int framesPerSecond, c64::AnimationProgram&
                                std::to_string(framesPerSecond) + ".");
     c64::PlayerOptions options;
     options.alternate = {shown.alternateCharset, shown.alternateScreens};
+    options.standards = app.programOptions.standards;
     program = c64::BuildAnimationProgram(charset, shown.screens, framesPerSecond, mode, shown.colours,
                                          clipColours(shown), options);
     return Status::success();
@@ -145,11 +156,13 @@ Status animationFile(Application& app, int framesPerSecond, std::vector<std::uin
     if (!program.lateFrames.empty())
         return Status::refusal("At " + std::to_string(framesPerSecond) + " pictures per second, " +
                                frameList(program.lateFrames, ws.settings.SourceFrame) +
-                               " change too much to be built in time. Every frame keeps its time at " +
-                               std::to_string(program.highestRate) + " pictures per second or fewer.");
+                               " change too much to be built in time on " + machines(app) +
+                               ". Every frame keeps its time at " + std::to_string(program.highestRate) +
+                               " pictures per second or fewer.");
     if (!program.tornColourFrames.empty())
         return Status::refusal("In " + frameList(program.tornColourFrames, ws.settings.SourceFrame) +
-                               " the colours change in too many places to be written before the picture is drawn.");
+                               " the colours change in too many places to be written before the picture is drawn on " +
+                               machines(app) + ".");
     file = std::move(program.file);
     return Status::success();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 
@@ -31,9 +32,10 @@ constexpr int kRunCycles = 84;        // header, entry point, both pointers move
 constexpr int kCopyRunCycles = 140;   // the same with the copy address and back
 constexpr int kLiteralCycles = 14;    // one copy unit
 constexpr int kRecordEndCycles = 18;  // the end code and the return
-// What a PAL frame leaves the main loop: 63 x 312 cycles, less 25 bad lines
-// of 40 stolen cycles, less the interrupt; and each picture's bookkeeping.
-constexpr int kCyclesPerFrameLeft = 63 * 312 - 25 * 40 - 180;
+// What a frame leaves the main loop: its cycles (PAL 63 x 312, NTSC 65 x
+// 263) less 25 bad lines of 40 stolen cycles, less the interrupt; and each
+// picture's bookkeeping.
+constexpr int cyclesPerFrameLeft(const VideoStandard& v) { return v.cyclesPerLine * v.linesPerFrame - 25 * 40 - 180; }
 constexpr int kPictureOverhead = 400;
 constexpr int kSecondSetOverhead = 200;  // its records' pointers and its $D018 value
 // From the start of line 251 to the first colour byte the interrupt writes.
@@ -97,6 +99,7 @@ private:
     void emitKeyTest(Label pressed);
     void emitHiddenScreenPointer(int set);
     void emitShowPhase();
+    void emitStandardMeasure();
     void emitVariables(std::uint16_t& tableAddress);
     bool interlaced() const { return layout_.sets == 2; }
 
@@ -119,6 +122,9 @@ private:
     Label colourLow_ = a_.newLabel(), colourHigh_ = a_.newLabel(), firstColours_ = a_.newLabel();
     // Two sets: the phase (which set shows this frame), the shown buffer's
     // $D018 values for each set, the hidden one's for the second set.
+    // The frames counted in 1/256: the sum so far (the whole part in
+    // `accumulator`) and the frame rate measured at start.
+    Label accumulatorLow_ = a_.newLabel(), rateLow_ = a_.newLabel(), rateHigh_ = a_.newLabel();
     Label phase_ = a_.newLabel(), showPhase_ = a_.newLabel(), nextSecondD018_ = a_.newLabel();
     std::array<Label, 2> shownD018_{a_.newLabel(), a_.newLabel()};
     Label mainLoop_ = a_.newLabel(), unpack_ = a_.newLabel(), afterCopy_ = a_.newLabel(), copyJump_ = a_.newLabel();
@@ -201,7 +207,12 @@ void PlayerAssembler::emitStart() {
         a_.emitHigh(LDA, target);
         a_.emit(STA, Absolute, vector + 1);
     }
-    for (Label l : {accumulator_, owed_, ready_, current_}) a_.store(l, 0);
+    emitStandardMeasure();
+    for (Label l : {owed_, ready_, current_}) a_.store(l, 0);
+    // Half a picture's worth to start with: picture k is shown at the frame
+    // nearest to k x frame rate / fps.
+    a_.store(accumulator_, fps_ >> 1);
+    a_.store(accumulatorLow_, (fps_ & 1) << 7);
     a_.store(back_, 1);  // picture 0 is shown from screen 0
     if (interlaced()) {
         a_.store(phase_, 0);
@@ -404,8 +415,37 @@ void PlayerAssembler::emitLeave() {
     a_.emit(RTS);
 }
 
-// Raster interrupt at line 251, once per PAL frame: add the rate; each 50
-// gathered make a picture due; a due picture that is built is shown.
+// The machine's frame rate: PAL's unless the last raster line (read while
+// the beam is past line 255) is below $120, as NTSC's 262 is.
+void PlayerAssembler::emitStandardMeasure() {
+    const Label high = a_.newLabel(), line = a_.newLabel(), lower = a_.newLabel(), pal = a_.newLabel(),
+                known = a_.newLabel();
+    a_.bind(high);
+    a_.emit(LDA, Absolute, kVicControl1);
+    a_.emit(BPL, Relative, high);
+    a_.store(rateLow_, 0);  // the highest line's low byte, for now
+    a_.bind(line);
+    a_.emit(LDA, Absolute, kVicRaster);
+    a_.emit(CMP, Absolute, rateLow_);
+    a_.emit(BCC, Relative, lower);
+    a_.emit(STA, Absolute, rateLow_);
+    a_.bind(lower);
+    a_.emit(LDA, Absolute, kVicControl1);
+    a_.emit(BMI, Relative, line);
+    a_.emit(LDA, Absolute, rateLow_);
+    a_.emit(CMP, Immediate, 0x20);
+    a_.emit(BCS, Relative, pal);
+    a_.store(rateLow_, kNtsc.frameRate256 & 0xFF);
+    a_.store(rateHigh_, kNtsc.frameRate256 >> 8);
+    a_.emit(JMP, Absolute, known);
+    a_.bind(pal);
+    a_.store(rateLow_, kPal.frameRate256 & 0xFF);
+    a_.store(rateHigh_, kPal.frameRate256 >> 8);
+    a_.bind(known);
+}
+
+// Raster interrupt at line 251, once per frame: add the rate; each frame
+// rate gathered makes a picture due; a due picture that is built is shown.
 void PlayerAssembler::emitInterrupt() {
     const Label notDue = a_.newLabel(), counted = a_.newLabel(), done = a_.newLabel(), unswitched = a_.newLabel();
     a_.bind(interrupt_);
@@ -423,14 +463,20 @@ void PlayerAssembler::emitInterrupt() {
     a_.emit(LDA, Absolute, accumulator_);
     a_.emit(CLC);
     a_.emit(ADC, Immediate, fps_);
-    a_.emit(CMP, Immediate, kPalFramesPerSecond);
-    a_.emit(BCC, Relative, notDue);
-    a_.emit(SBC, Immediate, kPalFramesPerSecond);
     a_.emit(STA, Absolute, accumulator_);
+    // Due when the sum reaches the frame rate: the compare of the low bytes
+    // borrows into the high bytes' difference, which is the new whole part.
+    a_.emit(LDA, Absolute, accumulatorLow_);
+    a_.emit(CMP, Absolute, rateLow_);
+    a_.emit(LDA, Absolute, accumulator_);
+    a_.emit(SBC, Absolute, rateHigh_);
+    a_.emit(BCC, Relative, counted);
+    a_.emit(STA, Absolute, accumulator_);
+    a_.emit(LDA, Absolute, accumulatorLow_);
+    a_.emit(SEC);
+    a_.emit(SBC, Absolute, rateLow_);
+    a_.emit(STA, Absolute, accumulatorLow_);
     a_.store(owed_, 1);
-    a_.emit(BNE, Relative, counted);
-    a_.bind(notDue);
-    a_.emit(STA, Absolute, accumulator_);
     a_.bind(counted);
     const Label notShown = interlaced() ? unswitched : done;
     a_.emit(LDA, Absolute, owed_);
@@ -668,7 +714,8 @@ void PlayerAssembler::emitVariables(std::uint16_t& tableAddress) {
     else
         a_.bindAt(packed_, packedAt_);
     for (Label l : {savedPort_, savedColumns_, accumulator_, owed_, ready_, nextD018_, back_, current_, previous_,
-                    recordLowSaved_, recordHighSaved_, started_, keyUp_, keyPressed_}) {
+                    recordLowSaved_, recordHighSaved_, started_, keyUp_, keyPressed_, accumulatorLow_, rateLow_,
+                    rateHigh_}) {
         a_.bind(l);
         a_.byte(0);
     }
@@ -860,7 +907,8 @@ std::vector<int> pictureCycles(const std::vector<std::vector<std::uint8_t>>& rec
 // Pictures whose colour record cannot stay ahead of the beam: each run is
 // written last byte first, so the run's first byte must be written before
 // the bad line of its character row.
-std::vector<int> tornColourPictures(const std::vector<std::vector<std::uint8_t>>& records, int count, int sets) {
+std::vector<int> tornColourPictures(const std::vector<std::vector<std::uint8_t>>& records, int count, int sets,
+                                    const std::vector<VideoStandard>& standards) {
     std::vector<int> torn;
     for (int t = 0; t < count; ++t) {
         const auto& record = records[sets * count + t];
@@ -871,8 +919,11 @@ std::vector<int> tornColourPictures(const std::vector<std::vector<std::uint8_t>>
             position += record[at];
             elapsed += (run.copy ? kCopyRunCycles : kRunCycles) + kLiteralCycles * run.bytes;
             const int row = position / 40;
-            const int deadline = (312 - kVerticalBlankLine + kFirstDisplayLine + 8 * row) * 63 - 40 * row;
-            if (run.bytes > 0 && elapsed > deadline) late = true;
+            for (const VideoStandard& v : standards) {
+                const int deadline =
+                    (v.linesPerFrame - kVerticalBlankLine + kFirstDisplayLine + 8 * row) * v.cyclesPerLine - 40 * row;
+                if (run.bytes > 0 && elapsed > deadline) late = true;
+            }
             at += run.copy ? 4 : 2 + static_cast<std::size_t>(run.bytes);
         }
         if (late) torn.push_back(t);
@@ -889,21 +940,35 @@ struct Plan {
     int highestRate = kMaxFramesPerSecond;
 };
 
-Plan makePlan(const Layout& layout, const Clip& clip, int fps, int step, bool copies, std::uint16_t tableAddress) {
+// The fewest frames any picture gets at the rate: picture k is shown at the
+// frame nearest to k x frame rate / fps.
+int fewestFramesPerPicture(const VideoStandard& v, int fps) { return v.frameRate256 / (256 * fps); }
+
+Plan makePlan(const Layout& layout, const Clip& clip, int fps, const std::vector<VideoStandard>& standards, int step,
+              bool copies, std::uint16_t tableAddress) {
     Plan p;
     const int count = clip.count();
     p.step = step;
     p.placed = placeRecords(layout, tableAddress + tableBytes(clip), clip, step, copies);
     if (!p.placed) return p;
-    // Every picture must be built within the fewest PAL frames the rate ever
-    // gives one, so that the rate holds whatever the phase.
+    // Every picture must be built within the fewest frames the rate ever
+    // gives one, so that the rate holds whatever the phase, on every machine.
     const std::vector<int> cycles = pictureCycles(p.placed->records, clip, step);
-    const int framesPerPicture = kPalFramesPerSecond / fps;
+    const auto budget = [&](int rate) {
+        int least = std::numeric_limits<int>::max();
+        for (const VideoStandard& v : standards)
+            least = std::min(least, fewestFramesPerPicture(v, rate) * cyclesPerFrameLeft(v));
+        return least;
+    };
     for (int t = 0; t < count; ++t)
-        if (cycles[t] > framesPerPicture * kCyclesPerFrameLeft) p.late.push_back(t);
+        if (cycles[t] > budget(fps)) p.late.push_back(t);
     const int worst = *std::max_element(cycles.begin(), cycles.end());
-    const int framesNeeded = (worst + kCyclesPerFrameLeft - 1) / kCyclesPerFrameLeft;
-    p.highestRate = kPalFramesPerSecond / std::max(1, framesNeeded);
+    p.highestRate = kMinFramesPerSecond;
+    for (int rate = kMaxFramesPerSecond; rate > kMinFramesPerSecond; --rate)
+        if (budget(rate) >= worst) {
+            p.highestRate = rate;
+            break;
+        }
     return p;
 }
 
@@ -911,10 +976,11 @@ Plan makePlan(const Layout& layout, const Clip& clip, int fps, int step, bool co
 // (two a picture) with copies, from two pictures back with copies, from two
 // back without. The first that fits and keeps the rate wins; else the
 // fastest that fits.
-Plan choosePlan(const Layout& layout, const Clip& clip, int fps, std::uint16_t tableAddress) {
+Plan choosePlan(const Layout& layout, const Clip& clip, int fps, const std::vector<VideoStandard>& standards,
+                std::uint16_t tableAddress) {
     std::optional<Plan> fitting;
     for (auto [step, copies] : {std::pair{1, true}, std::pair{2, true}, std::pair{2, false}}) {
-        Plan p = makePlan(layout, clip, fps, step, copies, tableAddress);
+        Plan p = makePlan(layout, clip, fps, standards, step, copies, tableAddress);
         if (p.placed && p.late.empty()) return p;
         if (p.placed) fitting = std::move(p);
     }
@@ -924,7 +990,8 @@ Plan choosePlan(const Layout& layout, const Clip& clip, int fps, std::uint16_t t
 // The most leading pictures that fit in memory, and among them keep the rate
 // when `inTime`. More pictures never take less memory, so a binary search
 // finds the count; 0 when not even one does.
-int leadingThatFit(const Layout& layout, const Clip& clip, int fps, std::uint16_t tableAddress, bool inTime) {
+int leadingThatFit(const Layout& layout, const Clip& clip, int fps, const std::vector<VideoStandard>& standards,
+                   std::uint16_t tableAddress, bool inTime) {
     const auto leadingOf = [](const std::vector<ScreenBytes>& all, int n) {
         return all.empty() ? std::vector<ScreenBytes>{} : std::vector<ScreenBytes>(all.begin(), all.begin() + n);
     };
@@ -936,7 +1003,7 @@ int leadingThatFit(const Layout& layout, const Clip& clip, int fps, std::uint16_
         const std::vector<ScreenBytes> leadingColours = leadingOf(*clip.colours, n);
         Clip leading{{}, &leadingColours};
         for (const auto& set : leadingSets) leading.sets.push_back(&set);
-        const Plan p = choosePlan(layout, leading, fps, tableAddress);
+        const Plan p = choosePlan(layout, leading, fps, standards, tableAddress);
         (p.placed && (!inTime || p.late.empty()) ? fits : fails) = n;
     }
     return fits;
@@ -974,12 +1041,15 @@ AnimationProgram BuildAnimationProgram(std::span<const std::uint8_t, 2048> chars
     // longer form (two records a picture) fixes where the tables start.
     std::uint16_t tableAddress = 0;
     assemblePlayer(layout, count, framesPerSecond, mode, shared, withColours, 1, 0, {}, tableAddress);
-    const Plan plan = choosePlan(layout, clip, framesPerSecond, tableAddress);
+    std::vector<VideoStandard> standards;
+    if (options.standards != VideoStandards::Ntsc) standards.push_back(kPal);
+    if (options.standards != VideoStandards::Pal) standards.push_back(kNtsc);
+    const Plan plan = choosePlan(layout, clip, framesPerSecond, standards, tableAddress);
     if (!plan.placed) {
         // Name a count that saves: one that keeps the rate too, where there is one.
-        result.framesThatFit = leadingThatFit(layout, clip, framesPerSecond, tableAddress, true);
+        result.framesThatFit = leadingThatFit(layout, clip, framesPerSecond, standards, tableAddress, true);
         if (result.framesThatFit == 0)
-            result.framesThatFit = leadingThatFit(layout, clip, framesPerSecond, tableAddress, false);
+            result.framesThatFit = leadingThatFit(layout, clip, framesPerSecond, standards, tableAddress, false);
         return result;
     }
     const auto& addresses = plan.placed->addresses;
@@ -990,7 +1060,7 @@ AnimationProgram BuildAnimationProgram(std::span<const std::uint8_t, 2048> chars
     result.lateFrames = plan.late;
     result.highestRate = plan.highestRate;
     result.recordStep = plan.step;
-    if (withColours) result.tornColourFrames = tornColourPictures(records, count, clip.setCount());
+    if (withColours) result.tornColourFrames = tornColourPictures(records, count, clip.setCount(), standards);
 
     const std::size_t lists = clip.sets.size() + (withColours ? 1 : 0);
     std::vector<std::uint8_t> table(2 * lists * count);

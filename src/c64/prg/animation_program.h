@@ -42,6 +42,7 @@
 
 #include "c64/prg/display_code.h"
 #include "c64/prg/frame_codes.h"
+#include "c64/prg/program_options.h"
 #include "c64/prg/shared_colours.h"
 
 namespace vz::c64 {
@@ -82,6 +83,7 @@ struct AlternateFrames {
 
 struct PlayerOptions {
     AlternateFrames alternate;
+    VideoStandards standards = VideoStandards::Both;
 };
 
 // framesPerSecond must be 1..50 and screens non-empty, 256 at most; colours
