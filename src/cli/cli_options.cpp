@@ -292,6 +292,10 @@ ParseResult parseOptions(int argc, const char* const* argv) {
     app.add_option("--video-standard", o.videoStandard,
                    "machines the player keeps its rate on: both (default), pal or ntsc; it measures which it runs on")
         ->transform(choice({"both", "pal", "ntsc"}))->option_text("both|pal|ntsc");
+    app.add_option("--playback", o.playback,
+                   "how the player goes through the frames: loop (default), once (the last stays until a key) or "
+                   "ping-pong (forth and back)")
+        ->transform(choice({"loop", "once", "ping-pong"}))->option_text("loop|once|ping-pong");
 
     app.add_option("--d64", o.d64, "\"Save C64 Disk Image\": a .d64 with the viewer (and the player) to FILE")
         ->option_text("FILE");

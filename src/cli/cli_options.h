@@ -39,6 +39,7 @@ struct Options {
     std::string prg, animationPrg;
     int fps = 25;
     int videoStandard = 0;                  // index into both, pal, ntsc (c64::VideoStandards)
+    int playback = 0;                       // index into loop, once, ping-pong (c64::Playback)
     std::string d64, asmFile;
     int asmSyntax = 0;                      // index into acme, ca65, kickass
     std::optional<int> binLoadAddress;      // load address before the .vqcodebook/.vqframe bytes

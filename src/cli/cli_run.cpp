@@ -208,6 +208,7 @@ RunResult run(const Options& o) {
     }
     withFile(o.vqcolours, SaveC64Colours);
     app.programOptions.standards = static_cast<c64::VideoStandards>(o.videoStandard);
+    app.programOptions.playback = static_cast<c64::Playback>(o.playback);
     withFile(o.prg, SaveC64Program);
     if (!o.animationPrg.empty())
         steps.push_back([&] { return SaveC64Animation(app, o.animationPrg, o.fps); });

@@ -275,7 +275,7 @@ TEST_F(CliEndToEnd, HelpListsTheRunOrderAndEveryOption) {
                             "--load-codebook8x8", "--load-codebook16x16", "--vqframe", "--vqcodebook", "--dest-bmp",
                             "--c64-bmp", "--codebook8x8-bmp", "--codebook16x16-bmp", "--process", "--init",
                             "--clustering", "--iterations", "--prune-threshold", "--seed", "--video", "--prg",
-                            "--animation-prg", "--fps", "--video-standard", "--d64", "--asm", "--asm-syntax", "--bin-load-address",
+                            "--animation-prg", "--fps", "--video-standard", "--playback", "--d64", "--asm", "--asm-syntax", "--bin-load-address",
                             "--look", "--dither", "--train-in", "--cell-colours", "--greys", "--fit", "--levels",
                             "--vqcolours"})
         EXPECT_NE(help.find(opt), std::string::npos) << opt;

@@ -48,6 +48,9 @@ TEST(CliOptions, NamedChoicesMapToControlIndices) {
         {{"--video-standard", "both"}, &Options::videoStandard, 0},
         {{"--video-standard", "pal"}, &Options::videoStandard, 1},
         {{"--video-standard", "ntsc"}, &Options::videoStandard, 2},
+        {{"--playback", "loop"}, &Options::playback, 0},
+        {{"--playback", "once"}, &Options::playback, 1},
+        {{"--playback", "ping-pong"}, &Options::playback, 2},
     };
     for (const Row& row : rows) {
         const ParseResult r = parse(row.args);
@@ -61,7 +64,7 @@ TEST(CliOptions, OutOfRangeValuesAreErrorsNamingTheOption) {
         {"--source-frame", "256"}, {"--frame-count", "0"},   {"--codebook-amount", "1"},
         {"--codebook-amount", "257"}, {"--dither-strength", "4"}, {"--selected-codeword", "256"},
         {"--iterations", "-1"},   {"--prune-threshold", "2048"}, {"--fps", "51"},
-        {"--video-standard", "secam"},
+        {"--video-standard", "secam"}, {"--playback", "bounce"},
         {"--init", "kmeans"},     {"--clustering", "none"},  {"--seed", "abc"},
     };
     for (const auto& args : bad) {
@@ -157,7 +160,7 @@ TEST(CliOptions, NothingAfterEqualsIsRefusedNamingTheOption) {
         "--look", "--dither", "--train-in", "--cell-colours", "--greys", "--fit", "--levels", "--video",
         "--load-codebook8x8", "--load-codebook16x16", "--dest-bmp", "--codebook8x8-bmp", "--codebook16x16-bmp",
         "--c64-bmp", "--vqcodebook", "--vqframe", "--vqcolours", "--prg", "--animation-prg", "--fps", "--d64",
-        "--video-standard", "--asm", "--asm-syntax", "--bin-load-address", "--write-demo-picture", "--hires", "--process"};
+        "--video-standard", "--playback", "--asm", "--asm-syntax", "--bin-load-address", "--write-demo-picture", "--hires", "--process"};
     for (const char* option : options) {
         SCOPED_TRACE(option);
         // The next argument would be a valid value for most of these.

@@ -136,6 +136,7 @@ Status buildPlayer(Application& app, int framesPerSecond, c64::AnimationProgram&
     c64::PlayerOptions options;
     options.alternate = {shown.alternateCharset, shown.alternateScreens};
     options.standards = app.programOptions.standards;
+    options.playback = app.programOptions.playback;
     program = c64::BuildAnimationProgram(charset, shown.screens, framesPerSecond, mode, shown.colours,
                                          clipColours(shown), options);
     return Status::success();

@@ -75,11 +75,11 @@ public:
     // packedAt: where the packed records start in the file, 0 for none.
     // restoreAt: the records that write picture 0 and the last whole into
     // screens 0 and 1 (0 while only the code's size matters).
-    PlayerAssembler(const Layout& layout, int count, int framesPerSecond, CharacterMode mode,
+    PlayerAssembler(const Layout& layout, int count, int framesPerSecond, bool once, CharacterMode mode,
                     const SharedColours& shared, bool colours, int recordStep, std::uint16_t packedAt,
                     RestoreRecords restoreAt)
-        : layout_(layout), count_(count), fps_(framesPerSecond), mode_(mode), shared_(shared), colours_(colours),
-          recordStep_(recordStep), packedAt_(packedAt), restoreAt_(restoreAt) {}
+        : layout_(layout), count_(count), fps_(framesPerSecond), once_(once), mode_(mode), shared_(shared),
+          colours_(colours), recordStep_(recordStep), packedAt_(packedAt), restoreAt_(restoreAt) {}
 
     // tableAddress: where the tables go, 0 for right after the code (then set).
     std::vector<std::uint8_t> assemble(std::uint16_t& tableAddress);
@@ -105,6 +105,7 @@ private:
 
     Layout layout_;
     int count_, fps_;
+    bool once_;  // the last picture stays until a key
     CharacterMode mode_;
     SharedColours shared_;
     bool colours_;
@@ -313,6 +314,14 @@ void PlayerAssembler::emitMainLoop() {
     a_.emit(INX);
     a_.emit(CPX, Immediate, count_ & 0xFF);
     a_.emit(BNE, Relative, wrapped);
+    if (once_) {
+        const Label hold = a_.newLabel(), pressed = a_.newLabel();
+        a_.bind(hold);
+        emitKeyTest(pressed);
+        a_.emit(JMP, Absolute, hold);
+        a_.bind(pressed);
+        a_.emit(JMP, Absolute, leave_);
+    }
     a_.emit(LDX, Immediate, 0);
     a_.bind(wrapped);
     a_.emit(STX, Absolute, current_);
@@ -1009,28 +1018,21 @@ int leadingThatFit(const Layout& layout, const Clip& clip, int fps, const std::v
     return fits;
 }
 
-std::vector<std::uint8_t> assemblePlayer(const Layout& layout, int count, int fps, CharacterMode mode,
+std::vector<std::uint8_t> assemblePlayer(const Layout& layout, int count, int fps, bool once, CharacterMode mode,
                                          const SharedColours& shared, bool colours, int step, std::uint16_t packedAt,
                                          RestoreRecords restoreAt, std::uint16_t& tableAddress) {
-    return PlayerAssembler(layout, count, fps, mode, shared, colours, step, packedAt, restoreAt).assemble(tableAddress);
+    return PlayerAssembler(layout, count, fps, once, mode, shared, colours, step, packedAt, restoreAt)
+        .assemble(tableAddress);
 }
 
-}  // namespace
 
 
-AnimationProgram BuildAnimationProgram(std::span<const std::uint8_t, 2048> charset,
-                                       const std::vector<ScreenBytes>& screens, int framesPerSecond,
-                                       CharacterMode mode, const std::vector<ScreenBytes>& colours,
-                                       const SharedColours& shared, const PlayerOptions& options) {
-    if (framesPerSecond < kMinFramesPerSecond || framesPerSecond > kMaxFramesPerSecond)
-        throw std::invalid_argument("frame rate must be 1..50");
-    if (screens.empty() || screens.size() > 256) throw std::invalid_argument("an animation has 1..256 pictures");
-    if (!colours.empty() && colours.size() != screens.size())
-        throw std::invalid_argument("one colour screen per picture, or none");
+// The program for pictures played as a loop (or once); with `searchFit`,
+// names how many leading pictures fit when not all do.
+AnimationProgram buildProgram(std::span<const std::uint8_t, 2048> charset, const std::vector<ScreenBytes>& screens,
+                              int framesPerSecond, CharacterMode mode, const std::vector<ScreenBytes>& colours,
+                              const SharedColours& shared, const PlayerOptions& options, bool searchFit) {
     const std::vector<ScreenBytes>& alternate = options.alternate.screens;
-    if (!alternate.empty() && (alternate.size() != screens.size() || mode != CharacterMode::Multicolour))
-        throw std::invalid_argument("a second multicolour screen per picture, or none");
-
     AnimationProgram result;
     const int count = static_cast<int>(screens.size());
     const bool withColours = !colours.empty();
@@ -1040,12 +1042,14 @@ AnimationProgram BuildAnimationProgram(std::span<const std::uint8_t, 2048> chars
     // The code's size depends on neither the records nor their number; the
     // longer form (two records a picture) fixes where the tables start.
     std::uint16_t tableAddress = 0;
-    assemblePlayer(layout, count, framesPerSecond, mode, shared, withColours, 1, 0, {}, tableAddress);
+    const bool once = options.playback == Playback::Once;
+    assemblePlayer(layout, count, framesPerSecond, once, mode, shared, withColours, 1, 0, {}, tableAddress);
     std::vector<VideoStandard> standards;
     if (options.standards != VideoStandards::Ntsc) standards.push_back(kPal);
     if (options.standards != VideoStandards::Pal) standards.push_back(kNtsc);
     const Plan plan = choosePlan(layout, clip, framesPerSecond, standards, tableAddress);
     if (!plan.placed) {
+        if (!searchFit) return result;
         // Name a count that saves: one that keeps the rate too, where there is one.
         result.framesThatFit = leadingThatFit(layout, clip, framesPerSecond, standards, tableAddress, true);
         if (result.framesThatFit == 0)
@@ -1054,8 +1058,8 @@ AnimationProgram BuildAnimationProgram(std::span<const std::uint8_t, 2048> chars
     }
     const auto& addresses = plan.placed->addresses;
     const std::vector<std::uint8_t> code =
-        assemblePlayer(layout, count, framesPerSecond, mode, shared, withColours, plan.step, plan.placed->packedAt,
-                       plan.placed->restore, tableAddress);
+        assemblePlayer(layout, count, framesPerSecond, once, mode, shared, withColours, plan.step,
+                       plan.placed->packedAt, plan.placed->restore, tableAddress);
     const auto& records = plan.placed->records;
     result.lateFrames = plan.late;
     result.highestRate = plan.highestRate;
@@ -1091,6 +1095,73 @@ AnimationProgram BuildAnimationProgram(std::span<const std::uint8_t, 2048> chars
     result.recordAddress.assign(addresses.begin(), addresses.begin() + count);
     result.tableAddress = tableAddress;
     result.packed = packed;
+    return result;
+}
+
+// Forth and back: 0 .. n-1, n-2 .. 1.
+template <typename T>
+std::vector<T> bounced(const std::vector<T>& v, std::size_t n) {
+    std::vector<T> out(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(std::min(n, v.size())));
+    for (std::size_t i = n - 1; v.size() >= n && i-- > 1;) out.push_back(v[i]);
+    return out;
+}
+
+// Picture indices of the played order back in the pictures' own, once each.
+std::vector<int> pictureIndices(const std::vector<int>& played, int count) {
+    std::vector<int> out;
+    for (int i : played) out.push_back(i < count ? i : 2 * count - 2 - i);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+constexpr int kMostPingPongPictures = (256 + 2) / 2;
+
+}  // namespace
+
+AnimationProgram BuildAnimationProgram(std::span<const std::uint8_t, 2048> charset,
+                                       const std::vector<ScreenBytes>& screens, int framesPerSecond,
+                                       CharacterMode mode, const std::vector<ScreenBytes>& colours,
+                                       const SharedColours& shared, const PlayerOptions& options) {
+    if (framesPerSecond < kMinFramesPerSecond || framesPerSecond > kMaxFramesPerSecond)
+        throw std::invalid_argument("frame rate must be 1..50");
+    if (screens.empty() || screens.size() > 256) throw std::invalid_argument("an animation has 1..256 pictures");
+    if (!colours.empty() && colours.size() != screens.size())
+        throw std::invalid_argument("one colour screen per picture, or none");
+    const std::vector<ScreenBytes>& alternate = options.alternate.screens;
+    if (!alternate.empty() && (alternate.size() != screens.size() || mode != CharacterMode::Multicolour))
+        throw std::invalid_argument("a second multicolour screen per picture, or none");
+    if (options.playback != Playback::PingPong || screens.size() <= 2)
+        return buildProgram(charset, screens, framesPerSecond, mode, colours, shared, options, true);
+
+    // Ping-pong: the loop of the pictures there and back.
+    const auto played = [&](std::size_t n) {
+        PlayerOptions loop = options;
+        loop.playback = Playback::Loop;
+        loop.alternate.screens = bounced(alternate, n);
+        return buildProgram(charset, bounced(screens, n), framesPerSecond, mode, bounced(colours, n), shared, loop,
+                            false);
+    };
+    const int count = static_cast<int>(screens.size());
+    AnimationProgram result;
+    if (count <= kMostPingPongPictures) result = played(screens.size());
+    if (!result.file.empty()) {
+        result.framesThatFit = count;
+        result.lateFrames = pictureIndices(result.lateFrames, count);
+        result.tornColourFrames = pictureIndices(result.tornColourFrames, count);
+        return result;
+    }
+    // Name a count that saves, as the loop does.
+    for (bool inTime : {true, false}) {
+        int fits = 0, fails = std::min(count, kMostPingPongPictures) + 1;
+        while (fails - fits > 1) {
+            const int n = (fits + fails) / 2;
+            const AnimationProgram p = played(static_cast<std::size_t>(n));
+            (!p.file.empty() && (!inTime || p.lateFrames.empty()) ? fits : fails) = n;
+        }
+        result.framesThatFit = fits;
+        if (fits > 0) break;
+    }
     return result;
 }
 

@@ -84,6 +84,10 @@ struct AlternateFrames {
 struct PlayerOptions {
     AlternateFrames alternate;
     VideoStandards standards = VideoStandards::Both;
+    // Ping-pong plays the pictures as the loop 0 .. n-1, n-2 .. 1 (at most
+    // 129 pictures); late and torn pictures are named by their index in
+    // `screens`, the record addresses in the order played.
+    Playback playback = Playback::Loop;
 };
 
 // framesPerSecond must be 1..50 and screens non-empty, 256 at most; colours

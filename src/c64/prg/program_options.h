@@ -17,8 +17,13 @@ struct VideoStandard {
 };
 inline constexpr VideoStandard kPal{"PAL", 63, 312, 12832}, kNtsc{"NTSC", 65, 263, 15315};
 
+// How the player goes through the pictures: round and round; once, then
+// the last stays until a key; or forth and back (0 .. n-1 .. 1, 0 ..).
+enum class Playback { Loop, Once, PingPong };
+
 struct ProgramOptions {
     VideoStandards standards = VideoStandards::Both;
+    Playback playback = Playback::Loop;
 };
 
 }  // namespace vz::c64
