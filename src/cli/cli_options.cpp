@@ -296,6 +296,15 @@ ParseResult parseOptions(int argc, const char* const* argv) {
                    "how the player goes through the frames: loop (default), once (the last stays until a key) or "
                    "ping-pong (forth and back)")
         ->transform(choice({"loop", "once", "ping-pong"}))->option_text("loop|once|ping-pong");
+    app.add_option("--vic-bank", o.vicBank, "VIC bank of the viewer and the player: 0 ($0000, default) to 3 ($C000)")
+        ->check(CLI::Range(0, 3))->option_text("N");
+    app.add_option("--screen", o.screen, "the programs' (first) screen at ADDR in the bank (1 KB steps)")
+        ->transform(address())->option_text("ADDR");
+    app.add_option("--charset", o.charset, "the programs' (first) character set at ADDR in the bank (2 KB steps)")
+        ->transform(address())->option_text("ADDR");
+    app.add_option("--load-address", o.loadAddress,
+                   "the programs load at ADDR (default $0801, started by RUN; elsewhere by SYS ADDR)")
+        ->transform(address())->option_text("ADDR");
 
     app.add_option("--d64", o.d64, "\"Save C64 Disk Image\": a .d64 with the viewer (and the player) to FILE")
         ->option_text("FILE");

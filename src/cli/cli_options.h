@@ -40,6 +40,9 @@ struct Options {
     int fps = 25;
     int videoStandard = 0;                  // index into both, pal, ntsc (c64::VideoStandards)
     int playback = 0;                       // index into loop, once, ping-pong (c64::Playback)
+    int vicBank = 0;                        // the programs' layout (c64::ProgramLayout)
+    std::optional<int> screen, charset;
+    int loadAddress = 0x0801;
     std::string d64, asmFile;
     int asmSyntax = 0;                      // index into acme, ca65, kickass
     std::optional<int> binLoadAddress;      // load address before the .vqcodebook/.vqframe bytes

@@ -148,6 +148,9 @@ RunResult run(const Options& o) {
     app.showFirstDisplay();
 
     applySettings(app, o);
+    app.programOptions.standards = static_cast<c64::VideoStandards>(o.videoStandard);
+    app.programOptions.playback = static_cast<c64::Playback>(o.playback);
+    app.programOptions.layout = {o.vicBank, o.screen, o.charset, static_cast<std::uint16_t>(o.loadAddress)};
     // What the settings alone refuse is refused before any load, training or save.
     if (o.process)
         if (Status st = ProcessRefusal(app); !st) return failed(st);
@@ -207,8 +210,6 @@ RunResult run(const Options& o) {
         withFile(o.vqframe, SaveC64VQFrame);
     }
     withFile(o.vqcolours, SaveC64Colours);
-    app.programOptions.standards = static_cast<c64::VideoStandards>(o.videoStandard);
-    app.programOptions.playback = static_cast<c64::Playback>(o.playback);
     withFile(o.prg, SaveC64Program);
     if (!o.animationPrg.empty())
         steps.push_back([&] { return SaveC64Animation(app, o.animationPrg, o.fps); });

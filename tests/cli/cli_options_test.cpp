@@ -64,7 +64,7 @@ TEST(CliOptions, OutOfRangeValuesAreErrorsNamingTheOption) {
         {"--source-frame", "256"}, {"--frame-count", "0"},   {"--codebook-amount", "1"},
         {"--codebook-amount", "257"}, {"--dither-strength", "4"}, {"--selected-codeword", "256"},
         {"--iterations", "-1"},   {"--prune-threshold", "2048"}, {"--fps", "51"},
-        {"--video-standard", "secam"}, {"--playback", "bounce"},
+        {"--video-standard", "secam"}, {"--playback", "bounce"}, {"--vic-bank", "4"}, {"--screen", "$10000"},
         {"--init", "kmeans"},     {"--clustering", "none"},  {"--seed", "abc"},
     };
     for (const auto& args : bad) {
@@ -160,7 +160,7 @@ TEST(CliOptions, NothingAfterEqualsIsRefusedNamingTheOption) {
         "--look", "--dither", "--train-in", "--cell-colours", "--greys", "--fit", "--levels", "--video",
         "--load-codebook8x8", "--load-codebook16x16", "--dest-bmp", "--codebook8x8-bmp", "--codebook16x16-bmp",
         "--c64-bmp", "--vqcodebook", "--vqframe", "--vqcolours", "--prg", "--animation-prg", "--fps", "--d64",
-        "--video-standard", "--playback", "--asm", "--asm-syntax", "--bin-load-address", "--write-demo-picture", "--hires", "--process"};
+        "--video-standard", "--playback", "--vic-bank", "--screen", "--charset", "--load-address", "--asm", "--asm-syntax", "--bin-load-address", "--write-demo-picture", "--hires", "--process"};
     for (const char* option : options) {
         SCOPED_TRACE(option);
         // The next argument would be a valid value for most of these.

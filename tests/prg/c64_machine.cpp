@@ -65,8 +65,10 @@ void C64Machine::write(std::uint16_t address, std::uint8_t value) {
         colourWrites.push_back({static_cast<std::uint16_t>(address - 0xD800), rasterLine(), frame()});
     if (address == 0xD018) {
         D018Write w{value, rasterLine(), frame(), {}, {}};
-        // The VIC sees RAM in bank 0 (the programs keep clear of the character ROM image).
-        const std::uint16_t screen = static_cast<std::uint16_t>((value >> 4) * 0x400);
+        // The VIC sees RAM in the bank CIA 2 selects (the programs keep clear
+        // of the character ROM image).
+        const int bank = (3 - (peek(0xDD00) & 3)) * 0x4000;
+        const std::uint16_t screen = static_cast<std::uint16_t>(bank + (value >> 4) * 0x400);
         for (int n = 0; n < 1000; ++n) {
             w.shown[n] = ram_[screen + n];
             w.colours[n] = static_cast<std::uint8_t>(peek(static_cast<std::uint16_t>(0xD800 + n)) & 0x0F);

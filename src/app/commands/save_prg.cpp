@@ -1,5 +1,6 @@
 #include "app/commands/save_prg.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "c64/prg/frame_codes.h"
 #include "c64/prg/hires_charset.h"
 #include "c64/prg/interlaced_viewer.h"
+#include "c64/prg/program_layout.h"
 #include "c64/prg/viewer_program.h"
 #include "encoding/encode_frame.h"
 #include "workspace/atomic_file.h"
@@ -82,14 +84,25 @@ ViewerPicture viewerPicture(Workspace& ws, c64::CharacterMode mode) {
     return v;
 }
 
-// The viewer's file; rewrites DestImage and ScreenCodes as "Save C64 VQ Frame" does.
-std::vector<std::uint8_t> viewerFile(Workspace& ws, c64::CharacterMode mode) {
+// The viewer's file, or a refusal of the layout; rewrites DestImage and
+// ScreenCodes as "Save C64 VQ Frame" does.
+Status viewerFile(Application& app, c64::CharacterMode mode, std::vector<std::uint8_t>& file) {
+    Workspace& ws = app.ws;
+    const c64::ProgramLayout& layout = app.programOptions.layout;
     const ViewerPicture v = viewerPicture(ws, mode);
-    if (v.alternate)
-        return c64::BuildInterlacedViewerProgram({v.charset, v.screen}, {v.alternate->charset, v.alternate->codes},
-                                                 v.colours.value_or(C64ScreenOf(ws).colourRam));
-    if (!v.colours) return c64::BuildViewerProgram(v.charset, v.screen, mode, sharedColours(C64ScreenOf(ws).greys));
-    return c64::BuildViewerProgram(v.charset, v.screen, mode, *v.colours);
+    try {
+        if (v.alternate)
+            file = c64::BuildInterlacedViewerProgram({v.charset, v.screen},
+                                                     {v.alternate->charset, v.alternate->codes},
+                                                     v.colours.value_or(C64ScreenOf(ws).colourRam), layout);
+        else if (!v.colours)
+            file = c64::BuildViewerProgram(v.charset, v.screen, mode, sharedColours(C64ScreenOf(ws).greys), layout);
+        else
+            file = c64::BuildViewerProgram(v.charset, v.screen, mode, *v.colours, layout);
+    } catch (const c64::LayoutError& e) {
+        return Status::refusal(e.what());
+    }
+    return Status::success();
 }
 
 // The machines the player's checks answer for.
@@ -137,8 +150,13 @@ Status buildPlayer(Application& app, int framesPerSecond, c64::AnimationProgram&
     options.alternate = {shown.alternateCharset, shown.alternateScreens};
     options.standards = app.programOptions.standards;
     options.playback = app.programOptions.playback;
-    program = c64::BuildAnimationProgram(charset, shown.screens, framesPerSecond, mode, shown.colours,
-                                         clipColours(shown), options);
+    options.layout = app.programOptions.layout;
+    try {
+        program = c64::BuildAnimationProgram(charset, shown.screens, framesPerSecond, mode, shown.colours,
+                                             clipColours(shown), options);
+    } catch (const c64::LayoutError& e) {
+        return Status::refusal(e.what());
+    }
     return Status::success();
 }
 
@@ -177,9 +195,39 @@ Status C64ProgramBlockModeCheck(const Application& app) {
                            ", then save.");
 }
 
+// Whether the programs can be laid out as asked: the viewer and a player of
+// as many pictures, built on blank pictures (what the layout allows does not
+// depend on them).
+Status layoutCheck(const Application& app) {
+    const c64::ProgramLayout& layout = app.programOptions.layout;
+    if (layout == c64::ProgramLayout{}) return Status::success();
+    const bool interlaced = look::Interlaces(app.ws.settings);
+    const std::array<std::uint8_t, 2048> charset{};
+    const c64::ScreenBytes blank{};
+    try {
+        if (interlaced)
+            c64::BuildInterlacedViewerProgram({charset, blank}, {charset, blank}, blank, layout);
+        else if (look::ChoosesCellColours(app.ws.settings))
+            c64::BuildViewerProgram(charset, blank, c64::CharacterMode::Multicolour, blank, layout);
+        else
+            c64::BuildViewerProgram(charset, blank, c64::CharacterMode::Multicolour, c64::SharedColours{}, layout);
+        const std::vector<c64::ScreenBytes> pictures(std::size_t(std::clamp(app.ws.settings.trainingFrameCount(), 1, 256)));
+        c64::PlayerOptions options;
+        options.layout = layout;
+        if (interlaced) options.alternate.screens = pictures;
+        c64::BuildAnimationProgram(charset, pictures, 25, c64::CharacterMode::Multicolour,
+                                   look::ChoosesCellColours(app.ws.settings) ? pictures : std::vector<c64::ScreenBytes>{},
+                                   {}, options);
+    } catch (const c64::LayoutError& e) {
+        return Status::refusal(e.what());
+    }
+    return Status::success();
+}
+
 Status C64ProgramSettingsCheck(const Application& app) {
     c64::CharacterMode mode{};
-    return characterMode(app, mode);
+    if (Status refused = characterMode(app, mode); !refused) return refused;
+    return layoutCheck(app);
 }
 
 Status AnimationRefusal(Application& app, int framesPerSecond) {
@@ -198,7 +246,9 @@ Status SaveC64Program(Application& app, const std::filesystem::path& file) {
     if (file.empty()) return Status::success();
     c64::CharacterMode mode{};
     if (Status refused = characterMode(app, mode); !refused) return refused;
-    return WriteFileAtomically(file, viewerFile(app.ws, mode), app.files);
+    std::vector<std::uint8_t> bytes;
+    if (Status refused = viewerFile(app, mode, bytes); !refused) return refused;
+    return WriteFileAtomically(file, bytes, app.files);
 }
 
 Status SaveC64Animation(Application& app, const std::filesystem::path& file, int framesPerSecond) {
@@ -240,7 +290,9 @@ Status SaveC64DiskImage(Application& app, const std::filesystem::path& file, int
         if (Status refused = animationFile(app, framesPerSecond, player); !refused) return refused;
         files.push_back({std::string(kDiskPlayerName), std::move(player)});
     }
-    files.insert(files.begin(), c64::DiskFile{std::string(kDiskViewerName), viewerFile(ws, mode)});
+    std::vector<std::uint8_t> viewer;
+    if (Status refused = viewerFile(app, mode, viewer); !refused) return refused;
+    files.insert(files.begin(), c64::DiskFile{std::string(kDiskViewerName), std::move(viewer)});
     try {
         return WriteFileAtomically(file, c64::BuildD64Image(std::string(kDiskName), std::string(kDiskId), files),
                                    app.files);

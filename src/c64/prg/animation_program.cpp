@@ -9,6 +9,7 @@
 #include "c64/prg/assembler.h"
 #include "c64/prg/memory_map.h"
 #include "c64/prg/prg_image.h"
+#include "c64/prg/program_layout.h"
 #include "c64/prg/screen_delta.h"
 #include "c64/prg/stream_pack.h"
 
@@ -54,17 +55,47 @@ struct Layout {
     std::array<std::uint16_t, 2> charset{kCharsetAddress, 0};
     std::array<std::array<std::uint16_t, 2>, 2> screen{{{kScreenAddress, 0}, {kSecondScreenAddress, 0}}};  // [buffer][set]
     std::uint32_t lowDataEnd = kLowDataEnd, highDataStart = kHighDataStart;
+    ProgramLayout asked;  // bank, load address
+    std::uint16_t codeStart = CodeStartAddress();
 
-    std::uint8_t d018(int buffer, int set) const { return d018For(screen[buffer][set], charset[set]); }
+    std::uint8_t d018(int buffer, int set) const { return D018Of(screen[buffer][set], charset[set]); }
+    std::vector<Part> parts() const {
+        static constexpr const char* kScreenNames[2][2] = {{"screen 0", "screen 0 of the second set"},
+                                                           {"screen 1", "screen 1 of the second set"}};
+        std::vector<Part> out;
+        for (int set = 0; set < sets; ++set)
+            out.push_back({set == 0 ? "the character set" : "the second character set", charset[set], kCharsetSize,
+                           0x800, true});
+        for (int buffer = 0; buffer < 2; ++buffer)
+            for (int set = 0; set < sets; ++set)
+                out.push_back({kScreenNames[buffer][set], screen[buffer][set], kScreenSize, 0x400, true});
+        return out;
+    }
 };
 
-// Two sets: both sets, then the four screens, fill $2000-$3FFF.
-Layout interlacedLayout() {
+// One set: the set, then screens 0 and 1 ($2000-$2FE7 by default). Two
+// sets: both sets, then the four screens ($2000-$3FE7); the records lie
+// below and above them.
+Layout layoutOf(const ProgramLayout& asked, bool interlaced) {
     Layout l;
-    l.sets = 2;
-    l.charset = {0x2000, 0x2800};
-    l.screen = {{{0x3000, 0x3800}, {0x3400, 0x3C00}}};
-    l.highDataStart = 0x4000;
+    l.asked = asked;
+    l.codeStart = CodeStartOf(asked);
+    l.sets = interlaced ? 2 : 1;
+    const std::uint16_t charset = CharsetOf(asked, kCharsetAddress),
+                        screen = ScreenOf(asked, interlaced ? 0x3000 : kScreenAddress);
+    const auto at = [](std::uint16_t from, int by) { return static_cast<std::uint16_t>(from + by); };
+    l.charset = {charset, interlaced ? at(charset, 0x800) : std::uint16_t{0}};
+    if (interlaced)
+        l.screen = {{{screen, at(screen, 0x800)}, {at(screen, 0x400), at(screen, 0xC00)}}};
+    else
+        l.screen = {{{screen, 0}, {at(screen, 0x400), 0}}};
+    std::uint32_t low = 0x10000, high = 0;
+    for (const Part& p : l.parts()) {
+        low = std::min<std::uint32_t>(low, p.address);
+        high = std::max<std::uint32_t>(high, p.address + static_cast<std::uint32_t>(p.size));
+    }
+    l.lowDataEnd = low;
+    l.highDataStart = (high + 0x3FF) & ~0x3FFu;
     return l;
 }
 
@@ -112,8 +143,8 @@ private:
     int recordStep_;
     std::uint16_t packedAt_;
     RestoreRecords restoreAt_;
-    Assembler a_{CodeStartAddress()};
-    SavedState saved_ = newSavedState(a_);
+    Assembler a_{layout_.codeStart};
+    SavedState saved_ = newSavedState(a_, layout_.asked.vicBank);
     Label savedPort_ = a_.newLabel(), savedColumns_ = a_.newLabel(), accumulator_ = a_.newLabel(),
           owed_ = a_.newLabel(), ready_ = a_.newLabel(), nextD018_ = a_.newLabel(), back_ = a_.newLabel(),
           current_ = a_.newLabel(), previous_ = a_.newLabel(), recordLowSaved_ = a_.newLabel(),
@@ -168,6 +199,7 @@ void PlayerAssembler::emitStart() {
     // With colours, colour RAM of picture 0 is in place before it shows.
     DisplayStyle style = DisplayStyle::of(mode_, shared_);
     style.d018 = layout_.d018(0, 0);
+    style.vicBank = layout_.asked.vicBank;
     emitDisplaySetup(a_, saved_, style, colours_ ? std::optional<Label>(firstColours_) : std::nullopt);
     const Label unpack = a_.newLabel();
     a_.emit(LDA, Absolute, started_);
@@ -1036,7 +1068,7 @@ AnimationProgram buildProgram(std::span<const std::uint8_t, 2048> charset, const
     AnimationProgram result;
     const int count = static_cast<int>(screens.size());
     const bool withColours = !colours.empty();
-    const Layout layout = alternate.empty() ? Layout{} : interlacedLayout();
+    const Layout layout = layoutOf(options.layout, !alternate.empty());
     Clip clip{{&screens}, &colours};
     if (!alternate.empty()) clip.sets.push_back(&alternate);
     // The code's size depends on neither the records nor their number; the
@@ -1044,6 +1076,7 @@ AnimationProgram buildProgram(std::span<const std::uint8_t, 2048> charset, const
     std::uint16_t tableAddress = 0;
     const bool once = options.playback == Playback::Once;
     assemblePlayer(layout, count, framesPerSecond, once, mode, shared, withColours, 1, 0, {}, tableAddress);
+    CheckParts(layout.parts(), options.layout, tableAddress + tableBytes(clip));
     std::vector<VideoStandard> standards;
     if (options.standards != VideoStandards::Ntsc) standards.push_back(kPal);
     if (options.standards != VideoStandards::Pal) standards.push_back(kNtsc);
@@ -1074,9 +1107,9 @@ AnimationProgram buildProgram(std::span<const std::uint8_t, 2048> charset, const
             table[2 * list * count + i] = static_cast<std::uint8_t>(at & 0xFF);
             table[(2 * list + 1) * count + i] = static_cast<std::uint8_t>(at >> 8);
         }
-    PrgImage image;
-    image.place(kBasicStart, BasicStartLine(CodeStartAddress()));
-    image.place(CodeStartAddress(), code);
+    PrgImage image(options.layout.loadAddress);
+    if (options.layout.loadAddress == kBasicStart) image.place(kBasicStart, BasicStartLine(layout.codeStart));
+    image.place(layout.codeStart, code);
     image.place(tableAddress, table);
     if (withColours) image.place(static_cast<std::uint16_t>(tableAddress + table.size()), colours.front());
     const bool packed = !plan.placed->packed.empty();

@@ -88,6 +88,10 @@ struct PlayerOptions {
     // 129 pictures); late and torn pictures are named by their index in
     // `screens`, the record addresses in the order played.
     Playback playback = Playback::Loop;
+    // The first set and screen (the other screens follow it 1 KB apart, the
+    // second set the first), the bank and the code; the records fill the
+    // memory around them. An impossible layout throws LayoutError.
+    ProgramLayout layout;
 };
 
 // framesPerSecond must be 1..50 and screens non-empty, 256 at most; colours

@@ -2,6 +2,7 @@
 // The choices a C64 program is built with beyond its pictures (a header of
 // its own: the window includes it without the assembler).
 #include <cstdint>
+#include <optional>
 
 namespace vz::c64 {
 
@@ -21,9 +22,21 @@ inline constexpr VideoStandard kPal{"PAL", 63, 312, 12832}, kNtsc{"NTSC", 65, 26
 // the last stays until a key; or forth and back (0 .. n-1 .. 1, 0 ..).
 enum class Playback { Loop, Once, PingPong };
 
+// Where a program lies: the VIC bank (0-3, $0000/$4000/$8000/$C000), its
+// first screen and character set (unset: the program's own places, the
+// same offsets in the bank), and its load address (at $0801 a BASIC line
+// "10 SYS" starts it; elsewhere SYS to the load address does).
+struct ProgramLayout {
+    int vicBank = 0;
+    std::optional<std::uint16_t> screen, charset;
+    std::uint16_t loadAddress = 0x0801;
+    bool operator==(const ProgramLayout&) const = default;
+};
+
 struct ProgramOptions {
     VideoStandards standards = VideoStandards::Both;
     Playback playback = Playback::Loop;
+    ProgramLayout layout;
 };
 
 }  // namespace vz::c64
