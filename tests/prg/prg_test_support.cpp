@@ -75,9 +75,9 @@ std::optional<std::size_t> ApplyRecord(std::span<const std::uint8_t> record, Scr
 
 namespace {
 bool onDisplayedLine(const sim::D018Write& w) { return w.rasterLine >= 51 && w.rasterLine < 251; }
-// The first displayed frame a write is seen in.
-std::uint64_t displayedIn(const sim::D018Write& w) { return w.frame + (w.rasterLine >= 51 ? 1 : 0); }
 }  // namespace
+
+std::uint64_t DisplayedFrame(const sim::D018Write& w) { return w.frame + (w.rasterLine >= 51 ? 1 : 0); }
 
 std::vector<ShownFrame> ShownFrames(const sim::C64Machine& m, std::size_t first) {
     const auto& w = m.d018Writes;
@@ -85,7 +85,7 @@ std::vector<ShownFrame> ShownFrames(const sim::C64Machine& m, std::size_t first)
     for (std::size_t k = first; k + 1 < w.size(); ++k) {
         // Colour RAM as the frame was drawn: what it holds at the next write
         // (the player writes a picture's colours right after its switch).
-        for (std::uint64_t f = displayedIn(w[k]); f < displayedIn(w[k + 1]); ++f)
+        for (std::uint64_t f = DisplayedFrame(w[k]); f < DisplayedFrame(w[k + 1]); ++f)
             out.push_back({w[k].value, w[k].shown, w[k + 1].colours, f});
     }
     return out;

@@ -49,6 +49,8 @@ struct ShownFrame {
 // a later write starts: a write at raster lines 251 and up counts for the
 // next frame, below 51 for its own.
 std::vector<ShownFrame> ShownFrames(const sim::C64Machine& m, std::size_t first);
+// The displayed frame a $D018 write is first seen in.
+std::uint64_t DisplayedFrame(const sim::D018Write& w);
 // The writes after `first` on displayed lines (51-250), which tear the picture.
 std::vector<std::size_t> WritesOnDisplayedLines(const sim::C64Machine& m, std::size_t first);
 

@@ -38,7 +38,10 @@ constexpr int kRecordEndCycles = 18;  // the end code and the return
 // picture's bookkeeping.
 constexpr int cyclesPerFrameLeft(const VideoStandard& v) { return v.cyclesPerLine * v.linesPerFrame - 25 * 40 - 180; }
 constexpr int kPictureOverhead = 400;
-constexpr int kSecondSetOverhead = 200;  // its records' pointers and its $D018 value
+constexpr int kSecondSetOverhead = 200;
+// With entry points, what a frame keeps for the developer's own interrupt
+// and vz_next_frame's bookkeeping besides the picture it builds.
+constexpr int kHostInterruptCycles = 1500;  // its records' pointers and its $D018 value
 // From the start of line 251 to the first colour byte the interrupt writes.
 constexpr int kColourStartCycles = 220;
 
@@ -56,6 +59,7 @@ struct Layout {
     std::array<std::array<std::uint16_t, 2>, 2> screen{{{kScreenAddress, 0}, {kSecondScreenAddress, 0}}};  // [buffer][set]
     std::uint32_t lowDataEnd = kLowDataEnd, highDataStart = kHighDataStart;
     ProgramLayout asked;  // bank, load address
+    bool entryPoints = false;  // each picture built within the frame vz_next_frame shows the one before in
     std::uint16_t codeStart = CodeStartAddress();
 
     std::uint8_t d018(int buffer, int set) const { return D018Of(screen[buffer][set], charset[set]); }
@@ -106,19 +110,28 @@ public:
     // packedAt: where the packed records start in the file, 0 for none.
     // restoreAt: the records that write picture 0 and the last whole into
     // screens 0 and 1 (0 while only the code's size matters).
-    PlayerAssembler(const Layout& layout, int count, int framesPerSecond, bool once, CharacterMode mode,
-                    const SharedColours& shared, bool colours, int recordStep, std::uint16_t packedAt,
-                    RestoreRecords restoreAt)
-        : layout_(layout), count_(count), fps_(framesPerSecond), once_(once), mode_(mode), shared_(shared),
-          colours_(colours), recordStep_(recordStep), packedAt_(packedAt), restoreAt_(restoreAt) {}
+    PlayerAssembler(const Layout& layout, int count, int framesPerSecond, bool once, bool entryPoints,
+                    CharacterMode mode, const SharedColours& shared, bool colours, int recordStep,
+                    std::uint16_t packedAt, RestoreRecords restoreAt)
+        : layout_(layout), count_(count), fps_(framesPerSecond), once_(once), entryPoints_(entryPoints), mode_(mode),
+          shared_(shared), colours_(colours), recordStep_(recordStep), packedAt_(packedAt), restoreAt_(restoreAt) {}
 
     // tableAddress: where the tables go, 0 for right after the code (then set).
     std::vector<std::uint8_t> assemble(std::uint16_t& tableAddress);
+    Listing listing() const { return a_.listing(); }
+    std::uint16_t initAddress() const { return entryPoints_ ? a_.address(init_) : 0; }
+    std::uint16_t nextFrameAddress() const { return entryPoints_ ? a_.address(nextFrame_) : 0; }
 
 private:
     void emitStart();
     void emitCopyCodeBuilder();
     void emitMainLoop();
+    void emitBuildNext(bool subroutine);
+    void emitCount(Label counted);
+    void emitStreams();
+    void emitDisplay();
+    void emitVariableStart();
+    void emitEntryPoints();
     void emitLeave();
     void emitInterrupt();
     void emitSwitch();
@@ -137,6 +150,7 @@ private:
     Layout layout_;
     int count_, fps_;
     bool once_;  // the last picture stays until a key
+    bool entryPoints_;  // vz_init and vz_next_frame for a program of the developer's own
     CharacterMode mode_;
     SharedColours shared_;
     bool colours_;
@@ -157,6 +171,7 @@ private:
     // The frames counted in 1/256: the sum so far (the whole part in
     // `accumulator`) and the frame rate measured at start.
     Label accumulatorLow_ = a_.newLabel(), rateLow_ = a_.newLabel(), rateHigh_ = a_.newLabel();
+    Label init_ = a_.newLabel(), nextFrame_ = a_.newLabel(), build_ = a_.newLabel();
     Label phase_ = a_.newLabel(), showPhase_ = a_.newLabel(), nextSecondD018_ = a_.newLabel();
     std::array<Label, 2> shownD018_{a_.newLabel(), a_.newLabel()};
     Label mainLoop_ = a_.newLabel(), unpack_ = a_.newLabel(), afterCopy_ = a_.newLabel(), copyJump_ = a_.newLabel();
@@ -174,6 +189,7 @@ std::vector<std::uint8_t> PlayerAssembler::assemble(std::uint16_t& tableAddress)
     emitBorderTest();
     emitUnpack();
     emitStreamUnpack();
+    if (entryPoints_) emitEntryPoints();
     emitVariables(tableAddress);
     return a_.finish();
 }
@@ -197,10 +213,7 @@ void PlayerAssembler::emitStart() {
     emitScreenRestore();
     a_.bind(fresh);
     // With colours, colour RAM of picture 0 is in place before it shows.
-    DisplayStyle style = DisplayStyle::of(mode_, shared_);
-    style.d018 = layout_.d018(0, 0);
-    style.vicBank = layout_.asked.vicBank;
-    emitDisplaySetup(a_, saved_, style, colours_ ? std::optional<Label>(firstColours_) : std::nullopt);
+    emitDisplay();
     const Label unpack = a_.newLabel();
     a_.emit(LDA, Absolute, started_);
     a_.emit(BEQ, Relative, unpack);
@@ -218,15 +231,7 @@ void PlayerAssembler::emitStart() {
     a_.emit(BNE, Relative, held);
     a_.emit(STA, Absolute, keyUp_);
     a_.bind(held);
-    a_.setPointer(kSource, packed_);
-    for (std::uint32_t area : {std::uint32_t{kTopDataStart}, std::uint32_t{kIoDataStart}, layout_.highDataStart}) {
-        a_.setPointer(kDestination, static_cast<std::uint16_t>(area));
-        if (area == kIoDataStart) a_.store(kProcessorPort, kAllRam);
-        a_.emit(JSR, Absolute, streamUnpack_);
-        if (area == kIoDataStart) a_.store(kProcessorPort, kAllRamWithIo);
-        a_.emit(LDA, Immediate, 1);  // past the stream's end
-        a_.addToPointer(kSource);
-    }
+    emitStreams();
     a_.store(started_, 1);
     a_.emit(LDA, Absolute, keyPressed_);
     a_.emit(BEQ, Relative, noKey);
@@ -240,17 +245,7 @@ void PlayerAssembler::emitStart() {
         a_.emitHigh(LDA, target);
         a_.emit(STA, Absolute, vector + 1);
     }
-    emitStandardMeasure();
-    for (Label l : {owed_, ready_, current_}) a_.store(l, 0);
-    // Half a picture's worth to start with: picture k is shown at the frame
-    // nearest to k x frame rate / fps.
-    a_.store(accumulator_, fps_ >> 1);
-    a_.store(accumulatorLow_, (fps_ & 1) << 7);
-    a_.store(back_, 1);  // picture 0 is shown from screen 0
-    if (interlaced()) {
-        a_.store(phase_, 0);
-        for (int set = 0; set < 2; ++set) a_.store(shownD018_[set], layout_.d018(0, set));
-    }
+    emitVariableStart();
     // Start counting at the lower border, so that the first frame is a whole one.
     const Label sync = a_.newLabel();
     a_.store(kVicRaster, kVerticalBlankLine);
@@ -266,6 +261,113 @@ void PlayerAssembler::emitStart() {
     a_.emit(JMP, Absolute, mainLoop_);
     a_.bind(nmi_);
     a_.emit(RTI);
+}
+
+void PlayerAssembler::emitDisplay() {
+    DisplayStyle style = DisplayStyle::of(mode_, shared_);
+    style.d018 = layout_.d018(0, 0);
+    style.vicBank = layout_.asked.vicBank;
+    emitDisplaySetup(a_, saved_, style, colours_ ? std::optional<Label>(firstColours_) : std::nullopt);
+}
+
+// The packed records: those under the KERNAL, under the I/O area (written
+// with it banked out), then those from past the screens, whose stream ends
+// at $CFFF so that the output never overtakes it.
+void PlayerAssembler::emitStreams() {
+    a_.setPointer(kSource, packed_);
+    for (std::uint32_t area : {std::uint32_t{kTopDataStart}, std::uint32_t{kIoDataStart}, layout_.highDataStart}) {
+        a_.setPointer(kDestination, static_cast<std::uint16_t>(area));
+        if (area == kIoDataStart) a_.store(kProcessorPort, kAllRam);
+        a_.emit(JSR, Absolute, streamUnpack_);
+        if (area == kIoDataStart) a_.store(kProcessorPort, kAllRamWithIo);
+        a_.emit(LDA, Immediate, 1);  // past the stream's end
+        a_.addToPointer(kSource);
+    }
+}
+
+// The machine measured, and the counting and the pictures from picture 0.
+void PlayerAssembler::emitVariableStart() {
+    emitStandardMeasure();
+    for (Label l : {owed_, ready_, current_}) a_.store(l, 0);
+    // Half a picture's worth to start with: picture k is shown at the frame
+    // nearest to k x frame rate / fps.
+    a_.store(accumulator_, fps_ >> 1);
+    a_.store(accumulatorLow_, (fps_ & 1) << 7);
+    a_.store(back_, 1);  // picture 0 is shown from screen 0
+    if (interlaced()) {
+        a_.store(phase_, 0);
+        for (int set = 0; set < 2; ++set) a_.store(shownD018_[set], layout_.d018(0, set));
+    }
+}
+
+// For a program of the developer's own, which keeps its own interrupt:
+//   vz_init        once, interrupts off: BASIC and KERNAL ROM out ($01 = $35,
+//                  left so), the display set up, picture 0 shown, packed
+//                  records unpacked (called again, the screens restored).
+//   vz_next_frame  once per frame in the lower border (a raster interrupt at
+//                  line 251): counts the frame, shows a due picture, builds
+//                  the next. Changes A, X, Y and $FB-$FE.
+void PlayerAssembler::emitEntryPoints() {
+    const Label fresh = a_.newLabel(), again = a_.newLabel(), unpacked = a_.newLabel();
+    a_.bind(init_);
+    a_.name(init_, "vz_init");
+    a_.store(kProcessorPort, kAllRamWithIo);
+    emitCopyCodeBuilder();
+    a_.emit(LDA, Absolute, started_);
+    a_.emit(BNE, Relative, again);
+    a_.emit(JMP, Absolute, fresh);
+    a_.bind(again);
+    emitScreenRestore();
+    emitDisplay();
+    a_.emit(JMP, Absolute, unpacked);
+    a_.bind(fresh);
+    emitDisplay();
+    emitStreams();
+    a_.store(started_, 1);
+    a_.bind(unpacked);
+    emitVariableStart();
+    if (interlaced()) a_.emit(JSR, Absolute, showPhase_);
+    // Picture 1 built, for the first frame may already want it.
+    const Label none = a_.newLabel();
+    a_.emit(JSR, Absolute, build_);
+    a_.emit(BCS, Relative, none);
+    a_.store(ready_, 1);
+    a_.bind(none);
+    a_.emit(RTS);
+
+    const Label counted = a_.newLabel(), noSwitch = a_.newLabel(), build = a_.newLabel(), done = a_.newLabel();
+    a_.bind(nextFrame_);
+    a_.name(nextFrame_, "vz_next_frame");
+    a_.emit(LDA, ZeroPage, kProcessorPort);
+    a_.emit(PHA);
+    a_.store(kProcessorPort, kAllRamWithIo);
+    emitCount(counted);
+    a_.bind(counted);
+    a_.emit(LDA, Absolute, owed_);
+    a_.emit(BEQ, Relative, noSwitch);
+    a_.emit(LDA, Absolute, ready_);
+    a_.emit(BEQ, Relative, noSwitch);
+    a_.emit(JSR, Absolute, switch_);
+    a_.store(ready_, 0);
+    a_.emit(LDA, Absolute, back_);
+    a_.emit(EOR, Immediate, 1);
+    a_.emit(STA, Absolute, back_);
+    a_.emit(JMP, Absolute, build);
+    a_.bind(noSwitch);
+    if (interlaced()) a_.emit(JSR, Absolute, showPhase_);
+    a_.bind(build);
+    a_.emit(LDA, Absolute, ready_);
+    a_.emit(BNE, Relative, done);
+    a_.emit(JSR, Absolute, build_);
+    a_.emit(BCS, Relative, done);
+    a_.store(ready_, 1);
+    a_.bind(done);
+    a_.emit(PLA);
+    a_.emit(STA, ZeroPage, kProcessorPort);
+    a_.emit(RTS);
+
+    a_.bind(build_);
+    emitBuildNext(true);
 }
 
 // Screens 0 and 1 ready to show picture 0 and build picture 1, as at the
@@ -339,14 +441,58 @@ void PlayerAssembler::emitCopyCodeBuilder() {
 // interrupt (or show it at once when it is overdue and the beam is in a
 // border), wait until it is shown, watching the keyboard.
 void PlayerAssembler::emitMainLoop() {
-    const Label wrapped = a_.newLabel(), handOver = a_.newLabel(), wait = a_.newLabel(), shown = a_.newLabel();
+    const Label handOver = a_.newLabel(), wait = a_.newLabel(), shown = a_.newLabel();
     a_.bind(mainLoop_);
+    if (entryPoints_) {
+        const Label built = a_.newLabel(), hold = a_.newLabel();
+        a_.emit(JSR, Absolute, build_);
+        a_.emit(BCC, Relative, built);
+        a_.bind(hold);  // played once: the last picture stays
+        emitKeyTest(leave_);
+        a_.emit(JMP, Absolute, hold);
+        a_.bind(built);
+    } else {
+        emitBuildNext(false);
+    }
+
+    a_.emit(SEI);
+    if (!colours_) {
+        // Colour writes need the whole lower border, so only without them.
+        a_.emit(LDA, Absolute, owed_);
+        a_.emit(BEQ, Relative, handOver);
+        a_.emit(JSR, Absolute, inBorder_);
+        a_.emit(BCC, Relative, handOver);
+        a_.emit(JSR, Absolute, switch_);
+        a_.emit(CLI);
+        a_.emit(JMP, Absolute, shown);
+    }
+    a_.bind(handOver);
+    a_.store(ready_, 1);
+    a_.emit(CLI);
+    a_.bind(wait);
+    emitKeyTest(leave_);
+    a_.emit(LDA, Absolute, ready_);
+    a_.emit(BNE, Relative, wait);
+    a_.bind(shown);
+    a_.emit(LDA, Absolute, back_);
+    a_.emit(EOR, Immediate, 1);
+    a_.emit(STA, Absolute, back_);
+    a_.emit(JMP, Absolute, mainLoop_);
+}
+
+// Builds the next picture in the hidden buffer and sets the $D018 values that
+// show it. As a subroutine: carry set when played once and past the last.
+void PlayerAssembler::emitBuildNext(bool subroutine) {
+    const Label wrapped = a_.newLabel();
     a_.emit(LDX, Absolute, current_);
     a_.emit(STX, Absolute, previous_);
     a_.emit(INX);
     a_.emit(CPX, Immediate, count_ & 0xFF);
     a_.emit(BNE, Relative, wrapped);
-    if (once_) {
+    if (once_ && subroutine) {
+        a_.emit(SEC);
+        a_.emit(RTS);
+    } else if (once_) {
         const Label hold = a_.newLabel(), pressed = a_.newLabel();
         a_.bind(hold);
         emitKeyTest(pressed);
@@ -381,30 +527,10 @@ void PlayerAssembler::emitMainLoop() {
         a_.bind(chosen);
         a_.emit(STA, Absolute, set == 0 ? nextD018_ : nextSecondD018_);
     }
-
-    a_.emit(SEI);
-    if (!colours_) {
-        // Colour writes need the whole lower border, so only without them.
-        a_.emit(LDA, Absolute, owed_);
-        a_.emit(BEQ, Relative, handOver);
-        a_.emit(JSR, Absolute, inBorder_);
-        a_.emit(BCC, Relative, handOver);
-        a_.emit(JSR, Absolute, switch_);
-        a_.emit(CLI);
-        a_.emit(JMP, Absolute, shown);
+    if (subroutine) {
+        a_.emit(CLC);
+        a_.emit(RTS);
     }
-    a_.bind(handOver);
-    a_.store(ready_, 1);
-    a_.emit(CLI);
-    a_.bind(wait);
-    emitKeyTest(leave_);
-    a_.emit(LDA, Absolute, ready_);
-    a_.emit(BNE, Relative, wait);
-    a_.bind(shown);
-    a_.emit(LDA, Absolute, back_);
-    a_.emit(EOR, Immediate, 1);
-    a_.emit(STA, Absolute, back_);
-    a_.emit(JMP, Absolute, mainLoop_);
 }
 
 // Destination: two bytes before the set's screen in buffer 0 or 1, as
@@ -485,16 +611,10 @@ void PlayerAssembler::emitStandardMeasure() {
     a_.bind(known);
 }
 
-// Raster interrupt at line 251, once per frame: add the rate; each frame
-// rate gathered makes a picture due; a due picture that is built is shown.
-void PlayerAssembler::emitInterrupt() {
-    const Label notDue = a_.newLabel(), counted = a_.newLabel(), done = a_.newLabel(), unswitched = a_.newLabel();
-    a_.bind(interrupt_);
-    a_.emit(PHA);
-    a_.emit(LDA, ZeroPage, kProcessorPort);  // the main loop may have the I/O area out
-    a_.emit(PHA);
-    a_.store(kProcessorPort, kAllRamWithIo);
-    a_.store(kVicIrqLatch, 0x01);
+// Counts a frame (the other set from this frame on, with two): the rate
+// added; when the sum reaches the frame rate a picture is due (`owed`).
+// Goes on at `counted`.
+void PlayerAssembler::emitCount(Label counted) {
     if (interlaced()) {
         // The other set from this frame on.
         a_.emit(LDA, Absolute, phase_);
@@ -518,6 +638,19 @@ void PlayerAssembler::emitInterrupt() {
     a_.emit(SBC, Absolute, rateLow_);
     a_.emit(STA, Absolute, accumulatorLow_);
     a_.store(owed_, 1);
+}
+
+// Raster interrupt at line 251, once per frame: add the rate; each frame
+// rate gathered makes a picture due; a due picture that is built is shown.
+void PlayerAssembler::emitInterrupt() {
+    const Label counted = a_.newLabel(), done = a_.newLabel(), unswitched = a_.newLabel();
+    a_.bind(interrupt_);
+    a_.emit(PHA);
+    a_.emit(LDA, ZeroPage, kProcessorPort);  // the main loop may have the I/O area out
+    a_.emit(PHA);
+    a_.store(kProcessorPort, kAllRamWithIo);
+    a_.store(kVicIrqLatch, 0x01);
+    emitCount(counted);
     a_.bind(counted);
     const Label notShown = interlaced() ? unswitched : done;
     a_.emit(LDA, Absolute, owed_);
@@ -998,7 +1131,8 @@ Plan makePlan(const Layout& layout, const Clip& clip, int fps, const std::vector
     const auto budget = [&](int rate) {
         int least = std::numeric_limits<int>::max();
         for (const VideoStandard& v : standards)
-            least = std::min(least, fewestFramesPerPicture(v, rate) * cyclesPerFrameLeft(v));
+            least = std::min(least, layout.entryPoints ? cyclesPerFrameLeft(v) - kHostInterruptCycles
+                                                       : fewestFramesPerPicture(v, rate) * cyclesPerFrameLeft(v));
         return least;
     };
     for (int t = 0; t < count; ++t)
@@ -1050,10 +1184,39 @@ int leadingThatFit(const Layout& layout, const Clip& clip, int fps, const std::v
     return fits;
 }
 
+// The names of the places around the code, for the source.
+std::vector<std::pair<std::uint16_t, std::string>> placesOf(const Layout& layout, const Clip& clip,
+                                                            const Placed& placed, std::uint16_t tableAddress) {
+    std::vector<std::pair<std::uint16_t, std::string>> out{{tableAddress, "vz_record_tables"}};
+    const std::size_t count = static_cast<std::size_t>(clip.count()), sets = clip.sets.size();
+    const bool packed = !placed.packed.empty();
+    for (std::size_t i = 0; i < placed.addresses.size(); ++i) {
+        if (packed && placed.addresses[i] >= layout.highDataStart) continue;
+        const std::string n = std::to_string(i % count);
+        out.push_back({placed.addresses[i], i < count             ? "vz_record_" + n
+                                            : i < sets * count    ? "vz_record_second_" + n
+                                            : i < (sets + 1) * count && clip.withColours() ? "vz_colour_record_" + n
+                                                                                           : "vz_restore_record_" +
+                                                                                                 std::to_string(i)});
+    }
+    if (clip.withColours())
+        out.push_back({static_cast<std::uint16_t>(tableAddress + tableBytes(clip) - kScreenSize), "vz_first_colours"});
+    if (packed) out.push_back({placed.packedAt, "vz_packed_records"});
+    for (int set = 0; set < layout.sets; ++set) {
+        const std::string suffix = set == 0 ? "" : "_second";
+        out.push_back({layout.charset[set], "vz_charset" + suffix});
+        out.push_back({layout.screen[0][set], "vz_screen_0" + suffix});
+        out.push_back({layout.screen[1][set], "vz_screen_1" + suffix});
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 std::vector<std::uint8_t> assemblePlayer(const Layout& layout, int count, int fps, bool once, CharacterMode mode,
                                          const SharedColours& shared, bool colours, int step, std::uint16_t packedAt,
                                          RestoreRecords restoreAt, std::uint16_t& tableAddress) {
-    return PlayerAssembler(layout, count, fps, once, mode, shared, colours, step, packedAt, restoreAt)
+    return PlayerAssembler(layout, count, fps, once, layout.entryPoints, mode, shared, colours, step, packedAt,
+                           restoreAt)
         .assemble(tableAddress);
 }
 
@@ -1068,7 +1231,8 @@ AnimationProgram buildProgram(std::span<const std::uint8_t, 2048> charset, const
     AnimationProgram result;
     const int count = static_cast<int>(screens.size());
     const bool withColours = !colours.empty();
-    const Layout layout = layoutOf(options.layout, !alternate.empty());
+    Layout layout = layoutOf(options.layout, !alternate.empty());
+    layout.entryPoints = options.entryPoints;
     Clip clip{{&screens}, &colours};
     if (!alternate.empty()) clip.sets.push_back(&alternate);
     // The code's size depends on neither the records nor their number; the
@@ -1090,9 +1254,12 @@ AnimationProgram buildProgram(std::span<const std::uint8_t, 2048> charset, const
         return result;
     }
     const auto& addresses = plan.placed->addresses;
-    const std::vector<std::uint8_t> code =
-        assemblePlayer(layout, count, framesPerSecond, once, mode, shared, withColours, plan.step,
-                       plan.placed->packedAt, plan.placed->restore, tableAddress);
+    PlayerAssembler player(layout, count, framesPerSecond, once, layout.entryPoints, mode, shared, withColours,
+                           plan.step, plan.placed->packedAt, plan.placed->restore);
+    const std::vector<std::uint8_t> code = player.assemble(tableAddress);
+    result.listing = {player.listing(), placesOf(layout, clip, *plan.placed, tableAddress)};
+    result.initAddress = player.initAddress();
+    result.nextFrameAddress = player.nextFrameAddress();
     const auto& records = plan.placed->records;
     result.lateFrames = plan.late;
     result.highestRate = plan.highestRate;

@@ -40,6 +40,7 @@
 #include <span>
 #include <vector>
 
+#include "c64/prg/assembler.h"
 #include "c64/prg/display_code.h"
 #include "c64/prg/frame_codes.h"
 #include "c64/prg/program_options.h"
@@ -51,6 +52,13 @@ inline constexpr int kMinFramesPerSecond = 1;
 inline constexpr int kMaxFramesPerSecond = 50;  // one picture per PAL frame
 inline constexpr int kPalFramesPerSecond = 50;
 inline constexpr int kMaxInterlacedFramesPerSecond = 25;  // both sets of every picture shown
+
+// The program as source can show it: the player's code and the named places
+// of what lies around it (tables, records, sets, screens).
+struct PlayerListing {
+    Listing code;
+    std::vector<std::pair<std::uint16_t, std::string>> places;  // in memory order
+};
 
 struct AnimationProgram {
     std::vector<std::uint8_t> file;            // the .prg, empty when the pictures do not fit
@@ -67,6 +75,9 @@ struct AnimationProgram {
     int highestRate = kMaxFramesPerSecond;
     // Pictures whose colour changes cannot all be written ahead of the beam.
     std::vector<int> tornColourFrames;
+    // With entry points: where vz_init and vz_next_frame are.
+    std::uint16_t initAddress = 0, nextFrameAddress = 0;
+    PlayerListing listing;
 };
 
 // Interlaced: a second character set and one more screen per picture, shown
@@ -92,6 +103,11 @@ struct PlayerOptions {
     // second set the first), the bank and the code; the records fill the
     // memory around them. An impossible layout throws LayoutError.
     ProgramLayout layout;
+    // vz_init and vz_next_frame in the player too, for a program of the
+    // developer's own that keeps its interrupt and calls vz_next_frame once a
+    // frame in the lower border (see animation_program.cpp). Each picture
+    // must then be built within one frame.
+    bool entryPoints = false;
 };
 
 // framesPerSecond must be 1..50 and screens non-empty, 256 at most; colours
