@@ -302,6 +302,12 @@ ParseResult parseOptions(int argc, const char* const* argv) {
         ->transform(address())->option_text("ADDR");
     app.add_option("--charset", o.charset, "the programs' (first) character set at ADDR in the bank (2 KB steps)")
         ->transform(address())->option_text("ADDR");
+    app.add_flag("--entry-points", o.entryPoints,
+                 "the player also carries vz_init and vz_next_frame for a program of your own (each frame then "
+                 "built within one frame)");
+    app.add_option("--asm-player", o.asmPlayer,
+                   "the player (with --entry-points) as ACME or ca65 source (--asm-syntax) to FILE")
+        ->option_text("FILE");
     app.add_option("--load-address", o.loadAddress,
                    "the programs load at ADDR (default $0801, started by RUN; elsewhere by SYS ADDR)")
         ->transform(address())->option_text("ADDR");

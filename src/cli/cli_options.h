@@ -43,6 +43,8 @@ struct Options {
     int vicBank = 0;                        // the programs' layout (c64::ProgramLayout)
     std::optional<int> screen, charset;
     int loadAddress = 0x0801;
+    bool entryPoints = false;
+    std::string asmPlayer;
     std::string d64, asmFile;
     int asmSyntax = 0;                      // index into acme, ca65, kickass
     std::optional<int> binLoadAddress;      // load address before the .vqcodebook/.vqframe bytes

@@ -1,3 +1,4 @@
+#include <array>
 #include "cli/cli_run.h"
 
 #include <functional>
@@ -151,11 +152,13 @@ RunResult run(const Options& o) {
     app.programOptions.standards = static_cast<c64::VideoStandards>(o.videoStandard);
     app.programOptions.playback = static_cast<c64::Playback>(o.playback);
     app.programOptions.layout = {o.vicBank, o.screen, o.charset, static_cast<std::uint16_t>(o.loadAddress)};
+    app.programOptions.entryPoints = o.entryPoints;
     // What the settings alone refuse is refused before any load, training or save.
     if (o.process)
         if (Status st = ProcessRefusal(app); !st) return failed(st);
     const std::pair<const char*, const std::string*> programs[] = {
-        {"--prg", &o.prg}, {"--animation-prg", &o.animationPrg}, {"--d64", &o.d64}, {"--asm", &o.asmFile}};
+        {"--prg", &o.prg}, {"--animation-prg", &o.animationPrg}, {"--d64", &o.d64}, {"--asm", &o.asmFile},
+        {"--asm-player", &o.asmPlayer}};
     for (const auto& [option, file] : programs)
         if (!file->empty())
             if (Status st = C64ProgramSettingsCheck(app); !st) return refusedSave(option, *file, st);
@@ -214,11 +217,10 @@ RunResult run(const Options& o) {
     if (!o.animationPrg.empty())
         steps.push_back([&] { return SaveC64Animation(app, o.animationPrg, o.fps); });
     if (!o.d64.empty()) steps.push_back([&] { return SaveC64DiskImage(app, o.d64, o.fps); });
-    if (!o.asmFile.empty())
-        steps.push_back([&] {
-            const c64::AsmSyntax syntax[] = {c64::AsmSyntax::Acme, c64::AsmSyntax::Ca65, c64::AsmSyntax::KickAssembler};
-            return SaveC64AssemblerSource(app, o.asmFile, syntax[o.asmSyntax]);
-        });
+    const c64::AsmSyntax syntax = std::array{c64::AsmSyntax::Acme, c64::AsmSyntax::Ca65,
+                                             c64::AsmSyntax::KickAssembler}[static_cast<std::size_t>(o.asmSyntax)];
+    if (!o.asmFile.empty()) steps.push_back([&] { return SaveC64AssemblerSource(app, o.asmFile, syntax); });
+    if (!o.asmPlayer.empty()) steps.push_back([&] { return SaveC64PlayerSource(app, o.asmPlayer, o.fps, syntax); });
 
     for (const Step& step : steps)
         if (Status st = step(); !st) return failed(st);

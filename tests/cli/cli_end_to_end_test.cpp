@@ -279,7 +279,7 @@ TEST_F(CliEndToEnd, HelpListsTheRunOrderAndEveryOption) {
                             "--c64-bmp", "--codebook8x8-bmp", "--codebook16x16-bmp", "--process", "--init",
                             "--clustering", "--iterations", "--prune-threshold", "--seed", "--video", "--prg",
                             "--animation-prg", "--fps", "--video-standard", "--playback", "--vic-bank", "--screen",
-                            "--charset", "--load-address", "--d64", "--asm", "--asm-syntax", "--bin-load-address",
+                            "--charset", "--load-address", "--entry-points", "--asm-player", "--d64", "--asm", "--asm-syntax", "--bin-load-address",
                             "--look", "--dither", "--train-in", "--cell-colours", "--greys", "--fit", "--levels",
                             "--vqcolours"})
         EXPECT_NE(help.find(opt), std::string::npos) << opt;

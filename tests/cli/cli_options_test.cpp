@@ -160,7 +160,7 @@ TEST(CliOptions, NothingAfterEqualsIsRefusedNamingTheOption) {
         "--look", "--dither", "--train-in", "--cell-colours", "--greys", "--fit", "--levels", "--video",
         "--load-codebook8x8", "--load-codebook16x16", "--dest-bmp", "--codebook8x8-bmp", "--codebook16x16-bmp",
         "--c64-bmp", "--vqcodebook", "--vqframe", "--vqcolours", "--prg", "--animation-prg", "--fps", "--d64",
-        "--video-standard", "--playback", "--vic-bank", "--screen", "--charset", "--load-address", "--asm", "--asm-syntax", "--bin-load-address", "--write-demo-picture", "--hires", "--process"};
+        "--video-standard", "--playback", "--vic-bank", "--screen", "--charset", "--load-address", "--asm-player", "--asm", "--asm-syntax", "--bin-load-address", "--write-demo-picture", "--hires", "--process"};
     for (const char* option : options) {
         SCOPED_TRACE(option);
         // The next argument would be a valid value for most of these.

@@ -6,6 +6,7 @@
 
 #include "app/c64_screen.h"
 #include "c64/export/d64_image.h"
+#include "c64/export/player_source.h"
 #include "look/look_conversion.h"
 #include "look/shared_greys.h"
 #include "c64/prg/animation_program.h"
@@ -130,7 +131,7 @@ Status checkRate(int framesPerSecond) {
 // The player of the training frames in the current look, or a refusal of the
 // rate or the settings. Encoded aside: DestImage, ScreenCodes and the views
 // keep what they show.
-Status buildPlayer(Application& app, int framesPerSecond, c64::AnimationProgram& program) {
+Status buildPlayer(Application& app, int framesPerSecond, c64::AnimationProgram& program, bool entryPoints) {
     if (Status refused = checkRate(framesPerSecond); !refused) return refused;
     c64::CharacterMode mode{};
     if (Status refused = characterMode(app, mode); !refused) return refused;
@@ -151,6 +152,7 @@ Status buildPlayer(Application& app, int framesPerSecond, c64::AnimationProgram&
     options.standards = app.programOptions.standards;
     options.playback = app.programOptions.playback;
     options.layout = app.programOptions.layout;
+    options.entryPoints = entryPoints;
     try {
         program = c64::BuildAnimationProgram(charset, shown.screens, framesPerSecond, mode, shown.colours,
                                              clipColours(shown), options);
@@ -160,10 +162,9 @@ Status buildPlayer(Application& app, int framesPerSecond, c64::AnimationProgram&
     return Status::success();
 }
 
-// The player's file, or why there is none.
-Status animationFile(Application& app, int framesPerSecond, std::vector<std::uint8_t>& file) {
-    c64::AnimationProgram program;
-    if (Status refused = buildPlayer(app, framesPerSecond, program); !refused) return refused;
+// The player, or why there is none.
+Status checkedPlayer(Application& app, int framesPerSecond, bool entryPoints, c64::AnimationProgram& program) {
+    if (Status refused = buildPlayer(app, framesPerSecond, program, entryPoints); !refused) return refused;
     Workspace& ws = app.ws;
     if (program.file.empty())
         return Status::refusal("The " + std::to_string(ws.settings.trainingFrameCount()) +
@@ -182,6 +183,14 @@ Status animationFile(Application& app, int framesPerSecond, std::vector<std::uin
         return Status::refusal("In " + frameList(program.tornColourFrames, ws.settings.SourceFrame) +
                                " the colours change in too many places to be written before the picture is drawn on " +
                                machines(app) + ".");
+    return Status::success();
+}
+
+// The player's file, or why there is none.
+Status animationFile(Application& app, int framesPerSecond, std::vector<std::uint8_t>& file) {
+    c64::AnimationProgram program;
+    if (Status refused = checkedPlayer(app, framesPerSecond, app.programOptions.entryPoints, program); !refused)
+        return refused;
     file = std::move(program.file);
     return Status::success();
 }
@@ -237,7 +246,8 @@ Status AnimationRefusal(Application& app, int framesPerSecond) {
 
 std::optional<int> AnimationFramesThatFit(Application& app, int framesPerSecond) {
     c64::AnimationProgram program;
-    if (Status refused = buildPlayer(app, framesPerSecond, program); !refused || !program.file.empty())
+    if (Status refused = buildPlayer(app, framesPerSecond, program, app.programOptions.entryPoints);
+        !refused || !program.file.empty())
         return std::nullopt;
     return program.framesThatFit;
 }
@@ -276,6 +286,16 @@ Status SaveC64AssemblerSource(Application& app, const std::filesystem::path& fil
     // The clip's greys may be another choice than the picture's.
     if (mode == c64::CharacterMode::Multicolour && frameColours != data.shared) data.framesShared = frameColours;
     return writeText(app, file, c64::BuildAsmSource(data, syntax));
+}
+
+Status SaveC64PlayerSource(Application& app, const std::filesystem::path& file, int framesPerSecond,
+                           c64::AsmSyntax syntax) {
+    if (file.empty()) return Status::success();
+    if (syntax == c64::AsmSyntax::KickAssembler)
+        return Status::refusal("The player's source is written for ACME and ca65, not KickAssembler.");
+    c64::AnimationProgram program;
+    if (Status refused = checkedPlayer(app, framesPerSecond, true, program); !refused) return refused;
+    return writeText(app, file, c64::BuildPlayerSource(program, syntax));
 }
 
 Status SaveC64DiskImage(Application& app, const std::filesystem::path& file, int framesPerSecond) {

@@ -181,6 +181,13 @@ private:
 };
 
 std::vector<std::uint8_t> PlayerAssembler::assemble(std::uint16_t& tableAddress) {
+    // Names for the source (c64/export/player_source.h); the bytes do not see them.
+    const std::pair<Label, const char*> named[] = {
+        {mainLoop_, "vz_main_loop"}, {leave_, "vz_leave"}, {interrupt_, "vz_interrupt"}, {switch_, "vz_switch"},
+        {unpack_, "vz_unpack_record"}, {streamUnpack_, "vz_unpack_stream"}, {current_, "vz_current"},
+        {back_, "vz_hidden_buffer"}, {owed_, "vz_owed"}, {ready_, "vz_ready"}, {accumulator_, "vz_frames_counted"},
+        {recordLow_[0], "vz_records_lo"}, {recordHigh_[0], "vz_records_hi"}};
+    for (const auto& [label, name] : named) a_.name(label, name);
     emitStart();
     emitMainLoop();
     emitLeave();

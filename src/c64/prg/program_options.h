@@ -37,6 +37,7 @@ struct ProgramOptions {
     VideoStandards standards = VideoStandards::Both;
     Playback playback = Playback::Loop;
     ProgramLayout layout;
+    bool entryPoints = false;  // the player carries vz_init and vz_next_frame
 };
 
 }  // namespace vz::c64
