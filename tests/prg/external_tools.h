@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,19 @@ inline std::string ToolOutput(const std::filesystem::path& dir) {
 inline std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Label addresses from ACME's symbol list ("\tname\t= $4000\t; unused").
+inline std::map<std::string, int> AcmeSymbols(const std::filesystem::path& list) {
+    std::map<std::string, int> out;
+    std::ifstream in(list);
+    std::string name, equals, value;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        if (fields >> name >> equals >> value && equals == "=" && value.size() > 1 && value[0] == '$')
+            out[name] = std::stoi(value.substr(1), nullptr, 16);
+    }
+    return out;
 }
 
 inline void WriteBytes(const std::filesystem::path& p, const std::vector<std::uint8_t>& bytes) {

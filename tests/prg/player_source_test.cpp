@@ -56,19 +56,6 @@ AnimationProgram programOf(const SourceCase& c) {
                                  c.colours ? colours : std::vector<ScreenBytes>{}, {}, options);
 }
 
-// "name = $c000" lines of ACME's symbol list.
-std::map<std::string, int> symbolsOf(const std::filesystem::path& list) {
-    std::map<std::string, int> out;
-    std::ifstream in(list);
-    std::string name, equals, value;
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream fields(line);
-        if (fields >> name >> equals >> value && equals == "=" && value.size() > 1 && value[0] == '$')
-            out[name] = std::stoi(value.substr(1), nullptr, 16);
-    }
-    return out;
-}
-
 class PlayerSource : public ::testing::TestWithParam<SourceCase> {};
 
 TEST_P(PlayerSource, AssemblesToTheProgramsBytes) {
@@ -80,7 +67,7 @@ TEST_P(PlayerSource, AssemblesToTheProgramsBytes) {
         ASSERT_TRUE(prgtest::RunTool(dir.path(), "acme -f cbm -o player.prg -l syms.txt player.a"))
             << prgtest::ToolOutput(dir.path());
         EXPECT_EQ(prgtest::ReadBytes(dir / "player.prg"), p.file);
-        const auto symbols = symbolsOf(dir / "syms.txt");
+        const auto symbols = prgtest::AcmeSymbols(dir / "syms.txt");
         EXPECT_EQ(symbols.at("vz_init"), p.initAddress);
         EXPECT_EQ(symbols.at("vz_next_frame"), p.nextFrameAddress);
         EXPECT_TRUE(symbols.contains("vz_record_0"));

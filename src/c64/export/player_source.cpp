@@ -17,17 +17,6 @@ constexpr const char* kMnemonics[] = {
     "pha", "pla", "rti", "rts", "sbc", "sec", "sei", "sta", "stx", "sty", "tax", "tay", "txa", "tya"};
 static_assert(std::size(kMnemonics) == static_cast<std::size_t>(Op::TYA) + 1);
 
-int operandSize(Mode mode) {
-    switch (mode) {
-        case Mode::Implied: return 0;
-        case Mode::Immediate:
-        case Mode::ZeroPage:
-        case Mode::IndirectY:
-        case Mode::Relative: return 1;
-        default: return 2;
-    }
-}
-
 std::string hex(unsigned value, int digits) {
     char text[8];
     std::snprintf(text, sizeof text, "$%0*x", digits, value);
@@ -57,7 +46,7 @@ public:
         for (const Listing::Instruction& i : l_.instructions) {
             const std::uint32_t at = l_.origin + static_cast<std::uint32_t>(i.at);
             instructions_[at] = i;
-            for (int n = 1; n <= operandSize(i.mode); ++n) inside_.push_back(at + static_cast<std::uint32_t>(n));
+            for (int n = 1; n <= OperandSize(i.mode); ++n) inside_.push_back(at + static_cast<std::uint32_t>(n));
         }
         std::sort(inside_.begin(), inside_.end());
         // Every label the code names: its own name, or one for its address.
@@ -86,7 +75,7 @@ public:
             labels(at);
             if (const auto i = instructions_.find(at); i != instructions_.end()) {
                 instruction(at, i->second);
-                at += 1 + static_cast<std::uint32_t>(operandSize(i->second.mode));
+                at += 1 + static_cast<std::uint32_t>(OperandSize(i->second.mode));
             } else {
                 at = data(at);
             }
@@ -150,7 +139,7 @@ private:
 
     void instruction(std::uint32_t at, const Listing::Instruction& i) {
         std::string op = kMnemonics[static_cast<int>(i.op)];
-        const int size = operandSize(i.mode);
+        const int size = OperandSize(i.mode);
         const std::size_t offset = i.at + 1;
         const auto ref = l_.references.find(offset);
         std::string operand;

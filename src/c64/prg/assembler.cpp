@@ -42,7 +42,9 @@ const std::map<Key, std::uint8_t>& opcodeTable() {
     return table;
 }
 
-int operandSize(Mode mode) {
+}  // namespace
+
+int OperandSize(Mode mode) {
     switch (mode) {
         case Mode::Implied: return 0;
         case Mode::Immediate:
@@ -52,8 +54,6 @@ int operandSize(Mode mode) {
         default: return 2;
     }
 }
-
-}  // namespace
 
 std::uint8_t Opcode(Op op, Mode mode) {
     const auto& table = opcodeTable();
@@ -90,7 +90,7 @@ void Assembler::emit(Op op, Mode mode, int value) {
     if (mode == Mode::Relative) throw std::logic_error("6502: branches take a label");
     instructions_.push_back({code_.size(), op, mode});
     byte(Opcode(op, mode));
-    const int size = operandSize(mode);
+    const int size = OperandSize(mode);
     if (size == 1 && (value < 0 || value > 0xFF)) throw std::logic_error("6502: byte operand out of range");
     if (size == 2 && (value < 0 || value > 0xFFFF)) throw std::logic_error("6502: address out of range");
     if (size >= 1) byte(static_cast<std::uint8_t>(value & 0xFF));
@@ -101,7 +101,7 @@ void Assembler::emit(Op op, Mode mode, Label target, int addend) {
     instructions_.push_back({code_.size(), op, mode});
     byte(Opcode(op, mode));
     const Use use = mode == Mode::Relative ? Use::Relative : Use::Absolute;
-    if (use == Use::Absolute && operandSize(mode) != 2) throw std::logic_error("6502: label needs an absolute mode");
+    if (use == Use::Absolute && OperandSize(mode) != 2) throw std::logic_error("6502: label needs an absolute mode");
     fixups_.push_back({code_.size(), target, addend, use});
     byte(0);
     if (use == Use::Absolute) byte(0);

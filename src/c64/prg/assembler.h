@@ -19,6 +19,8 @@ enum class Mode { Implied, Immediate, ZeroPage, Absolute, AbsoluteX, AbsoluteY, 
 // Opcode byte of an instruction in a mode; throws std::invalid_argument when the
 // pair does not exist (or is not in the table).
 std::uint8_t Opcode(Op op, Mode mode);
+// Bytes after the opcode in a mode.
+int OperandSize(Mode mode);
 
 struct Label {
     int id = -1;
