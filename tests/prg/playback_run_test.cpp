@@ -14,24 +14,11 @@ namespace {
 
 constexpr std::uint16_t kSys = 2061;
 
-struct Clip {
-    std::vector<ScreenBytes> screens, colours;
-};
+using prgtest::Clip;
 
 // Every picture differs from every other in a few random places.
 Clip randomClip(int count, bool colours, std::uint32_t seed) {
-    std::mt19937 rng(seed);
-    Clip c;
-    ScreenBytes s{};
-    for (auto& b : s) b = static_cast<std::uint8_t>(rng());
-    for (int f = 0; f < count; ++f) {
-        for (int k = 0; k < 80; ++k) s[rng() % 1000] = static_cast<std::uint8_t>(rng());
-        c.screens.push_back(s);
-        ScreenBytes col;
-        for (int n = 0; n < 1000; ++n) col[n] = static_cast<std::uint8_t>(8 + (n / 40 == f ? 7 : 1));
-        if (colours) c.colours.push_back(col);
-    }
-    return c;
+    return prgtest::RandomClip(count, 80, colours, false, seed);
 }
 
 AnimationProgram build(const Clip& clip, int fps, Playback playback) {

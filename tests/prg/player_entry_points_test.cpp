@@ -48,28 +48,11 @@ std::vector<std::uint8_t> hostProgram(const AnimationProgram& p) {
     return a.finish();
 }
 
-struct Clip {
-    std::vector<ScreenBytes> screens, colours;
-};
+using prgtest::Clip;
 
+// Forth, then back towards the first (the wrap changes no more).
 Clip randomClip(int count, bool colours, std::uint32_t seed) {
-    std::mt19937 rng(seed);
-    Clip c;
-    ScreenBytes s{};
-    for (auto& b : s) b = static_cast<std::uint8_t>(rng());
-    // Forth, then back towards the first (the wrap changes no more).
-    for (int f = 0; f < count; ++f) {
-        if (f < (count + 1) / 2) {
-            for (int k = 0; k < 70; ++k) s[rng() % 1000] = static_cast<std::uint8_t>(rng());
-            c.screens.push_back(s);
-        } else {
-            c.screens.push_back(c.screens[count - 1 - f]);
-        }
-        ScreenBytes col;
-        for (int n = 0; n < 1000; ++n) col[n] = static_cast<std::uint8_t>(8 + (n / 40 == f ? 7 : 1));
-        if (colours) c.colours.push_back(col);
-    }
-    return c;
+    return prgtest::RandomClip(count, 70, colours, true, seed);
 }
 
 TEST(PlayerEntryPoints, AProgramOfItsOwnCallsInitAndNextFrame) {

@@ -50,6 +50,26 @@ void FillNoiseFrames(Workspace& ws, int firstFrame, int frames, std::uint32_t se
     }
 }
 
+Clip RandomClip(int count, int changes, bool withColours, bool returning, std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    Clip c;
+    auto& [screens, colours] = c;
+    Screen s{};
+    for (auto& b : s) b = static_cast<std::uint8_t>(rng());
+    for (int f = 0; f < count; ++f) {
+        if (returning && f >= (count + 1) / 2) {
+            screens.push_back(screens[static_cast<std::size_t>(count - 1 - f)]);
+        } else {
+            for (int k = 0; k < changes; ++k) s[rng() % 1000] = static_cast<std::uint8_t>(rng());
+            screens.push_back(s);
+        }
+        Screen col;
+        for (int n = 0; n < 1000; ++n) col[n] = static_cast<std::uint8_t>(8 + (n / 40 == f ? 7 : 1));
+        if (withColours) colours.push_back(col);
+    }
+    return c;
+}
+
 std::optional<std::size_t> ApplyRecord(std::span<const std::uint8_t> record, Screen& screen,
                                        const std::function<std::uint8_t(std::uint16_t)>& memory) {
     std::size_t at = 0, runStart = 0;

@@ -24,6 +24,15 @@ void FillFrames(Workspace& ws, int firstFrame, int frames, std::uint32_t seed);
 // Frames of pure noise: every cell changes from frame to frame.
 void FillNoiseFrames(Workspace& ws, int firstFrame, int frames, std::uint32_t seed);
 
+// Pictures for a player: each changes `changes` random places from the one
+// before; with `returning` the second half goes back through the first (so
+// the wrap to picture 0 changes no more); with `colours` each has colour RAM
+// of its own (a bright row that moves down).
+struct Clip {
+    std::vector<Screen> screens, colours;
+};
+Clip RandomClip(int count, int changes, bool colours, bool returning, std::uint32_t seed);
+
 // Applies one record to a screen: runs of (advance from the previous run's
 // start, code, then code - 1 literals, or for codes from 128 a copy of
 // code - 127 bytes from the address that follows, read through `memory`),
