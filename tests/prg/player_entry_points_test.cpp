@@ -97,6 +97,40 @@ TEST(PlayerEntryPoints, AProgramOfItsOwnCallsInitAndNextFrame) {
     }
 }
 
+// Two sets: vz_next_frame shows the other set every frame.
+TEST(PlayerEntryPoints, InterlacedPicturesAlternateEveryFrame) {
+    const Clip first = prgtest::RandomClip(6, 25, true, true, 11), second = prgtest::RandomClip(6, 25, false, true, 12);
+    PlayerOptions options;
+    options.entryPoints = true;
+    options.alternate.screens = second.screens;
+    std::array<std::uint8_t, 2048> charset{};
+    const AnimationProgram p =
+        BuildAnimationProgram(charset, first.screens, 25, CharacterMode::Multicolour, first.colours, {}, options);
+    ASSERT_FALSE(p.file.empty());
+    ASSERT_TRUE(p.lateFrames.empty());
+    auto m = std::make_unique<sim::C64Machine>();
+    m->load(p.file);
+    std::vector<std::uint8_t> host{kHost & 0xFF, kHost >> 8};
+    const std::vector<std::uint8_t> code = hostProgram(p);
+    host.insert(host.end(), code.begin(), code.end());
+    m->load(host);
+    ASSERT_FALSE(m->sys(kHost, 0));
+    ASSERT_FALSE(m->run(40ull * sim::kCyclesPerFrame));
+    EXPECT_TRUE(prgtest::WritesOnDisplayedLines(*m, 0).empty());
+    // vz_init shows picture 0's first set; from the first call on: picture 0's
+    // second, then picture 1's two, picture 2's two, ... (25 fps: two frames
+    // a picture).
+    const std::vector<prgtest::ShownFrame> shown = prgtest::ShownFrames(*m, 2);
+    ASSERT_GE(shown.size(), 30u);
+    for (std::size_t f = 0; f < 30; ++f) {
+        const bool secondSet = (shown[f].d018 & 0x0E) == 0x0A;
+        EXPECT_EQ(secondSet, f % 2 == 0) << "frame " << f;
+        const std::size_t k = (f + 1) / 2 % 6;
+        EXPECT_EQ(shown[f].screen, (secondSet ? second : first).screens[k]) << "frame " << f;
+        for (int n = 0; n < 1000; ++n) ASSERT_EQ(shown[f].colours[n], first.colours[k][n] & 15) << "frame " << f;
+    }
+}
+
 // Entry points ask each picture to be built within one frame: a clip that
 // keeps 25 fps with two frames a picture may not with one.
 TEST(PlayerEntryPoints, EachPictureMustBeBuiltWithinAFrame) {
