@@ -11,6 +11,7 @@
 #include "app/export_targets.h"
 #include "app/undo_history.h"
 #include "app/views.h"
+#include "c64/prg/program_options.h"
 #include "workspace/file_system.h"
 #include "workspace/workspace.h"
 
@@ -45,6 +46,7 @@ public:
     std::filesystem::path lastVideo;    // the same for the last video imported, when it came last
     std::uint64_t randomSeed = 1;  // seeds "Random from Image(s)"; the window reseeds per run
     SettingNames names;
+    c64::ProgramOptions programOptions;  // how the C64 programs are built beyond their pictures
     // A codebook picture was loaded at least once (never cleared, like SourceLoaded).
     bool codebook8x8Loaded = false;
     bool codebook16x16Loaded = false;

@@ -316,6 +316,28 @@ ParseResult parseOptions(int argc, const char* const* argv) {
     app.add_option("--animation-prg", o.animationPrg, "\"Save C64 Animation\": a player of the training frames")->option_text("FILE");
     app.add_option("--fps", o.fps, "frames per second of the animation (1..50, default 25)")
         ->check(CLI::Range(1, 50))->option_text("N");
+    app.add_option("--video-standard", o.videoStandard,
+                   "machines the player keeps its rate on: both (default), pal or ntsc; it measures which it runs on")
+        ->transform(choice({"both", "pal", "ntsc"}))->option_text("both|pal|ntsc");
+    app.add_option("--playback", o.playback,
+                   "how the player goes through the frames: loop (default), once (the last stays until a key) or "
+                   "ping-pong (forth and back)")
+        ->transform(choice({"loop", "once", "ping-pong"}))->option_text("loop|once|ping-pong");
+    app.add_option("--vic-bank", o.vicBank, "VIC bank of the viewer and the player: 0 ($0000, default) to 3 ($C000)")
+        ->check(CLI::Range(0, 3))->option_text("N");
+    app.add_option("--screen", o.screen, "the programs' (first) screen at ADDR in the bank (1 KB steps)")
+        ->transform(address())->option_text("ADDR");
+    app.add_option("--charset", o.charset, "the programs' (first) character set at ADDR in the bank (2 KB steps)")
+        ->transform(address())->option_text("ADDR");
+    app.add_flag("--entry-points", o.entryPoints,
+                 "the player also carries vz_init and vz_next_frame for a program of your own (each frame then "
+                 "built within one frame)");
+    app.add_option("--asm-player", o.asmPlayer,
+                   "the player (with --entry-points) as ACME or ca65 source (--asm-syntax) to FILE")
+        ->option_text("FILE");
+    app.add_option("--load-address", o.loadAddress,
+                   "the programs load at ADDR (default $0801, started by RUN; elsewhere by SYS ADDR)")
+        ->transform(address())->option_text("ADDR");
 
     app.add_option("--d64", o.d64, "\"Save C64 Disk Image\": a .d64 with the viewer (and the player) to FILE")
         ->option_text("FILE");

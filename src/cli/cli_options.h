@@ -48,6 +48,13 @@ struct Options {
     std::string registers;  // $D021, $D022, $D023
     std::string prg, animationPrg;
     int fps = 25;
+    int videoStandard = 0;                  // index into both, pal, ntsc (c64::VideoStandards)
+    int playback = 0;                       // index into loop, once, ping-pong (c64::Playback)
+    int vicBank = 0;                        // the programs' layout (c64::ProgramLayout)
+    std::optional<int> screen, charset;
+    int loadAddress = 0x0801;
+    bool entryPoints = false;
+    std::string asmPlayer;
     std::string d64, asmFile;
     std::string sid;   // a PSID tune for the programs
     int sidSong = 0;   // 0: the tune's start song

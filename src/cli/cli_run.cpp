@@ -1,3 +1,4 @@
+#include <array>
 #include "cli/cli_run.h"
 
 #include <functional>
@@ -182,12 +183,17 @@ RunResult run(const Options& o) {
     }
 
     if (Status st = applySettings(app, o); !st) return failed(st);
+    app.programOptions.standards = static_cast<c64::VideoStandards>(o.videoStandard);
+    app.programOptions.playback = static_cast<c64::Playback>(o.playback);
+    app.programOptions.layout = {o.vicBank, o.screen, o.charset, static_cast<std::uint16_t>(o.loadAddress)};
+    app.programOptions.entryPoints = o.entryPoints;
     // What the settings alone refuse is refused before any load, training or save.
     if (o.process)
         if (Status st = ProcessRefusal(app); !st) return failed(st);
     const std::pair<const char*, const std::string*> programs[] = {
         {"--prg", &o.prg}, {"--animation-prg", &o.animationPrg}, {"--d64", &o.d64}, {"--asm", &o.asmFile},
-        {"--crt", &o.crt}};
+        {"--crt", &o.crt},
+        {"--asm-player", &o.asmPlayer}};
     for (const auto& [option, file] : programs)
         if (!file->empty())
             if (Status st = C64ProgramSettingsCheck(app); !st) return refusedSave(option, *file, st);
@@ -277,6 +283,7 @@ RunResult run(const Options& o) {
     exportTo(o.asmFile, ExportKind::AssemblerSource,
              [syntax](Application& a, const std::string& f) { return SaveC64AssemblerSource(a, f, syntax); });
     withFile(o.saveProject, SaveProject);
+    if (!o.asmPlayer.empty()) steps.push_back([&app, &o, syntax] { return SaveC64PlayerSource(app, o.asmPlayer, o.fps, syntax); });
 
     int written = 0;
     for (const Step& step : steps) {

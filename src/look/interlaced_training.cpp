@@ -6,6 +6,7 @@
 #include "look/dither/light.h"
 #include "look/interlaced_polish.h"
 #include "look/look_conversion.h"
+#include "training/thread_team.h"
 
 namespace vz::look {
 
@@ -57,6 +58,14 @@ double seenError(const GreyFrame& source, const GreyFrame& shown) {
     return e;
 }
 
+// The model of a picture that keeps `cells`' colour RAM.
+CharacterModel keepingColours(const CharacterModel& model, const std::vector<CellChoice>& cells) {
+    CharacterModel shared = model;
+    shared.cellVariables.resize(kCells);
+    for (int cell = 0; cell < kCells; ++cell) shared.cellVariables[cell] = cells[cell].variable;
+    return shared;
+}
+
 }  // namespace
 
 GreyFrame MeanOfScreens(const GreyFrame& a, const GreyFrame& b) {
@@ -76,9 +85,7 @@ InterlacedScreens TrainInterlacedScreens(const GreyFrame& frame, const GreyFrame
     PolishC64Screen(frame, charsA, cellsA, model, polishRounds);
 
     // From here on both pictures keep the first's colour RAM.
-    CharacterModel shared = model;
-    shared.cellVariables.resize(kCells);
-    for (int cell = 0; cell < kCells; ++cell) shared.cellVariables[cell] = cellsA[cell].variable;
+    const CharacterModel shared = keepingColours(model, cellsA);
     GreyFrame shownA = RenderC64Screen(charsA, cellsA, model);
     {
         const GreyFrame target = remainder(frame, shownA);
@@ -102,6 +109,40 @@ InterlacedScreens TrainInterlacedScreens(const GreyFrame& frame, const GreyFrame
     }
     PolishInterlacedPair(frame, kept, shared, PairPolish{});
     return kept;
+}
+
+InterlacedClip TrainInterlacedClip(int frameCount, const std::function<FramePair(int)>& frameAt, const Settings& s,
+                                   const CharacterModel& model, const int* matrix, int count) {
+    InterlacedClip out;
+    out.characters[0] = TrainC64Characters(frameCount, frameAt, model, count);
+    out.cells.resize(std::size_t(frameCount));
+    // Each frame is matched on its own: results do not depend on the threads.
+    const auto eachFrame = [frameCount](const std::function<void(int)>& body) {
+        ParallelFor(frameCount, 1, TeamSize(frameCount, 1), [&](int begin, int end) {
+            for (int k = begin; k < end; ++k) body(k);
+        });
+    };
+    eachFrame([&](int k) {
+        const FramePair frame = frameAt(k);
+        out.cells[k][0] = MatchC64Cells(frame.first, frame.second, out.characters[0], model);
+    });
+    // Frame k's remainder and its reduction in the first's colours.
+    const auto remainderAt = [&](int k) {
+        const FramePair frame = frameAt(k);
+        const CharacterModel shared = keepingColours(model, out.cells[k][0]);
+        const GreyFrame target =
+            remainder(frame.first, RenderC64Screen(out.characters[0], out.cells[k][0], model));
+        return FramePair{target, reduceInCellGreys(target, s, shared, matrix)};
+    };
+    // The set itself is trained with every cell free in its colour (frames
+    // differ in theirs); each screen then keeps its first's.
+    out.characters[1] = TrainC64Characters(frameCount, remainderAt, model, count);
+    eachFrame([&](int k) {
+        const FramePair target = remainderAt(k);
+        out.cells[k][1] = MatchC64Cells(target.first, target.second, out.characters[1],
+                                        keepingColours(model, out.cells[k][0]));
+    });
+    return out;
 }
 
 }  // namespace vz::look

@@ -6,6 +6,7 @@
 // the eye sees their mean (interlaced_polish.h). The second shares
 // the first's colour RAM: every cell keeps the first's variable grey.
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "look/c64_training.h"
@@ -22,6 +23,17 @@ struct InterlacedScreens {
 // (4 rows) serves the classic dither of the second's reduction.
 InterlacedScreens TrainInterlacedScreens(const GreyFrame& frame, const GreyFrame& reduced, const Settings& s,
                                          const CharacterModel& model, const int* matrix, int count, int polishRounds);
+
+// The same for a clip (frame k made by `frameAt` when needed): one first set
+// trained over all frames as a single set would be, each frame's first
+// screen matched against it, then one second set over every frame's
+// remainder, and each frame's second screen matched in its first's colours.
+struct InterlacedClip {
+    std::array<std::vector<Character>, 2> characters;
+    std::vector<std::array<std::vector<CellChoice>, 2>> cells;  // per frame: first, second
+};
+InterlacedClip TrainInterlacedClip(int frameCount, const std::function<FramePair(int)>& frameAt, const Settings& s,
+                                   const CharacterModel& model, const int* matrix, int count);
 
 // What the eye sees of two screens shown in turn: each pixel the grey of their mean light.
 GreyFrame MeanOfScreens(const GreyFrame& a, const GreyFrame& b);

@@ -328,8 +328,24 @@ Animation AnimationOf(const Workspace& ws, const C64Screen& shown, std::vector<S
             return FramePair{frameOf(ws.trainingFrame(k)),
                              reduceFrame(ws.trainingFrame(k), ws.settings, &ws.Dither4x4[0][0], a.greys)};
         };
-        const std::vector<Character> chars = TrainC64Characters(frames, frameAt, m, characterCount(s));
         a.ownCharset = true;
+        if (Interlaces(s)) {
+            const InterlacedClip two =
+                TrainInterlacedClip(frames, frameAt, s, m, &ws.Dither4x4[0][0], characterCount(s));
+            a.charset = packCharacters(two.characters[0], m);
+            a.alternateCharset = packCharacters(two.characters[1], m);
+            a.screens.resize(frames);
+            a.alternateScreens.resize(frames);
+            if (colours) a.colours.resize(frames);
+            for (int k = 0; k < frames; ++k)
+                for (int n = 0; n < 1000; ++n) {
+                    a.screens[k][n] = static_cast<std::uint8_t>(two.cells[k][0][n].character);
+                    a.alternateScreens[k][n] = static_cast<std::uint8_t>(two.cells[k][1][n].character);
+                    if (colours) a.colours[k][n] = m.colourRam(two.cells[k][0][n].variable);
+                }
+            return a;
+        }
+        const std::vector<Character> chars = TrainC64Characters(frames, frameAt, m, characterCount(s));
         a.charset = packCharacters(chars, m);
         a.screens.resize(frames);
         if (colours) a.colours.resize(frames);

@@ -46,6 +46,10 @@ struct Animation {
     bool ownCharset = false;                   // false: the caller packs the shown codebook
     std::vector<ScreenBytes> screens, colours;  // colours empty: today's colour RAM
     std::array<int, 4> greys = kClassicGreys;  // multicolour greys of bit pairs 00..11
+    // Interlaced: the second set and each frame's second screen, shown on the
+    // frames between the first's in the same colours; empty otherwise.
+    std::array<std::uint8_t, 2048> alternateCharset{};
+    std::vector<ScreenBytes> alternateScreens;
 };
 // Whether the player can show greys chosen for the clip, or shows the classic four.
 enum class GreysOfPlayer { Classic, Chosen };

@@ -266,6 +266,9 @@ TEST_F(CliEndToEnd, C64ProgramsTheSettingsCannotGiveAreRefusedBeforeAnyWork) {
         {{"--block-mode", "16x16"}, "--prg", "--block-mode 8x8"},
         {{"--block-mode", "24x21"}, "--animation-prg", "--block-mode 8x8"},
         {{"--hires"}, "--prg", "--two-colours"},
+        {{"--charset", "$1000"}, "--prg", "$1000"},  // where the VIC sees the character ROM
+        {{"--vic-bank", "3", "--screen", "$C000", "--charset", "$D000"}, "--animation-prg", "$D000"},
+        {{"--load-address", "$3000"}, "--d64", "$3000"},
     };
     for (const Case& c : cases) {
         const fs::path out = dir / "refused.prg";
@@ -312,7 +315,8 @@ TEST_F(CliEndToEnd, HelpListsTheRunOrderAndEveryOption) {
                             "--load-codebook8x8", "--load-codebook16x16", "--vqframe", "--vqcodebook", "--dest-bmp",
                             "--c64-bmp", "--codebook8x8-bmp", "--codebook16x16-bmp", "--process", "--init",
                             "--clustering", "--iterations", "--prune-threshold", "--seed", "--video", "--prg",
-                            "--animation-prg", "--fps", "--d64", "--asm", "--asm-syntax", "--bin-load-address",
+                            "--animation-prg", "--fps", "--video-standard", "--playback", "--vic-bank", "--screen",
+                            "--charset", "--load-address", "--entry-points", "--asm-player", "--d64", "--asm", "--asm-syntax", "--bin-load-address",
                             "--look", "--dither", "--train-in", "--cell-colours", "--greys", "--fit", "--levels",
                             "--vqcolours", "--project", "--save-project"})
         EXPECT_NE(help.find(opt), std::string::npos) << opt;

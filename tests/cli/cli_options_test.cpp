@@ -45,6 +45,12 @@ TEST(CliOptions, NamedChoicesMapToControlIndices) {
         {{"--clustering", "centroid"}, &Options::clustering, 0},
         {{"--codebook-amount", "2"}, &Options::codebookAmount, 2},
         {{"--prune-threshold", "2047"}, &Options::pruneThreshold, 2047},
+        {{"--video-standard", "both"}, &Options::videoStandard, 0},
+        {{"--video-standard", "pal"}, &Options::videoStandard, 1},
+        {{"--video-standard", "ntsc"}, &Options::videoStandard, 2},
+        {{"--playback", "loop"}, &Options::playback, 0},
+        {{"--playback", "once"}, &Options::playback, 1},
+        {{"--playback", "ping-pong"}, &Options::playback, 2},
     };
     for (const Row& row : rows) {
         const ParseResult r = parse(row.args);
@@ -58,6 +64,7 @@ TEST(CliOptions, OutOfRangeValuesAreErrorsNamingTheOption) {
         {"--source-frame", "256"}, {"--frame-count", "0"},   {"--codebook-amount", "1"},
         {"--codebook-amount", "257"}, {"--dither-strength", "4"}, {"--selected-codeword", "256"},
         {"--iterations", "-1"},   {"--prune-threshold", "2048"}, {"--fps", "51"},
+        {"--video-standard", "secam"}, {"--playback", "bounce"}, {"--vic-bank", "4"}, {"--screen", "$10000"},
         {"--init", "kmeans"},     {"--clustering", "none"},  {"--seed", "abc"},
     };
     for (const auto& args : bad) {
@@ -153,7 +160,7 @@ TEST(CliOptions, NothingAfterEqualsIsRefusedNamingTheOption) {
         "--look", "--dither", "--train-in", "--cell-colours", "--greys", "--fit", "--levels", "--video",
         "--load-codebook8x8", "--load-codebook16x16", "--dest-bmp", "--codebook8x8-bmp", "--codebook16x16-bmp",
         "--c64-bmp", "--vqcodebook", "--vqframe", "--vqcolours", "--prg", "--animation-prg", "--fps", "--d64",
-        "--asm", "--asm-syntax", "--bin-load-address", "--write-demo-picture", "--hires", "--process"};
+        "--video-standard", "--playback", "--vic-bank", "--screen", "--charset", "--load-address", "--asm-player", "--asm", "--asm-syntax", "--bin-load-address", "--write-demo-picture", "--hires", "--process"};
     for (const char* option : options) {
         SCOPED_TRACE(option);
         // The next argument would be a valid value for most of these.

@@ -178,7 +178,9 @@ TEST(AnimationRun, WrapsAfter256Pictures) {
     ASSERT_FALSE(m.sys(2061, 0));
     while (m.d018Writes.size() < 260) ASSERT_FALSE(m.run(100'000));
     for (std::size_t k = 0; k < 260; ++k) ASSERT_EQ(m.d018Writes[k].shown, screens[k % 256]) << k;
-    for (std::size_t k = 2; k < 260; ++k) EXPECT_EQ(m.d018Writes[k].frame - m.d018Writes[k - 1].frame, 1u) << k;
+    const std::vector<int> durations = prgtest::DurationsAtRate(50, 260);
+    for (std::size_t k = 2; k < 260; ++k)
+        EXPECT_EQ(m.d018Writes[k].frame - m.d018Writes[k - 1].frame, static_cast<std::uint64_t>(durations[k - 1])) << k;
 }
 
 // The registers the player sets for the whole clip: the classic greys by

@@ -11,7 +11,7 @@ constexpr std::uint16_t kChrout = 0xFFD2;
 constexpr int kFirstBadLine = 0x30, kLastBadLine = 0xF7;
 }  // namespace
 
-C64Machine::C64Machine() {
+C64Machine::C64Machine(VideoTiming timing) : timing_(timing) {
     ram_[0x0001] = 0x37;
     poke(0xD011, 0x1B);
     poke(0xD016, 0xC8);
@@ -68,8 +68,10 @@ void C64Machine::write(std::uint16_t address, std::uint8_t value) {
         colourWrites.push_back({static_cast<std::uint16_t>(address - 0xD800), rasterLine(), frame()});
     if (address == 0xD018) {
         D018Write w{value, rasterLine(), frame(), {}, {}};
-        // The VIC sees RAM in bank 0 (the programs keep clear of the character ROM image).
-        const std::uint16_t screen = static_cast<std::uint16_t>((value >> 4) * 0x400);
+        // The VIC sees RAM in the bank CIA 2 selects (the programs keep clear
+        // of the character ROM image).
+        const int bank = (3 - (peek(0xDD00) & 3)) * 0x4000;
+        const std::uint16_t screen = static_cast<std::uint16_t>(bank + (value >> 4) * 0x400);
         for (int n = 0; n < 1000; ++n) {
             w.shown[n] = ram_[screen + n];
             w.colours[n] = static_cast<std::uint8_t>(peek(static_cast<std::uint16_t>(0xD800 + n)) & 0x0F);
@@ -94,7 +96,7 @@ void C64Machine::startLine() {
 void C64Machine::advance(int cycles) {
     std::uint64_t remaining = static_cast<std::uint64_t>(cycles);
     while (remaining > 0) {
-        const std::uint64_t toLine = kCyclesPerLine - cycles_ % kCyclesPerLine;
+        const std::uint64_t toLine = timing_.cyclesPerLine - cycles_ % timing_.cyclesPerLine;
         if (remaining < toLine) {
             cycles_ += remaining;
             return;

@@ -1,7 +1,7 @@
 #pragma once
 // Just enough of a C64 to run the tool's programs and time them: 64 KB RAM;
 // BASIC ROM, KERNAL ROM and the I/O area banked by $01 as on the real machine;
-// a PAL VIC raster (63 cycles per line, 312 lines) that steals 40 cycles on
+// a VIC raster (PAL: 63 cycles per line, 312 lines; or NTSC: 65 and 263) that steals 40 cycles on
 // the first line of every character row while the display is on; the raster
 // compare latch in $D019 and its interrupt ($D01A) through the vector at
 // $FFFE; the keyboard matrix on CIA 1; and traps for the two KERNAL calls the
@@ -23,8 +23,14 @@ using cpu::Bus;
 using cpu::Cpu6502;
 using cpu::UnsupportedInstruction;
 
-inline constexpr int kCyclesPerLine = 63;
-inline constexpr int kLinesPerFrame = 312;
+struct VideoTiming {
+    int cyclesPerLine, linesPerFrame;
+    int clockHz;
+    int cyclesPerFrame() const { return cyclesPerLine * linesPerFrame; }
+};
+inline constexpr VideoTiming kPal{63, 312, 985248}, kNtsc{65, 263, 1022727};
+inline constexpr int kCyclesPerLine = kPal.cyclesPerLine;
+inline constexpr int kLinesPerFrame = kPal.linesPerFrame;
 inline constexpr int kCyclesPerFrame = kCyclesPerLine * kLinesPerFrame;
 inline constexpr int kBadLineStolenCycles = 40;
 inline constexpr std::uint8_t kBasicRomByte = 0xEA;   // what reads of $A000-$BFFF see with BASIC banked in
@@ -33,7 +39,7 @@ inline constexpr std::uint8_t kKernalRomByte = 0xEA;  // and of $E000-$FFFF with
 struct D018Write {
     std::uint8_t value;
     int rasterLine;
-    std::uint64_t frame;                     // PAL frames completed before the write
+    std::uint64_t frame;                     // frames completed before the write
     std::array<std::uint8_t, 1000> shown;    // the screen that value selects, at the write
     std::array<std::uint8_t, 1000> colours;  // colour RAM (low nybbles) at the write
 };
@@ -46,7 +52,7 @@ struct ColourWrite {
 
 class C64Machine final : public Bus {
 public:
-    C64Machine();  // registers as BASIC leaves them at READY
+    explicit C64Machine(VideoTiming timing = kPal);  // registers as BASIC leaves them at READY
 
     std::uint8_t read(std::uint16_t address) override;
     void write(std::uint16_t address, std::uint8_t value) override;
@@ -68,8 +74,11 @@ public:
     void poke(std::uint16_t address, std::uint8_t v) { (isIoAddress(address) ? io_[address - 0xD000] : ram_[address]) = v; }
     // The RAM itself, also under the I/O area.
     std::uint8_t peekRam(std::uint16_t address) const { return ram_[address]; }
-    int rasterLine() const { return static_cast<int>((cycles_ / kCyclesPerLine) % kLinesPerFrame); }
-    std::uint64_t frame() const { return cycles_ / kCyclesPerFrame; }
+    int rasterLine() const {
+        return static_cast<int>((cycles_ / timing_.cyclesPerLine) % timing_.linesPerFrame);
+    }
+    std::uint64_t frame() const { return cycles_ / timing_.cyclesPerFrame(); }
+    const VideoTiming& timing() const { return timing_; }
     std::uint64_t cycles() const { return cycles_; }
 
     // GETIN answers from the keyboard buffer ($C6 keys waiting) first, then
@@ -98,6 +107,7 @@ private:
     void advance(int cycles);
     void startLine();
     void getin();
+    VideoTiming timing_;
     std::array<std::uint8_t, 0x10000> ram_{};
     std::array<std::uint8_t, 0x1000> io_{};
     std::uint64_t cycles_ = 0;

@@ -2,6 +2,10 @@
 // Running the independent C64 tools (cc1541, acme, ca65/ld65) from tests.
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,5 +28,18 @@ inline bool RunTool(const std::filesystem::path& dir, const std::string& command
 }
 
 inline std::string ToolOutput(const std::filesystem::path& dir) { return test::ReadFileText(dir / "tool-output.txt"); }
+
+// Label addresses from ACME's symbol list ("\tname\t= $4000\t; unused").
+inline std::map<std::string, int> AcmeSymbols(const std::filesystem::path& list) {
+    std::map<std::string, int> out;
+    std::ifstream in(list);
+    std::string name, equals, value;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        if (fields >> name >> equals >> value && equals == "=" && value.size() > 1 && value[0] == '$')
+            out[name] = std::stoi(value.substr(1), nullptr, 16);
+    }
+    return out;
+}
 
 }  // namespace vz::prgtest

@@ -187,19 +187,6 @@ TEST_P(LookAnimationRun, TheViewerShowsTheWindowsC64View) {
     EXPECT_EQ(differingPixels(prgtest::RenderCharacterScreen(*m), C64ViewOf(ws)), 0);
 }
 
-// Label addresses from ACME's symbol list ("\tname\t= $4000\t; unused").
-std::map<std::string, int> symbolsOf(const std::filesystem::path& list) {
-    std::map<std::string, int> out;
-    std::ifstream in(list);
-    std::string name, equals, value;
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream fields(line);
-        if (fields >> name >> equals >> value && equals == "=" && value.size() > 1 && value[0] == '$')
-            out[name] = std::stoi(value.substr(1), nullptr, 16);
-    }
-    return out;
-}
-
 TEST_P(LookAnimationRun, TheAssemblerSourceHoldsWhatTheProgramsShow) {
     if (!prgtest::ToolAvailable("acme")) GTEST_SKIP() << "acme is not installed (Debian package acme)";
     const int frames = GetParam().frames;
@@ -209,8 +196,8 @@ TEST_P(LookAnimationRun, TheAssemblerSourceHoldsWhatTheProgramsShow) {
     std::ofstream(dir / "main.a") << "* = $4000\n!source \"data.a\"\n";
     ASSERT_TRUE(prgtest::RunTool(dir.path(), "acme -f plain -o out.bin -l syms.txt main.a"))
         << prgtest::ToolOutput(dir.path());
-    const std::vector<std::uint8_t> out = prgtest::ReadFileBytes(dir / "out.bin");
-    const std::map<std::string, int> at = symbolsOf(dir / "syms.txt");
+    const std::vector<std::uint8_t> out = test::ReadFileBytes(dir / "out.bin");
+    const std::map<std::string, int> at = prgtest::AcmeSymbols(dir / "syms.txt");
     const auto bytesAt = [&](const std::string& label, std::size_t n) {
         const auto found = at.find(label);
         EXPECT_NE(found, at.end()) << label;

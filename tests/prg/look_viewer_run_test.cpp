@@ -133,9 +133,7 @@ TEST_P(ColourViewerRun, ShowsTheColourC64View) {
     EXPECT_EQ(m.cpu.s, 0xF6);
 }
 
-// Not yet LookPreset::ColourHires: the viewer's hires setup leaves $D021 black
-// instead of the screen's shared background.
-INSTANTIATE_TEST_SUITE_P(Looks, ColourViewerRun, ::testing::Values(LookPreset::Colour),
+INSTANTIATE_TEST_SUITE_P(Looks, ColourViewerRun, ::testing::Values(LookPreset::Colour, LookPreset::ColourHires),
                          [](const auto& info) { return info.param == LookPreset::Colour ? "Colour" : "ColourHires"; });
 
 }  // namespace

@@ -33,6 +33,7 @@ std::vector<ScreenBytes> movingColours(int count, bool everywhere) {
 struct ColourCase {
     int count, fps;
     bool everywhere;
+    VideoStandards standards;  // checked for, and the machine it runs on
 };
 
 class PlayerColours : public ::testing::TestWithParam<ColourCase> {};
@@ -42,12 +43,17 @@ TEST_P(PlayerColours, ColourRamFollowsThePictureWithoutTearing) {
     const auto screens = movingScreens(c.count, c.everywhere);
     const auto colours = movingColours(c.count, c.everywhere);
     std::array<std::uint8_t, 2048> charset{};
-    const AnimationProgram p = BuildAnimationProgram(charset, screens, c.fps, CharacterMode::Multicolour, colours);
+    PlayerOptions options;
+    options.standards = c.standards;
+    const AnimationProgram p =
+        BuildAnimationProgram(charset, screens, c.fps, CharacterMode::Multicolour, colours, {}, options);
     ASSERT_FALSE(p.file.empty());
     EXPECT_TRUE(p.lateFrames.empty());
     EXPECT_TRUE(p.tornColourFrames.empty());
 
-    auto m = std::make_unique<sim::C64Machine>();
+    const sim::VideoTiming timing = c.standards == VideoStandards::Ntsc ? sim::kNtsc : sim::kPal;
+    const std::vector<int> durations = prgtest::DurationsAtRate(c.fps, 2 * c.count + 2, timing);
+    auto m = std::make_unique<sim::C64Machine>(timing);
     m->load(p.file);
     ASSERT_FALSE(m->sys(2061, 0));
     const std::size_t switches = 2 * c.count + 1;
@@ -75,7 +81,7 @@ TEST_P(PlayerColours, ColourRamFollowsThePictureWithoutTearing) {
                 << "switch " << k << " byte " << cw.offset << " written at line " << cw.rasterLine;
         }
         if (k >= 2) {
-            EXPECT_EQ(w[k].frame - w[k - 1].frame, static_cast<std::uint64_t>(50 / c.fps)) << k;
+            EXPECT_EQ(w[k].frame - w[k - 1].frame, static_cast<std::uint64_t>(durations[k - 1])) << k;
         }
     }
     if (c.count > 1) {
@@ -84,8 +90,31 @@ TEST_P(PlayerColours, ColourRamFollowsThePictureWithoutTearing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlayerColours,
-                         ::testing::Values(ColourCase{6, 25, true}, ColourCase{5, 25, false}, ColourCase{4, 50, false},
-                                           ColourCase{1, 25, true}, ColourCase{2, 10, true}));
+                         ::testing::Values(ColourCase{6, 25, true, VideoStandards::Pal},
+                                           ColourCase{5, 25, false, VideoStandards::Pal},
+                                           ColourCase{4, 50, false, VideoStandards::Pal},
+                                           ColourCase{1, 25, true, VideoStandards::Pal},
+                                           ColourCase{2, 10, true, VideoStandards::Pal},
+                                           ColourCase{5, 25, false, VideoStandards::Ntsc},
+                                           ColourCase{4, 50, false, VideoStandards::Ntsc},
+                                           ColourCase{4, 30, false, VideoStandards::Both},
+                                           ColourCase{1, 25, true, VideoStandards::Ntsc}));
+
+// NTSC leaves the interrupt fewer lines before the picture: colours that PAL
+// writes in time may not be, and then both standards (the default) refuse them.
+TEST(PlayerColours, NtscsShorterBorderIsCheckedUnlessOnlyPalIsAskedFor) {
+    const auto screens = movingScreens(6);
+    const auto colours = movingColours(6, true);
+    std::array<std::uint8_t, 2048> charset{};
+    for (auto [standards, torn] : {std::pair{VideoStandards::Pal, false}, std::pair{VideoStandards::Ntsc, true},
+                                   std::pair{VideoStandards::Both, true}}) {
+        PlayerOptions options;
+        options.standards = standards;
+        const AnimationProgram p =
+            BuildAnimationProgram(charset, screens, 25, CharacterMode::Multicolour, colours, {}, options);
+        EXPECT_EQ(!p.tornColourFrames.empty(), torn) << static_cast<int>(standards);
+    }
+}
 
 TEST(PlayerColours, WithoutColoursColourRamKeepsTheViewersFill) {
     const auto screens = movingScreens(4);

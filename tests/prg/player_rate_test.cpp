@@ -38,8 +38,9 @@ int mostChangedBytes(const std::vector<ScreenBytes>& screens) {
 }
 
 // Plays `switches` pictures after the first; returns the machine.
-std::unique_ptr<sim::C64Machine> play(const c64::AnimationProgram& p, std::size_t switches) {
-    auto m = std::make_unique<sim::C64Machine>();
+std::unique_ptr<sim::C64Machine> play(const c64::AnimationProgram& p, std::size_t switches,
+                                      const sim::VideoTiming& timing = sim::kPal) {
+    auto m = std::make_unique<sim::C64Machine>(timing);
     m->load(p.file);
     EXPECT_FALSE(m->sys(2061, 0));
     while (m->d018Writes.size() < switches + 1) {
@@ -50,6 +51,7 @@ std::unique_ptr<sim::C64Machine> play(const c64::AnimationProgram& p, std::size_
 
 struct RateCase {
     int fps, rows;
+    bool ntsc = false;  // the machine's timing (the player is checked for both)
 };
 
 class PlayerRate : public ::testing::TestWithParam<RateCase> {};
@@ -68,10 +70,11 @@ TEST_P(PlayerRate, EveryPictureOfAPanStaysExactlyItsTime) {
     EXPECT_TRUE(p.lateFrames.empty());
 
     const std::size_t switches = 2 * screens.size() + 1;  // two loops and the wrap
-    const auto m = play(p, switches);
+    const sim::VideoTiming timing = c.ntsc ? sim::kNtsc : sim::kPal;
+    const auto m = play(p, switches, timing);
     ASSERT_GE(m->d018Writes.size(), switches + 1);
     const auto& w = m->d018Writes;
-    const std::vector<int> durations = prgtest::DurationsAtRate(c.fps, static_cast<int>(switches) + 1);
+    const std::vector<int> durations = prgtest::DurationsAtRate(c.fps, static_cast<int>(switches) + 1, timing);
     for (std::size_t k = 1; k <= switches; ++k) {
         EXPECT_EQ(w[k].shown, screens[k % screens.size()]) << k;
         EXPECT_TRUE(w[k].rasterLine >= 251 || w[k].rasterLine <= 50) << k << " at line " << w[k].rasterLine;
@@ -79,13 +82,16 @@ TEST_P(PlayerRate, EveryPictureOfAPanStaysExactlyItsTime) {
             EXPECT_EQ(w[k].frame - w[k - 1].frame, static_cast<std::uint64_t>(durations[k - 1])) << "picture " << k;
         }
     }
-    const double rate = 50.0 * static_cast<double>(switches - 1) / static_cast<double>(w[switches].frame - w[1].frame);
+    const double frameRate = double(timing.clockHz) / timing.cyclesPerFrame();
+    const double rate =
+        frameRate * static_cast<double>(switches - 1) / static_cast<double>(w[switches].frame - w[1].frame);
     EXPECT_NEAR(rate, c.fps, c.fps * 0.02);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, PlayerRate,
                          ::testing::Values(RateCase{25, 25}, RateCase{50, 20}, RateCase{30, 25}, RateCase{10, 25},
-                                           RateCase{50, 12}));
+                                           RateCase{50, 12}, RateCase{25, 25, true}, RateCase{50, 12, true},
+                                           RateCase{30, 25, true}, RateCase{10, 25, true}, RateCase{7, 25, true}));
 
 TEST(PlayerRate, APanAsLongAsFitsKeepsItsRateWithRecordsUnpackedAtStart) {
     const std::vector<ScreenBytes> pan = panScreens(130, 2, 25);
@@ -106,10 +112,13 @@ TEST(PlayerRate, APanAsLongAsFitsKeepsItsRateWithRecordsUnpackedAtStart) {
     const std::size_t switches = 2 * screens.size() + 1;
     const auto m = play(p, switches);
     ASSERT_GE(m->d018Writes.size(), switches + 1);
+    const std::vector<int> durations = prgtest::DurationsAtRate(25, static_cast<int>(switches) + 1);
     for (std::size_t k = 1; k <= switches; ++k) {
         ASSERT_EQ(m->d018Writes[k].shown, screens[k % screens.size()]) << k;
         if (k >= 2) {
-            ASSERT_EQ(m->d018Writes[k].frame - m->d018Writes[k - 1].frame, 2u) << "picture " << k;
+            ASSERT_EQ(m->d018Writes[k].frame - m->d018Writes[k - 1].frame,
+                      static_cast<std::uint64_t>(durations[k - 1]))
+                << "picture " << k;
         }
     }
 }

@@ -163,13 +163,13 @@ TEST(PrgLayout, AnimationThatDoesNotFitSaysHowManyDo) {
 }
 
 TEST(PrgLayout, PlayerCodeSizeIsFixedAsTheMemoryMapStates) {
-    // The README's memory map names $0C78 as the table's address ($0C89 with colours).
+    // The README's memory map names $0CC8 as the table's address ($0CD9 with colours).
     for (int count : {1, 2, 200})
         for (int fps : {1, 50})
             for (CharacterMode mode : {CharacterMode::Multicolour, CharacterMode::Hires}) {
                 const std::vector<ScreenBytes> screens(count, sampleScreen(count));
-                EXPECT_EQ(BuildAnimationProgram(sampleCharset(), screens, fps, mode).tableAddress, 0x0C78);
-                EXPECT_EQ(BuildAnimationProgram(sampleCharset(), screens, fps, mode, screens).tableAddress, 0x0C89);
+                EXPECT_EQ(BuildAnimationProgram(sampleCharset(), screens, fps, mode).tableAddress, 0x0CC8);
+                EXPECT_EQ(BuildAnimationProgram(sampleCharset(), screens, fps, mode, screens).tableAddress, 0x0CD9);
             }
 }
 

@@ -50,6 +50,26 @@ void FillNoiseFrames(Workspace& ws, int firstFrame, int frames, std::uint32_t se
     }
 }
 
+Clip RandomClip(int count, int changes, bool withColours, bool returning, std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    Clip c;
+    auto& [screens, colours] = c;
+    Screen s{};
+    for (auto& b : s) b = static_cast<std::uint8_t>(rng());
+    for (int f = 0; f < count; ++f) {
+        if (returning && f >= (count + 1) / 2) {
+            screens.push_back(screens[static_cast<std::size_t>(count - 1 - f)]);
+        } else {
+            for (int k = 0; k < changes; ++k) s[rng() % 1000] = static_cast<std::uint8_t>(rng());
+            screens.push_back(s);
+        }
+        Screen col;
+        for (int n = 0; n < 1000; ++n) col[n] = static_cast<std::uint8_t>(8 + (n / 40 == f ? 7 : 1));
+        if (withColours) colours.push_back(col);
+    }
+    return c;
+}
+
 std::optional<std::size_t> ApplyRecord(std::span<const std::uint8_t> record, Screen& screen,
                                        const std::function<std::uint8_t(std::uint16_t)>& memory) {
     std::size_t at = 0, runStart = 0;
@@ -73,18 +93,42 @@ std::optional<std::size_t> ApplyRecord(std::span<const std::uint8_t> record, Scr
     }
 }
 
-std::vector<int> DurationsAtRate(int fps, int count) {
-    std::vector<int> d;
-    int acc = 0;
-    while (static_cast<int>(d.size()) < count) {
-        int t = 0;
-        do {
-            ++t;
-            acc += fps;
-        } while (acc < 50);
-        acc -= 50;
-        d.push_back(t);
+namespace {
+bool onDisplayedLine(const sim::D018Write& w) { return w.rasterLine >= 51 && w.rasterLine < 251; }
+}  // namespace
+
+std::uint64_t DisplayedFrame(const sim::D018Write& w) { return w.frame + (w.rasterLine >= 51 ? 1 : 0); }
+
+std::vector<ShownFrame> ShownFrames(const sim::C64Machine& m, std::size_t first) {
+    const auto& w = m.d018Writes;
+    std::vector<ShownFrame> out;
+    for (std::size_t k = first; k + 1 < w.size(); ++k) {
+        // Colour RAM as the frame was drawn: what it holds at the next write
+        // (the player writes a picture's colours right after its switch).
+        for (std::uint64_t f = DisplayedFrame(w[k]); f < DisplayedFrame(w[k + 1]); ++f)
+            out.push_back({w[k].value, w[k].shown, w[k + 1].colours, f});
     }
+    return out;
+}
+
+std::vector<std::size_t> WritesOnDisplayedLines(const sim::C64Machine& m, std::size_t first) {
+    std::vector<std::size_t> out;
+    for (std::size_t k = first + 1; k < m.d018Writes.size(); ++k)
+        if (onDisplayedLine(m.d018Writes[k])) out.push_back(k);
+    return out;
+}
+
+std::vector<int> DurationsAtRate(int fps, int count, const sim::VideoTiming& timing) {
+    // The frame rate in 1/256 Hz, rounded as the player holds it.
+    const std::int64_t rate =
+        (std::int64_t{timing.clockHz} * 256 + timing.cyclesPerFrame() / 2) / timing.cyclesPerFrame();
+    // Picture k is due at the first frame n with n + 1/2 >= k x rate / fps.
+    const auto dueAt = [&](std::int64_t k) {
+        const std::int64_t over = k * rate - std::int64_t{fps} * 128, step = std::int64_t{fps} * 256;
+        return k == 0 ? 0 : (over + step - 1) / step;
+    };
+    std::vector<int> d;
+    for (int k = 0; k < count; ++k) d.push_back(static_cast<int>(dueAt(k + 1) - dueAt(k)));
     return d;
 }
 

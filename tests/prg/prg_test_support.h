@@ -24,6 +24,15 @@ void FillFrames(Workspace& ws, int firstFrame, int frames, std::uint32_t seed);
 // Frames of pure noise: every cell changes from frame to frame.
 void FillNoiseFrames(Workspace& ws, int firstFrame, int frames, std::uint32_t seed);
 
+// Pictures for a player: each changes `changes` random places from the one
+// before; with `returning` the second half goes back through the first (so
+// the wrap to picture 0 changes no more); with `colours` each has colour RAM
+// of its own (a bright row that moves down).
+struct Clip {
+    std::vector<Screen> screens, colours;
+};
+Clip RandomClip(int count, int changes, bool colours, bool returning, std::uint32_t seed);
+
 // Applies one record to a screen: runs of (advance from the previous run's
 // start, code, then code - 1 literals, or for codes from 128 a copy of
 // code - 127 bytes from the address that follows, read through `memory`),
@@ -32,10 +41,27 @@ void FillNoiseFrames(Workspace& ws, int firstFrame, int frames, std::uint32_t se
 std::optional<std::size_t> ApplyRecord(std::span<const std::uint8_t> record, Screen& screen,
                                        const std::function<std::uint8_t(std::uint16_t)>& memory = {});
 
-// PAL frames each of `count` pictures stays on screen at a rate, by the
-// player's accumulator: every frame adds the rate, and each 50 gathered show
-// the next picture (30 fps: 2, 2, 1, 2, 2, 1, ...).
-std::vector<int> DurationsAtRate(int fps, int count);
+// Frames each of `count` pictures stays on screen at a rate: picture k is
+// shown at the frame nearest to k x frame rate / fps, the frame rate that of
+// the timing (PAL 50.12 Hz: at 25 fps 2, 2, ... and every 200th picture 3).
+std::vector<int> DurationsAtRate(int fps, int count, const sim::VideoTiming& timing = sim::kPal);
+
+// What one displayed frame (raster lines 51-250) showed: the $D018 value in
+// force, the screen it selects and colour RAM as that frame was drawn.
+struct ShownFrame {
+    std::uint8_t d018;
+    Screen screen, colours;
+    std::uint64_t frame;  // the machine's frame count
+};
+// The displayed frames from the one $D018 write `first` takes effect in
+// (the start-up's write, wherever it falls, from the next frame) to the last
+// a later write starts: a write at raster lines 251 and up counts for the
+// next frame, below 51 for its own.
+std::vector<ShownFrame> ShownFrames(const sim::C64Machine& m, std::size_t first);
+// The displayed frame a $D018 write is first seen in.
+std::uint64_t DisplayedFrame(const sim::D018Write& w);
+// The writes after `first` on displayed lines (51-250), which tear the picture.
+std::vector<std::size_t> WritesOnDisplayedLines(const sim::C64Machine& m, std::size_t first);
 
 // The SYS address of a "10 SYS<digits>" line at $0801 of a loaded machine;
 // nullopt when the bytes do not form exactly that program.

@@ -1,16 +1,19 @@
 #include "app/commands/save_prg.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
 #include "app/c64_screen.h"
 #include "c64/export/d64_image.h"
+#include "c64/export/player_source.h"
 #include "look/look_conversion.h"
 #include "look/shared_greys.h"
 #include "c64/prg/animation_program.h"
 #include "c64/prg/frame_codes.h"
 #include "c64/prg/hires_charset.h"
 #include "c64/prg/interlaced_viewer.h"
+#include "c64/prg/program_layout.h"
 #include "c64/prg/viewer_program.h"
 #include "encoding/encode_frame.h"
 #include "workspace/atomic_file.h"
@@ -92,16 +95,37 @@ ViewerPicture viewerPicture(Workspace& ws, c64::CharacterMode mode) {
     return v;
 }
 
-// The viewer's file; rewrites DestImage and ScreenCodes as "Save C64 VQ Frame" does.
-std::vector<std::uint8_t> viewerFile(Workspace& ws, c64::CharacterMode mode) {
+// The viewer's file, or a refusal of the layout; rewrites DestImage and
+// ScreenCodes as "Save C64 VQ Frame" does.
+Status viewerFile(Application& app, c64::CharacterMode mode, std::vector<std::uint8_t>& file) {
+    Workspace& ws = app.ws;
+    const c64::ProgramLayout& layout = app.programOptions.layout;
     const ViewerPicture v = viewerPicture(ws, mode);
-    if (v.alternate)
-        return c64::BuildInterlacedViewerProgram({v.charset, v.screen}, {v.alternate->charset, v.alternate->codes},
-                                                 v.colours.value_or(C64ScreenOf(ws).colourRam));
-    if (!v.colours) return c64::BuildViewerProgram(v.charset, v.screen, mode, sharedColours(C64ScreenOf(ws).greys));
-    if (const C64Screen& shown = C64ScreenOf(ws); shown.inColour())
-        return c64::BuildViewerProgram(v.charset, v.screen, mode, *v.colours, registersOf(shown));
-    return c64::BuildViewerProgram(v.charset, v.screen, mode, *v.colours);
+    try {
+        if (v.alternate)
+            file = c64::BuildInterlacedViewerProgram({v.charset, v.screen},
+                                                     {v.alternate->charset, v.alternate->codes},
+                                                     v.colours.value_or(C64ScreenOf(ws).colourRam), layout);
+        else if (!v.colours)
+            file = c64::BuildViewerProgram(v.charset, v.screen, mode, sharedColours(C64ScreenOf(ws).greys), layout);
+        else if (const C64Screen& shown = C64ScreenOf(ws); shown.inColour())
+            file = c64::BuildViewerProgram(v.charset, v.screen, mode, *v.colours, registersOf(shown), layout);
+        else
+            file = c64::BuildViewerProgram(v.charset, v.screen, mode, *v.colours, layout);
+    } catch (const c64::LayoutError& e) {
+        return Status::refusal(e.what());
+    }
+    return Status::success();
+}
+
+// The machines the player's checks answer for.
+std::string machines(const Application& app) {
+    switch (app.programOptions.standards) {
+        case c64::VideoStandards::Pal: return "a PAL C64";
+        case c64::VideoStandards::Ntsc: return "an NTSC C64";
+        case c64::VideoStandards::Both: break;
+    }
+    return "a PAL or an NTSC C64";
 }
 
 Status writeText(Application& app, const std::filesystem::path& file, const std::string& text) {
@@ -124,7 +148,7 @@ std::vector<c64::ScreenBytes> trainingFrameCodes(const Workspace& ws) {
 // The player of the training frames in the current look, or a refusal of the
 // rate or the settings. Encoded aside: DestImage, ScreenCodes and the views
 // keep what they show.
-Status buildPlayer(Application& app, int framesPerSecond, c64::AnimationProgram& program) {
+Status buildPlayer(Application& app, int framesPerSecond, c64::AnimationProgram& program, bool entryPoints) {
     if (Status refused = checkRate(framesPerSecond); !refused) return refused;
     c64::CharacterMode mode{};
     if (Status refused = characterMode(app, mode); !refused) return refused;
@@ -136,15 +160,28 @@ Status buildPlayer(Application& app, int framesPerSecond, c64::AnimationProgram&
     const auto charset = shown.ownCharset ? shown.charset : programCharset(screen, mode);
     // shown.colours: one colour-RAM screen per picture when cells choose their
     // colours, empty for the viewer's fixed colour RAM.
-    program = c64::BuildAnimationProgram(charset, shown.screens, framesPerSecond, mode, shown.colours,
-                                         clipColours(shown));
+    if (!shown.alternateScreens.empty() && framesPerSecond > c64::kMaxInterlacedFramesPerSecond)
+        return Status::refusal("The interlaced look shows each picture in two frames: at most " +
+                               std::to_string(c64::kMaxInterlacedFramesPerSecond) + " pictures per second, not " +
+                               std::to_string(framesPerSecond) + ".");
+    c64::PlayerOptions options;
+    options.alternate = {shown.alternateCharset, shown.alternateScreens};
+    options.standards = app.programOptions.standards;
+    options.playback = app.programOptions.playback;
+    options.layout = app.programOptions.layout;
+    options.entryPoints = entryPoints;
+    try {
+        program = c64::BuildAnimationProgram(charset, shown.screens, framesPerSecond, mode, shown.colours,
+                                             clipColours(shown), options);
+    } catch (const c64::LayoutError& e) {
+        return Status::refusal(e.what());
+    }
     return Status::success();
 }
 
-// The player's file, or why there is none.
-Status animationFile(Application& app, int framesPerSecond, std::vector<std::uint8_t>& file) {
-    c64::AnimationProgram program;
-    if (Status refused = buildPlayer(app, framesPerSecond, program); !refused) return refused;
+// The player, or why there is none.
+Status checkedPlayer(Application& app, int framesPerSecond, bool entryPoints, c64::AnimationProgram& program) {
+    if (Status refused = buildPlayer(app, framesPerSecond, program, entryPoints); !refused) return refused;
     Workspace& ws = app.ws;
     if (program.file.empty())
         return Status::refusal("The " + std::to_string(ws.settings.trainingFrameCount()) +
@@ -156,11 +193,21 @@ Status animationFile(Application& app, int framesPerSecond, std::vector<std::uin
     if (!program.lateFrames.empty())
         return Status::refusal("At " + std::to_string(framesPerSecond) + " pictures per second, " +
                                frameList(program.lateFrames, ws.settings.SourceFrame) +
-                               " change too much to be built in time. Every frame keeps its time at " +
-                               std::to_string(program.highestRate) + " pictures per second or fewer.");
+                               " change too much to be built in time on " + machines(app) +
+                               ". Every frame keeps its time at " + std::to_string(program.highestRate) +
+                               " pictures per second or fewer.");
     if (!program.tornColourFrames.empty())
         return Status::refusal("In " + frameList(program.tornColourFrames, ws.settings.SourceFrame) +
-                               " the colours change in too many places to be written before the picture is drawn.");
+                               " the colours change in too many places to be written before the picture is drawn on " +
+                               machines(app) + ".");
+    return Status::success();
+}
+
+// The player's file, or why there is none.
+Status animationFile(Application& app, int framesPerSecond, std::vector<std::uint8_t>& file) {
+    c64::AnimationProgram program;
+    if (Status refused = checkedPlayer(app, framesPerSecond, app.programOptions.entryPoints, program); !refused)
+        return refused;
     file = std::move(program.file);
     return Status::success();
 }
@@ -174,9 +221,39 @@ Status C64ProgramBlockModeCheck(const Application& app) {
                            ", then save.");
 }
 
+// Whether the programs can be laid out as asked: the viewer and a player of
+// as many pictures, built on blank pictures (what the layout allows does not
+// depend on them).
+Status layoutCheck(const Application& app) {
+    const c64::ProgramLayout& layout = app.programOptions.layout;
+    if (layout == c64::ProgramLayout{}) return Status::success();
+    const bool interlaced = look::Interlaces(app.ws.settings);
+    const std::array<std::uint8_t, 2048> charset{};
+    const c64::ScreenBytes blank{};
+    try {
+        if (interlaced)
+            c64::BuildInterlacedViewerProgram({charset, blank}, {charset, blank}, blank, layout);
+        else if (look::ChoosesCellColours(app.ws.settings))
+            c64::BuildViewerProgram(charset, blank, c64::CharacterMode::Multicolour, blank, layout);
+        else
+            c64::BuildViewerProgram(charset, blank, c64::CharacterMode::Multicolour, c64::SharedColours{}, layout);
+        const std::vector<c64::ScreenBytes> pictures(std::size_t(std::clamp(app.ws.settings.trainingFrameCount(), 1, 256)));
+        c64::PlayerOptions options;
+        options.layout = layout;
+        if (interlaced) options.alternate.screens = pictures;
+        c64::BuildAnimationProgram(charset, pictures, 25, c64::CharacterMode::Multicolour,
+                                   look::ChoosesCellColours(app.ws.settings) ? pictures : std::vector<c64::ScreenBytes>{},
+                                   {}, options);
+    } catch (const c64::LayoutError& e) {
+        return Status::refusal(e.what());
+    }
+    return Status::success();
+}
+
 Status C64ProgramSettingsCheck(const Application& app) {
     c64::CharacterMode mode{};
-    return characterMode(app, mode);
+    if (Status refused = characterMode(app, mode); !refused) return refused;
+    return layoutCheck(app);
 }
 
 Status AnimationRefusal(Application& app, int framesPerSecond) {
@@ -186,7 +263,8 @@ Status AnimationRefusal(Application& app, int framesPerSecond) {
 
 std::optional<int> AnimationFramesThatFit(Application& app, int framesPerSecond) {
     c64::AnimationProgram program;
-    if (Status refused = buildPlayer(app, framesPerSecond, program); !refused || !program.file.empty())
+    if (Status refused = buildPlayer(app, framesPerSecond, program, app.programOptions.entryPoints);
+        !refused || !program.file.empty())
         return std::nullopt;
     return program.framesThatFit;
 }
@@ -195,7 +273,9 @@ Status SaveC64Program(Application& app, const std::filesystem::path& file) {
     if (file.empty()) return Status::success();
     c64::CharacterMode mode{};
     if (Status refused = characterMode(app, mode); !refused) return refused;
-    return WriteFileAtomically(file, viewerFile(app.ws, mode), app.files);
+    std::vector<std::uint8_t> bytes;
+    if (Status refused = viewerFile(app, mode, bytes); !refused) return refused;
+    return WriteFileAtomically(file, bytes, app.files);
 }
 
 Status SaveC64Animation(Application& app, const std::filesystem::path& file, int framesPerSecond) {
@@ -226,6 +306,16 @@ Status SaveC64AssemblerSource(Application& app, const std::filesystem::path& fil
     return writeText(app, file, c64::BuildAsmSource(data, syntax));
 }
 
+Status SaveC64PlayerSource(Application& app, const std::filesystem::path& file, int framesPerSecond,
+                           c64::AsmSyntax syntax) {
+    if (file.empty()) return Status::success();
+    if (syntax == c64::AsmSyntax::KickAssembler)
+        return Status::refusal("The player's source is written for ACME and ca65, not KickAssembler.");
+    c64::AnimationProgram program;
+    if (Status refused = checkedPlayer(app, framesPerSecond, true, program); !refused) return refused;
+    return writeText(app, file, c64::BuildPlayerSource(program, syntax));
+}
+
 Status SaveC64DiskImage(Application& app, const std::filesystem::path& file, int framesPerSecond) {
     if (file.empty()) return Status::success();
     if (Status refused = checkRate(framesPerSecond); !refused) return refused;
@@ -238,7 +328,9 @@ Status SaveC64DiskImage(Application& app, const std::filesystem::path& file, int
         if (Status refused = animationFile(app, framesPerSecond, player); !refused) return refused;
         files.push_back({std::string(kDiskPlayerName), std::move(player)});
     }
-    files.insert(files.begin(), c64::DiskFile{std::string(kDiskViewerName), viewerFile(ws, mode)});
+    std::vector<std::uint8_t> viewer;
+    if (Status refused = viewerFile(app, mode, viewer); !refused) return refused;
+    files.insert(files.begin(), c64::DiskFile{std::string(kDiskViewerName), std::move(viewer)});
     try {
         return WriteFileAtomically(file, c64::BuildD64Image(std::string(kDiskName), std::string(kDiskId), files),
                                    app.files);

@@ -45,4 +45,10 @@ Status SaveC64DiskImage(Application& app, const std::filesystem::path& file, int
 // Rewrites DestImage and ScreenCodes as "Save C64 VQ Frame" does.
 Status SaveC64AssemblerSource(Application& app, const std::filesystem::path& file, c64::AsmSyntax syntax);
 
+// The player as ACME or ca65 source (c64/export/player_source.h), with the
+// entry points vz_init and vz_next_frame: the bytes "Save C64 Animation"
+// writes with them. Refused as the animation would be, and for KickAssembler.
+Status SaveC64PlayerSource(Application& app, const std::filesystem::path& file, int framesPerSecond,
+                           c64::AsmSyntax syntax);
+
 }  // namespace vz

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 
 #include "c64/prg/assembler.h"
 #include "c64/prg/memory_map.h"
 #include "c64/prg/prg_image.h"
+#include "c64/prg/program_layout.h"
 #include "c64/prg/screen_delta.h"
 #include "c64/prg/stream_pack.h"
 
@@ -31,18 +33,75 @@ constexpr int kRunCycles = 84;        // header, entry point, both pointers move
 constexpr int kCopyRunCycles = 140;   // the same with the copy address and back
 constexpr int kLiteralCycles = 14;    // one copy unit
 constexpr int kRecordEndCycles = 18;  // the end code and the return
-// What a PAL frame leaves the main loop: 63 x 312 cycles, less 25 bad lines
-// of 40 stolen cycles, less the interrupt; and each picture's bookkeeping.
-constexpr int kCyclesPerFrameLeft = 63 * 312 - 25 * 40 - 180;
+// What a frame leaves the main loop: its cycles (PAL 63 x 312, NTSC 65 x
+// 263) less 25 bad lines of 40 stolen cycles, less the interrupt; and each
+// picture's bookkeeping.
+constexpr int cyclesPerFrameLeft(const VideoStandard& v) { return v.cyclesPerLine * v.linesPerFrame - 25 * 40 - 180; }
 constexpr int kPictureOverhead = 400;
+constexpr int kSecondSetOverhead = 200;
+// With entry points, what a frame keeps for the developer's own interrupt
+// and vz_next_frame's bookkeeping besides the picture it builds.
+constexpr int kHostInterruptCycles = 1500;  // its records' pointers and its $D018 value
 // From the start of line 251 to the first colour byte the interrupt writes.
 constexpr int kColourStartCycles = 220;
 
-// Where the records lie that restore the screens at a second start: picture
-// 0 whole, and a record that turns it into picture 1. The second start writes
-// picture 0 into both screens and picture 1 into screen 1: building picture 1
-// in screen 1 then gives picture 1, as it does from the last picture.
-using RestoreRecords = std::array<std::uint16_t, 2>;
+// Where the records lie that restore the screens at a second start, for
+// each set: picture 0 whole, and a record that turns it into picture 1. The
+// second start writes picture 0 into both buffers and picture 1 into buffer
+// 1: building picture 1 there then gives picture 1, as it does from the last.
+using RestoreRecords = std::array<std::array<std::uint16_t, 2>, 2>;
+
+// Where the character sets and the two screen buffers lie, and the records
+// around them.
+struct Layout {
+    int sets = 1;
+    std::array<std::uint16_t, 2> charset{kCharsetAddress, 0};
+    std::array<std::array<std::uint16_t, 2>, 2> screen{{{kScreenAddress, 0}, {kSecondScreenAddress, 0}}};  // [buffer][set]
+    std::uint32_t lowDataEnd = kLowDataEnd, highDataStart = kHighDataStart;
+    ProgramLayout asked;  // bank, load address
+    bool entryPoints = false;  // each picture built within the frame vz_next_frame shows the one before in
+    std::uint16_t codeStart = CodeStartAddress();
+
+    std::uint8_t d018(int buffer, int set) const { return D018Of(screen[buffer][set], charset[set]); }
+    std::vector<Part> parts() const {
+        static constexpr const char* kScreenNames[2][2] = {{"screen 0", "screen 0 of the second set"},
+                                                           {"screen 1", "screen 1 of the second set"}};
+        std::vector<Part> out;
+        for (int set = 0; set < sets; ++set)
+            out.push_back({set == 0 ? "the character set" : "the second character set", charset[set], kCharsetSize,
+                           0x800, true});
+        for (int buffer = 0; buffer < 2; ++buffer)
+            for (int set = 0; set < sets; ++set)
+                out.push_back({kScreenNames[buffer][set], screen[buffer][set], kScreenSize, 0x400, true});
+        return out;
+    }
+};
+
+// One set: the set, then screens 0 and 1 ($2000-$2FE7 by default). Two
+// sets: both sets, then the four screens ($2000-$3FE7); the records lie
+// below and above them.
+Layout layoutOf(const ProgramLayout& asked, bool interlaced) {
+    Layout l;
+    l.asked = asked;
+    l.codeStart = CodeStartOf(asked);
+    l.sets = interlaced ? 2 : 1;
+    const std::uint16_t charset = CharsetOf(asked, kCharsetAddress),
+                        screen = ScreenOf(asked, interlaced ? 0x3000 : kScreenAddress);
+    const auto at = [](std::uint16_t from, int by) { return static_cast<std::uint16_t>(from + by); };
+    l.charset = {charset, interlaced ? at(charset, 0x800) : std::uint16_t{0}};
+    if (interlaced)
+        l.screen = {{{screen, at(screen, 0x800)}, {at(screen, 0x400), at(screen, 0xC00)}}};
+    else
+        l.screen = {{{screen, 0}, {at(screen, 0x400), 0}}};
+    std::uint32_t low = 0x10000, high = 0;
+    for (const Part& p : l.parts()) {
+        low = std::min<std::uint32_t>(low, p.address);
+        high = std::max<std::uint32_t>(high, p.address + static_cast<std::uint32_t>(p.size));
+    }
+    l.lowDataEnd = low;
+    l.highDataStart = (high + 0x3FF) & ~0x3FFu;
+    return l;
+}
 
 // The player for `count` pictures. The tables are bound right after the code,
 // so the code does not depend on where the records go.
@@ -51,18 +110,28 @@ public:
     // packedAt: where the packed records start in the file, 0 for none.
     // restoreAt: the records that write picture 0 and the last whole into
     // screens 0 and 1 (0 while only the code's size matters).
-    PlayerAssembler(int count, int framesPerSecond, CharacterMode mode, const SharedColours& shared, bool colours,
-                    int recordStep, std::uint16_t packedAt, RestoreRecords restoreAt)
-        : count_(count), fps_(framesPerSecond), mode_(mode), shared_(shared), colours_(colours),
-          recordStep_(recordStep), packedAt_(packedAt), restoreAt_(restoreAt) {}
+    PlayerAssembler(const Layout& layout, int count, int framesPerSecond, bool once, bool entryPoints,
+                    CharacterMode mode, const SharedColours& shared, bool colours, int recordStep,
+                    std::uint16_t packedAt, RestoreRecords restoreAt)
+        : layout_(layout), count_(count), fps_(framesPerSecond), once_(once), entryPoints_(entryPoints), mode_(mode),
+          shared_(shared), colours_(colours), recordStep_(recordStep), packedAt_(packedAt), restoreAt_(restoreAt) {}
 
     // tableAddress: where the tables go, 0 for right after the code (then set).
     std::vector<std::uint8_t> assemble(std::uint16_t& tableAddress);
+    Listing listing() const { return a_.listing(); }
+    std::uint16_t initAddress() const { return entryPoints_ ? a_.address(init_) : 0; }
+    std::uint16_t nextFrameAddress() const { return entryPoints_ ? a_.address(nextFrame_) : 0; }
 
 private:
     void emitStart();
     void emitCopyCodeBuilder();
     void emitMainLoop();
+    void emitBuildNext(bool subroutine);
+    void emitCount(Label counted);
+    void emitStreams();
+    void emitDisplay();
+    void emitVariableStart();
+    void emitEntryPoints();
     void emitLeave();
     void emitInterrupt();
     void emitSwitch();
@@ -72,25 +141,39 @@ private:
     void emitStreamDestinationStep(Label next);
     void emitScreenRestore();
     void emitKeyTest(Label pressed);
-    void emitHiddenScreenPointer();
+    void emitHiddenScreenPointer(int set);
+    void emitShowPhase();
+    void emitStandardMeasure();
     void emitVariables(std::uint16_t& tableAddress);
+    bool interlaced() const { return layout_.sets == 2; }
 
+    Layout layout_;
     int count_, fps_;
+    bool once_;  // the last picture stays until a key
+    bool entryPoints_;  // vz_init and vz_next_frame for a program of the developer's own
     CharacterMode mode_;
     SharedColours shared_;
     bool colours_;
     int recordStep_;
     std::uint16_t packedAt_;
     RestoreRecords restoreAt_;
-    Assembler a_{CodeStartAddress()};
-    SavedState saved_ = newSavedState(a_);
+    Assembler a_{layout_.codeStart};
+    SavedState saved_ = newSavedState(a_, layout_.asked.vicBank);
     Label savedPort_ = a_.newLabel(), savedColumns_ = a_.newLabel(), accumulator_ = a_.newLabel(),
           owed_ = a_.newLabel(), ready_ = a_.newLabel(), nextD018_ = a_.newLabel(), back_ = a_.newLabel(),
           current_ = a_.newLabel(), previous_ = a_.newLabel(), recordLowSaved_ = a_.newLabel(),
           recordHighSaved_ = a_.newLabel(), started_ = a_.newLabel(), keyUp_ = a_.newLabel(),
           keyPressed_ = a_.newLabel();
-    Label recordLow_ = a_.newLabel(), recordHigh_ = a_.newLabel(), colourLow_ = a_.newLabel(),
-          colourHigh_ = a_.newLabel(), firstColours_ = a_.newLabel();
+    std::array<Label, 2> recordLow_{a_.newLabel(), a_.newLabel()}, recordHigh_{a_.newLabel(), a_.newLabel()};
+    Label colourLow_ = a_.newLabel(), colourHigh_ = a_.newLabel(), firstColours_ = a_.newLabel();
+    // Two sets: the phase (which set shows this frame), the shown buffer's
+    // $D018 values for each set, the hidden one's for the second set.
+    // The frames counted in 1/256: the sum so far (the whole part in
+    // `accumulator`) and the frame rate measured at start.
+    Label accumulatorLow_ = a_.newLabel(), rateLow_ = a_.newLabel(), rateHigh_ = a_.newLabel();
+    Label init_ = a_.newLabel(), nextFrame_ = a_.newLabel(), build_ = a_.newLabel();
+    Label phase_ = a_.newLabel(), showPhase_ = a_.newLabel(), nextSecondD018_ = a_.newLabel();
+    std::array<Label, 2> shownD018_{a_.newLabel(), a_.newLabel()};
     Label mainLoop_ = a_.newLabel(), unpack_ = a_.newLabel(), afterCopy_ = a_.newLabel(), copyJump_ = a_.newLabel();
     Label packed_ = a_.newLabel(), streamUnpack_ = a_.newLabel(), noStreams_ = a_.newLabel();
     Label interrupt_ = a_.newLabel(), nmi_ = a_.newLabel(), switch_ = a_.newLabel(), inBorder_ = a_.newLabel(),
@@ -98,6 +181,13 @@ private:
 };
 
 std::vector<std::uint8_t> PlayerAssembler::assemble(std::uint16_t& tableAddress) {
+    // Names for the source (c64/export/player_source.h); the bytes do not see them.
+    const std::pair<Label, const char*> named[] = {
+        {mainLoop_, "vz_main_loop"}, {leave_, "vz_leave"}, {interrupt_, "vz_interrupt"}, {switch_, "vz_switch"},
+        {unpack_, "vz_unpack_record"}, {streamUnpack_, "vz_unpack_stream"}, {current_, "vz_current"},
+        {back_, "vz_hidden_buffer"}, {owed_, "vz_owed"}, {ready_, "vz_ready"}, {accumulator_, "vz_frames_counted"},
+        {recordLow_[0], "vz_records_lo"}, {recordHigh_[0], "vz_records_hi"}};
+    for (const auto& [label, name] : named) a_.name(label, name);
     emitStart();
     emitMainLoop();
     emitLeave();
@@ -106,6 +196,7 @@ std::vector<std::uint8_t> PlayerAssembler::assemble(std::uint16_t& tableAddress)
     emitBorderTest();
     emitUnpack();
     emitStreamUnpack();
+    if (entryPoints_) emitEntryPoints();
     emitVariables(tableAddress);
     return a_.finish();
 }
@@ -129,8 +220,7 @@ void PlayerAssembler::emitStart() {
     emitScreenRestore();
     a_.bind(fresh);
     // With colours, colour RAM of picture 0 is in place before it shows.
-    emitDisplaySetup(a_, saved_, DisplayStyle::of(mode_, shared_),
-                     colours_ ? std::optional<Label>(firstColours_) : std::nullopt);
+    emitDisplay();
     const Label unpack = a_.newLabel();
     a_.emit(LDA, Absolute, started_);
     a_.emit(BEQ, Relative, unpack);
@@ -148,15 +238,7 @@ void PlayerAssembler::emitStart() {
     a_.emit(BNE, Relative, held);
     a_.emit(STA, Absolute, keyUp_);
     a_.bind(held);
-    a_.setPointer(kSource, packed_);
-    for (std::uint16_t area : {kTopDataStart, kIoDataStart, kHighDataStart}) {
-        a_.setPointer(kDestination, area);
-        if (area == kIoDataStart) a_.store(kProcessorPort, kAllRam);
-        a_.emit(JSR, Absolute, streamUnpack_);
-        if (area == kIoDataStart) a_.store(kProcessorPort, kAllRamWithIo);
-        a_.emit(LDA, Immediate, 1);  // past the stream's end
-        a_.addToPointer(kSource);
-    }
+    emitStreams();
     a_.store(started_, 1);
     a_.emit(LDA, Absolute, keyPressed_);
     a_.emit(BEQ, Relative, noKey);
@@ -170,8 +252,7 @@ void PlayerAssembler::emitStart() {
         a_.emitHigh(LDA, target);
         a_.emit(STA, Absolute, vector + 1);
     }
-    for (Label l : {accumulator_, owed_, ready_, current_}) a_.store(l, 0);
-    a_.store(back_, 1);  // picture 0 is shown from screen 0
+    emitVariableStart();
     // Start counting at the lower border, so that the first frame is a whole one.
     const Label sync = a_.newLabel();
     a_.store(kVicRaster, kVerticalBlankLine);
@@ -181,6 +262,7 @@ void PlayerAssembler::emitStart() {
     a_.emit(AND, Immediate, 0x01);
     a_.emit(BEQ, Relative, sync);
     a_.store(kVicIrqLatch, 0x0F);
+    if (interlaced()) a_.emit(JSR, Absolute, showPhase_);  // the first set from the first counted frame
     a_.store(kVicIrqEnable, 0x01);
     a_.emit(CLI);
     a_.emit(JMP, Absolute, mainLoop_);
@@ -188,16 +270,127 @@ void PlayerAssembler::emitStart() {
     a_.emit(RTI);
 }
 
+void PlayerAssembler::emitDisplay() {
+    DisplayStyle style = DisplayStyle::of(mode_, shared_);
+    style.d018 = layout_.d018(0, 0);
+    style.vicBank = layout_.asked.vicBank;
+    emitDisplaySetup(a_, saved_, style, colours_ ? std::optional<Label>(firstColours_) : std::nullopt);
+}
+
+// The packed records: those under the KERNAL, under the I/O area (written
+// with it banked out), then those from past the screens, whose stream ends
+// at $CFFF so that the output never overtakes it.
+void PlayerAssembler::emitStreams() {
+    a_.setPointer(kSource, packed_);
+    for (std::uint32_t area : {std::uint32_t{kTopDataStart}, std::uint32_t{kIoDataStart}, layout_.highDataStart}) {
+        a_.setPointer(kDestination, static_cast<std::uint16_t>(area));
+        if (area == kIoDataStart) a_.store(kProcessorPort, kAllRam);
+        a_.emit(JSR, Absolute, streamUnpack_);
+        if (area == kIoDataStart) a_.store(kProcessorPort, kAllRamWithIo);
+        a_.emit(LDA, Immediate, 1);  // past the stream's end
+        a_.addToPointer(kSource);
+    }
+}
+
+// The machine measured, and the counting and the pictures from picture 0.
+void PlayerAssembler::emitVariableStart() {
+    emitStandardMeasure();
+    for (Label l : {owed_, ready_, current_}) a_.store(l, 0);
+    // Half a picture's worth to start with: picture k is shown at the frame
+    // nearest to k x frame rate / fps.
+    a_.store(accumulator_, fps_ >> 1);
+    a_.store(accumulatorLow_, (fps_ & 1) << 7);
+    a_.store(back_, 1);  // picture 0 is shown from screen 0
+    if (interlaced()) {
+        a_.store(phase_, 0);
+        for (int set = 0; set < 2; ++set) a_.store(shownD018_[set], layout_.d018(0, set));
+    }
+}
+
+// For a program of the developer's own, which keeps its own interrupt:
+//   vz_init        once, interrupts off: BASIC and KERNAL ROM out ($01 = $35,
+//                  left so), the display set up, picture 0 shown, packed
+//                  records unpacked (called again, the screens restored).
+//   vz_next_frame  once per frame in the lower border (a raster interrupt at
+//                  line 251): counts the frame, shows a due picture, builds
+//                  the next. Changes A, X, Y and $FB-$FE.
+void PlayerAssembler::emitEntryPoints() {
+    const Label fresh = a_.newLabel(), again = a_.newLabel(), unpacked = a_.newLabel();
+    a_.bind(init_);
+    a_.name(init_, "vz_init");
+    a_.store(kProcessorPort, kAllRamWithIo);
+    emitCopyCodeBuilder();
+    a_.emit(LDA, Absolute, started_);
+    a_.emit(BNE, Relative, again);
+    a_.emit(JMP, Absolute, fresh);
+    a_.bind(again);
+    emitScreenRestore();
+    emitDisplay();
+    a_.emit(JMP, Absolute, unpacked);
+    a_.bind(fresh);
+    emitDisplay();
+    emitStreams();
+    a_.store(started_, 1);
+    a_.bind(unpacked);
+    emitVariableStart();
+    if (interlaced()) a_.emit(JSR, Absolute, showPhase_);
+    // Picture 1 built, for the first frame may already want it.
+    const Label none = a_.newLabel();
+    a_.emit(JSR, Absolute, build_);
+    a_.emit(BCS, Relative, none);
+    a_.store(ready_, 1);
+    a_.bind(none);
+    a_.emit(RTS);
+
+    const Label counted = a_.newLabel(), noSwitch = a_.newLabel(), build = a_.newLabel(), done = a_.newLabel();
+    a_.bind(nextFrame_);
+    a_.name(nextFrame_, "vz_next_frame");
+    a_.emit(LDA, ZeroPage, kProcessorPort);
+    a_.emit(PHA);
+    a_.store(kProcessorPort, kAllRamWithIo);
+    emitCount(counted);
+    a_.bind(counted);
+    a_.emit(LDA, Absolute, owed_);
+    a_.emit(BEQ, Relative, noSwitch);
+    a_.emit(LDA, Absolute, ready_);
+    a_.emit(BEQ, Relative, noSwitch);
+    a_.emit(JSR, Absolute, switch_);
+    a_.store(ready_, 0);
+    a_.emit(LDA, Absolute, back_);
+    a_.emit(EOR, Immediate, 1);
+    a_.emit(STA, Absolute, back_);
+    a_.emit(JMP, Absolute, build);
+    a_.bind(noSwitch);
+    if (interlaced()) a_.emit(JSR, Absolute, showPhase_);
+    a_.bind(build);
+    a_.emit(LDA, Absolute, ready_);
+    a_.emit(BNE, Relative, done);
+    a_.emit(JSR, Absolute, build_);
+    a_.emit(BCS, Relative, done);
+    a_.store(ready_, 1);
+    a_.bind(done);
+    a_.emit(PLA);
+    a_.emit(STA, ZeroPage, kProcessorPort);
+    a_.emit(RTS);
+
+    a_.bind(build_);
+    emitBuildNext(true);
+}
+
 // Screens 0 and 1 ready to show picture 0 and build picture 1, as at the
 // first start (records may lie under the I/O area).
 void PlayerAssembler::emitScreenRestore() {
-    const std::pair<std::uint16_t, std::uint16_t> steps[] = {
-        {restoreAt_[0], kScreenAddress}, {restoreAt_[0], kSecondScreenAddress}, {restoreAt_[1], kSecondScreenAddress}};
     a_.store(kProcessorPort, kAllRam);
-    for (const auto& [record, screen] : steps) {
-        a_.setPointer(kSource, record);
-        a_.setPointer(kDestination, static_cast<std::uint16_t>(screen - 2));
-        a_.emit(JSR, Absolute, unpack_);
+    for (int set = 0; set < layout_.sets; ++set) {
+        const auto& restore = restoreAt_[set];
+        const std::pair<std::uint16_t, std::uint16_t> steps[] = {{restore[0], layout_.screen[0][set]},
+                                                                 {restore[0], layout_.screen[1][set]},
+                                                                 {restore[1], layout_.screen[1][set]}};
+        for (const auto& [record, screen] : steps) {
+            a_.setPointer(kSource, record);
+            a_.setPointer(kDestination, static_cast<std::uint16_t>(screen - 2));
+            a_.emit(JSR, Absolute, unpack_);
+        }
     }
     a_.store(kProcessorPort, kAllRamWithIo);
 }
@@ -255,37 +448,19 @@ void PlayerAssembler::emitCopyCodeBuilder() {
 // interrupt (or show it at once when it is overdue and the beam is in a
 // border), wait until it is shown, watching the keyboard.
 void PlayerAssembler::emitMainLoop() {
-    const Label wrapped = a_.newLabel(), handOver = a_.newLabel(), wait = a_.newLabel(), shown = a_.newLabel(),
-                second = a_.newLabel(), chosen = a_.newLabel();
+    const Label handOver = a_.newLabel(), wait = a_.newLabel(), shown = a_.newLabel();
     a_.bind(mainLoop_);
-    a_.emit(LDX, Absolute, current_);
-    a_.emit(STX, Absolute, previous_);
-    a_.emit(INX);
-    a_.emit(CPX, Immediate, count_ & 0xFF);
-    a_.emit(BNE, Relative, wrapped);
-    a_.emit(LDX, Immediate, 0);
-    a_.bind(wrapped);
-    a_.emit(STX, Absolute, current_);
-    // The hidden screen holds picture t - 2: records t - 1 and t bring it up
-    // to date, or record t alone when records span two pictures.
-    for (Label record : recordStep_ == 1 ? std::vector{previous_, current_} : std::vector{current_}) {
-        a_.emit(LDX, Absolute, record);
-        a_.loadPointer(kSource, recordLow_, recordHigh_);
-        emitHiddenScreenPointer();
-        a_.store(kProcessorPort, kAllRam);  // records may lie under the I/O area
-        a_.emit(JSR, Absolute, unpack_);
-        a_.store(kProcessorPort, kAllRamWithIo);
+    if (entryPoints_) {
+        const Label built = a_.newLabel(), hold = a_.newLabel();
+        a_.emit(JSR, Absolute, build_);
+        a_.emit(BCC, Relative, built);
+        a_.bind(hold);  // played once: the last picture stays
+        emitKeyTest(leave_);
+        a_.emit(JMP, Absolute, hold);
+        a_.bind(built);
+    } else {
+        emitBuildNext(false);
     }
-
-    // The $D018 value that shows the hidden screen.
-    a_.emit(LDA, Absolute, back_);
-    a_.emit(BNE, Relative, second);
-    a_.emit(LDA, Immediate, d018For(kScreenAddress, kCharsetAddress));
-    a_.emit(BNE, Relative, chosen);
-    a_.bind(second);
-    a_.emit(LDA, Immediate, d018For(kSecondScreenAddress, kCharsetAddress));
-    a_.bind(chosen);
-    a_.emit(STA, Absolute, nextD018_);
 
     a_.emit(SEI);
     if (!colours_) {
@@ -312,14 +487,78 @@ void PlayerAssembler::emitMainLoop() {
     a_.emit(JMP, Absolute, mainLoop_);
 }
 
-// Destination: two bytes before screen 0 or 1, as `back` says.
-void PlayerAssembler::emitHiddenScreenPointer() {
+// Builds the next picture in the hidden buffer and sets the $D018 values that
+// show it. As a subroutine: carry set when played once and past the last.
+void PlayerAssembler::emitBuildNext(bool subroutine) {
+    const Label wrapped = a_.newLabel();
+    a_.emit(LDX, Absolute, current_);
+    a_.emit(STX, Absolute, previous_);
+    a_.emit(INX);
+    a_.emit(CPX, Immediate, count_ & 0xFF);
+    a_.emit(BNE, Relative, wrapped);
+    if (once_ && subroutine) {
+        a_.emit(SEC);
+        a_.emit(RTS);
+    } else if (once_) {
+        const Label hold = a_.newLabel(), pressed = a_.newLabel();
+        a_.bind(hold);
+        emitKeyTest(pressed);
+        a_.emit(JMP, Absolute, hold);
+        a_.bind(pressed);
+        a_.emit(JMP, Absolute, leave_);
+    }
+    a_.emit(LDX, Immediate, 0);
+    a_.bind(wrapped);
+    a_.emit(STX, Absolute, current_);
+    // The hidden screen holds picture t - 2: records t - 1 and t bring it up
+    // to date, or record t alone when records span two pictures.
+    for (int set = 0; set < layout_.sets; ++set)
+        for (Label record : recordStep_ == 1 ? std::vector{previous_, current_} : std::vector{current_}) {
+            a_.emit(LDX, Absolute, record);
+            a_.loadPointer(kSource, recordLow_[set], recordHigh_[set]);
+            emitHiddenScreenPointer(set);
+            a_.store(kProcessorPort, kAllRam);  // records may lie under the I/O area
+            a_.emit(JSR, Absolute, unpack_);
+            a_.store(kProcessorPort, kAllRamWithIo);
+        }
+
+    // The $D018 values that show the hidden buffer.
+    for (int set = 0; set < layout_.sets; ++set) {
+        const Label second = a_.newLabel(), chosen = a_.newLabel();
+        a_.emit(LDA, Absolute, back_);
+        a_.emit(BNE, Relative, second);
+        a_.emit(LDA, Immediate, layout_.d018(0, set));
+        a_.emit(BNE, Relative, chosen);
+        a_.bind(second);
+        a_.emit(LDA, Immediate, layout_.d018(1, set));
+        a_.bind(chosen);
+        a_.emit(STA, Absolute, set == 0 ? nextD018_ : nextSecondD018_);
+    }
+    if (subroutine) {
+        a_.emit(CLC);
+        a_.emit(RTS);
+    }
+}
+
+// Destination: two bytes before the set's screen in buffer 0 or 1, as
+// `back` says.
+void PlayerAssembler::emitHiddenScreenPointer(int set) {
+    const std::uint16_t first = layout_.screen[0][set], second = layout_.screen[1][set];
     a_.store(kDestination, 0xFE);
-    a_.emit(LDA, Absolute, back_);
-    a_.emit(ASL);
-    a_.emit(ASL);
-    a_.emit(CLC);
-    a_.emit(ADC, Immediate, (kScreenAddress >> 8) - 1);
+    if (second == first + 0x400) {
+        a_.emit(LDA, Absolute, back_);
+        a_.emit(ASL);
+        a_.emit(ASL);
+        a_.emit(CLC);
+        a_.emit(ADC, Immediate, (first >> 8) - 1);
+    } else {
+        const Label chosen = a_.newLabel();
+        a_.emit(LDA, Immediate, ((first >> 8) - 1) & 0xFF);
+        a_.emit(LDY, Absolute, back_);
+        a_.emit(BEQ, Relative, chosen);
+        a_.emit(LDA, Immediate, ((second >> 8) - 1) & 0xFF);
+        a_.bind(chosen);
+    }
     a_.emit(STA, ZeroPage, kDestination + 1);
 }
 
@@ -350,36 +589,90 @@ void PlayerAssembler::emitLeave() {
     a_.emit(RTS);
 }
 
-// Raster interrupt at line 251, once per PAL frame: add the rate; each 50
-// gathered make a picture due; a due picture that is built is shown.
+// The machine's frame rate: PAL's unless the last raster line (read while
+// the beam is past line 255) is below $120, as NTSC's 262 is.
+void PlayerAssembler::emitStandardMeasure() {
+    const Label high = a_.newLabel(), line = a_.newLabel(), lower = a_.newLabel(), pal = a_.newLabel(),
+                known = a_.newLabel();
+    a_.bind(high);
+    a_.emit(LDA, Absolute, kVicControl1);
+    a_.emit(BPL, Relative, high);
+    a_.store(rateLow_, 0);  // the highest line's low byte, for now
+    a_.bind(line);
+    a_.emit(LDA, Absolute, kVicRaster);
+    a_.emit(CMP, Absolute, rateLow_);
+    a_.emit(BCC, Relative, lower);
+    a_.emit(STA, Absolute, rateLow_);
+    a_.bind(lower);
+    a_.emit(LDA, Absolute, kVicControl1);
+    a_.emit(BMI, Relative, line);
+    a_.emit(LDA, Absolute, rateLow_);
+    a_.emit(CMP, Immediate, 0x20);
+    a_.emit(BCS, Relative, pal);
+    a_.store(rateLow_, kNtsc.frameRate256 & 0xFF);
+    a_.store(rateHigh_, kNtsc.frameRate256 >> 8);
+    a_.emit(JMP, Absolute, known);
+    a_.bind(pal);
+    a_.store(rateLow_, kPal.frameRate256 & 0xFF);
+    a_.store(rateHigh_, kPal.frameRate256 >> 8);
+    a_.bind(known);
+}
+
+// Counts a frame (the other set from this frame on, with two): the rate
+// added; when the sum reaches the frame rate a picture is due (`owed`).
+// Goes on at `counted`.
+void PlayerAssembler::emitCount(Label counted) {
+    if (interlaced()) {
+        // The other set from this frame on.
+        a_.emit(LDA, Absolute, phase_);
+        a_.emit(EOR, Immediate, 1);
+        a_.emit(STA, Absolute, phase_);
+    }
+    a_.emit(LDA, Absolute, accumulator_);
+    a_.emit(CLC);
+    a_.emit(ADC, Immediate, fps_);
+    a_.emit(STA, Absolute, accumulator_);
+    // Due when the sum reaches the frame rate: the compare of the low bytes
+    // borrows into the high bytes' difference, which is the new whole part.
+    a_.emit(LDA, Absolute, accumulatorLow_);
+    a_.emit(CMP, Absolute, rateLow_);
+    a_.emit(LDA, Absolute, accumulator_);
+    a_.emit(SBC, Absolute, rateHigh_);
+    a_.emit(BCC, Relative, counted);
+    a_.emit(STA, Absolute, accumulator_);
+    a_.emit(LDA, Absolute, accumulatorLow_);
+    a_.emit(SEC);
+    a_.emit(SBC, Absolute, rateLow_);
+    a_.emit(STA, Absolute, accumulatorLow_);
+    a_.store(owed_, 1);
+}
+
+// Raster interrupt at line 251, once per frame: add the rate; each frame
+// rate gathered makes a picture due; a due picture that is built is shown.
 void PlayerAssembler::emitInterrupt() {
-    const Label notDue = a_.newLabel(), counted = a_.newLabel(), done = a_.newLabel();
+    const Label counted = a_.newLabel(), done = a_.newLabel(), unswitched = a_.newLabel();
     a_.bind(interrupt_);
     a_.emit(PHA);
     a_.emit(LDA, ZeroPage, kProcessorPort);  // the main loop may have the I/O area out
     a_.emit(PHA);
     a_.store(kProcessorPort, kAllRamWithIo);
     a_.store(kVicIrqLatch, 0x01);
-    a_.emit(LDA, Absolute, accumulator_);
-    a_.emit(CLC);
-    a_.emit(ADC, Immediate, fps_);
-    a_.emit(CMP, Immediate, kPalFramesPerSecond);
-    a_.emit(BCC, Relative, notDue);
-    a_.emit(SBC, Immediate, kPalFramesPerSecond);
-    a_.emit(STA, Absolute, accumulator_);
-    a_.store(owed_, 1);
-    a_.emit(BNE, Relative, counted);
-    a_.bind(notDue);
-    a_.emit(STA, Absolute, accumulator_);
+    emitCount(counted);
     a_.bind(counted);
+    const Label notShown = interlaced() ? unswitched : done;
     a_.emit(LDA, Absolute, owed_);
-    a_.emit(BEQ, Relative, done);
+    a_.emit(BEQ, Relative, notShown);
     a_.emit(LDA, Absolute, ready_);
-    a_.emit(BEQ, Relative, done);
+    a_.emit(BEQ, Relative, notShown);
     a_.saveRegisters();
     a_.emit(JSR, Absolute, switch_);
     a_.store(ready_, 0);
     a_.restoreRegisters();
+    if (interlaced()) {
+        a_.emit(JMP, Absolute, done);
+        a_.bind(unswitched);
+        a_.emit(JSR, Absolute, showPhase_);
+    }
     a_.bind(done);
     a_.emit(PLA);
     a_.emit(STA, ZeroPage, kProcessorPort);
@@ -391,7 +684,15 @@ void PlayerAssembler::emitInterrupt() {
 // from here (the lower border) ahead of the beam. Interrupts are off.
 void PlayerAssembler::emitSwitch() {
     a_.bind(switch_);
-    a_.copy(nextD018_, kVicMemory);
+    if (interlaced()) {
+        for (int set = 0; set < 2; ++set) {
+            a_.emit(LDA, Absolute, set == 0 ? nextD018_ : nextSecondD018_);
+            a_.emit(STA, Absolute, shownD018_[set]);
+        }
+        a_.emit(JSR, Absolute, showPhase_);
+    } else {
+        a_.copy(nextD018_, kVicMemory);
+    }
     a_.store(owed_, 0);
     if (colours_) {
         a_.emit(LDX, Absolute, current_);
@@ -399,6 +700,22 @@ void PlayerAssembler::emitSwitch() {
         a_.setPointer(kDestination, static_cast<std::uint16_t>(kColourRam - 2));
         a_.emit(JMP, Absolute, unpack_);  // its RTS returns for us
     }
+    a_.emit(RTS);
+    if (interlaced()) emitShowPhase();
+}
+
+// Two sets: shows the shown buffer's screen of this frame's set (changes A).
+void PlayerAssembler::emitShowPhase() {
+    const Label first = a_.newLabel(), chosen = a_.newLabel();
+    a_.bind(showPhase_);
+    a_.emit(LDA, Absolute, phase_);
+    a_.emit(BEQ, Relative, first);
+    a_.emit(LDA, Absolute, shownD018_[1]);
+    a_.emit(JMP, Absolute, chosen);
+    a_.bind(first);
+    a_.emit(LDA, Absolute, shownD018_[0]);
+    a_.bind(chosen);
+    a_.emit(STA, Absolute, kVicMemory);
     a_.emit(RTS);
 }
 
@@ -578,18 +895,25 @@ void PlayerAssembler::emitVariables(std::uint16_t& tableAddress) {
     else
         a_.bindAt(packed_, packedAt_);
     for (Label l : {savedPort_, savedColumns_, accumulator_, owed_, ready_, nextD018_, back_, current_, previous_,
-                    recordLowSaved_, recordHighSaved_, started_, keyUp_, keyPressed_}) {
+                    recordLowSaved_, recordHighSaved_, started_, keyUp_, keyPressed_, accumulatorLow_, rateLow_,
+                    rateHigh_}) {
         a_.bind(l);
         a_.byte(0);
     }
+    if (interlaced())
+        for (Label l : {phase_, nextSecondD018_, shownD018_[0], shownD018_[1]}) {
+            a_.bind(l);
+            a_.byte(0);
+        }
     if (tableAddress < a_.pc() && tableAddress != 0) throw std::logic_error("player code overruns its tables");
     while (a_.pc() < tableAddress) a_.byte(0);
     tableAddress = a_.pc();
     std::uint16_t at = tableAddress;
-    for (Label l : {recordLow_, recordHigh_}) {
-        a_.bindAt(l, at);
-        at = static_cast<std::uint16_t>(at + count_);
-    }
+    for (int set = 0; set < layout_.sets; ++set)
+        for (Label l : {recordLow_[set], recordHigh_[set]}) {
+            a_.bindAt(l, at);
+            at = static_cast<std::uint16_t>(at + count_);
+        }
     if (colours_) {
         for (Label l : {colourLow_, colourHigh_}) {
             a_.bindAt(l, at);
@@ -600,15 +924,26 @@ void PlayerAssembler::emitVariables(std::uint16_t& tableAddress) {
 }
 
 
-// The pairs (from, to) of every record, in memory order: screens (record t
-// from screen t - step), then colour screens (from t - 1).
-std::vector<std::pair<const ScreenBytes*, const ScreenBytes*>> recordPairs(const std::vector<ScreenBytes>& screens,
-                                                                           const std::vector<ScreenBytes>& colours,
-                                                                           int step) {
+// The pictures: one list of screens per set, and the colour screens (empty
+// for colour RAM filled once).
+struct Clip {
+    std::vector<const std::vector<ScreenBytes>*> sets;
+    const std::vector<ScreenBytes>* colours;
+
+    int count() const { return static_cast<int>(sets.front()->size()); }
+    bool withColours() const { return !colours->empty(); }
+    int setCount() const { return static_cast<int>(sets.size()); }
+};
+
+// The pairs (from, to) of every record, in memory order: each set's screens
+// (record t from screen t - step), then colour screens (from t - 1).
+std::vector<std::pair<const ScreenBytes*, const ScreenBytes*>> recordPairs(const Clip& clip, int step) {
     std::vector<std::pair<const ScreenBytes*, const ScreenBytes*>> pairs;
-    const std::size_t n = screens.size();
-    for (std::size_t i = 0; i < n; ++i)
-        pairs.push_back({&screens[(i + 2 * n - static_cast<std::size_t>(step)) % n], &screens[i]});
+    const std::size_t n = static_cast<std::size_t>(clip.count());
+    for (const std::vector<ScreenBytes>* screens : clip.sets)
+        for (std::size_t i = 0; i < n; ++i)
+            pairs.push_back({&(*screens)[(i + 2 * n - static_cast<std::size_t>(step)) % n], &(*screens)[i]});
+    const std::vector<ScreenBytes>& colours = *clip.colours;
     for (std::size_t i = 0; i < colours.size(); ++i) pairs.push_back({&colours[(i + n - 1) % n], &colours[i]});
     return pairs;
 }
@@ -634,24 +969,26 @@ struct Placed {
 };
 
 // Where records go, in this order: after the tables up to the character set
-// (its start set by the caller), from $3000 to the I/O area, under the I/O
-// area, under the KERNAL. All but the first travel packed when any record
-// lies in the last two.
+// (its start set by the caller), from past the screens ($3000) to the I/O
+// area, under the I/O area, under the KERNAL. All but the first travel packed
+// when any record lies in the last two.
 enum Area : std::size_t { kLow, kHigh, kUnderIo, kUnderKernal, kAreaCount };
-constexpr std::array<std::pair<std::uint32_t, std::uint32_t>, kAreaCount> kAreas{
-    std::pair{std::uint32_t{0}, std::uint32_t{kLowDataEnd}}, std::pair{std::uint32_t{kHighDataStart}, kHighDataEnd},
-    std::pair{std::uint32_t{kIoDataStart}, kIoDataEnd}, std::pair{std::uint32_t{kTopDataStart}, kTopDataEnd}};
+using Areas = std::array<std::pair<std::uint32_t, std::uint32_t>, kAreaCount>;
+Areas areasOf(const Layout& layout) {
+    return {std::pair{std::uint32_t{0}, layout.lowDataEnd}, std::pair{layout.highDataStart, kHighDataEnd},
+            std::pair{std::uint32_t{kIoDataStart}, kIoDataEnd}, std::pair{std::uint32_t{kTopDataStart}, kTopDataEnd}};
+}
 
 // Packs the records from $3000 up into three streams (under the KERNAL, under
 // the I/O area, from $3000) that end at $CFFF; false when they do not fit
 // there or the last could not be unpacked over itself.
-bool pack(Placed& p) {
+bool pack(Placed& p, const Areas& areas) {
     std::array<std::vector<std::uint8_t>, kAreaCount> image;
     for (std::size_t i = 0; i < p.records.size(); ++i)
         for (std::size_t area = kHigh; area < kAreaCount; ++area)
-            if (p.addresses[i] >= kAreas[area].first && p.addresses[i] < kAreas[area].second) {
+            if (p.addresses[i] >= areas[area].first && p.addresses[i] < areas[area].second) {
                 auto& bytes = image[area];
-                bytes.resize(p.addresses[i] - kAreas[area].first);  // records follow each other without gaps
+                bytes.resize(p.addresses[i] - areas[area].first);  // records follow each other without gaps
                 bytes.insert(bytes.end(), p.records[i].begin(), p.records[i].end());
             }
     p.packed.clear();
@@ -662,9 +999,9 @@ bool pack(Placed& p) {
     const std::size_t before = p.packed.size();
     const std::vector<std::uint8_t> high = PackStream(image[kHigh]);
     p.packed.insert(p.packed.end(), high.begin(), high.end());
-    if (p.packed.size() > kHighDataEnd - kHighDataStart) return false;
+    if (p.packed.size() > kHighDataEnd - areas[kHigh].first) return false;
     p.packedAt = static_cast<std::uint16_t>(kHighDataEnd - p.packed.size());
-    return UnpacksInPlace(high, p.packedAt + static_cast<std::uint32_t>(before), kHighDataStart);
+    return UnpacksInPlace(high, p.packedAt + static_cast<std::uint32_t>(before), areas[kHigh].first);
 }
 
 // Encodes the records in memory order, through the areas above; with copies,
@@ -673,16 +1010,17 @@ bool pack(Placed& p) {
 // the RAM under the I/O area, which the interrupt that writes them cannot
 // see). Last, whatever the plan, the records a second start restores the
 // screens with (see RestoreRecords). Nothing when they do not all fit.
-std::optional<Placed> placeRecords(std::uint32_t lowStart, const std::vector<ScreenBytes>& screens,
-                                   const std::vector<ScreenBytes>& colours, int step, bool copies) {
+std::optional<Placed> placeRecords(const Layout& layout, std::uint32_t lowStart, const Clip& clip, int step,
+                                   bool copies) {
+    const Areas areas = areasOf(layout);
     Placed p;
     CopySource source;
     std::size_t area = kLow;
     std::uint32_t at = lowStart;
     auto place = [&](std::vector<std::uint8_t> r, bool underIo) {
-        while (at + r.size() > kAreas[area].second || (!underIo && area == kUnderIo)) {
+        while (at + r.size() > areas[area].second || (!underIo && area == kUnderIo)) {
             if (++area == kAreaCount) return false;
-            at = kAreas[area].first;
+            at = areas[area].first;
         }
         p.addresses.push_back(static_cast<std::uint16_t>(at));
         if (copies) source.add(static_cast<std::uint16_t>(at), r);
@@ -690,50 +1028,59 @@ std::optional<Placed> placeRecords(std::uint32_t lowStart, const std::vector<Scr
         p.records.push_back(std::move(r));
         return true;
     };
-    const std::size_t screenRecords = screens.size();
-    for (const auto& [from, to] : recordPairs(screens, colours, step)) {
+    const std::size_t count = static_cast<std::size_t>(clip.count());
+    const std::size_t screenRecords = count * clip.sets.size();
+    for (const auto& [from, to] : recordPairs(clip, step)) {
         const bool screenRecord = p.records.size() < screenRecords;
         if (!place(EncodeScreenDelta(*from, *to, copies && screenRecord ? &source : nullptr), screenRecord))
             return std::nullopt;
     }
-    // Picture 0 whole, and the change from it to picture 1, copied where they
-    // can be from records 0 and 1 (which hold the new bytes of pictures 0 and
-    // 1). Records 0 and 1 from one picture back turn picture 0 into picture 1,
-    // so then record 0 stands for the change.
-    CopySource firsts;
-    for (std::size_t r = 0; r < std::min<std::size_t>(2, screenRecords); ++r) firsts.add(p.addresses[r], p.records[r]);
-    ScreenBytes unlike;
-    std::transform(screens.front().begin(), screens.front().end(), unlike.begin(),
-                   [](std::uint8_t b) { return static_cast<std::uint8_t>(~b); });
-    if (!place(EncodeScreenDelta(unlike, screens.front(), &firsts), true)) return std::nullopt;
-    p.restore[0] = p.addresses.back();
-    p.restore[1] = p.addresses.front();
-    if (step != 1) {
-        if (!place(EncodeScreenDelta(screens.front(), screens[1 % screenRecords], &firsts), true))
-            return std::nullopt;
-        p.restore[1] = p.addresses.back();
+    // Each set's picture 0 whole, and the change from it to picture 1, copied
+    // where they can be from the set's records 0 and 1 (which hold the new
+    // bytes of pictures 0 and 1). Records 0 and 1 from one picture back turn
+    // picture 0 into picture 1, so then record 0 stands for the change.
+    for (std::size_t set = 0; set < clip.sets.size(); ++set) {
+        const std::vector<ScreenBytes>& screens = *clip.sets[set];
+        const std::size_t first = set * count;
+        CopySource firsts;
+        for (std::size_t r = first; r < first + std::min<std::size_t>(2, count); ++r)
+            firsts.add(p.addresses[r], p.records[r]);
+        ScreenBytes unlike;
+        std::transform(screens.front().begin(), screens.front().end(), unlike.begin(),
+                       [](std::uint8_t b) { return static_cast<std::uint8_t>(~b); });
+        if (!place(EncodeScreenDelta(unlike, screens.front(), &firsts), true)) return std::nullopt;
+        p.restore[set][0] = p.addresses.back();
+        p.restore[set][1] = p.addresses[first];
+        if (step != 1) {
+            if (!place(EncodeScreenDelta(screens.front(), screens[1 % count], &firsts), true)) return std::nullopt;
+            p.restore[set][1] = p.addresses.back();
+        }
     }
-    if (area >= kUnderIo && !pack(p)) return std::nullopt;
+    if (area >= kUnderIo && !pack(p, areas)) return std::nullopt;
     return p;
 }
 
 // Bytes the code's tables take after it: two per picture and record list,
 // plus the first colour screen.
-std::uint32_t tableBytes(int count, bool colours) {
-    return colours ? 4u * count + kScreenSize : 2u * count;
+std::uint32_t tableBytes(const Clip& clip) {
+    const std::uint32_t lists = static_cast<std::uint32_t>(clip.setCount() + (clip.withColours() ? 1 : 0));
+    return 2u * lists * static_cast<std::uint32_t>(clip.count()) + (clip.withColours() ? kScreenSize : 0u);
 }
 
 // Cycles between a picture's start of building and its switch: its records,
 // and the colour record of the picture shown just before, which the
 // interrupt writes meanwhile.
-std::vector<int> pictureCycles(const std::vector<std::vector<std::uint8_t>>& records, int count, bool colours,
-                               int step) {
+std::vector<int> pictureCycles(const std::vector<std::vector<std::uint8_t>>& records, const Clip& clip, int step) {
+    const int count = clip.count(), sets = clip.setCount();
     std::vector<int> cycles(count);
     for (int t = 0; t < count; ++t) {
         const int before = (t + count - 1) % count;
-        cycles[t] = recordUnpackCycles(records[t]) + kPictureOverhead;
-        if (step == 1) cycles[t] += recordUnpackCycles(records[before]);
-        if (colours) cycles[t] += recordUnpackCycles(records[count + before]);
+        cycles[t] = kPictureOverhead + (sets - 1) * kSecondSetOverhead;
+        for (int set = 0; set < sets; ++set) {
+            cycles[t] += recordUnpackCycles(records[set * count + t]);
+            if (step == 1) cycles[t] += recordUnpackCycles(records[set * count + before]);
+        }
+        if (clip.withColours()) cycles[t] += recordUnpackCycles(records[sets * count + before]);
     }
     return cycles;
 }
@@ -741,10 +1088,11 @@ std::vector<int> pictureCycles(const std::vector<std::vector<std::uint8_t>>& rec
 // Pictures whose colour record cannot stay ahead of the beam: each run is
 // written last byte first, so the run's first byte must be written before
 // the bad line of its character row.
-std::vector<int> tornColourPictures(const std::vector<std::vector<std::uint8_t>>& records, int count) {
+std::vector<int> tornColourPictures(const std::vector<std::vector<std::uint8_t>>& records, int count, int sets,
+                                    const std::vector<VideoStandard>& standards) {
     std::vector<int> torn;
     for (int t = 0; t < count; ++t) {
-        const auto& record = records[count + t];
+        const auto& record = records[sets * count + t];
         int elapsed = kColourStartCycles, position = 0;
         std::size_t at = 0;
         bool late = false;
@@ -752,8 +1100,11 @@ std::vector<int> tornColourPictures(const std::vector<std::vector<std::uint8_t>>
             position += record[at];
             elapsed += (run.copy ? kCopyRunCycles : kRunCycles) + kLiteralCycles * run.bytes;
             const int row = position / 40;
-            const int deadline = (312 - kVerticalBlankLine + kFirstDisplayLine + 8 * row) * 63 - 40 * row;
-            if (run.bytes > 0 && elapsed > deadline) late = true;
+            for (const VideoStandard& v : standards) {
+                const int deadline =
+                    (v.linesPerFrame - kVerticalBlankLine + kFirstDisplayLine + 8 * row) * v.cyclesPerLine - 40 * row;
+                if (run.bytes > 0 && elapsed > deadline) late = true;
+            }
             at += run.copy ? 4 : 2 + static_cast<std::size_t>(run.bytes);
         }
         if (late) torn.push_back(t);
@@ -770,22 +1121,36 @@ struct Plan {
     int highestRate = kMaxFramesPerSecond;
 };
 
-Plan makePlan(const std::vector<ScreenBytes>& screens, const std::vector<ScreenBytes>& colours, int fps, int step,
+// The fewest frames any picture gets at the rate: picture k is shown at the
+// frame nearest to k x frame rate / fps.
+int fewestFramesPerPicture(const VideoStandard& v, int fps) { return v.frameRate256 / (256 * fps); }
+
+Plan makePlan(const Layout& layout, const Clip& clip, int fps, const std::vector<VideoStandard>& standards, int step,
               bool copies, std::uint16_t tableAddress) {
     Plan p;
-    const int count = static_cast<int>(screens.size());
+    const int count = clip.count();
     p.step = step;
-    p.placed = placeRecords(tableAddress + tableBytes(count, !colours.empty()), screens, colours, step, copies);
+    p.placed = placeRecords(layout, tableAddress + tableBytes(clip), clip, step, copies);
     if (!p.placed) return p;
-    // Every picture must be built within the fewest PAL frames the rate ever
-    // gives one, so that the rate holds whatever the phase.
-    const std::vector<int> cycles = pictureCycles(p.placed->records, count, !colours.empty(), step);
-    const int framesPerPicture = kPalFramesPerSecond / fps;
+    // Every picture must be built within the fewest frames the rate ever
+    // gives one, so that the rate holds whatever the phase, on every machine.
+    const std::vector<int> cycles = pictureCycles(p.placed->records, clip, step);
+    const auto budget = [&](int rate) {
+        int least = std::numeric_limits<int>::max();
+        for (const VideoStandard& v : standards)
+            least = std::min(least, layout.entryPoints ? cyclesPerFrameLeft(v) - kHostInterruptCycles
+                                                       : fewestFramesPerPicture(v, rate) * cyclesPerFrameLeft(v));
+        return least;
+    };
     for (int t = 0; t < count; ++t)
-        if (cycles[t] > framesPerPicture * kCyclesPerFrameLeft) p.late.push_back(t);
+        if (cycles[t] > budget(fps)) p.late.push_back(t);
     const int worst = *std::max_element(cycles.begin(), cycles.end());
-    const int framesNeeded = (worst + kCyclesPerFrameLeft - 1) / kCyclesPerFrameLeft;
-    p.highestRate = kPalFramesPerSecond / std::max(1, framesNeeded);
+    p.highestRate = kMinFramesPerSecond;
+    for (int rate = kMaxFramesPerSecond; rate > kMinFramesPerSecond; --rate)
+        if (budget(rate) >= worst) {
+            p.highestRate = rate;
+            break;
+        }
     return p;
 }
 
@@ -793,11 +1158,11 @@ Plan makePlan(const std::vector<ScreenBytes>& screens, const std::vector<ScreenB
 // (two a picture) with copies, from two pictures back with copies, from two
 // back without. The first that fits and keeps the rate wins; else the
 // fastest that fits.
-Plan choosePlan(const std::vector<ScreenBytes>& screens, const std::vector<ScreenBytes>& colours, int fps,
+Plan choosePlan(const Layout& layout, const Clip& clip, int fps, const std::vector<VideoStandard>& standards,
                 std::uint16_t tableAddress) {
     std::optional<Plan> fitting;
     for (auto [step, copies] : {std::pair{1, true}, std::pair{2, true}, std::pair{2, false}}) {
-        Plan p = makePlan(screens, colours, fps, step, copies, tableAddress);
+        Plan p = makePlan(layout, clip, fps, standards, step, copies, tableAddress);
         if (p.placed && p.late.empty()) return p;
         if (p.placed) fitting = std::move(p);
     }
@@ -807,90 +1172,203 @@ Plan choosePlan(const std::vector<ScreenBytes>& screens, const std::vector<Scree
 // The most leading pictures that fit in memory, and among them keep the rate
 // when `inTime`. More pictures never take less memory, so a binary search
 // finds the count; 0 when not even one does.
-int leadingThatFit(const std::vector<ScreenBytes>& screens, const std::vector<ScreenBytes>& colours, int fps,
+int leadingThatFit(const Layout& layout, const Clip& clip, int fps, const std::vector<VideoStandard>& standards,
                    std::uint16_t tableAddress, bool inTime) {
-    int fits = 0, fails = static_cast<int>(screens.size());
+    const auto leadingOf = [](const std::vector<ScreenBytes>& all, int n) {
+        return all.empty() ? std::vector<ScreenBytes>{} : std::vector<ScreenBytes>(all.begin(), all.begin() + n);
+    };
+    int fits = 0, fails = clip.count();
     while (fails - fits > 1) {
         const int n = (fits + fails) / 2;
-        const std::vector<ScreenBytes> leading(screens.begin(), screens.begin() + n);
-        const std::vector<ScreenBytes> leadingColours =
-            colours.empty() ? std::vector<ScreenBytes>{} : std::vector<ScreenBytes>(colours.begin(), colours.begin() + n);
-        const Plan p = choosePlan(leading, leadingColours, fps, tableAddress);
+        std::vector<std::vector<ScreenBytes>> leadingSets;
+        for (const std::vector<ScreenBytes>* set : clip.sets) leadingSets.push_back(leadingOf(*set, n));
+        const std::vector<ScreenBytes> leadingColours = leadingOf(*clip.colours, n);
+        Clip leading{{}, &leadingColours};
+        for (const auto& set : leadingSets) leading.sets.push_back(&set);
+        const Plan p = choosePlan(layout, leading, fps, standards, tableAddress);
         (p.placed && (!inTime || p.late.empty()) ? fits : fails) = n;
     }
     return fits;
 }
 
-std::vector<std::uint8_t> assemblePlayer(int count, int fps, CharacterMode mode, const SharedColours& shared,
-                                         bool colours, int step, std::uint16_t packedAt, RestoreRecords restoreAt,
-                                         std::uint16_t& tableAddress) {
-    return PlayerAssembler(count, fps, mode, shared, colours, step, packedAt, restoreAt).assemble(tableAddress);
+// The names of the places around the code, for the source.
+std::vector<std::pair<std::uint16_t, std::string>> placesOf(const Layout& layout, const Clip& clip,
+                                                            const Placed& placed, std::uint16_t tableAddress) {
+    std::vector<std::pair<std::uint16_t, std::string>> out{{tableAddress, "vz_record_tables"}};
+    const std::size_t count = static_cast<std::size_t>(clip.count()), sets = clip.sets.size();
+    const bool packed = !placed.packed.empty();
+    for (std::size_t i = 0; i < placed.addresses.size(); ++i) {
+        if (packed && placed.addresses[i] >= layout.highDataStart) continue;
+        const std::string n = std::to_string(i % count);
+        out.push_back({placed.addresses[i], i < count             ? "vz_record_" + n
+                                            : i < sets * count    ? "vz_record_second_" + n
+                                            : i < (sets + 1) * count && clip.withColours() ? "vz_colour_record_" + n
+                                                                                           : "vz_restore_record_" +
+                                                                                                 std::to_string(i)});
+    }
+    if (clip.withColours())
+        out.push_back({static_cast<std::uint16_t>(tableAddress + tableBytes(clip) - kScreenSize), "vz_first_colours"});
+    if (packed) out.push_back({placed.packedAt, "vz_packed_records"});
+    for (int set = 0; set < layout.sets; ++set) {
+        const std::string suffix = set == 0 ? "" : "_second";
+        out.push_back({layout.charset[set], "vz_charset" + suffix});
+        out.push_back({layout.screen[0][set], "vz_screen_0" + suffix});
+        out.push_back({layout.screen[1][set], "vz_screen_1" + suffix});
+    }
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
-}  // namespace
+std::vector<std::uint8_t> assemblePlayer(const Layout& layout, int count, int fps, bool once, CharacterMode mode,
+                                         const SharedColours& shared, bool colours, int step, std::uint16_t packedAt,
+                                         RestoreRecords restoreAt, std::uint16_t& tableAddress) {
+    return PlayerAssembler(layout, count, fps, once, layout.entryPoints, mode, shared, colours, step, packedAt,
+                           restoreAt)
+        .assemble(tableAddress);
+}
 
 
-AnimationProgram BuildAnimationProgram(std::span<const std::uint8_t, 2048> charset,
-                                       const std::vector<ScreenBytes>& screens, int framesPerSecond,
-                                       CharacterMode mode, const std::vector<ScreenBytes>& colours,
-                                       const SharedColours& shared) {
-    if (framesPerSecond < kMinFramesPerSecond || framesPerSecond > kMaxFramesPerSecond)
-        throw std::invalid_argument("frame rate must be 1..50");
-    if (screens.empty() || screens.size() > 256) throw std::invalid_argument("an animation has 1..256 pictures");
-    if (!colours.empty() && colours.size() != screens.size())
-        throw std::invalid_argument("one colour screen per picture, or none");
 
+// The program for pictures played as a loop (or once); with `searchFit`,
+// names how many leading pictures fit when not all do.
+AnimationProgram buildProgram(std::span<const std::uint8_t, 2048> charset, const std::vector<ScreenBytes>& screens,
+                              int framesPerSecond, CharacterMode mode, const std::vector<ScreenBytes>& colours,
+                              const SharedColours& shared, const PlayerOptions& options, bool searchFit) {
+    const std::vector<ScreenBytes>& alternate = options.alternate.screens;
     AnimationProgram result;
     const int count = static_cast<int>(screens.size());
     const bool withColours = !colours.empty();
+    Layout layout = layoutOf(options.layout, !alternate.empty());
+    layout.entryPoints = options.entryPoints;
+    Clip clip{{&screens}, &colours};
+    if (!alternate.empty()) clip.sets.push_back(&alternate);
     // The code's size depends on neither the records nor their number; the
     // longer form (two records a picture) fixes where the tables start.
     std::uint16_t tableAddress = 0;
-    assemblePlayer(count, framesPerSecond, mode, shared, withColours, 1, 0, {}, tableAddress);
-    const Plan plan = choosePlan(screens, colours, framesPerSecond, tableAddress);
+    const bool once = options.playback == Playback::Once;
+    assemblePlayer(layout, count, framesPerSecond, once, mode, shared, withColours, 1, 0, {}, tableAddress);
+    CheckParts(layout.parts(), options.layout, tableAddress + tableBytes(clip));
+    std::vector<VideoStandard> standards;
+    if (options.standards != VideoStandards::Ntsc) standards.push_back(kPal);
+    if (options.standards != VideoStandards::Pal) standards.push_back(kNtsc);
+    const Plan plan = choosePlan(layout, clip, framesPerSecond, standards, tableAddress);
     if (!plan.placed) {
+        if (!searchFit) return result;
         // Name a count that saves: one that keeps the rate too, where there is one.
-        result.framesThatFit = leadingThatFit(screens, colours, framesPerSecond, tableAddress, true);
+        result.framesThatFit = leadingThatFit(layout, clip, framesPerSecond, standards, tableAddress, true);
         if (result.framesThatFit == 0)
-            result.framesThatFit = leadingThatFit(screens, colours, framesPerSecond, tableAddress, false);
+            result.framesThatFit = leadingThatFit(layout, clip, framesPerSecond, standards, tableAddress, false);
         return result;
     }
     const auto& addresses = plan.placed->addresses;
-    const std::vector<std::uint8_t> code =
-        assemblePlayer(count, framesPerSecond, mode, shared, withColours, plan.step, plan.placed->packedAt,
-                       plan.placed->restore, tableAddress);
+    PlayerAssembler player(layout, count, framesPerSecond, once, layout.entryPoints, mode, shared, withColours,
+                           plan.step, plan.placed->packedAt, plan.placed->restore);
+    const std::vector<std::uint8_t> code = player.assemble(tableAddress);
+    result.listing = {player.listing(), placesOf(layout, clip, *plan.placed, tableAddress)};
+    result.initAddress = player.initAddress();
+    result.nextFrameAddress = player.nextFrameAddress();
     const auto& records = plan.placed->records;
     result.lateFrames = plan.late;
     result.highestRate = plan.highestRate;
     result.recordStep = plan.step;
-    if (withColours) result.tornColourFrames = tornColourPictures(records, count);
+    if (withColours) result.tornColourFrames = tornColourPictures(records, count, clip.setCount(), standards);
 
-    const std::size_t tables = withColours ? 4 : 2;
-    std::vector<std::uint8_t> table(tables * count);
-    for (std::size_t list = 0; list < tables / 2; ++list)
+    const std::size_t lists = clip.sets.size() + (withColours ? 1 : 0);
+    std::vector<std::uint8_t> table(2 * lists * count);
+    for (std::size_t list = 0; list < lists; ++list)
         for (int i = 0; i < count; ++i) {
             const std::uint16_t at = addresses[list * count + i];
             table[2 * list * count + i] = static_cast<std::uint8_t>(at & 0xFF);
             table[(2 * list + 1) * count + i] = static_cast<std::uint8_t>(at >> 8);
         }
-    PrgImage image;
-    image.place(kBasicStart, BasicStartLine(CodeStartAddress()));
-    image.place(CodeStartAddress(), code);
+    PrgImage image(options.layout.loadAddress);
+    if (options.layout.loadAddress == kBasicStart) image.place(kBasicStart, BasicStartLine(layout.codeStart));
+    image.place(layout.codeStart, code);
     image.place(tableAddress, table);
     if (withColours) image.place(static_cast<std::uint16_t>(tableAddress + table.size()), colours.front());
     const bool packed = !plan.placed->packed.empty();
     for (std::size_t i = 0; i < records.size(); ++i)
-        if (!packed || addresses[i] < kHighDataStart) image.place(addresses[i], records[i]);
+        if (!packed || addresses[i] < layout.highDataStart) image.place(addresses[i], records[i]);
     if (packed) image.place(plan.placed->packedAt, plan.placed->packed);
-    image.place(kCharsetAddress, charset);
-    image.place(kScreenAddress, screens.front());
-    image.place(kSecondScreenAddress, screens.back());
+    image.place(layout.charset[0], charset);
+    if (!alternate.empty()) image.place(layout.charset[1], options.alternate.charset);
+    for (std::size_t set = 0; set < clip.sets.size(); ++set) {
+        image.place(layout.screen[0][set], clip.sets[set]->front());
+        image.place(layout.screen[1][set], clip.sets[set]->back());
+    }
 
     result.file = image.fileBytes();
     result.framesThatFit = count;
     result.recordAddress.assign(addresses.begin(), addresses.begin() + count);
     result.tableAddress = tableAddress;
     result.packed = packed;
+    return result;
+}
+
+// Forth and back: 0 .. n-1, n-2 .. 1.
+template <typename T>
+std::vector<T> bounced(const std::vector<T>& v, std::size_t n) {
+    std::vector<T> out(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(std::min(n, v.size())));
+    for (std::size_t i = n - 1; v.size() >= n && i-- > 1;) out.push_back(v[i]);
+    return out;
+}
+
+// Picture indices of the played order back in the pictures' own, once each.
+std::vector<int> pictureIndices(const std::vector<int>& played, int count) {
+    std::vector<int> out;
+    for (int i : played) out.push_back(i < count ? i : 2 * count - 2 - i);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+constexpr int kMostPingPongPictures = (256 + 2) / 2;
+
+}  // namespace
+
+AnimationProgram BuildAnimationProgram(std::span<const std::uint8_t, 2048> charset,
+                                       const std::vector<ScreenBytes>& screens, int framesPerSecond,
+                                       CharacterMode mode, const std::vector<ScreenBytes>& colours,
+                                       const SharedColours& shared, const PlayerOptions& options) {
+    if (framesPerSecond < kMinFramesPerSecond || framesPerSecond > kMaxFramesPerSecond)
+        throw std::invalid_argument("frame rate must be 1..50");
+    if (screens.empty() || screens.size() > 256) throw std::invalid_argument("an animation has 1..256 pictures");
+    if (!colours.empty() && colours.size() != screens.size())
+        throw std::invalid_argument("one colour screen per picture, or none");
+    const std::vector<ScreenBytes>& alternate = options.alternate.screens;
+    if (!alternate.empty() && (alternate.size() != screens.size() || mode != CharacterMode::Multicolour))
+        throw std::invalid_argument("a second multicolour screen per picture, or none");
+    if (options.playback != Playback::PingPong || screens.size() <= 2)
+        return buildProgram(charset, screens, framesPerSecond, mode, colours, shared, options, true);
+
+    // Ping-pong: the loop of the pictures there and back.
+    const auto played = [&](std::size_t n) {
+        PlayerOptions loop = options;
+        loop.playback = Playback::Loop;
+        loop.alternate.screens = bounced(alternate, n);
+        return buildProgram(charset, bounced(screens, n), framesPerSecond, mode, bounced(colours, n), shared, loop,
+                            false);
+    };
+    const int count = static_cast<int>(screens.size());
+    AnimationProgram result;
+    if (count <= kMostPingPongPictures) result = played(screens.size());
+    if (!result.file.empty()) {
+        result.framesThatFit = count;
+        result.lateFrames = pictureIndices(result.lateFrames, count);
+        result.tornColourFrames = pictureIndices(result.tornColourFrames, count);
+        return result;
+    }
+    // Name a count that saves, as the loop does.
+    for (bool inTime : {true, false}) {
+        int fits = 0, fails = std::min(count, kMostPingPongPictures) + 1;
+        while (fails - fits > 1) {
+            const int n = (fits + fails) / 2;
+            const AnimationProgram p = played(static_cast<std::size_t>(n));
+            (!p.file.empty() && (!inTime || p.lateFrames.empty()) ? fits : fails) = n;
+        }
+        result.framesThatFit = fits;
+        if (fits > 0) break;
+    }
     return result;
 }
 

@@ -35,12 +35,15 @@
 // With colours, colour RAM (which has no second buffer) gets its own record
 // per picture (picture t - 1 to t), written forward from the lower border in
 // the same interrupt as the switch, ahead of the beam.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "c64/prg/assembler.h"
 #include "c64/prg/display_code.h"
 #include "c64/prg/frame_codes.h"
+#include "c64/prg/program_options.h"
 #include "c64/prg/shared_colours.h"
 
 namespace vz::c64 {
@@ -48,6 +51,14 @@ namespace vz::c64 {
 inline constexpr int kMinFramesPerSecond = 1;
 inline constexpr int kMaxFramesPerSecond = 50;  // one picture per PAL frame
 inline constexpr int kPalFramesPerSecond = 50;
+inline constexpr int kMaxInterlacedFramesPerSecond = 25;  // both sets of every picture shown
+
+// The program as source can show it: the player's code and the named places
+// of what lies around it (tables, records, sets, screens).
+struct PlayerListing {
+    Listing code;
+    std::vector<std::pair<std::uint16_t, std::string>> places;  // in memory order
+};
 
 struct AnimationProgram {
     std::vector<std::uint8_t> file;            // the .prg, empty when the pictures do not fit
@@ -64,6 +75,39 @@ struct AnimationProgram {
     int highestRate = kMaxFramesPerSecond;
     // Pictures whose colour changes cannot all be written ahead of the beam.
     std::vector<int> tornColourFrames;
+    // With entry points: where vz_init and vz_next_frame are.
+    std::uint16_t initAddress = 0, nextFrameAddress = 0;
+    PlayerListing listing;
+};
+
+// Interlaced: a second character set and one more screen per picture, shown
+// on the frames between the first's (the two alternate every frame, each
+// picture's pair in its one colour RAM). Each of the two screen buffers then
+// holds a screen of either set:
+//   $2000-$27FF first set, $2800-$2FFF second set,
+//   $3000/$3800 buffer 0 (first, second), $3400/$3C00 buffer 1,
+// and the records from $3000 up start at $4000 instead.
+struct AlternateFrames {
+    std::array<std::uint8_t, 2048> charset{};
+    std::vector<ScreenBytes> screens;  // one per picture; empty: one set
+};
+
+struct PlayerOptions {
+    AlternateFrames alternate;
+    VideoStandards standards = VideoStandards::Both;
+    // Ping-pong plays the pictures as the loop 0 .. n-1, n-2 .. 1 (at most
+    // 129 pictures); late and torn pictures are named by their index in
+    // `screens`, the record addresses in the order played.
+    Playback playback = Playback::Loop;
+    // The first set and screen (the other screens follow it 1 KB apart, the
+    // second set the first), the bank and the code; the records fill the
+    // memory around them. An impossible layout throws LayoutError.
+    ProgramLayout layout;
+    // vz_init and vz_next_frame in the player too, for a program of the
+    // developer's own that keeps its interrupt and calls vz_next_frame once a
+    // frame in the lower border (see animation_program.cpp). Each picture
+    // must then be built within one frame.
+    bool entryPoints = false;
 };
 
 // framesPerSecond must be 1..50 and screens non-empty, 256 at most; colours
@@ -74,6 +118,6 @@ struct AnimationProgram {
 AnimationProgram BuildAnimationProgram(std::span<const std::uint8_t, 2048> charset,
                                        const std::vector<ScreenBytes>& screens, int framesPerSecond,
                                        CharacterMode mode, const std::vector<ScreenBytes>& colours = {},
-                                       const SharedColours& shared = {});
+                                       const SharedColours& shared = {}, const PlayerOptions& options = {});
 
 }  // namespace vz::c64

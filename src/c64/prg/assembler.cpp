@@ -43,7 +43,9 @@ const std::map<Key, std::uint8_t>& opcodeTable() {
     return table;
 }
 
-int operandSize(Mode mode) {
+}  // namespace
+
+int OperandSize(Mode mode) {
     switch (mode) {
         case Mode::Implied: return 0;
         case Mode::Immediate:
@@ -53,8 +55,6 @@ int operandSize(Mode mode) {
         default: return 2;
     }
 }
-
-}  // namespace
 
 std::uint8_t Opcode(Op op, Mode mode) {
     const auto& table = opcodeTable();
@@ -82,12 +82,16 @@ std::uint16_t Assembler::address(Label label) const {
     return static_cast<std::uint16_t>(bound_[label.id]);
 }
 
-void Assembler::emit(Op op) { byte(Opcode(op, Mode::Implied)); }
+void Assembler::emit(Op op) {
+    instructions_.push_back({code_.size(), op, Mode::Implied});
+    byte(Opcode(op, Mode::Implied));
+}
 
 void Assembler::emit(Op op, Mode mode, int value) {
     if (mode == Mode::Relative) throw std::logic_error("6502: branches take a label");
+    instructions_.push_back({code_.size(), op, mode});
     byte(Opcode(op, mode));
-    const int size = operandSize(mode);
+    const int size = OperandSize(mode);
     if (size == 1 && (value < 0 || value > 0xFF)) throw std::logic_error("6502: byte operand out of range");
     if (size == 2 && (value < 0 || value > 0xFFFF)) throw std::logic_error("6502: address out of range");
     if (size >= 1) byte(static_cast<std::uint8_t>(value & 0xFF));
@@ -95,21 +99,24 @@ void Assembler::emit(Op op, Mode mode, int value) {
 }
 
 void Assembler::emit(Op op, Mode mode, Label target, int addend) {
+    instructions_.push_back({code_.size(), op, mode});
     byte(Opcode(op, mode));
     const Use use = mode == Mode::Relative ? Use::Relative : Use::Absolute;
-    if (use == Use::Absolute && operandSize(mode) != 2) throw std::logic_error("6502: label needs an absolute mode");
+    if (use == Use::Absolute && OperandSize(mode) != 2) throw std::logic_error("6502: label needs an absolute mode");
     fixups_.push_back({code_.size(), target, addend, use});
     byte(0);
     if (use == Use::Absolute) byte(0);
 }
 
 void Assembler::emitLow(Op op, Label target) {
+    instructions_.push_back({code_.size(), op, Mode::Immediate});
     byte(Opcode(op, Mode::Immediate));
     fixups_.push_back({code_.size(), target, 0, Use::Low});
     byte(0);
 }
 
 void Assembler::emitHigh(Op op, Label target) {
+    instructions_.push_back({code_.size(), op, Mode::Immediate});
     byte(Opcode(op, Mode::Immediate));
     fixups_.push_back({code_.size(), target, 0, Use::High});
     byte(0);
@@ -178,6 +185,22 @@ void Assembler::restoreRegisters() {
     emit(Op::PLA);
     emit(Op::TAX);
     emit(Op::PLA);
+}
+
+Listing Assembler::listing() const {
+    Listing l;
+    l.origin = origin_;
+    l.instructions = instructions_;
+    l.addresses = bound_;
+    l.names = names_;
+    for (const Fixup& f : fixups_) {
+        const auto part = f.use == Use::Absolute   ? Listing::Part::Address
+                          : f.use == Use::Relative ? Listing::Part::Relative
+                          : f.use == Use::Low      ? Listing::Part::Low
+                                                   : Listing::Part::High;
+        l.references[f.at] = {f.label.id, f.addend, part};
+    }
+    return l;
 }
 
 std::vector<std::uint8_t> Assembler::finish() const {

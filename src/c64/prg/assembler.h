@@ -2,7 +2,9 @@
 // A small 6502 assembler for the programs the tool writes: the few
 // instructions and addressing modes they use, forward and backward labels.
 #include <cstdint>
+#include <map>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace vz::c64 {
@@ -18,9 +20,33 @@ enum class Mode { Implied, Immediate, ZeroPage, Absolute, AbsoluteX, AbsoluteY, 
 // Opcode byte of an instruction in a mode; throws std::invalid_argument when the
 // pair does not exist (or is not in the table).
 std::uint8_t Opcode(Op op, Mode mode);
+// Bytes after the opcode in a mode.
+int OperandSize(Mode mode);
 
 struct Label {
     int id = -1;
+};
+
+// What an assembled piece of code is made of, to write it out as source:
+// where each instruction starts, which operands name labels, and the labels'
+// addresses (and the names some of them were given).
+struct Listing {
+    struct Instruction {
+        std::size_t at;  // offset in the code
+        Op op;
+        Mode mode;
+    };
+    enum class Part { Address, Relative, Low, High };
+    struct Reference {
+        int label;
+        int addend;
+        Part part;
+    };
+    std::uint16_t origin = 0;
+    std::vector<Instruction> instructions;
+    std::map<std::size_t, Reference> references;  // by the operand's offset
+    std::vector<int> addresses;                   // per label, -1 when unbound
+    std::map<int, std::string> names;             // labels given a name
 };
 
 class Assembler {
@@ -33,6 +59,7 @@ public:
     void bind(Label label);                    // at the current address
     void bindAt(Label label, std::uint16_t address);  // a fixed address outside the code
     std::uint16_t address(Label label) const;  // throws std::logic_error when unbound
+    void name(Label label, std::string name) { names_[label.id] = std::move(name); }
 
     void emit(Op op);                          // implied (LSR is the accumulator form)
     void emit(Op op, Mode mode, int value);    // numeric operand (byte or address)
@@ -47,6 +74,7 @@ public:
     // Resolves every label use; throws std::logic_error on unbound labels or
     // branches out of reach.
     std::vector<std::uint8_t> finish() const;
+    Listing listing() const;
 
     // Macros: the short sequences the programs repeat, named for what they do.
     // Each may change A and the flags, nothing else unless it says so.
@@ -76,6 +104,8 @@ private:
     std::vector<std::uint8_t> code_;
     std::vector<int> bound_;  // address per label id, -1 when unbound
     std::vector<Fixup> fixups_;
+    std::vector<Listing::Instruction> instructions_;
+    std::map<int, std::string> names_;
 };
 
 }  // namespace vz::c64

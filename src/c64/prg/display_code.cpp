@@ -17,8 +17,11 @@ DisplayStyle DisplayStyle::of(CharacterMode mode, const SharedColours& colours) 
     return {0xD8, colours.background0, colours.colourRam, colours.background1, colours.background2};
 }
 
-SavedState newSavedState(Assembler& a) {
-    return {a.newLabel(), a.newLabel(), a.newLabel(), a.newLabel(), a.newLabel(), a.newLabel(), a.newLabel()};
+SavedState newSavedState(Assembler& a, int vicBank) {
+    SavedState s{a.newLabel(), a.newLabel(), a.newLabel(), a.newLabel(), a.newLabel(), a.newLabel(), a.newLabel(),
+                 std::nullopt};
+    if (vicBank != 0) s.dd00 = a.newLabel();
+    return s;
 }
 
 void emitDisplaySetup(Assembler& a, const SavedState& saved, const DisplayStyle& style,
@@ -55,17 +58,20 @@ void emitDisplaySetup(Assembler& a, const SavedState& saved, const DisplayStyle&
     a.emit(INX);
     a.emit(BNE, Relative, fill);
 
-    // VIC bank 0: CIA 2 port A bits 1-0 as outputs, both high.
+    // The VIC bank: CIA 2 port A bits 1-0 as outputs, the bank's number
+    // inverted (both high for bank 0).
     a.emit(LDA, Absolute, kCia2DirectionA);
     a.emit(ORA, Immediate, 0x03);
     a.emit(STA, Absolute, kCia2DirectionA);
+    if (saved.dd00) a.copy(kCia2PortA, *saved.dd00);
     a.emit(LDA, Absolute, kCia2PortA);
-    a.emit(ORA, Immediate, 0x03);
+    if (style.vicBank != 0) a.emit(AND, Immediate, 0xFC);
+    a.emit(ORA, Immediate, 3 - style.vicBank);
     a.emit(STA, Absolute, kCia2PortA);
 
     a.store(kVicControl1, 0x1B);  // text mode, display on, 25 rows; raster compare bit 8 clear
     a.store(kVicControl2, style.d016);
-    a.store(kVicMemory, d018For(kScreenAddress, kCharsetAddress));
+    a.store(kVicMemory, style.d018);
     a.store(kKeyboardBufferCount, 0);  // keys pressed before the start do not end the show
 }
 
@@ -93,6 +99,7 @@ void emitDisplayRestore(Assembler& a, const SavedState& saved) {
     a.copy(saved.background0, kBackground0);
     a.copy(saved.background1, kBackground1);
     a.copy(saved.background2, kBackground2);
+    if (saved.dd00) a.copy(*saved.dd00, kCia2PortA);
     a.emit(LDA, Immediate, 0x93);  // clear screen, cursor home
     a.emit(JSR, Absolute, kKernalChrout);
 }
@@ -101,6 +108,10 @@ void emitSavedState(Assembler& a, const SavedState& saved) {
     for (Label l : {saved.d011, saved.d016, saved.d018, saved.border, saved.background0, saved.background1,
                     saved.background2}) {
         a.bind(l);
+        a.byte(0);
+    }
+    if (saved.dd00) {
+        a.bind(*saved.dd00);
         a.byte(0);
     }
 }

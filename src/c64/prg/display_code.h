@@ -16,6 +16,8 @@ struct DisplayStyle {
     std::uint8_t background0;    // bit pair 00 / hires background
     std::uint8_t colourRam;      // per-character colour
     std::uint8_t background1 = 11, background2 = 12;  // bit pairs 01 and 10: dark grey, grey
+    std::uint8_t d018 = 0xA8;    // screen $2800, set $2000
+    int vicBank = 0;
     static DisplayStyle of(CharacterMode mode);
     // Multicolour in the given colours; hires as above.
     static DisplayStyle of(CharacterMode mode, const SharedColours& colours);
@@ -25,11 +27,12 @@ struct DisplayStyle {
 // emitSavedState after the code.
 struct SavedState {
     Label d011, d016, d018, border, background0, background1, background2;
+    std::optional<Label> dd00;  // only for a bank other than BASIC's 0
 };
 
-SavedState newSavedState(Assembler& a);
+SavedState newSavedState(Assembler& a, int vicBank = 0);
 // Saves the registers, then sets border black, the backgrounds, colour RAM,
-// VIC bank 0, text mode, $D016 and $D018 = $A8 (screen $2800, set $2000),
+// the style's VIC bank, text mode, $D016 and the style's $D018,
 // and empties the keyboard buffer. Colour RAM gets the style's fill, or the
 // 1000 bytes at `colours` when given (before the screen is shown).
 void emitDisplaySetup(Assembler& a, const SavedState& saved, const DisplayStyle& style,

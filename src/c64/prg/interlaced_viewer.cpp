@@ -3,6 +3,7 @@
 #include "c64/prg/character_mode.h"
 #include "c64/prg/display_code.h"
 #include "c64/prg/prg_image.h"
+#include "c64/prg/program_layout.h"
 
 namespace vz::c64 {
 
@@ -10,13 +11,23 @@ using enum Op;
 using enum Mode;
 
 std::vector<std::uint8_t> BuildInterlacedViewerProgram(const InterlacedPicture& first, const InterlacedPicture& second,
-                                                       std::span<const std::uint8_t, 1000> colours) {
-    const std::uint16_t codeStart = CodeStartAddress();
+                                                       std::span<const std::uint8_t, 1000> colours,
+                                                       const ProgramLayout& layout) {
+    const std::uint16_t codeStart = CodeStartOf(layout);
+    const std::uint16_t charsetAt = CharsetOf(layout, kCharsetAddress), screenAt = ScreenOf(layout, kScreenAddress);
+    const auto offset = [](std::uint16_t from, int by) { return static_cast<std::uint16_t>(from + by); };
+    const std::uint16_t coloursAt = offset(screenAt, kViewerColoursAddress - kScreenAddress),
+                        secondCharsetAt = offset(charsetAt, kAlternateCharsetAddress - kCharsetAddress),
+                        secondScreenAt = offset(screenAt, kAlternateScreenAddress - kScreenAddress);
+    const std::uint8_t firstD018 = D018Of(screenAt, charsetAt), secondD018 = D018Of(secondScreenAt, secondCharsetAt);
     Assembler a(codeStart);
-    const SavedState saved = newSavedState(a);
+    const SavedState saved = newSavedState(a, layout.vicBank);
     const Label savedColumns = a.newLabel();
-    emitDisplaySetup(a, saved, DisplayStyle::of(CharacterMode::Multicolour, SharedColours{}));
-    emitColourRamCopy(a, kViewerColoursAddress);
+    DisplayStyle style = DisplayStyle::of(CharacterMode::Multicolour, SharedColours{});
+    style.d018 = firstD018;
+    style.vicBank = layout.vicBank;
+    emitDisplaySetup(a, saved, style);
+    emitColourRamCopy(a, coloursAt);
 
     // No interrupts while showing: nothing can delay the switch past the
     // border, and the keyboard is read straight from CIA 1.
@@ -30,7 +41,7 @@ std::vector<std::uint8_t> BuildInterlacedViewerProgram(const InterlacedPicture& 
     a.emit(CMP, Immediate, kVerticalBlankLine);
     a.emit(BNE, Relative, border);
     a.emit(LDA, Absolute, kVicMemory);
-    a.emit(EOR, Immediate, kFirstPictureD018 ^ kSecondPictureD018);
+    a.emit(EOR, Immediate, firstD018 ^ secondD018);
     a.emit(STA, Absolute, kVicMemory);
     // Any key down: all columns driven low, a row reads low.
     a.store(kCia1PortA, 0x00);
@@ -57,14 +68,21 @@ std::vector<std::uint8_t> BuildInterlacedViewerProgram(const InterlacedPicture& 
     a.bind(savedColumns);
     a.byte(0);
 
-    PrgImage image;
-    image.place(kBasicStart, BasicStartLine(codeStart));
-    image.place(codeStart, a.finish());
-    image.place(kCharsetAddress, first.charset);
-    image.place(kScreenAddress, first.screen);
-    image.place(kViewerColoursAddress, colours);
-    image.place(kAlternateCharsetAddress, second.charset);
-    image.place(kAlternateScreenAddress, second.screen);
+    const std::vector<std::uint8_t> code = a.finish();
+    CheckParts({{"the first character set", charsetAt, kCharsetSize, 0x800, true},
+                {"the first screen", screenAt, kScreenSize, 0x400, true},
+                {"the colour-RAM copy", coloursAt, kScreenSize, 1, false, true},
+                {"the second character set", secondCharsetAt, kCharsetSize, 0x800, true},
+                {"the second screen", secondScreenAt, kScreenSize, 0x400, true}},
+               layout, codeStart + code.size());
+    PrgImage image(layout.loadAddress);
+    if (layout.loadAddress == kBasicStart) image.place(kBasicStart, BasicStartLine(codeStart));
+    image.place(codeStart, code);
+    image.place(charsetAt, first.charset);
+    image.place(screenAt, first.screen);
+    image.place(coloursAt, colours);
+    image.place(secondCharsetAt, second.charset);
+    image.place(secondScreenAt, second.screen);
     return image.fileBytes();
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "c64/prg/memory_map.h"
+#include "c64/prg/program_options.h"
 
 namespace vz::c64 {
 
@@ -25,8 +26,11 @@ struct InterlacedPicture {
 };
 
 // The .prg file: load address, then memory from $0801 to $3BE7. Multicolour;
-// `colours` are the 1000 $D800 values both pictures show.
+// `colours` are the 1000 $D800 values both pictures show. `layout` moves the
+// first set and screen; the rest keep their offsets from them (colours 1 KB
+// after the screen, the second set and screen 4 KB after the first's).
 std::vector<std::uint8_t> BuildInterlacedViewerProgram(const InterlacedPicture& first, const InterlacedPicture& second,
-                                                       std::span<const std::uint8_t, 1000> colours);
+                                                       std::span<const std::uint8_t, 1000> colours,
+                                                       const ProgramLayout& layout = {});
 
 }  // namespace vz::c64

@@ -33,7 +33,7 @@ std::vector<std::uint8_t> BasicStartLine(std::uint16_t sysAddress) {
 }
 
 void PrgImage::place(std::uint16_t address, std::span<const std::uint8_t> bytes) {
-    if (address < kBasicStart || address + bytes.size() > 0x10000)
+    if (address < start_ || address + bytes.size() > 0x10000)
         throw std::logic_error("program bytes outside the loadable range");
     for (std::size_t n = 0; n < bytes.size(); ++n) {
         if (used_[address + n]) throw std::logic_error("program parts overlap");
@@ -44,11 +44,11 @@ void PrgImage::place(std::uint16_t address, std::span<const std::uint8_t> bytes)
 }
 
 std::vector<std::uint8_t> PrgImage::fileBytes() const {
-    const std::size_t size = end_ > kBasicStart ? end_ - kBasicStart : 0;
+    const std::size_t size = end_ > start_ ? end_ - start_ : 0;
     std::vector<std::uint8_t> out(2 + size);
-    out[0] = kBasicStart & 0xFF;
-    out[1] = kBasicStart >> 8;
-    std::copy_n(memory_.begin() + kBasicStart, size, out.begin() + 2);
+    out[0] = start_ & 0xFF;
+    out[1] = start_ >> 8;
+    std::copy_n(memory_.begin() + start_, size, out.begin() + 2);
     return out;
 }
 

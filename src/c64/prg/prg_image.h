@@ -15,16 +15,18 @@ std::uint16_t CodeStartAddress();
 
 class PrgImage {
 public:
+    explicit PrgImage(std::uint16_t start = 0x0801) : start_(start) {}
     // Places bytes at an address; places may not overlap (throws std::logic_error).
     void place(std::uint16_t address, std::span<const std::uint8_t> bytes);
-    // Load address ($0801, low byte first), then memory from $0801 to the last
-    // byte placed; gaps are zero.
+    // Load address (the start, low byte first), then memory from the start to
+    // the last byte placed; gaps are zero.
     std::vector<std::uint8_t> fileBytes() const;
 
 private:
     std::vector<std::uint8_t> memory_ = std::vector<std::uint8_t>(0x10000, 0);
     std::vector<bool> used_ = std::vector<bool>(0x10000, false);
     std::uint32_t end_ = 0;
+    std::uint16_t start_;
 };
 
 }  // namespace vz::c64

@@ -2,6 +2,7 @@
 
 #include "c64/prg/memory_map.h"
 #include "c64/prg/prg_image.h"
+#include "c64/prg/program_layout.h"
 
 namespace vz::c64 {
 
@@ -11,13 +12,21 @@ using enum Mode;
 namespace {
 
 std::vector<std::uint8_t> build(std::span<const std::uint8_t, 2048> charset, std::span<const std::uint8_t, 1000> screen,
-                                CharacterMode mode, const std::uint8_t* colours, const SharedColours& shared) {
-    const std::uint16_t codeStart = CodeStartAddress();
+                                CharacterMode mode, const std::uint8_t* colours, const SharedColours& shared,
+                                const ProgramLayout& layout, bool hiresBackgroundShared = false) {
+    const std::uint16_t codeStart = CodeStartOf(layout);
+    const std::uint16_t charsetAt = CharsetOf(layout, kCharsetAddress), screenAt = ScreenOf(layout, kScreenAddress);
+    const auto coloursAt = static_cast<std::uint16_t>(screenAt + (kViewerColoursAddress - kScreenAddress));
     Assembler a(codeStart);
-    const SavedState saved = newSavedState(a);
-    emitDisplaySetup(a, saved, DisplayStyle::of(mode, shared));
+    const SavedState saved = newSavedState(a, layout.vicBank);
+    DisplayStyle style = DisplayStyle::of(mode, shared);
+    // A colour screen in hires shares its $D021 too (a grey one keeps black).
+    if (hiresBackgroundShared && mode == CharacterMode::Hires) style.background0 = shared.background0;
+    style.d018 = D018Of(screenAt, charsetAt);
+    style.vicBank = layout.vicBank;
+    emitDisplaySetup(a, saved, style);
     // Each cell's own colour over the fill.
-    if (colours) emitColourRamCopy(a, kViewerColoursAddress);
+    if (colours) emitColourRamCopy(a, coloursAt);
 
     const Label waitKey = a.newLabel();
     a.bind(waitKey);
@@ -28,13 +37,18 @@ std::vector<std::uint8_t> build(std::span<const std::uint8_t, 2048> charset, std
     emitDisplayRestore(a, saved);
     a.emit(RTS);
     emitSavedState(a, saved);
+    const std::vector<std::uint8_t> code = a.finish();
 
-    PrgImage image;
-    image.place(kBasicStart, BasicStartLine(codeStart));
-    image.place(codeStart, a.finish());
-    image.place(kCharsetAddress, charset);
-    image.place(kScreenAddress, screen);
-    if (colours) image.place(kViewerColoursAddress, std::span<const std::uint8_t>(colours, 1000));
+    std::vector<Part> parts{{"the character set", charsetAt, kCharsetSize, 0x800, true},
+                            {"the screen", screenAt, kScreenSize, 0x400, true}};
+    if (colours) parts.push_back({"the colour-RAM copy", coloursAt, kScreenSize, 1, false, true});
+    CheckParts(parts, layout, codeStart + code.size());
+    PrgImage image(layout.loadAddress);
+    if (layout.loadAddress == kBasicStart) image.place(kBasicStart, BasicStartLine(codeStart));
+    image.place(codeStart, code);
+    image.place(charsetAt, charset);
+    image.place(screenAt, screen);
+    if (colours) image.place(coloursAt, std::span<const std::uint8_t>(colours, 1000));
     return image.fileBytes();
 }
 
@@ -42,20 +56,22 @@ std::vector<std::uint8_t> build(std::span<const std::uint8_t, 2048> charset, std
 
 std::vector<std::uint8_t> BuildViewerProgram(std::span<const std::uint8_t, 2048> charset,
                                              std::span<const std::uint8_t, 1000> screen, CharacterMode mode,
-                                             const SharedColours& shared) {
-    return build(charset, screen, mode, nullptr, shared);
+                                             const SharedColours& shared, const ProgramLayout& layout) {
+    return build(charset, screen, mode, nullptr, shared, layout);
 }
 
 std::vector<std::uint8_t> BuildViewerProgram(std::span<const std::uint8_t, 2048> charset,
                                              std::span<const std::uint8_t, 1000> screen, CharacterMode mode,
-                                             std::span<const std::uint8_t, 1000> colours) {
-    return build(charset, screen, mode, colours.data(), SharedColours{});
+                                             std::span<const std::uint8_t, 1000> colours,
+                                             const ProgramLayout& layout) {
+    return build(charset, screen, mode, colours.data(), SharedColours{}, layout);
 }
 
 std::vector<std::uint8_t> BuildViewerProgram(std::span<const std::uint8_t, 2048> charset,
                                              std::span<const std::uint8_t, 1000> screen, CharacterMode mode,
-                                             std::span<const std::uint8_t, 1000> colours, const SharedColours& shared) {
-    return build(charset, screen, mode, colours.data(), shared);
+                                             std::span<const std::uint8_t, 1000> colours, const SharedColours& shared,
+                                             const ProgramLayout& layout) {
+    return build(charset, screen, mode, colours.data(), shared, layout, true);
 }
 
 }  // namespace vz::c64

@@ -9,22 +9,27 @@
 #include <vector>
 
 #include "c64/prg/display_code.h"
+#include "c64/prg/program_options.h"
 
 namespace vz::c64 {
 
 // The .prg file: load address, then memory from $0801 to $2BE7.
 // `shared`: the multicolour background registers and colour RAM it sets.
+// `layout` moves the set, the screen (and the colours 1 KB after it) and the
+// code; an impossible one throws LayoutError.
 std::vector<std::uint8_t> BuildViewerProgram(std::span<const std::uint8_t, 2048> charset,
                                              std::span<const std::uint8_t, 1000> screen, CharacterMode mode,
-                                             const SharedColours& shared = {});
+                                             const SharedColours& shared = {}, const ProgramLayout& layout = {});
 // The same, with colour RAM taken from `colours` (1000 $D800 values, one per
 // cell), kept at $2C00-$2FE7 and copied at start-up.
 std::vector<std::uint8_t> BuildViewerProgram(std::span<const std::uint8_t, 2048> charset,
                                              std::span<const std::uint8_t, 1000> screen, CharacterMode mode,
-                                             std::span<const std::uint8_t, 1000> colours);
+                                             std::span<const std::uint8_t, 1000> colours,
+                                             const ProgramLayout& layout = {});
 // The same with the registers of `shared` ($D021-$D023; its colour-RAM fill unused).
 std::vector<std::uint8_t> BuildViewerProgram(std::span<const std::uint8_t, 2048> charset,
                                              std::span<const std::uint8_t, 1000> screen, CharacterMode mode,
-                                             std::span<const std::uint8_t, 1000> colours, const SharedColours& shared);
+                                             std::span<const std::uint8_t, 1000> colours, const SharedColours& shared,
+                                             const ProgramLayout& layout = {});
 
 }  // namespace vz::c64
