@@ -1,6 +1,5 @@
 // The "Look" menu: the presets, then one radio group per look setting, each
-// choice converting and redrawing at once; and "Save C64 Colours" in "File",
-// after "Save C64 Codebook". The 59 controls are left as they are.
+// choice converting and redrawing at once. The 59 controls are left as they are.
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
@@ -11,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/commands/save_colours.h"
 #include "app/look_choices.h"
 #include "app/look_controls.h"
 #include "app/look_rules.h"
@@ -104,28 +102,6 @@ void MainWindow::buildLookMenu() {
         });
         look->addSeparator();
     }
-
-    // "Save C64 Colours" in "File", after "Save C64 Codebook".
-    QAction* after = actions_[static_cast<int>(MenuItem::SaveC64Program)];
-    QMenu* file = menuBar()->actions().value(0) ? menuBar()->actions().value(0)->menu() : nullptr;
-    if (!file) return;
-    saveColours_ = new QAction(QStringLiteral("Save C64 Colours"), file);
-    file->insertAction(after, saveColours_);
-    connect(saveColours_, &QAction::triggered, this, [this] {
-        if (busy_) return;
-        if (!Satisfies(LoadedIn(app_), Needs::Frame)) {
-            prompts_.showMessage(QStringLiteral("Save C64 Colours"), LoadFirstMessage(Needs::Frame));
-            return;
-        }
-        const FileDialogRequest request{FileDialogRequest::Mode::Save, QStringLiteral("Select file to save"),
-                                        {QStringLiteral("VQCOLOURS (*.vqcolours)")}};
-        const std::optional<std::filesystem::path> file = prompts_.chooseFile(request);
-        if (!file || file->empty()) return;
-        runCommand(false, [&] {
-            if (Status st = SaveC64Colours(app_, *file); !st)
-                prompts_.showError(QString::fromStdString(file->string()), QString::fromStdString(st.message));
-        });
-    });
 }
 
 }  // namespace vz::shell
