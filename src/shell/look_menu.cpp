@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/look_choices.h"
@@ -58,10 +59,17 @@ void MainWindow::buildLookMenu() {
     look->setToolTipsVisible(true);  // why a disabled item is disabled
     menuBar()->insertMenu(menuBar()->actions().value(menuBar()->actions().size() - 1), look);  // before "About"
 
-    // The presets set every part of the look.
+    // The presets set every part of the look; the one the look is is marked,
+    // or "Custom" when it is none of them.
     const LookList& presets = LookPresets();
+    auto* presetGroup = new QActionGroup(look);
+    presetGroup->setExclusive(true);
+    std::vector<std::pair<QAction*, LookPreset>> presetActions;
     for (const LookChoice& c : presets.choices) {
         QAction* a = look->addAction(QString::fromUtf8(c.menuLabel));
+        a->setCheckable(true);
+        presetGroup->addAction(a);
+        presetActions.emplace_back(a, LookPreset(c.value));
         connect(a, &QAction::triggered, this, [this, preset = LookPreset(c.value), report] {
             runCommand(!app_.lastVideo.empty(), [&] { report(SetLookPreset(app_, preset)); });
             emit lookChanged();
@@ -71,6 +79,22 @@ void MainWindow::buildLookMenu() {
                           {LookPart::Dither, LookPart::CellColours, LookPart::Greys});
         });
     }
+    QAction* custom = look->addAction(QStringLiteral("Custom"));
+    custom->setCheckable(true);
+    custom->setEnabled(false);  // a mark, not a choice: the lists below make it
+    custom->setToolTip(QStringLiteral("The look is none of the presets above"));
+    presetGroup->addAction(custom);
+    const auto markPreset = [this, presetActions, custom] {
+        bool any = false;
+        for (const auto& [a, preset] : presetActions) {
+            const bool is = app_.ws.settings.look == lookOfPreset(preset);
+            a->setChecked(is);
+            any = any || is;
+        }
+        custom->setChecked(!any);
+    };
+    markPreset();
+    connect(this, &MainWindow::lookChanged, look, markPreset);
     look->addSeparator();
 
     // One radio group per list; the choices of a part that the rules name are

@@ -637,6 +637,10 @@ bool MainWindow::runFileCommand(const FileCommand& command, std::optional<std::f
         case MenuItem::SaveAs:
             projectFile_ = file;
             prefs_.addRecentFile(QFileInfo(fileText(file)).absoluteFilePath());
+            if (command.item == MenuItem::OpenProject) {
+                ShowSettings(app_.ws.settings, controls_);
+                emit lookChanged();
+            }
             status(command.item == MenuItem::SaveAs ? QStringLiteral("Saved the project as %1.").arg(fileText(file))
                                                     : QStringLiteral("Opened the project %1.").arg(nameOf(file)));
             break;

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QSpinBox>
 
 #include "app/controls.h"
 #include "file_bytes.h"
@@ -87,6 +88,7 @@ TEST_F(Project, AProjectOpensFromTheMenuByContentAndAsAFileGiven) {
         EXPECT_TRUE(other.prompts.errors.empty());
         EXPECT_EQ(other.ws.DestImage, dest);
         EXPECT_EQ(other.ws.settings.SourceLoaded, 1);
+        EXPECT_EQ(static_cast<QSpinBox*>(other.window.control(id::IterationLoop))->value(), 1);  // shown
         EXPECT_FALSE(other.window.isWindowModified());
         EXPECT_FALSE(other.window.projectFile().empty());
     }
