@@ -58,7 +58,7 @@ Status applySettings(Application& app, const Options& o) {
     // Without a project nothing is loaded yet (nothing to reopen) and the parse
     // refused a look that could not act; over a project SetLook refuses it.
     if (const LookSettings look = lookOver(o, s.look); look != s.look)
-        if (Status st = SetLook(app, look); !st && !o.project.empty()) return Status::refusal(st.message);
+        if (Status st = SetLook(app, look); !st && (!o.project.empty() || o.onlyGiven)) return Status::refusal(st.message);
     return Status::success();
 }
 
@@ -151,6 +151,11 @@ Status tooManyFrames(const Application& app, int framesPerSecond, int checked) {
 }
 
 }  // namespace
+
+Status ApplySettingOptions(Application& app, const Options& o) {
+    if (o.seed) app.randomSeed = *o.seed;
+    return applySettings(app, o);
+}
 
 RunResult run(const Options& o) {
     if (!o.writeDemoPicture.empty()) {

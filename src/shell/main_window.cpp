@@ -307,6 +307,12 @@ void MainWindow::refreshControlStates() {
     redo_->setText(named("&Redo", app_.history.redoName()));
 }
 
+void MainWindow::showSettings() {
+    ShowSettings(app_.ws.settings, controls_);
+    emit lookChanged();
+    refreshControlStates();
+}
+
 QSpinBox* MainWindow::spin(int id) const { return static_cast<QSpinBox*>(controls_[id]); }
 
 void MainWindow::connectHandlers() {

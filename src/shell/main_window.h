@@ -67,6 +67,8 @@ public:
     void openFiles(const QStringList& files);
     // Enables what can act in the current state; run after every command.
     void refreshControlStates();
+    // The controls and the Look menu show the settings again (changed outside the window).
+    void showSettings();
 
 signals:
     void lookChanged();  // a look choice ran: the radio marks follow the settings
