@@ -249,6 +249,12 @@ void addSettingOptions(CLI::App& app, Options& o, std::string& seedText) {
     }
 }
 
+// Which named options the command line gave, for Options::applies.
+void noteGiven(const CLI::App& app, Options& o) {
+    for (const CLI::Option* option : app.get_options())
+        if (option->count() > 0 && !option->get_lnames().empty()) o.given.insert("--" + option->get_lnames().front());
+}
+
 // The options of the tool that are no settings, whose values name a file
 // (loads and saves) or that run something.
 constexpr std::string_view kNoSettingOptions[] = {
@@ -309,8 +315,7 @@ ParseResult parseSettingOptions(const std::vector<std::string>& args) {
         result.text = e.what();
         return result;
     }
-    for (const CLI::Option* option : app.get_options())
-        if (option->count() > 0 && !option->get_lnames().empty()) o.given.insert("--" + option->get_lnames().front());
+    noteGiven(app, o);
     if (app.count("--seed") > 0) {
         o.seed = parseSeed(seedText);
         if (!o.seed) {
@@ -411,8 +416,7 @@ ParseResult parseOptions(int argc, const char* const* argv) {
         result.text = e.what();
         return result;
     }
-    for (const CLI::Option* option : app.get_options())
-        if (option->count() > 0 && !option->get_lnames().empty()) o.given.insert("--" + option->get_lnames().front());
+    noteGiven(app, o);
     // Over a project the look is checked once the project's settings are known.
     if (std::string why = o.project.empty() ? lookRefusal(o) : std::string(); !why.empty()) {
         result.outcome = ParseOutcome::Error;
