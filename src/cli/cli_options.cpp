@@ -4,9 +4,11 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -237,26 +239,9 @@ std::string refusal(const CLI::App& app, Options& o, const std::string& seedText
     return {};
 }
 
-}  // namespace
-
-LookSettings lookOf(const Options& o) { return lookOver(o, LookPresets().with({}, o.look)); }
-
-LookSettings lookOver(const Options& o, const LookSettings& projectLook) {
-    LookSettings look = o.applies("--look") ? LookPresets().with({}, o.look) : projectLook;
-    for (const LookList& list : LookLists())
-        if (!list.isPresets())
-            if (const std::optional<int>& given = o.*givenIn(list)) look = list.with(look, *given);
-    return look;
-}
-
-ParseResult parseOptions(int argc, const char* const* argv) {
-    ParseResult result;
-    Options& o = result.options;
-    CLI::App app{kDescription, "vezozu-cli"};
-    app.get_formatter()->column_width(34);
-    app.set_version_flag("--version", "vezozu-cli " + std::string(kVersion), "show the version and exit");
-
-
+// The options that set the window's controls and the look: the command-line
+// tool's and the window's alike.
+void addSettingOptions(CLI::App& app, Options& o, std::string& seedText) {
     app.add_option("--source-frame", o.sourceFrame, "\"Source Image frame\" (1..255, default 1)")
         ->check(CLI::Range(1, 255))->option_text("N");
     app.add_option("--frame-count", o.frameCount, "\"Amount of Frames\" (1..255, default 1)")
@@ -281,7 +266,6 @@ ParseResult parseOptions(int argc, const char* const* argv) {
         ->check(CLI::Range(0, 63))->option_text("N");
     app.add_option("--prune-threshold", o.pruneThreshold, "\"Prune Threshold\" in hundreds (0..2047, default 8)")
         ->check(CLI::Range(0, 2047))->option_text("N");
-    std::string seedText;
     app.add_option("--seed", seedText, "seed of \"Random from Image(s)\" (reproducible runs), 0 to 2^64-1")
         ->option_text("N");
 
@@ -290,6 +274,110 @@ ParseResult parseOptions(int argc, const char* const* argv) {
                                                : app.add_option(list.option, o.*givenIn(list), list.help);
         option->transform(lookChoice(list))->option_text(list.valueTextOrNames());
     }
+}
+
+// Which named options the command line gave, for Options::applies.
+void noteGiven(const CLI::App& app, Options& o) {
+    for (const CLI::Option* option : app.get_options())
+        if (option->count() > 0 && !option->get_lnames().empty()) o.given.insert("--" + option->get_lnames().front());
+}
+
+// The options of the tool that are no settings, whose values name a file
+// (loads and saves) or that run something.
+constexpr std::string_view kNoSettingOptions[] = {
+    "--project", "--video", "--load-codebook8x8", "--load-codebook16x16", "--process", "--dest-bmp",
+    "--codebook8x8-bmp", "--codebook16x16-bmp", "--c64-bmp", "--vqcodebook", "--vqframe", "--vqcolours",
+    "--registers", "--prg", "--animation-prg", "--fps", "--d64", "--asm", "--save-project", "--asm-syntax",
+    "--bin-load-address", "--write-demo-picture",
+};
+
+}  // namespace
+
+LookSettings lookOf(const Options& o) { return lookOver(o, LookPresets().with({}, o.look)); }
+
+LookSettings lookOver(const Options& o, const LookSettings& projectLook) {
+    LookSettings look = o.applies("--look") ? LookPresets().with({}, o.look) : projectLook;
+    for (const LookList& list : LookLists())
+        if (!list.isPresets())
+            if (const std::optional<int>& given = o.*givenIn(list)) look = list.with(look, *given);
+    return look;
+}
+
+ParseResult parseSettingOptions(const std::vector<std::string>& args) {
+    ParseResult result;
+    Options& o = result.options;
+    o.onlyGiven = true;
+    for (const std::string& arg : args) {
+        if (arg == "--") break;
+        const std::string name = arg.substr(0, arg.find('='));
+        for (std::string_view other : kNoSettingOptions)
+            if (name == other) {
+                result.outcome = ParseOutcome::Error;
+                result.text = name + " is an option of vezozu-cli only: the window takes the setting options, "
+                                     "then the files (File > Export writes what the saves write)";
+                return result;
+            }
+    }
+    CLI::App app{"", "vezozu"};
+    app.set_help_flag();
+    std::string seedText;
+    addSettingOptions(app, o, seedText);
+    app.add_option("FILE", o.pictures, "files to open")->option_text("...");
+    for (const std::string& arg : args) {
+        if (arg == "--") break;
+        const bool named = arg.size() >= 2 && arg[0] == '-' && (arg[1] == '-' || std::isalpha(static_cast<unsigned char>(arg[1])));
+        if (!named) continue;
+        const std::string name = arg.substr(0, arg.find('='));
+        if (!app.get_option_no_throw(name)) {
+            result.outcome = ParseOutcome::Error;
+            result.text = "unknown option " + name;
+            return result;
+        }
+    }
+    std::vector<std::string> reversed(args.rbegin(), args.rend());  // as CLI11 takes them
+    try {
+        app.parse(reversed);
+    } catch (const CLI::ParseError& e) {
+        result.outcome = ParseOutcome::Error;
+        result.text = e.what();
+        return result;
+    }
+    noteGiven(app, o);
+    if (app.count("--seed") > 0) {
+        o.seed = parseSeed(seedText);
+        if (!o.seed) {
+            result.outcome = ParseOutcome::Error;
+            result.text = "--seed: '" + seedText + "' is not " + kSeedRange;
+        }
+    }
+    return result;
+}
+
+std::string SettingOptionsHelp() {
+    CLI::App app{"", "vezozu"};
+    app.set_help_flag();
+    app.get_formatter()->column_width(34);
+    Options o;
+    std::string seedText;
+    addSettingOptions(app, o, seedText);
+    std::string text = app.help();
+    // Only the list: the window's usage line is its own.
+    if (const std::size_t at = text.find("OPTIONS:"); at != std::string::npos) text = text.substr(at + 8);
+    else if (const std::size_t at2 = text.find("Options:"); at2 != std::string::npos) text = text.substr(at2 + 8);
+    while (!text.empty() && text.front() == '\n') text.erase(0, 1);
+    return text;
+}
+
+ParseResult parseOptions(int argc, const char* const* argv) {
+    ParseResult result;
+    Options& o = result.options;
+    CLI::App app{kDescription, "vezozu-cli"};
+    app.get_formatter()->column_width(34);
+    app.set_version_flag("--version", "vezozu-cli " + std::string(kVersion), "show the version and exit");
+
+
+    std::string seedText;
+    addSettingOptions(app, o, seedText);
 
     app.add_option("--project", o.project,
                    "start from the project FILE (.vezozu): its frames, codebooks, settings and look; the setting "
@@ -383,8 +471,7 @@ ParseResult parseOptions(int argc, const char* const* argv) {
         result.text = e.what();
         return result;
     }
-    for (const CLI::Option* option : app.get_options())
-        if (option->count() > 0 && !option->get_lnames().empty()) o.given.insert("--" + option->get_lnames().front());
+    noteGiven(app, o);
     // Over a project the look is checked once the project's settings are known.
     if (std::string why = o.project.empty() ? lookRefusal(o) : std::string(); !why.empty()) {
         result.outcome = ParseOutcome::Error;

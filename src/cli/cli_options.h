@@ -36,7 +36,9 @@ struct Options {
     // options given on the command line: over a project only those apply.
     std::string project;
     std::set<std::string, std::less<>> given;
-    bool applies(std::string_view option) const { return project.empty() || given.contains(option); }
+    // The window: only the setting options given change what it starts with.
+    bool onlyGiven = false;
+    bool applies(std::string_view option) const { return (project.empty() && !onlyGiven) || given.contains(option); }
 
     std::vector<std::string> pictures;
     std::string video;
@@ -87,5 +89,13 @@ struct ParseResult {
 
 // Never exits or prints; the caller decides what to do with the result.
 ParseResult parseOptions(int argc, const char* const* argv);
+
+// The window's command line (without the program's name): the setting
+// options as the tool takes them, then the files (in `pictures`), "--"
+// ending the options. The tool's loads, saves and "--process" are refused,
+// naming the option, as is any unknown option. Only the options given apply.
+ParseResult parseSettingOptions(const std::vector<std::string>& args);
+// The setting options' lines of --help, for the window's.
+std::string SettingOptionsHelp();
 
 }  // namespace vz::cli

@@ -70,7 +70,7 @@ Status applySettings(Application& app, const Options& o) {
     // refused a look that could not act; over a project that was refused above,
     // and what can fail is reading its last picture or video again.
     if (const LookSettings look = lookOver(o, s.look); look != s.look)
-        if (Status st = SetLook(app, look); !st && !o.project.empty()) return st;
+        if (Status st = SetLook(app, look); !st && (!o.project.empty() || o.onlyGiven)) return st;
     return Status::success();
 }
 
@@ -164,6 +164,11 @@ Status tooManyFrames(const Application& app, int framesPerSecond, int checked) {
 }
 
 }  // namespace
+
+Status ApplySettingOptions(Application& app, const Options& o) {
+    if (o.seed) app.randomSeed = *o.seed;
+    return applySettings(app, o);
+}
 
 RunResult run(const Options& o) {
     if (!o.writeDemoPicture.empty()) {

@@ -65,9 +65,10 @@ const std::array<ControlSpec, kControlCount>& ControlTable();
 // right within a row; controls whose tops lie within 12 pixels share a row.
 std::vector<int> TabOrderByRows();
 
-// The menu items, in menu order. Ids 0..9 and the last two are the classic
-// items; the program saves and the disk image sit between "Save C64 Codebook"
-// and "Exit".
+// The menu items. Ids 0..9 and Exit and Credits are the classic items; the
+// program saves and the disk image follow the classic saves; the project
+// items, "Save C64 Colours" and the export repeats came last. MenuTable gives
+// the menu order: the saves of pictures and C64 data sit in "File > Export".
 enum class MenuItem : int {
     OpenBitmap,
     OpenAvi,
@@ -84,12 +85,20 @@ enum class MenuItem : int {
     SaveC64DiskImage,
     Exit,
     Credits,
+    New,
+    Open,  // anything the window reads, judged by content
+    OpenProject,
+    Save,
+    SaveAs,
+    SaveC64Colours,
+    ExportAgain,
+    ExportAs,
 };
-inline constexpr int kMenuItemCount = 15;
+inline constexpr int kMenuItemCount = 23;
 
 struct MenuSpec {
     MenuItem item;
-    std::string_view menu;
+    std::string_view menu;  // "File", "Export" (inside "File") or "About"
     std::string_view label;
 };
 const std::array<MenuSpec, kMenuItemCount>& MenuTable();

@@ -1,13 +1,17 @@
 #include "shell/file_commands.h"
 
+#include <utility>
 #include <vector>
 
 #include "app/commands/open_bitmap.h"
 #include "app/commands/open_codebook.h"
 #include "app/commands/open_video.h"
 #include "app/commands/save_c64.h"
+#include "app/commands/save_colours.h"
 #include "app/commands/save_pictures.h"
 #include "app/commands/save_prg.h"
+#include "app/project/open_project.h"
+#include "app/project/save_project.h"
 
 namespace vz::shell {
 
@@ -28,6 +32,7 @@ const QStringList kVideoFilters{
     QStringLiteral("Videos (*.avi *.mp4 *.m4v *.mkv *.mov *.webm *.mpg *.mpeg *.ts *.flv *.wmv *.ogv *.gif)"),
     QStringLiteral("AVI (*.avi)"), QStringLiteral("All files (*)")};
 const QStringList kProgramFilters{QStringLiteral("PRG (*.prg)"), QStringLiteral("All files (*)")};
+const QStringList kProjectFilters{QStringLiteral("VE Zozu projects (*.vezozu)"), QStringLiteral("All files (*)")};
 const QStringList kDiskImageFilters{QStringLiteral("D64 (*.d64)"), QStringLiteral("All files (*)")};
 
 Status saveAnimation(Application& app, const std::filesystem::path& file) {
@@ -66,6 +71,9 @@ const std::vector<FileCommand>& commands() {
         {MenuItem::SaveC64Codebook,
          {Mode::Save, QStringLiteral("Select file to save"), {QStringLiteral("VQCBOOK (*.vqcodebook)")}},
          SaveC64Codebook, false, FileKind::Export, std::nullopt, QStringLiteral(".vqcodebook"), Needs::Codebook8x8},
+        {MenuItem::SaveC64Colours,
+         {Mode::Save, QStringLiteral("Select file to save"), {QStringLiteral("VQCOLOURS (*.vqcolours)")}},
+         SaveC64Colours, false, FileKind::Export, std::nullopt, QStringLiteral(".vqcolours"), Needs::Frame},
         {MenuItem::SaveC64Program,
          {Mode::Save, QStringLiteral("Choose Location to Save C64 Program"), kProgramFilters}, SaveC64Program,
          true, FileKind::Export, std::nullopt, QStringLiteral(".prg"), Needs::Frame, C64ProgramSettingsCheck,
@@ -78,11 +86,47 @@ const std::vector<FileCommand>& commands() {
          {Mode::Save, QStringLiteral("Choose Location to Save C64 Disk Image"), kDiskImageFilters}, saveDiskImage,
          true, FileKind::Export, std::nullopt, QStringLiteral(".d64"), Needs::Frame, C64ProgramSettingsCheck,
          C64ProgramBlockModeCheck},
+        {MenuItem::OpenProject, {Mode::Open, QStringLiteral("Open Project"), kProjectFilters}, OpenProject, false,
+         FileKind::Project},
+        {MenuItem::SaveAs, {Mode::Save, QStringLiteral("Save Project As"), kProjectFilters}, SaveProject, false,
+         FileKind::Project, std::nullopt, QStringLiteral(".vezozu")},
     };
     return table;
 }
 
+constexpr std::pair<MenuItem, ExportKind> kExports[] = {
+    {MenuItem::SaveConvertedBitmap, ExportKind::ConvertedBitmap},
+    {MenuItem::SaveCodebook8x8, ExportKind::Codebook8x8Bitmap},
+    {MenuItem::SaveCodebook16x16, ExportKind::Codebook16x16Bitmap},
+    {MenuItem::SaveC64BitmapPreview, ExportKind::C64BitmapPreview},
+    {MenuItem::SaveC64VQFrame, ExportKind::C64VQFrame},
+    {MenuItem::SaveC64Codebook, ExportKind::C64Codebook},
+    {MenuItem::SaveC64Colours, ExportKind::C64Colours},
+    {MenuItem::SaveC64Program, ExportKind::C64Program},
+    {MenuItem::SaveC64Animation, ExportKind::C64Animation},
+    {MenuItem::SaveC64DiskImage, ExportKind::C64DiskImage},
+};
+
 }  // namespace
+
+std::optional<ExportKind> ExportKindOf(MenuItem item) {
+    for (const auto& [i, kind] : kExports)
+        if (i == item) return kind;
+    return std::nullopt;
+}
+
+const FileCommand* ExportCommandOf(ExportKind kind) {
+    for (const auto& [item, k] : kExports)
+        if (k == kind) return FindFileCommand(item);
+    return nullptr;
+}
+
+FileDialogRequest AnyFileDialog() {
+    return {Mode::Open, QStringLiteral("Open a picture, project or video"),
+            {QStringLiteral("Pictures, projects and videos (*.vezozu *.bmp *.jpg *.jpeg *.png *.gif *.avi *.mp4 *.m4v "
+                            "*.mkv *.mov *.webm *.mpg *.mpeg *.ts *.flv *.wmv *.ogv)"),
+             kProjectFilters.front(), kBitmapOpenFilters.front(), kVideoFilters.front(), QStringLiteral("All files (*)")}};
+}
 
 std::span<const FileCommand> FileCommands() { return commands(); }
 

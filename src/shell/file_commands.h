@@ -7,6 +7,7 @@
 #include <span>
 
 #include "app/application.h"
+#include "app/export_targets.h"
 #include "app/input_needs.h"
 #include "app/edits.h"
 #include "shell/control_layout.h"
@@ -36,6 +37,17 @@ struct FileCommand {
 std::filesystem::path WithDefaultExtension(const std::filesystem::path& file, const FileDialogRequest& dialog);
 
 std::span<const FileCommand> FileCommands();
-const FileCommand* FindFileCommand(MenuItem item);  // nullptr for "Exit" and "Credits"
+// nullptr for the items that choose no file of their own: "New", "Open",
+// "Save", the export repeats, "Exit" and "Credits".
+const FileCommand* FindFileCommand(MenuItem item);
+
+// The export an item writes, as the project records it; nothing for the rest.
+std::optional<ExportKind> ExportKindOf(MenuItem item);
+// The item that writes an export of `kind`; nullptr when the window has none
+// (the assembler source, which only the command-line tool writes).
+const FileCommand* ExportCommandOf(ExportKind kind);
+
+// "Open": the dialog for anything the window reads, told apart by content.
+FileDialogRequest AnyFileDialog();
 
 }  // namespace vz::shell

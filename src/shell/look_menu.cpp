@@ -1,6 +1,5 @@
 // The "Look" menu: the presets, then one radio group per look setting, each
-// choice converting and redrawing at once; and "Save C64 Colours" in "File",
-// after "Save C64 Codebook". The 59 controls are left as they are.
+// choice converting and redrawing at once. The 59 controls are left as they are.
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
@@ -9,9 +8,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "app/commands/save_colours.h"
 #include "app/look_choices.h"
 #include "app/look_controls.h"
 #include "app/look_rules.h"
@@ -61,10 +60,17 @@ void MainWindow::buildLookMenu() {
     look->setToolTipsVisible(true);  // why a disabled item is disabled
     menuBar()->insertMenu(menuBar()->actions().value(menuBar()->actions().size() - 1), look);  // before "About"
 
-    // The presets set every part of the look.
+    // The presets set every part of the look; the one the look is is marked,
+    // or "Custom" when it is none of them.
     const LookList& presets = LookPresets();
+    auto* presetGroup = new QActionGroup(look);
+    presetGroup->setExclusive(true);
+    std::vector<std::pair<QAction*, LookPreset>> presetActions;
     for (const LookChoice& c : presets.choices) {
         QAction* a = look->addAction(QString::fromUtf8(c.menuLabel));
+        a->setCheckable(true);
+        presetGroup->addAction(a);
+        presetActions.emplace_back(a, LookPreset(c.value));
         connect(a, &QAction::triggered, this, [this, preset = LookPreset(c.value), report] {
             runCommand(!app_.lastVideo.empty(), [&] { report(SetLookPreset(app_, preset)); });
             emit lookChanged();
@@ -75,6 +81,22 @@ void MainWindow::buildLookMenu() {
                            LookPart::Palette, LookPart::Colour, LookPart::Interlace});
         });
     }
+    QAction* custom = look->addAction(QStringLiteral("Custom"));
+    custom->setCheckable(true);
+    custom->setEnabled(false);  // a mark, not a choice: the lists below make it
+    custom->setToolTip(QStringLiteral("The look is none of the presets above"));
+    presetGroup->addAction(custom);
+    const auto markPreset = [this, presetActions, custom] {
+        bool any = false;
+        for (const auto& [a, preset] : presetActions) {
+            const bool is = app_.ws.settings.look == lookOfPreset(preset);
+            a->setChecked(is);
+            any = any || is;
+        }
+        custom->setChecked(!any);
+    };
+    markPreset();
+    connect(this, &MainWindow::lookChanged, look, markPreset);
     look->addSeparator();
 
     // One radio group per list; the choices of a part that the rules name are
@@ -106,28 +128,6 @@ void MainWindow::buildLookMenu() {
         });
         look->addSeparator();
     }
-
-    // "Save C64 Colours" in "File", after "Save C64 Codebook".
-    QAction* after = actions_[static_cast<int>(MenuItem::SaveC64Program)];
-    QMenu* file = menuBar()->actions().value(0) ? menuBar()->actions().value(0)->menu() : nullptr;
-    if (!file) return;
-    saveColours_ = new QAction(QStringLiteral("Save C64 Colours"), file);
-    file->insertAction(after, saveColours_);
-    connect(saveColours_, &QAction::triggered, this, [this] {
-        if (busy_) return;
-        if (!Satisfies(LoadedIn(app_), Needs::Frame)) {
-            prompts_.showMessage(QStringLiteral("Save C64 Colours"), LoadFirstMessage(Needs::Frame));
-            return;
-        }
-        const FileDialogRequest request{FileDialogRequest::Mode::Save, QStringLiteral("Select file to save"),
-                                        {QStringLiteral("VQCOLOURS (*.vqcolours)")}};
-        const std::optional<std::filesystem::path> file = prompts_.chooseFile(request);
-        if (!file || file->empty()) return;
-        runCommand(false, [&] {
-            if (Status st = SaveC64Colours(app_, *file); !st)
-                prompts_.showError(QString::fromStdString(file->string()), QString::fromStdString(st.message));
-        });
-    });
 }
 
 }  // namespace vz::shell

@@ -14,6 +14,7 @@
 
 #include "app/application.h"
 #include "app/version.h"
+#include "cli/cli_run.h"
 #include "shell/banner.h"
 #include "shell/main_window.h"
 #include "shell/qt_user_prompts.h"
@@ -26,12 +27,20 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: vezozu [OPTION...] [--] [FILE...]\n"
-    "The VE Zozu window. Each FILE opens at start-up as \"Open Bitmap\" (a picture)\n"
-    "or \"Open AVI\" (a video) would, judged by its content, into consecutive\n"
-    "frames from the \"Source Image frame\".\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n"
-    "  --         ends the options: what follows are files, even if they start with -\n";
+    "The VE Zozu window. Each FILE opens at start-up as \"Open Project\" (a project),\n"
+    "\"Open Bitmap\" (a picture) or \"Open AVI\" (a video) would, judged by its content,\n"
+    "into consecutive frames from the \"Source Image frame\".\n"
+    "The setting options of vezozu-cli set the controls and the look first, with\n"
+    "the same names and values; only those given change what the window starts\n"
+    "with (the look chosen last, the defaults). vezozu-cli's loads, saves and\n"
+    "--process are refused: the window opens the files named and exports from\n"
+    "File > Export.\n"
+    "\n"
+    "Options:\n"
+    "  --help                          show this text\n"
+    "  --version                       show the version\n"
+    "  --                              ends the options: what follows are files, even\n"
+    "                                  if they start with -\n";
 
 }  // namespace
 
@@ -46,7 +55,10 @@ int main(int argc, char** argv) {
         case Action::Version:
             std::printf("vezozu %.*s\n", int(vz::kVersion.size()), vz::kVersion.data());
             return 0;
-        case Action::Help: std::fputs(kUsage, stdout); return 0;
+        case Action::Help:
+            std::fputs(kUsage, stdout);
+            std::fputs(vz::cli::SettingOptionsHelp().c_str(), stdout);
+            return 0;
         case Action::Run:
         case Action::UsageError: break;  // Qt's own options are taken out first
     }
@@ -80,6 +92,11 @@ int main(int argc, char** argv) {
     vz::shell::MainWindow window(app, display, prompts, &settings);
     prompts.setParent(&window);
     app.showFirstDisplay();
+    if (vz::Status st = vz::cli::ApplySettingOptions(app, arguments.settings); !st) {
+        std::fprintf(stderr, "vezozu: %s\n", st.message.c_str());
+        return 2;
+    }
+    window.showSettings();
     window.show();
     QStringList files;
     for (const std::string& f : arguments.files) files << QString::fromStdString(f);

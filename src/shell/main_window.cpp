@@ -26,12 +26,15 @@
 
 #include "app/codeword_usage.h"
 #include "app/commands/clear_codebook.h"
+#include "app/commands/export_again.h"
 #include "app/commands/feedback.h"
 #include "app/commands/process.h"
 #include "app/controls.h"
 #include "app/edits.h"
 #include "app/look_rules.h"
 #include "app/picking.h"
+#include "app/project/open_project.h"
+#include "app/project/save_project.h"
 #include "app/setting_steps.h"
 #include "shell/file_commands.h"
 #include "shell/load_first_message.h"
@@ -73,7 +76,7 @@ const char* kindName(BlockKind kind) {
 }
 
 const QString kFirstHint = QStringLiteral(
-    "Open a picture first: File > Open Bitmap (Ctrl+O), File > Open AVI, or drop a picture or video on the window.");
+    "Open a picture first: File > Open (Ctrl+O), File > Open Bitmap, File > Open AVI, or drop a picture or video on the window.");
 
 }  // namespace
 
@@ -82,7 +85,6 @@ MainWindow::MainWindow(Application& app, WindowDisplay& display, UserPrompts& pr
     // Title bar with the system menu and close box only: no minimise or maximise.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    setWindowTitle(QStringLiteral("VE Zozu"));
     setAcceptDrops(true);
     // The captions were laid out for a small dialog font; a larger one would
     // clip them in their fixed boxes.
@@ -180,6 +182,17 @@ bool MainWindow::event(QEvent* event) {
 }
 
 void MainWindow::updateMenuStates() {
+    const bool exported = app_.exports.newest.has_value();
+    const QString never = QStringLiteral("Nothing exported yet: choose an export in File > Export");
+    for (const MenuItem item : {MenuItem::ExportAgain, MenuItem::ExportAs}) {
+        QAction* a = actions_[static_cast<int>(item)];
+        a->setEnabled(exported);
+        a->setToolTip(exported ? QString() : never);
+    }
+    if (exported) {
+        const std::filesystem::path& last = app_.exports.file(*app_.exports.newest);
+        actions_[static_cast<int>(MenuItem::ExportAgain)]->setToolTip(QStringLiteral("To %1").arg(fileText(last)));
+    }
     for (const FileCommand& c : FileCommands()) {
         if (!c.availability) continue;
         const Status available = c.availability(app_);
@@ -277,14 +290,27 @@ void MainWindow::addStateRules() {
     states_.add(redo_, [](const Application& a) { return a.history.canRedo(); });
 }
 
+void MainWindow::refreshTitle() {
+    const QString name = projectFile_.empty() ? QStringLiteral("Untitled") : nameOf(projectFile_);
+    setWindowTitle(QStringLiteral("%1[*] \u2014 VE Zozu").arg(name));
+    setWindowModified(app_.history.modified());
+}
+
 void MainWindow::refreshControlStates() {
     states_.apply(app_);
     updateMenuStates();
+    refreshTitle();
     const auto named = [](const char* verb, const std::string& name) {
         return name.empty() ? QString::fromUtf8(verb) : QStringLiteral("%1 %2").arg(verb, QString::fromStdString(name));
     };
     undo_->setText(named("&Undo", app_.history.undoName()));
     redo_->setText(named("&Redo", app_.history.redoName()));
+}
+
+void MainWindow::showSettings() {
+    ShowSettings(app_.ws.settings, controls_);
+    emit lookChanged();
+    refreshControlStates();
 }
 
 QSpinBox* MainWindow::spin(int id) const { return static_cast<QSpinBox*>(controls_[id]); }
@@ -436,7 +462,7 @@ void MainWindow::runOnWorker(const std::function<void()>& command) {
 
 void MainWindow::closeAfterWork() {
     const CloseAfterWork what = std::exchange(closeAfterWork_, CloseAfterWork::No);
-    if (what == CloseAfterWork::SaveThenClose && !runFileCommand(*FindFileCommand(MenuItem::SaveC64Program))) {
+    if (what == CloseAfterWork::SaveThenClose && !saveProject()) {
         status(QStringLiteral("Not closed: nothing was saved."));
         return;
     }
@@ -490,7 +516,7 @@ void MainWindow::onProcess() {
         return;
     }
     const BlockKind kind = app_.ws.settings.BlockMode;
-    status(QStringLiteral("Process: %1 of %2 %3 codewords in use, %4. Next: File > Save C64 Program (Ctrl+S).")
+    status(QStringLiteral("Process: %1 of %2 %3 codewords in use, %4. Next: File > Export > Save C64 Program.")
                .arg(CodewordsInUse(app_.ws, kind))
                .arg(app_.ws.settings.CodebookLimit + 1)
                .arg(kindName(kind))
@@ -517,6 +543,14 @@ void MainWindow::onMenu(MenuItem item) {
     }
     if (busy_) return;
     switch (item) {
+        case MenuItem::New: newProject(); return;
+        case MenuItem::Open: openAny(); return;
+        case MenuItem::Save: saveProject(); return;
+        case MenuItem::ExportAgain: exportAgain(); return;
+        case MenuItem::ExportAs: exportAs(); return;
+        case MenuItem::OpenProject:
+            if (!mayDiscardChanges()) return;
+            break;
         case MenuItem::Credits:
             prompts_.showMessage(QStringLiteral("About"),
                                  QStringLiteral("VE Zozu - vector-quantised pictures and video for the C64. Free software under the GNU General Public License, version 3 or later (GPL-3.0-or-later), with no warranty."));
@@ -526,7 +560,8 @@ void MainWindow::onMenu(MenuItem item) {
     if (const FileCommand* command = FindFileCommand(item)) runFileCommand(*command);
 }
 
-bool MainWindow::runFileCommand(const FileCommand& command, std::optional<std::filesystem::path> given) {
+bool MainWindow::runFileCommand(const FileCommand& command, std::optional<std::filesystem::path> given,
+                                const std::function<Status()>& run) {
     if (!Satisfies(LoadedIn(app_), command.needs)) {  // asked before a file is chosen
         status(kFirstHint);
         prompts_.showMessage(menuLabel(command.item), LoadFirstMessage(command.needs));
@@ -545,6 +580,14 @@ bool MainWindow::runFileCommand(const FileCommand& command, std::optional<std::f
         FileDialogRequest request = command.dialog;
         request.directory = prefs_.lastFolder(command.kind);
         if (command.isSave() && !openedName_.isEmpty()) request.suggestedName = openedName_ + command.suggestedSuffix;
+        // A file written before is suggested again, where it is.
+        std::filesystem::path before;
+        if (const std::optional<ExportKind> kind = ExportKindOf(command.item)) before = app_.exports.file(*kind);
+        if (command.item == MenuItem::SaveAs) before = projectFile_;
+        if (!before.empty()) {
+            request.suggestedName = nameOf(before);
+            if (before.has_parent_path()) request.directory = fileText(before.parent_path());
+        }
         const std::optional<std::filesystem::path> chosen = prompts_.chooseFile(request);
         if (!chosen || chosen->empty()) return false;  // cancelled: nothing changes
         file = command.isSave() ? WithDefaultExtension(*chosen, command.dialog) : *chosen;
@@ -553,13 +596,16 @@ bool MainWindow::runFileCommand(const FileCommand& command, std::optional<std::f
     QElapsedTimer timer;
     timer.start();
     Status result;
+    // A project replaces the work and its history: no setting step of its own.
+    const bool project = command.item == MenuItem::OpenProject || command.item == MenuItem::SaveAs;
     const bool ran = runCommand(command.long_running, [&] {
-        const auto run = [&] { return command.run(app_, file); };
-        result = command.edit ? RunEdit(app_, *command.edit, run) : run();
-    });
+        const auto runIt = [&] { return run ? run() : command.run(app_, file); };
+        result = command.edit ? RunEdit(app_, *command.edit, runIt) : runIt();
+    }, !project);
     if (!ran) return false;
     const QStringList notes = notes_;
-    const bool opensPicture = command.item == MenuItem::OpenBitmap || command.item == MenuItem::OpenAvi;
+    const bool opensPicture = command.item == MenuItem::OpenBitmap || command.item == MenuItem::OpenAvi ||
+                              command.item == MenuItem::OpenProject;
     if (result.cancelled) {
         status(command.isSave() ? QStringLiteral("%1 stopped: nothing was saved.").arg(menuLabel(command.item))
                                 : QStringLiteral("%1 stopped: the workspace is as it was before.")
@@ -593,11 +639,32 @@ bool MainWindow::runFileCommand(const FileCommand& command, std::optional<std::f
             status(QStringLiteral("Opened %1 as the %2 codebook.")
                        .arg(nameOf(file), command.item == MenuItem::OpenCodebook8x8 ? "8x8" : "16x16"));
             break;
+        case MenuItem::OpenProject:
+        case MenuItem::SaveAs:
+            projectFile_ = file;
+            prefs_.addRecentFile(QFileInfo(fileText(file)).absoluteFilePath());
+            if (command.item == MenuItem::OpenProject) {
+                ShowSettings(app_.ws.settings, controls_);
+                emit lookChanged();
+            }
+            status(command.item == MenuItem::SaveAs ? QStringLiteral("Saved the project as %1.").arg(fileText(file))
+                                                    : QStringLiteral("Opened the project %1.").arg(nameOf(file)));
+            break;
         default:
-            app_.history.markSaved();
+            // An export is no save of the work: the project keeps where it went.
+            if (const std::optional<ExportKind> kind = ExportKindOf(command.item)) {
+                app_.exports.record(*kind, file);
+                if (!run) {  // what the window's own exports are given
+                    if (*kind == ExportKind::C64Animation || *kind == ExportKind::C64DiskImage)
+                        app_.exports.framesPerSecond = kAnimationFramesPerSecond;
+                    if (*kind == ExportKind::C64Codebook || *kind == ExportKind::C64VQFrame)
+                        app_.exports.binLoadAddress.reset();
+                }
+            }
             status(QStringLiteral("Saved %1%2.").arg(fileText(file), extra));
             break;
     }
+    refreshControlStates();
     return true;
 }
 
@@ -605,7 +672,7 @@ void MainWindow::openFiles(const QStringList& files) {
     // As the command-line tool does: each file goes into the frames after the
     // ones the file before it filled, from the "Source Image frame", which is
     // shown again at the end.
-    const int first = app_.ws.settings.SourceFrame;
+    int first = app_.ws.settings.SourceFrame;
     const auto toFrame = [this](int frame) {
         // Part of the opening, not a step of its own.
         return frame == app_.ws.settings.SourceFrame ||
@@ -623,7 +690,17 @@ void MainWindow::openFiles(const QStringList& files) {
             break;
         }
         if (!toFrame(next)) break;
-        const MenuItem item = ClassifyByContent(file) == OpenedAs::Picture ? MenuItem::OpenBitmap : MenuItem::OpenAvi;
+        const OpenedAs as = ClassifyByContent(file);
+        if (as == OpenedAs::Project) {
+            // The project replaces the work; the files after it go into the
+            // frames after those it trains on.
+            if (!mayDiscardChanges() || !runFileCommand(*FindFileCommand(MenuItem::OpenProject), file)) break;
+            first = app_.ws.settings.SourceFrame;
+            next = first + app_.ws.settings.trainingFrameCount();
+            ++opened;
+            continue;
+        }
+        const MenuItem item = as == OpenedAs::Picture ? MenuItem::OpenBitmap : MenuItem::OpenAvi;
         if (!runFileCommand(*FindFileCommand(item), file)) break;  // the error is shown; the rest waits
         next += item == MenuItem::OpenAvi ? app_.ws.settings.VideoFramesRead : 1;
         ++opened;
@@ -640,9 +717,78 @@ bool MainWindow::mayDiscardChanges() {
     switch (prompts_.askToSaveChanges()) {
         case SaveChoice::Discard: return true;
         case SaveChoice::Cancel: return false;
-        case SaveChoice::Save: return runFileCommand(*FindFileCommand(MenuItem::SaveC64Program));
+        case SaveChoice::Save: return saveProject();
     }
     return false;
+}
+
+bool MainWindow::saveProject() {
+    if (busy_) return false;
+    const FileCommand& saveAs = *FindFileCommand(MenuItem::SaveAs);
+    if (projectFile_.empty()) return runFileCommand(saveAs);
+    return runFileCommand(saveAs, projectFile_);
+}
+
+void MainWindow::newProject() {
+    if (!mayDiscardChanges()) return;
+    Status result;
+    runCommand(false, [&] { result = NewProject(app_); }, false);
+    ShowSettings(app_.ws.settings, controls_);
+    emit lookChanged();
+    if (!result) {
+        prompts_.showError(QStringLiteral("New"), QString::fromStdString(result.message));
+        return;
+    }
+    projectFile_.clear();
+    openedName_.clear();
+    refreshControlStates();
+    status(kFirstHint);
+}
+
+void MainWindow::openAny() {
+    FileDialogRequest request = AnyFileDialog();
+    request.directory = prefs_.lastFolder(FileKind::Picture);
+    const std::optional<std::filesystem::path> chosen = prompts_.chooseFile(request);
+    if (!chosen || chosen->empty()) return;
+    openFiles({fileText(*chosen)});
+}
+
+void MainWindow::exportAgain() {
+    if (!app_.exports.newest) {
+        prompts_.showMessage(menuLabel(MenuItem::ExportAgain),
+                             QStringLiteral("Nothing has been exported yet: choose an export in File > Export."));
+        return;
+    }
+    const ExportKind kind = *app_.exports.newest;
+    const std::filesystem::path file = app_.exports.file(kind);
+    const auto again = [this, kind, file] { return RunExport(app_, kind, file); };
+    if (const FileCommand* command = ExportCommandOf(kind)) {
+        runFileCommand(*command, file, again);
+        return;
+    }
+    // Only the command-line tool makes this kind first; it is written the same way.
+    Status result;
+    if (!runCommand(true, [&] { result = again(); })) return;
+    if (!result) {
+        prompts_.showError(fileText(file), QString::fromStdString(result.message));
+        return;
+    }
+    status(QStringLiteral("Saved %1.").arg(fileText(file)));
+}
+
+void MainWindow::exportAs() {
+    if (!app_.exports.newest) {
+        exportAgain();  // says that nothing has been exported yet
+        return;
+    }
+    const FileCommand* command = ExportCommandOf(*app_.exports.newest);
+    if (!command) {
+        prompts_.showMessage(menuLabel(MenuItem::ExportAs),
+                             QStringLiteral("The last export was the assembler source, which only vezozu-cli --asm "
+                                            "writes to a new file; Export Again (Ctrl+E) writes it again."));
+        return;
+    }
+    runFileCommand(*command);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -50,7 +50,9 @@ public:
     QMenu* recentMenu() const { return recent_; }
     ZoomWindow* zoomWindow() const { return zoom_; }
     bool busy() const { return busy_; }
-    QAction* saveColoursAction() const { return saveColours_; }
+    QAction* saveColoursAction() const { return menuAction(MenuItem::SaveC64Colours); }
+    // The project the work was last saved to or opened from; empty before.
+    const std::filesystem::path& projectFile() const { return projectFile_; }
     // Stops the long command that runs (Escape, the status bar's Cancel button).
     QAction* cancelAction() const { return cancel_; }
     QPushButton* cancelButton() const { return cancelButton_; }
@@ -59,11 +61,14 @@ public:
     // Menu bar, layout and status bar at their full size.
     QSize naturalSize() const;
 
-    // Opens each file as "Open Bitmap" (a picture) or "Open AVI" (anything
-    // else) would, judged by its content: dropped files and command-line ones.
+    // Opens each file as "Open Project" (a project), "Open Bitmap" (a picture)
+    // or "Open AVI" (anything else) would, judged by its content: dropped
+    // files, command-line ones and "Open".
     void openFiles(const QStringList& files);
     // Enables what can act in the current state; run after every command.
     void refreshControlStates();
+    // The controls and the Look menu show the settings again (changed outside the window).
+    void showSettings();
 
 signals:
     void lookChanged();  // a look choice ran: the radio marks follow the settings
@@ -96,7 +101,16 @@ private:
     void onUndoRedo(bool undo);
     void showZoom(int factor);
     // Runs a file command with the chosen (or given) file; true when it succeeded.
-    bool runFileCommand(const FileCommand& command, std::optional<std::filesystem::path> given = std::nullopt);
+    // `run` stands in for the command's own run (an export repeated with what it was given).
+    bool runFileCommand(const FileCommand& command, std::optional<std::filesystem::path> given = std::nullopt,
+                        const std::function<Status()>& run = {});
+    // "Save": to the project's file, asking for a name only when there is none yet.
+    bool saveProject();
+    void newProject();
+    void openAny();
+    void exportAgain();
+    void exportAs();
+    void refreshTitle();
     // Runs a command; a long one on a worker, the window answering meanwhile
     // (see runOnWorker). False when another command was still running.
     // A change of settings it makes is an undo step unless `settingStep` is false.
@@ -120,7 +134,6 @@ private:
     QWidget* client_ = nullptr;
     std::array<QWidget*, kControlCount> controls_{};
     std::array<QAction*, kMenuItemCount> actions_{};
-    QAction* saveColours_ = nullptr;
     QAction* undo_ = nullptr;
     QAction* redo_ = nullptr;
     QAction* process_ = nullptr;
@@ -132,6 +145,7 @@ private:
     ControlStates states_;
     QStringList notes_;   // the status messages the last command sent
     QString openedName_;  // base name of the picture or video opened last, for save suggestions
+    std::filesystem::path projectFile_;
     QAction* cancel_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
     QProgressBar* workProgress_ = nullptr;

@@ -1,5 +1,6 @@
-// The menu bar of the window: the classic "File" and "About" items with their
-// standard keys, "Open Recent", and the "Edit" and "View" menus around them.
+// The menu bar of the window: "File" with the project items, "Open Recent"
+// and the exports in "File > Export", the classic "About" items, and the
+// "Edit" and "View" menus between them.
 #include <QAction>
 #include <QFileInfo>
 #include <QMenuBar>
@@ -16,34 +17,62 @@ namespace {
 
 QString text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
-// The standard keys of the classic items; the rest have none.
+// The standard keys; the other items have none.
 QList<QKeySequence> shortcutsOf(MenuItem item) {
     switch (item) {
-        case MenuItem::OpenBitmap: return {QKeySequence(Qt::CTRL | Qt::Key_O)};
-        case MenuItem::SaveC64Program: return {QKeySequence(Qt::CTRL | Qt::Key_S)};
+        case MenuItem::New: return {QKeySequence(Qt::CTRL | Qt::Key_N)};
+        case MenuItem::Open: return {QKeySequence(Qt::CTRL | Qt::Key_O)};
+        case MenuItem::Save: return {QKeySequence(Qt::CTRL | Qt::Key_S)};
+        case MenuItem::SaveAs: return {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)};
+        case MenuItem::ExportAgain: return {QKeySequence(Qt::CTRL | Qt::Key_E)};
+        case MenuItem::ExportAs: return {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)};
         case MenuItem::Exit: return {QKeySequence(Qt::CTRL | Qt::Key_Q)};
         default: return {};
     }
+}
+
+// Where "File" is divided: before these items (and before "Export").
+bool startsGroup(MenuItem item) {
+    return item == MenuItem::OpenBitmap || item == MenuItem::Save || item == MenuItem::Exit;
 }
 
 }  // namespace
 
 void MainWindow::buildMenu() {
     QMenu* file = nullptr;
+    QMenu* exports = nullptr;
     QMenu* about = nullptr;
     for (const MenuSpec& m : MenuTable()) {
-        QMenu*& menu = m.menu == "File" ? file : about;
-        if (!menu) menu = menuBar()->addMenu(QStringLiteral("&") + text(m.menu));  // Alt+F, Alt+A
+        QMenu* menu = nullptr;
+        if (m.menu == "About") {
+            if (!about) about = menuBar()->addMenu(QStringLiteral("&About"));
+            menu = about;
+        } else {
+            if (!file) file = menuBar()->addMenu(QStringLiteral("&File"));
+            menu = file;
+            if (m.menu == "Export") {
+                if (!exports) {
+                    file->addSeparator();
+                    exports = file->addMenu(QStringLiteral("&Export"));
+                    exports->setToolTipsVisible(true);
+                }
+                menu = exports;
+            } else if (startsGroup(m.item)) {
+                file->addSeparator();
+            }
+        }
         QAction* action = menu->addAction(text(m.label));
         action->setShortcuts(shortcutsOf(m.item));
         actions_[static_cast<int>(m.item)] = action;
         connect(action, &QAction::triggered, this, [this, item = m.item] { onMenu(item); });
-        if (m.item == MenuItem::OpenCodebook16x16) {
+        if (m.item == MenuItem::Open) {
             recent_ = new QMenu(QStringLiteral("Open &Recent"), menu);
             menu->addMenu(recent_);
             connect(recent_, &QMenu::aboutToShow, this, &MainWindow::rebuildRecentMenu);
         }
     }
+    actions_[static_cast<int>(MenuItem::Open)]->setToolTip(
+        QStringLiteral("A picture, a project or a video, told apart by what the file holds"));
     file->setToolTipsVisible(true);  // why a disabled item is disabled
     buildEditAndViewMenus(about->menuAction());
     quickHelp_ = about->addAction(QStringLiteral("Quick Help"));

@@ -15,6 +15,7 @@ QString folderKey(FileKind kind) {
         case FileKind::Video: return QStringLiteral("folders/videos");
         case FileKind::Codebook: return QStringLiteral("folders/codebooks");
         case FileKind::Export: return QStringLiteral("folders/exports");
+        case FileKind::Project: return QStringLiteral("folders/projects");
     }
     return {};
 }

@@ -11,7 +11,7 @@ class QSettings;
 
 namespace vz::shell {
 
-enum class FileKind { Picture, Video, Codebook, Export };
+enum class FileKind { Picture, Video, Codebook, Export, Project };
 
 class Preferences {
 public:

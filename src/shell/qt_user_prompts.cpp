@@ -38,7 +38,7 @@ std::unique_ptr<QMessageBox> SaveChangesBox(QWidget* parent) {
     auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, QStringLiteral("VE Zozu"),
                                              QStringLiteral("The workspace has changed since it was last saved."),
                                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
-    box->setInformativeText(QStringLiteral("Save it as a C64 program before closing?"));
+    box->setInformativeText(QStringLiteral("Save the project before closing?"));
     box->setDefaultButton(QMessageBox::Save);
     box->button(QMessageBox::Save)->setText(QStringLiteral("&Save"));
     box->button(QMessageBox::Discard)->setText(QStringLiteral("&Discard"));

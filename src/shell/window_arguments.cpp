@@ -19,25 +19,23 @@ constexpr std::array<std::pair<std::string_view, Action>, 2> kOptions{{
 }  // namespace
 
 WindowArguments ParseWindowArguments(std::span<const std::string> args) {
-    WindowArguments result;
-    std::string unknown;
-    bool optionsEnded = false;
     for (const std::string& arg : args) {
-        // "-" alone is a name, as it is to most programs.
-        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-            result.files.push_back(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (const auto o = std::find_if(kOptions.begin(), kOptions.end(), [&](const auto& o) { return o.first == arg; });
-                   o != kOptions.end()) {
-            return {o->second, {}, {}};  // answered at once, whatever else is there
-        } else if (unknown.empty()) {
-            unknown = arg;
-        }
+        if (arg == "--") break;
+        if (const auto o = std::find_if(kOptions.begin(), kOptions.end(), [&](const auto& o) { return o.first == arg; });
+            o != kOptions.end())
+            return {o->second, {}, {}, {}};  // answered at once, whatever else is there
     }
-    if (!unknown.empty())
-        return {Action::UsageError, {},
-                "unknown option " + unknown + " (--help lists the options; put -- before a file name starting with -)"};
+    cli::ParseResult parsed = cli::parseSettingOptions(std::vector<std::string>(args.begin(), args.end()));
+    if (parsed.outcome != cli::ParseOutcome::Run) {
+        std::string why = parsed.text;
+        if (why.starts_with("unknown option"))
+            why += " (--help lists the options; put -- before a file name starting with -)";
+        return {Action::UsageError, {}, why, {}};
+    }
+    WindowArguments result;
+    result.files = std::move(parsed.options.pictures);
+    parsed.options.pictures.clear();
+    result.settings = std::move(parsed.options);
     return result;
 }
 

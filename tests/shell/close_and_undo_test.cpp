@@ -54,38 +54,43 @@ TEST_F(Closing, DiscardCloses) {
     EXPECT_EQ(t->prompts.saveQuestions, 1);
 }
 
-TEST_F(Closing, SaveWritesTheProgramFirstAndClosesOnlyWhenItWasWritten) {
+TEST_F(Closing, SaveWritesTheProjectFirstAndClosesOnlyWhenItWasWritten) {
     openScene();
     t->prompts.dialogs.clear();
     // The save dialog is cancelled: the window stays.
     t->prompts.saveChoices = {SaveChoice::Save};
     EXPECT_FALSE(t->window.close());
     ASSERT_EQ(t->prompts.dialogs.size(), 1u);
-    EXPECT_EQ(t->prompts.dialogs[0].title, "Choose Location to Save C64 Program");
+    EXPECT_EQ(t->prompts.dialogs[0].title, "Save Project As");
     // A save that fails keeps it too.
     t->prompts.saveChoices = {SaveChoice::Save};
-    t->prompts.answers = {std::filesystem::path("/nonexistent-dir/out.prg")};
+    t->prompts.answers = {std::filesystem::path("/nonexistent-dir/out.vezozu")};
     EXPECT_FALSE(t->window.close());
     EXPECT_EQ(t->prompts.errors.size(), 1u);
     // A good save closes, and nothing more is asked.
     t->prompts.saveChoices = {SaveChoice::Save};
-    t->prompts.answers = {t->folder / "viewer"};
+    t->prompts.answers = {t->folder / "work"};
     EXPECT_TRUE(t->window.close());
-    EXPECT_TRUE(std::filesystem::exists(t->folder / "viewer.prg"));
+    EXPECT_TRUE(std::filesystem::exists(t->folder / "work.vezozu"));
     EXPECT_EQ(t->prompts.saveQuestions, 3);
 }
 
-TEST_F(Closing, AnySuccessfulSaveCountsUntilTheNextChange) {
+TEST_F(Closing, OnlySavingTheProjectCountsUntilTheNextChange) {
     openScene();
+    // An export keeps the work unsaved.
     t->choose(MenuItem::SaveC64VQFrame, t->folder / "screen.vqframe");
+    t->prompts.saveChoices = {SaveChoice::Cancel};
+    EXPECT_FALSE(t->window.close());
+    EXPECT_EQ(t->prompts.saveQuestions, 1);
+    t->choose(MenuItem::SaveAs, t->folder / "work.vezozu");
     EXPECT_TRUE(t->window.close());
-    EXPECT_EQ(t->prompts.saveQuestions, 0);
+    EXPECT_EQ(t->prompts.saveQuestions, 1);
     t->window.show();
     SetIterationLoop(t->app, 1);
     static_cast<QPushButton*>(t->window.control(7))->click();  // "Process"
     t->prompts.saveChoices = {SaveChoice::Cancel};
     EXPECT_FALSE(t->window.close());
-    EXPECT_EQ(t->prompts.saveQuestions, 1);
+    EXPECT_EQ(t->prompts.saveQuestions, 2);
 }
 
 // Each command through the window, then Ctrl+Z and Ctrl+Shift+Z.

@@ -270,7 +270,10 @@ TEST_F(Controls, MenusHoldTheirItemsInOrderWithMnemonicsAndStandardKeys) {
     auto items = [](QAction* menu) {
         std::vector<Item> out;
         for (QAction* a : menu->menu()->actions()) {
-            EXPECT_FALSE(a->isSeparator());
+            if (a->isSeparator()) {
+                out.push_back({QStringLiteral("-"), {}});
+                continue;
+            }
             EXPECT_FALSE(a->isCheckable());
             out.push_back({PlainText(a->text()), a->shortcut()});  // the mnemonics: keys_test.cpp
         }
@@ -285,22 +288,36 @@ TEST_F(Controls, MenusHoldTheirItemsInOrderWithMnemonicsAndStandardKeys) {
         }
     };
     const QKeySequence none;
-    expectItems(menus[0], {{"Open Bitmap", QKeySequence("Ctrl+O")},
+    expectItems(menus[0], {{"New", QKeySequence("Ctrl+N")},
+                           {"Open", QKeySequence("Ctrl+O")},
+                           {"Open Recent", none},
+                           {"Open Project", none},
+                           {"-", none},
+                           {"Open Bitmap", none},
                            {"Open AVI", none},
                            {"Open Codebook 8x8", none},
                            {"Open Codebook 16x16", none},
-                           {"Open Recent", none},
-                           {"Save Converted Bitmap", none},
-                           {"Save Codebook 8x8", none},
-                           {"Save Codebook 16x16", none},
-                           {"Save C64 Bitmap Preview", none},
-                           {"Save C64 VQ Frame", none},
-                           {"Save C64 Codebook", none},
-                           {"Save C64 Colours", none},
-                           {"Save C64 Program", QKeySequence("Ctrl+S")},
-                           {"Save C64 Animation", none},
-                           {"Save C64 Disk Image", none},
+                           {"-", none},
+                           {"Save", QKeySequence("Ctrl+S")},
+                           {"Save As", QKeySequence("Ctrl+Shift+S")},
+                           {"-", none},
+                           {"Export", none},
+                           {"Export Again", QKeySequence("Ctrl+E")},
+                           {"Export As", QKeySequence("Ctrl+Shift+E")},
+                           {"-", none},
                            {"Exit", QKeySequence("Ctrl+Q")}});
+    QAction* exportMenu = menus[0]->menu()->actions()[13];
+    ASSERT_NE(exportMenu->menu(), nullptr);
+    expectItems(exportMenu, {{"Save Converted Bitmap", none},
+                             {"Save Codebook 8x8", none},
+                             {"Save Codebook 16x16", none},
+                             {"Save C64 Bitmap Preview", none},
+                             {"Save C64 VQ Frame", none},
+                             {"Save C64 Codebook", none},
+                             {"Save C64 Colours", none},
+                             {"Save C64 Program", none},
+                             {"Save C64 Animation", none},
+                             {"Save C64 Disk Image", none}});
     expectItems(menus[1], {{"Undo", QKeySequence("Ctrl+Z")},
                            {"Redo", QKeySequence("Ctrl+Shift+Z")},
                            {"Process", QKeySequence("F5")}});
@@ -312,7 +329,7 @@ TEST_F(Controls, MenusHoldTheirItemsInOrderWithMnemonicsAndStandardKeys) {
 
 TEST_F(Controls, WindowFrameTitlePlaceAndClientArea) {
     MainWindow& w = t->window;
-    EXPECT_EQ(w.windowTitle(), "VE Zozu");
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Untitled[*] \u2014 VE Zozu"));
     EXPECT_EQ(w.pos(), QPoint(169, 18));
     EXPECT_EQ(w.width(), 1054);
     // The menu bar takes its height from the 873-pixel layout; the status bar

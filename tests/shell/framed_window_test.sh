@@ -33,7 +33,7 @@ done
 xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
 
 QT_SCALE_FACTOR=$scale "$app" & pid=$!
-wid=$(timeout 30 xdotool search --sync --name '^VE Zozu$' | head -1) || fail "window did not open"
+wid=$(timeout 30 xdotool search --sync --name '^Untitled.*VE Zozu$' | head -1) || fail "window did not open"
 
 # The frame in screen pixels: the client window's place and size, and what
 # the window manager says its decorations add (left, right, top, bottom).

@@ -76,6 +76,7 @@ TEST(LookMenu, ItemsAreTheTableOfLookChoicesInOrder) {
     QStringList expected, shown;
     for (const LookList& list : LookLists()) {
         for (const LookChoice& c : list.choices) expected << QString::fromUtf8(c.menuLabel);
+        if (list.isPresets()) expected << QStringLiteral("Custom");
         expected << QString();
     }
     std::vector<const QAction*> items;
@@ -87,15 +88,38 @@ TEST(LookMenu, ItemsAreTheTableOfLookChoicesInOrder) {
             }
     EXPECT_EQ(shown, expected);
     std::size_t i = 0;
-    for (const LookList& list : LookLists())
+    for (const LookList& list : LookLists()) {
         for (const LookChoice& c : list.choices) {
             ASSERT_LT(i, items.size());
             const QAction* a = items[i++];
-            EXPECT_EQ(a->isCheckable(), !list.isPresets()) << c.menuLabel;
-            if (!list.isPresets()) {
-                EXPECT_EQ(a->isChecked(), list.current(t->ws.settings.look) == c.value) << c.menuLabel;
-            }
+            EXPECT_TRUE(a->isCheckable()) << c.menuLabel;
+            const bool current = list.isPresets() ? t->ws.settings.look == lookOfPreset(LookPreset(c.value))
+                                                  : list.current(t->ws.settings.look) == c.value;
+            EXPECT_EQ(a->isChecked(), current) << c.menuLabel;
         }
+        if (list.isPresets()) ++i;  // "Custom"
+    }
+}
+
+// The Look menu marks the preset the look is, or "Custom" when it is none;
+// an undo moves the mark back.
+TEST(LookMenu, TheActivePresetOrCustomIsMarked) {
+    auto t = std::make_unique<WindowUnderTest>();
+    loadFrame(*t);
+    QAction* custom = lookAction(t->window, "Custom");
+    ASSERT_NE(custom, nullptr);
+    EXPECT_FALSE(custom->isEnabled());
+    EXPECT_TRUE(lookAction(t->window, "Classic Look")->isChecked());
+    EXPECT_FALSE(custom->isChecked());
+    lookAction(t->window, "Best Look")->trigger();
+    EXPECT_TRUE(lookAction(t->window, "Best Look")->isChecked());
+    EXPECT_FALSE(lookAction(t->window, "Classic Look")->isChecked());
+    lookAction(t->window, "Dither: Atkinson")->trigger();
+    EXPECT_TRUE(custom->isChecked());
+    EXPECT_FALSE(lookAction(t->window, "Best Look")->isChecked());
+    t->window.undoAction()->trigger();
+    EXPECT_TRUE(lookAction(t->window, "Best Look")->isChecked());
+    EXPECT_FALSE(custom->isChecked());
 }
 
 // A choice that could not act in the current look and mode is disabled, its

@@ -13,7 +13,7 @@ cd "$work"
 own_runtime_folder "$work"
 
 "$app" & pid=$!
-wid=$(timeout 30 xdotool search --sync --name '^VE Zozu$' | head -1) || fail "window did not open"
+wid=$(timeout 30 xdotool search --sync --name '^Untitled.*VE Zozu$' | head -1) || fail "window did not open"
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 echo "window at $X,$Y size ${WIDTH}x$HEIGHT"
 [ "$X,$Y" = "169,18" ] || fail "window at $X,$Y, not 169,18"

@@ -17,7 +17,7 @@ own_runtime_folder "$work"
 "$tool" scene "$work/scene.bmp" || fail "no test picture"
 
 "$app" "$work/scene.bmp" & pid=$!
-wid=$(timeout 30 xdotool search --sync --name '^VE Zozu$' | head -1) || fail "window did not open"
+wid=$(timeout 30 xdotool search --sync --name '^Untitled.*VE Zozu$' | head -1) || fail "window did not open"
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 echo "window at $X,$Y size ${WIDTH}x$HEIGHT"
@@ -57,26 +57,28 @@ xdotool key ctrl+q
 asked=""
 for _ in $(seq 30); do
   sleep 0.3
-  [ "$(xdotool search --name '^VE Zozu$' | wc -l)" -ge 2 ] && { asked=1; break; }
+  [ "$(xdotool search --name '^VE Zozu$' | wc -l)" -ge 1 ] && { asked=1; break; }
 done
 [ -n "$asked" ] || fail "closing the changed window did not ask"
 xdotool key Escape
 sleep 0.5
 kill -0 "$pid" 2>/dev/null || fail "Cancel closed the window"
 
-# Ctrl+S: the save dialog suggests scene.prg in the working folder; Return saves it.
+# Ctrl+S: the first save asks for the project's name, suggesting scene.vezozu
+# in the working folder; Return saves it, and the title names it.
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
 xdotool key ctrl+s
-dialog=$(timeout 20 xdotool search --sync --name '^Choose Location to Save C64 Program$' | head -1) ||
-  fail "Save C64 Program dialog did not open"
+dialog=$(timeout 20 xdotool search --sync --name '^Save Project As$' | head -1) ||
+  fail "Save Project As dialog did not open"
 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 sleep 0.5
 xdotool key Return
 for _ in $(seq 30); do
-  [ -s "$work/scene.prg" ] && break
+  [ -s "$work/scene.vezozu" ] && break
   sleep 0.2
 done
-[ -s "$work/scene.prg" ] || fail "scene.prg not written"
+[ -s "$work/scene.vezozu" ] || fail "scene.vezozu not written"
+timeout 20 xdotool search --sync --name '^scene.vezozu.*VE Zozu$' >/dev/null || fail "the title does not name the project"
 
 # Saved: Ctrl+Q closes without asking, with exit code 0.
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
@@ -86,7 +88,7 @@ pid=""
 
 # Scaled twice, the screen is 512x384 in the window's units: it still fits.
 QT_SCALE_FACTOR=2 "$app" & pid=$!
-wid=$(timeout 30 xdotool search --sync --name '^VE Zozu$' | head -1) || fail "scaled window did not open"
+wid=$(timeout 30 xdotool search --sync --name '^Untitled.*VE Zozu$' | head -1) || fail "scaled window did not open"
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 echo "scaled window at $X,$Y size ${WIDTH}x$HEIGHT"

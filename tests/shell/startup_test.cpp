@@ -2,6 +2,9 @@
 // cannot be had, and the seed.
 #include <gtest/gtest.h>
 
+#include "cli/cli_run.h"
+#include "shell/window_display.h"
+
 #include <set>
 #include <sstream>
 
@@ -51,6 +54,15 @@ TEST(StartUp, OptionsComeBeforeTheFilesAndDoubleDashEndsThem) {
         {{"--", "--foo"}, Action::Run, {"--foo"}},
         {{"a.jpg", "--", "--help", "--", "-"}, Action::Run, {"a.jpg", "--help", "--", "-"}},
         {{"-"}, Action::Run, {"-"}},
+        // The tool's setting options, the same names and values; its loads and saves refused by name.
+        {{"--frame-count", "16", "--look", "best", "clip.mp4"}, Action::Run, {"clip.mp4"}},
+        {{"--dither=atkinson", "--hires", "a.jpg"}, Action::Run, {"a.jpg"}},
+        {{"--frame-count", "300", "clip.mp4"}, Action::UsageError, {}, "--frame-count"},
+        {{"--look", "nope"}, Action::UsageError, {}, "--look"},
+        {{"--prg", "out.prg", "a.jpg"}, Action::UsageError, {}, "--prg is an option of vezozu-cli only"},
+        {{"--save-project=w.vezozu"}, Action::UsageError, {}, "--save-project is an option of vezozu-cli only"},
+        {{"--process"}, Action::UsageError, {}, "--process is an option of vezozu-cli only"},
+        {{"--", "--prg"}, Action::Run, {"--prg"}},
     };
     for (const auto& c : cases) {
         const WindowArguments got = ParseWindowArguments(c.args);
@@ -62,6 +74,30 @@ TEST(StartUp, OptionsComeBeforeTheFilesAndDoubleDashEndsThem) {
             EXPECT_EQ(got.error.find('\n'), std::string::npos);
         }
     }
+}
+
+TEST(StartUp, TheSettingOptionsGivenApplyAndNoOthers) {
+    const std::string args[] = {"--frame-count", "16", "--dither", "atkinson", "--iterations", "3", "--seed", "7"};
+    const WindowArguments got = ParseWindowArguments(args);
+    ASSERT_EQ(got.action, WindowArguments::Action::Run) << got.error;
+    Workspace ws;
+    WindowDisplay display;
+    Application app(ws, display);
+    ws.settings.look = lookOfPreset(LookPreset::Best);  // the look chosen last
+    ws.settings.CodebookLimit = 99;                    // a setting not given
+    ASSERT_TRUE(cli::ApplySettingOptions(app, got.settings));
+    EXPECT_EQ(ws.settings.FrameCount, 16);
+    EXPECT_EQ(ws.settings.IterationCount, 3);
+    EXPECT_EQ(ws.settings.CodebookLimit, 99);
+    EXPECT_EQ(app.randomSeed, 7u);
+    LookSettings expected = lookOfPreset(LookPreset::Best);
+    expected.dither = DitherKind::Atkinson;
+    EXPECT_EQ(ws.settings.look, expected);
+    // A look that cannot act in the mode is refused.
+    const std::string clash[] = {"--hires", "--greys", "per-picture"};
+    const WindowArguments refused = ParseWindowArguments(clash);
+    ASSERT_EQ(refused.action, WindowArguments::Action::Run);
+    EXPECT_FALSE(cli::ApplySettingOptions(app, refused.settings));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/project/open_project.h"
 
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <utility>
@@ -192,6 +193,33 @@ Status OpenProject(Application& app, const std::filesystem::path& file) {
     app.codebook8x8Loaded = m.codebook8x8Loaded;
     app.codebook16x16Loaded = m.codebook16x16Loaded;
     app.exports = m.exports;
+    app.history.clear();
+    app.history.markSaved();
+    show(app);
+    return Status::success();
+}
+
+Status NewProject(Application& app) {
+    std::unique_ptr<Workspace> fresh;
+    try {
+        fresh = std::make_unique<Workspace>();
+    } catch (const std::bad_alloc&) {
+        return Status::failure("not enough memory for a new workspace");
+    }
+    Workspace& ws = app.ws;
+    ws.FrameStore.swap(fresh->FrameStore);
+    ws.colourFrames = std::move(fresh->colourFrames);
+    ws.document() = std::move(fresh->document());
+    ws.marks() = std::move(fresh->marks());
+    const LookSettings look = ws.settings.look;
+    ws.settings = fresh->settings;
+    ws.settings.look = look;
+
+    app.lastPicture.clear();
+    app.lastVideo.clear();
+    app.codebook8x8Loaded = false;
+    app.codebook16x16Loaded = false;
+    app.exports = {};
     app.history.clear();
     app.history.markSaved();
     show(app);

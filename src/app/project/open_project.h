@@ -14,4 +14,9 @@ namespace vz {
 // history starts anew, with the work counted as saved.
 Status OpenProject(Application& app, const std::filesystem::path& file);
 
+// "New": the work of a fresh start (no frames, black codebooks, the settings'
+// defaults), keeping the look; the loads and exports are forgotten and the
+// undo history starts anew, counted as saved.
+Status NewProject(Application& app);
+
 }  // namespace vz
