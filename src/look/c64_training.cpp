@@ -169,6 +169,15 @@ constexpr int kWindow = 10, kWindowPixels = kWindow * kWindow;
 static_assert(kWindowPixels <= simd::kEyeVectorLength);
 constexpr int windowIndex(int qx, int qy) { return (qy + 1) * kWindow + qx + 1; }
 
+// The window in blocks of whole rows and columns: the squared error over a
+// block is at least its summed difference squared over its pixels, which
+// bounds a character's error far closer than the sum over the whole window.
+constexpr int kBlockSide = 2, kBlocks = kBlockSide * kBlockSide;
+static_assert(kBlocks == simd::kBoundBlocks);
+constexpr int blockOf(int k) {
+    return (k / kWindow) * kBlockSide / kWindow * kBlockSide + (k % kWindow) * kBlockSide / kWindow;
+}
+
 // What the eye should see over a cell's window, less what the pixels outside
 // the cell add: the part the cell's own character has to make up. Window
 // pixels outside the picture count for nothing.
@@ -177,6 +186,7 @@ struct Target {
     std::array<std::uint8_t, 20> outside{};  // window pixels beyond the picture's edge
     int outsideCount = 0;
     int su = 0;             // sum of u over the window
+    std::array<int, kBlocks> bu{}, blockPixels{};  // per block: sum of u, pixels inside the picture
     double weight = 1;      // how much the eye's error counts here
     unsigned allowed = ~0u;  // the variable greys the cell may take, a bit per option
 };
@@ -218,8 +228,11 @@ Target cellTarget(const Source& source, const GreyFrame& screen, int cell) {
                 t.outside[t.outsideCount++] = static_cast<std::uint8_t>(windowIndex(qx, qy));
                 continue;
             }
-            t.u[windowIndex(qx, qy)] = static_cast<std::int16_t>(sourceSums[py * W + px] - notOwn[qy + 1][qx + 1]);
-            t.su += t.u[windowIndex(qx, qy)];
+            const int k = windowIndex(qx, qy);
+            t.u[k] = static_cast<std::int16_t>(sourceSums[py * W + px] - notOwn[qy + 1][qx + 1]);
+            t.su += t.u[k];
+            t.bu[blockOf(k)] += t.u[k];
+            ++t.blockPixels[blockOf(k)];
         }
     return t;
 }
@@ -230,6 +243,7 @@ struct Blurred {
     std::array<std::int16_t, simd::kEyeVectorLength> p{}, q{};  // zero past the window
     long long pp = 0, pq = 0, qq = 0;
     long long sp = 0, sq = 0;  // plain sums, for the lower bound that skips hopeless characters
+    std::array<int, kBlocks> bp{}, bq{};  // the same per block of the window
 };
 
 Blurred blurCharacter(const Character& ch, const CharacterModel& m) {
@@ -252,6 +266,8 @@ Blurred blurCharacter(const Character& ch, const CharacterModel& m) {
             b.qq += q[y][x] * q[y][x];
             b.sp += p[y][x];
             b.sq += q[y][x];
+            b.bp[blockOf(k)] += p[y][x];
+            b.bq[blockOf(k)] += q[y][x];
         }
     return b;
 }
@@ -302,24 +318,65 @@ long long selfEnergy(const Target& t);
 // the differences over the window's n pixels, divided by n, never exceeds
 // their squared sum. Skipping only what cannot win keeps the result of the
 // full scan, ties included.
-// Each character's plain sums side by side, so that the bound's scan reads
-// them from one small array.
+// Each character's block sums side by side, so that the bound's scan reads
+// them from small arrays, many characters at a time.
 struct Plain {
-    long long sp = 0, sq = 0;
+    std::vector<std::array<int, kBlocks>> bp, bq;  // per character
+    std::vector<double> p, q;                      // block j of character c at j * count + c
 };
-std::vector<Plain> plainSums(const std::vector<Blurred>& chars) {
-    std::vector<Plain> out(chars.size());
-    for (std::size_t c = 0; c < chars.size(); ++c) out[c] = {chars[c].sp, chars[c].sq};
+Plain plainSums(const std::vector<Blurred>& chars) {
+    Plain out;
+    const std::size_t count = chars.size();
+    out.p.resize(kBlocks * count), out.q.resize(kBlocks * count);
+    for (std::size_t c = 0; c < count; ++c) {
+        out.bp.push_back(chars[c].bp);
+        out.bq.push_back(chars[c].bq);
+        for (int j = 0; j < kBlocks; ++j) out.p[j * count + c] = chars[c].bp[j], out.q[j * count + c] = chars[c].bq[j];
+    }
     return out;
 }
 
-Best bestChoice(const std::vector<Blurred>& chars, const std::vector<Plain>& plain, const Target& t, const Eye& eye,
+// The kernels' bound over a window inside the picture is this many times the
+// least error: 25 pixels a block, 100 a window, a quarter of the mean's error
+// forgiven.
+constexpr double kInteriorBoundScale = simd::kBoundSquares * 25;
+static_assert(kWindowPixels == 100 && kBlocks * 25 == kWindowPixels && kDiscountScale == 4 * kMeanDiscount);
+
+// The same for one character over a window partly outside the picture.
+double edgeBound(const Plain& plain, const Blurred& ch, int c, const Target& t, const long long* xs, int options) {
+    std::array<int, kBlocks> bp = plain.bp[c], bq = plain.bq[c];
+    for (int i = 0; i < t.outsideCount; ++i) {
+        const int k = t.outside[i];
+        bp[blockOf(k)] -= ch.p[k], bq[blockOf(k)] -= ch.q[k];
+    }
+    const double alpha = double(kMeanDiscount) / kDiscountScale / (kWindowPixels - t.outsideCount);
+    std::array<double, kBlocks> inv{};
+    for (int j = 0; j < kBlocks; ++j) inv[j] = t.blockPixels[j] ? 1.0 / t.blockPixels[j] : 0.0;
+    double lowest = std::numeric_limits<double>::max();
+    for (int o = 0; o < options; ++o) {
+        double blocks = 0, all = 0;
+        for (int j = 0; j < kBlocks; ++j) {
+            const double d = double(bp[j]) + double(xs[o]) * bq[j] - t.bu[j];
+            blocks += d * d * inv[j];
+            all += d;
+        }
+        lowest = std::min(lowest, blocks - alpha * all * all);
+    }
+    return lowest;
+}
+
+// The best character for a target, scanning all in ascending order. A
+// character whose error cannot beat the best so far (or `hint`'s, a
+// character known to be good) is skipped by a lower bound: the squared
+// error over each block of the window is at least the block's summed
+// difference squared over its pixels (and the mean's discount is at most
+// that of the whole window's sum). Skipping only what cannot win keeps the
+// result of the full scan, ties included.
+Best bestChoice(const std::vector<Blurred>& chars, const Plain& plain, const Target& t, const Eye& eye,
                 int hint = -1) {
     const CharacterModel& m = eye.m;
     constexpr long long kNever = std::numeric_limits<long long>::max();
     const long long self = selfEnergy(t);
-    const long long su = t.su;
-    const int n = kWindowPixels - t.outsideCount;
     // The allowed greys of the variable code.
     std::array<long long, 8> xs{};
     int options = 0;
@@ -332,25 +389,31 @@ Best bestChoice(const std::vector<Blurred>& chars, const std::vector<Plain>& pla
         consider(h, chars[hint], hint, t, eye);
         bound = h.error + self;
     }
-    // (1 - discount) lowest / n > limit, without the division (and with a
-    // margin of one for the rounding of the discount).
-    const long long keep = kDiscountScale - kMeanDiscount;
-    const auto thresholdOf = [&](long long limit) {
-        return limit < kNever / (n * kDiscountScale) - 1 ? (limit + 1) * n * kDiscountScale : kNever;
+    // Inside the picture the bound is exact, scaled; at its edge it is
+    // compared with a margin above its rounding.
+    const int count = int(chars.size());
+    const bool inside = t.outsideCount == 0;
+    const auto limitOf = [inside](long long limit) {
+        if (limit == kNever) return simd::kNoBound;
+        return inside ? kInteriorBoundScale * double(limit) : (double(limit) + 1) * (1 + 1e-9) + 1;
     };
-    long long threshold = thresholdOf(bound);
-    for (int c = 0; c < int(chars.size()); ++c) {
-        long long sp = plain[c].sp, sq = plain[c].sq;
-        for (int i = 0; i < t.outsideCount; ++i) sp -= chars[c].p[t.outside[i]], sq -= chars[c].q[t.outside[i]];
-        long long lowest = kNever;
-        for (int o = 0; o < options; ++o) {
-            const long long d = sp + xs[o] * sq - su;
-            lowest = std::min(lowest, d * d);
-        }
-        if (threshold != kNever && lowest * keep > threshold) continue;
+    double limit = limitOf(bound);
+    thread_local std::vector<double> interior;
+    if (inside) {
+        static const simd::EyeKernels& kernels = simd::ActiveEyeKernels();
+        std::array<double, kBlocks> u{};
+        std::array<double, 8> x{};
+        for (int j = 0; j < kBlocks; ++j) u[j] = t.bu[j];
+        for (int o = 0; o < options; ++o) x[o] = double(xs[o]);
+        interior.resize(count);
+        kernels.blockBounds(plain.p.data(), plain.q.data(), count, u.data(), x.data(), options, interior.data());
+    }
+    for (int c = 0; c < count; ++c) {
+        const double lowest = inside ? interior[c] : edgeBound(plain, chars[c], c, t, xs.data(), options);
+        if (lowest > limit) continue;
         const long long before = best.error;
         consider(best, chars[c], c, t, eye);
-        if (best.error != before) threshold = thresholdOf(std::min(bound, best.error + self));
+        if (best.error != before) limit = limitOf(std::min(bound, best.error + self));
     }
     return best;
 }
@@ -544,7 +607,7 @@ std::vector<Character> TrainC64Characters(int frameCount, const std::function<Fr
 
     std::vector<Best> assigned(used);
     for (int pass = 0; pass < passes; ++pass) {
-        const std::vector<Plain> plain = plainSums(blurred);
+        const Plain plain = plainSums(blurred);
         ParallelFor(used, 32, threads, [&](int begin, int end) {
             for (int i = begin; i < end; ++i)
                 assigned[i] = bestChoice(blurred, plain, targets[i], eye, pass == 0 ? -1 : assigned[i].choice.character);
@@ -630,7 +693,7 @@ void PolishC64Screen(const GreyFrame& frame, std::vector<Character>& chars, std:
         // Cell by cell in scan order, each against the screen as it now stands:
         // every choice lowers the whole screen's eye error.
         GreyFrame now = renderUnits(chars, cells, eye);
-        const std::vector<Plain> plain = plainSums(blurred);
+        const Plain plain = plainSums(blurred);
         for (int cell = 0; cell < kCells; ++cell) {
             cells[cell] = bestChoice(blurred, plain, cellTarget(source, now, cell), eye, cells[cell].character).choice;
             drawCell(now, chars[cells[cell].character], cells[cell], cell, eye);
@@ -650,7 +713,7 @@ std::vector<CellChoice> MatchC64Cells(const GreyFrame& frame, const GreyFrame& r
     const Source source = sourceOf(frame, eye);
     std::vector<Blurred> blurred(characters.size());
     for (std::size_t c = 0; c < characters.size(); ++c) blurred[c] = blurCharacter(characters[c], eye.m);
-    const std::vector<Plain> plain = plainSums(blurred);
+    const Plain plain = plainSums(blurred);
     // Starting from the reduction, cell by cell in scan order against the
     // screen as it now stands, so that every choice lowers the screen's eye
     // error; the rounds stop when one changes nothing.
