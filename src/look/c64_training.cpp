@@ -187,6 +187,7 @@ struct Target {
     int outsideCount = 0;
     int su = 0;             // sum of u over the window
     std::array<int, kBlocks> bu{}, blockPixels{};  // per block: sum of u, pixels inside the picture
+    int edges = 0;  // the picture's edges the window crosses, an edgeBit each
     double weight = 1;      // how much the eye's error counts here
     unsigned allowed = ~0u;  // the variable greys the cell may take, a bit per option
 };
@@ -205,6 +206,19 @@ WindowSums windowSums(const Patch& a) {
     return out;
 }
 
+// The edges of the picture a cell's window reaches past: left, right, top, bottom.
+constexpr int kEdgeLeft = 1, kEdgeRight = 2, kEdgeTop = 4, kEdgeBottom = 8, kEdgeSets = 16;
+int edgesOf(int cell) {
+    const int cx = cell % 40, cy = cell / 40;
+    return (cx == 0 ? kEdgeLeft : 0) | (cx == 39 ? kEdgeRight : 0) | (cy == 0 ? kEdgeTop : 0) |
+           (cy == 24 ? kEdgeBottom : 0);
+}
+bool outsideOf(int edges, int k) {
+    const int qx = k % kWindow - 1, qy = k / kWindow - 1;
+    return (edges & kEdgeLeft && qx < 0) || (edges & kEdgeRight && qx > 7) || (edges & kEdgeTop && qy < 0) ||
+           (edges & kEdgeBottom && qy > 7);
+}
+
 // `screen` in the eye's units.
 Target cellTarget(const Source& source, const GreyFrame& screen, int cell) {
     const std::vector<int>& sourceSums = source.sums;
@@ -221,6 +235,7 @@ Target cellTarget(const Source& source, const GreyFrame& screen, int cell) {
             if (!own && px >= 0 && px < W && py >= 0 && py < H) around[ry][rx] = screen[py * W + px];
         }
     const WindowSums notOwn = windowSums(around);
+    t.edges = edgesOf(cell);
     for (int qy = -1; qy <= 8; ++qy)
         for (int qx = -1; qx <= 8; ++qx) {
             const int px = x0 + qx, py = y0 + qy;
@@ -243,7 +258,6 @@ struct Blurred {
     std::array<std::int16_t, simd::kEyeVectorLength> p{}, q{};  // zero past the window
     long long pp = 0, pq = 0, qq = 0;
     long long sp = 0, sq = 0;  // plain sums, for the lower bound that skips hopeless characters
-    std::array<int, kBlocks> bp{}, bq{};  // the same per block of the window
 };
 
 Blurred blurCharacter(const Character& ch, const CharacterModel& m) {
@@ -266,8 +280,6 @@ Blurred blurCharacter(const Character& ch, const CharacterModel& m) {
             b.qq += q[y][x] * q[y][x];
             b.sp += p[y][x];
             b.sq += q[y][x];
-            b.bp[blockOf(k)] += p[y][x];
-            b.bq[blockOf(k)] += q[y][x];
         }
     return b;
 }
@@ -312,57 +324,23 @@ void consider(Best& best, const Blurred& b, int c, const Target& t, const Eye& e
 
 long long selfEnergy(const Target& t);
 
-// The best character for a target, scanning all in ascending order. A
-// character whose error cannot beat the best so far (or `hint`'s, a
-// character known to be good) is skipped by a lower bound: the squared sum of
-// the differences over the window's n pixels, divided by n, never exceeds
-// their squared sum. Skipping only what cannot win keeps the result of the
-// full scan, ties included.
-// Each character's block sums side by side, so that the bound's scan reads
-// them from small arrays, many characters at a time.
+// Each character's block sums side by side, so that the bound reads them
+// from small arrays, many characters at a time: for each set of edges a
+// window may cross, of its pixels inside the picture.
 struct Plain {
-    std::vector<std::array<int, kBlocks>> bp, bq;  // per character
-    std::vector<double> p, q;                      // block j of character c at j * count + c
+    std::array<std::vector<double>, kEdgeSets> p, q;  // block j of character c at j * count + c
 };
 Plain plainSums(const std::vector<Blurred>& chars) {
     Plain out;
     const std::size_t count = chars.size();
-    out.p.resize(kBlocks * count), out.q.resize(kBlocks * count);
-    for (std::size_t c = 0; c < count; ++c) {
-        out.bp.push_back(chars[c].bp);
-        out.bq.push_back(chars[c].bq);
-        for (int j = 0; j < kBlocks; ++j) out.p[j * count + c] = chars[c].bp[j], out.q[j * count + c] = chars[c].bq[j];
+    for (int e = 0; e < kEdgeSets; ++e) {
+        if ((e & kEdgeLeft && e & kEdgeRight) || (e & kEdgeTop && e & kEdgeBottom)) continue;
+        out.p[e].assign(kBlocks * count, 0), out.q[e].assign(kBlocks * count, 0);
+        for (std::size_t c = 0; c < count; ++c)
+            for (int k = 0; k < kWindowPixels; ++k)
+                if (!outsideOf(e, k)) out.p[e][blockOf(k) * count + c] += chars[c].p[k], out.q[e][blockOf(k) * count + c] += chars[c].q[k];
     }
     return out;
-}
-
-// The kernels' bound over a window inside the picture is this many times the
-// least error: 25 pixels a block, 100 a window, a quarter of the mean's error
-// forgiven.
-constexpr double kInteriorBoundScale = simd::kBoundSquares * 25;
-static_assert(kWindowPixels == 100 && kBlocks * 25 == kWindowPixels && kDiscountScale == 4 * kMeanDiscount);
-
-// The same for one character over a window partly outside the picture.
-double edgeBound(const Plain& plain, const Blurred& ch, int c, const Target& t, const long long* xs, int options) {
-    std::array<int, kBlocks> bp = plain.bp[c], bq = plain.bq[c];
-    for (int i = 0; i < t.outsideCount; ++i) {
-        const int k = t.outside[i];
-        bp[blockOf(k)] -= ch.p[k], bq[blockOf(k)] -= ch.q[k];
-    }
-    const double alpha = double(kMeanDiscount) / kDiscountScale / (kWindowPixels - t.outsideCount);
-    std::array<double, kBlocks> inv{};
-    for (int j = 0; j < kBlocks; ++j) inv[j] = t.blockPixels[j] ? 1.0 / t.blockPixels[j] : 0.0;
-    double lowest = std::numeric_limits<double>::max();
-    for (int o = 0; o < options; ++o) {
-        double blocks = 0, all = 0;
-        for (int j = 0; j < kBlocks; ++j) {
-            const double d = double(bp[j]) + double(xs[o]) * bq[j] - t.bu[j];
-            blocks += d * d * inv[j];
-            all += d;
-        }
-        lowest = std::min(lowest, blocks - alpha * all * all);
-    }
-    return lowest;
 }
 
 // The best character for a target, scanning all in ascending order. A
@@ -389,28 +367,34 @@ Best bestChoice(const std::vector<Blurred>& chars, const Plain& plain, const Tar
         consider(h, chars[hint], hint, t, eye);
         bound = h.error + self;
     }
-    // Inside the picture the bound is exact, scaled; at its edge it is
-    // compared with a margin above its rounding.
+    // The error is at least the bound over this scale: 25 pixels a block,
+    // 100 a window and a quarter of the mean's error forgiven, in whole
+    // numbers inside the picture, so there it is exact; at its edges the
+    // blocks are smaller and the bound is compared with a margin above its
+    // rounding.
+    constexpr double kScale = 400;
+    static_assert(kWindowPixels == 100 && kBlocks * 25 == kWindowPixels && kDiscountScale == 4 * kMeanDiscount);
     const int count = int(chars.size());
     const bool inside = t.outsideCount == 0;
     const auto limitOf = [inside](long long limit) {
         if (limit == kNever) return simd::kNoBound;
-        return inside ? kInteriorBoundScale * double(limit) : (double(limit) + 1) * (1 + 1e-9) + 1;
+        return inside ? kScale * double(limit) : kScale * ((double(limit) + 1) * (1 + 1e-9) + 1);
     };
     double limit = limitOf(bound);
-    thread_local std::vector<double> interior;
-    if (inside) {
+    thread_local std::vector<double> lowest;
+    {
         static const simd::EyeKernels& kernels = simd::ActiveEyeKernels();
-        std::array<double, kBlocks> u{};
+        std::array<double, kBlocks> u{}, w{};
         std::array<double, 8> x{};
-        for (int j = 0; j < kBlocks; ++j) u[j] = t.bu[j];
+        for (int j = 0; j < kBlocks; ++j) u[j] = t.bu[j], w[j] = t.blockPixels[j] ? kScale / t.blockPixels[j] : 0;
         for (int o = 0; o < options; ++o) x[o] = double(xs[o]);
-        interior.resize(count);
-        kernels.blockBounds(plain.p.data(), plain.q.data(), count, u.data(), x.data(), options, interior.data());
+        const double a = kScale * double(kMeanDiscount) / (kDiscountScale * (kWindowPixels - t.outsideCount));
+        lowest.resize(count);
+        kernels.blockBounds(plain.p[t.edges].data(), plain.q[t.edges].data(), count, u.data(), x.data(), options,
+                            w.data(), a, lowest.data());
     }
     for (int c = 0; c < count; ++c) {
-        const double lowest = inside ? interior[c] : edgeBound(plain, chars[c], c, t, xs.data(), options);
-        if (lowest > limit) continue;
+        if (lowest[c] > limit) continue;
         const long long before = best.error;
         consider(best, chars[c], c, t, eye);
         if (best.error != before) limit = limitOf(std::min(bound, best.error + self));

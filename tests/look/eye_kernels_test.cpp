@@ -69,7 +69,8 @@ TEST(EyeKernels, GiveThePlainBlockBounds) {
             }
             for (const EyeKernels* kernels : runnable()) {
                 std::vector<double> got(count);
-                kernels->blockBounds(p.data(), q.data(), count, u, xs, options, got.data());
+                const double w[kBoundBlocks] = {16, 16, 16, 16};  // the weights inside the picture
+                kernels->blockBounds(p.data(), q.data(), count, u, xs, options, w, 1, got.data());
                 ASSERT_EQ(got, want) << kernels->name << " " << count << " " << options;
             }
         }

@@ -17,8 +17,8 @@ void windowDots(const std::int16_t* p, const std::int16_t* q, const std::int16_t
 }
 
 void blockBounds(const double* p, const double* q, int count, const double* u, const double* xs, int options,
-                 double* lowest) {
-    BlockBoundsLoop(p, q, count, u, xs, options, lowest);
+                 const double* w, double a, double* lowest) {
+    BlockBoundsLoop(p, q, count, u, xs, options, w, a, lowest);
 }
 
 const EyeKernels kGeneric{"generic", windowDots, blockBounds};

@@ -11,10 +11,6 @@ inline constexpr int kEyeVectorLength = 112;
 
 // The window's four blocks of 5x5 for the bound that skips hopeless characters.
 inline constexpr int kBoundBlocks = 4;
-// With the mean's discount of a quarter over the window's 100 pixels, the
-// squared error of a character is at least (16 sum d_j^2 - (sum d_j)^2) / 400,
-// d_j the summed difference over block j (its 25 pixels).
-inline constexpr double kBoundSquares = 16;
 inline constexpr double kNoBound = 1e300;
 
 struct EyeKernels {
@@ -25,10 +21,10 @@ struct EyeKernels {
     // sum fits in 32 bits.
     void (*windowDots)(const std::int16_t* p, const std::int16_t* q, const std::int16_t* u, int* pu, int* qu);
     // For `count` characters: lowest[c] = the least over the `options` greys x
-    // of kBoundSquares * sum_j d_j^2 - (sum_j d_j)^2, d_j = p[j * count + c] +
+    // of sum_j w[j] d_j^2 - a (sum_j d_j)^2, d_j = p[j * count + c] +
     // x q[j * count + c] - u[j], the characters' and the target's block sums.
     void (*blockBounds)(const double* p, const double* q, int count, const double* u, const double* xs, int options,
-                        double* lowest);
+                        const double* w, double a, double* lowest);
 };
 
 const EyeKernels& GenericEyeKernels();
