@@ -116,7 +116,9 @@ const SumTables& sumTables() {
 double greyOfSum(int sum) { return sumTables().grey[std::clamp(sum, 0, 9 * kWhiteLight)]; }
 double weightOfSum(int sum) { return sumTables().weight[std::clamp(sum, 0, 9 * kWhiteLight)]; }
 
-Source sourceOf(const GreyFrame& frame, const Eye& eye) {
+// `seen` only for judging whole screens (the polish).
+enum class Seen { Left, Made };
+Source sourceOf(const GreyFrame& frame, const Eye& eye, Seen seen = Seen::Left) {
     Source src;
     if (!eye.light) {
         src.sums = BoxSums(frame);
@@ -158,6 +160,7 @@ Source sourceOf(const GreyFrame& frame, const Eye& eye) {
             const auto o = std::find(eye.greys.begin(), eye.greys.end(), eye.m.cellVariables[cell]);
             src.allowed[cell] = 1u << (o - eye.greys.begin());
         }
+    if (seen == Seen::Left) return src;
     src.seen.resize(frame.size());
     for (std::size_t i = 0; i < frame.size(); ++i) src.seen[i] = greyOfSum(src.sums[i]);
     return src;
@@ -333,12 +336,26 @@ struct Plain {
 Plain plainSums(const std::vector<Blurred>& chars) {
     Plain out;
     const std::size_t count = chars.size();
-    for (int e = 0; e < kEdgeSets; ++e) {
-        if ((e & kEdgeLeft && e & kEdgeRight) || (e & kEdgeTop && e & kEdgeBottom)) continue;
-        out.p[e].assign(kBlocks * count, 0), out.q[e].assign(kBlocks * count, 0);
-        for (std::size_t c = 0; c < count; ++c)
+    // A set of edges only leaves out the window pixels beyond them.
+    static const std::array<std::vector<std::uint8_t>, kEdgeSets> beyond = [] {
+        std::array<std::vector<std::uint8_t>, kEdgeSets> t;
+        for (int e = 0; e < kEdgeSets; ++e)
             for (int k = 0; k < kWindowPixels; ++k)
-                if (!outsideOf(e, k)) out.p[e][blockOf(k) * count + c] += chars[c].p[k], out.q[e][blockOf(k) * count + c] += chars[c].q[k];
+                if (outsideOf(e, k)) t[e].push_back(static_cast<std::uint8_t>(k));
+        return t;
+    }();
+    std::vector<int> sets;
+    for (int e = 0; e < kEdgeSets; ++e)
+        if (!((e & kEdgeLeft && e & kEdgeRight) || (e & kEdgeTop && e & kEdgeBottom))) sets.push_back(e);
+    for (int e : sets) out.p[e].assign(kBlocks * count, 0), out.q[e].assign(kBlocks * count, 0);
+    for (std::size_t c = 0; c < count; ++c) {
+        std::array<int, kBlocks> p{}, q{};
+        for (int k = 0; k < kWindowPixels; ++k) p[blockOf(k)] += chars[c].p[k], q[blockOf(k)] += chars[c].q[k];
+        for (int e : sets) {
+            std::array<int, kBlocks> pe = p, qe = q;
+            for (const int k : beyond[e]) pe[blockOf(k)] -= chars[c].p[k], qe[blockOf(k)] -= chars[c].q[k];
+            for (int j = 0; j < kBlocks; ++j) out.p[e][j * count + c] = pe[j], out.q[e][j * count + c] = qe[j];
+        }
     }
     return out;
 }
@@ -636,7 +653,7 @@ void PolishC64Screen(const GreyFrame& frame, std::vector<Character>& chars, std:
                      const CharacterModel& model, int rounds) {
     const Eye eye = eyeOf(model);
     const CharacterModel& m = eye.m;
-    const Source source = sourceOf(frame, eye);
+    const Source source = sourceOf(frame, eye, Seen::Made);
     const int count = int(chars.size());
     const int threads = TeamSize(count, 64);
     double bestError = screenError(source, renderUnits(chars, cells, eye), eye);
