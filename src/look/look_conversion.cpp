@@ -308,6 +308,8 @@ bool SameScreenInputs(const C64ScreenInputs& a, const C64ScreenInputs& b) {
     return sameGreyWork;
 }
 
+bool ReadsGreyCodes(const Settings& s) { return s.look.trainIn != TrainIn::C64; }
+
 Animation AnimationOf(const Workspace& ws, const C64Screen& shown, std::vector<ScreenBytes> screens,
                       GreysOfPlayer greysOfPlayer) {
     Animation a;
@@ -321,7 +323,7 @@ Animation AnimationOf(const Workspace& ws, const C64Screen& shown, std::vector<S
     }
     const CharacterModel m = ModelFor(s, a.greys);
     const bool colours = ChoosesCellColours(s);
-    if (s.look.trainIn == TrainIn::C64) {
+    if (!ReadsGreyCodes(s)) {
         // Each frame is reduced once, for the training and the matching: kept
         // as samples (as small as the frames themselves), made grey where needed.
         const int frames = s.trainingFrameCount();
