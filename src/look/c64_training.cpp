@@ -18,7 +18,14 @@ namespace {
 // in light: 1.8 gains 0.26 dB on the mean and 0.33 dB on the darkest photo
 // over 2.2; 1.6 and 2.0 gain less.)
 constexpr double kJudgedPower = 1.8;
-double judgedLight(int grey) { return std::pow(std::clamp(grey, 0, 255) / 255.0, kJudgedPower); }
+double judgedLight(int grey) {
+    static const std::array<double, 256> table = [] {
+        std::array<double, 256> t{};
+        for (int g = 0; g < 256; ++g) t[g] = std::pow(g / 255.0, kJudgedPower);
+        return t;
+    }();
+    return table[std::clamp(grey, 0, 255)];
+}
 double greyOfJudged(double light) { return 255.0 * std::pow(std::max(light, 0.0), 1 / kJudgedPower); }
 
 constexpr int W = kFrameWidth, H = kFrameHeight;
