@@ -226,7 +226,11 @@ RunResult run(const Options& o) {
     // What "Process" starts from, for trying fewer frames should they not fit.
     std::unique_ptr<Workspace> untrained;
     if (o.process && playerSaved) untrained = std::make_unique<Workspace>(app.ws);
-    if (o.process)
+    // What only the grey training shows: without a save of it, a look whose
+    // C64 screen is made from the source alone needs no training.
+    const bool greyWorkSaved =
+        !o.destBmp.empty() || !o.codebook8x8Bmp.empty() || !o.codebook16x16Bmp.empty() || !o.saveProject.empty();
+    if (o.process && (greyWorkSaved || !C64ScreenIgnoresGreyTraining(app.ws.settings)))
         if (Status st = Process(app); !st) return failed(st);
     if (Interrupted()) return interrupted();
 

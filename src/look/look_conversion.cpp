@@ -308,6 +308,8 @@ bool SameScreenInputs(const C64ScreenInputs& a, const C64ScreenInputs& b) {
     return sameGreyWork;
 }
 
+bool ReadsGreyCodes(const Settings& s) { return s.look.trainIn != TrainIn::C64; }
+
 Animation AnimationOf(const Workspace& ws, const C64Screen& shown, std::vector<ScreenBytes> screens,
                       GreysOfPlayer greysOfPlayer) {
     Animation a;
@@ -321,12 +323,15 @@ Animation AnimationOf(const Workspace& ws, const C64Screen& shown, std::vector<S
     }
     const CharacterModel m = ModelFor(s, a.greys);
     const bool colours = ChoosesCellColours(s);
-    if (s.look.trainIn == TrainIn::C64) {
-        // Each frame is made grey and reduced where it is needed, never all at once.
+    if (!ReadsGreyCodes(s)) {
+        // Each frame is reduced once, for the training and the matching: kept
+        // as samples (as small as the frames themselves), made grey where needed.
         const int frames = s.trainingFrameCount();
-        const auto frameAt = [&ws, &a](int k) {
-            return FramePair{frameOf(ws.trainingFrame(k)),
-                             reduceFrame(ws.trainingFrame(k), ws.settings, &ws.Dither4x4[0][0], a.greys)};
+        std::vector<std::vector<Sample>> reductions(frames);
+        const auto frameAt = [&ws, &a, &reductions](int k) {
+            if (reductions[k].empty())
+                reductions[k] = ReduceForTraining(ws.trainingFrame(k), ws.settings, a.greys, &ws.Dither4x4[0][0]);
+            return FramePair{frameOf(ws.trainingFrame(k)), GreyFrame(reductions[k].begin(), reductions[k].end())};
         };
         a.ownCharset = true;
         if (Interlaces(s)) {
@@ -353,6 +358,7 @@ Animation AnimationOf(const Workspace& ws, const C64Screen& shown, std::vector<S
         ParallelFor(frames, 1, TeamSize(frames, 1), [&](int begin, int end) {
             for (int k = begin; k < end; ++k) {
                 const FramePair frame = frameAt(k);
+                std::vector<Sample>().swap(reductions[k]);  // no longer needed
                 const std::vector<CellChoice> cells = MatchC64Cells(frame.first, frame.second, chars, m);
                 for (int n = 0; n < 1000; ++n) {
                     a.screens[k][n] = static_cast<std::uint8_t>(cells[n].character);

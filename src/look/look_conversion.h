@@ -54,9 +54,11 @@ struct Animation {
 // Whether the player can show greys chosen for the clip, or shows the classic four.
 enum class GreysOfPlayer { Classic, Chosen };
 // `screens` are the grey-trained codes of the training frames (used when the
-// characters are trained in greys).
+// characters are trained in greys, see ReadsGreyCodes).
 // `shown` is the C64 screen of the source frame.
 Animation AnimationOf(const Workspace& ws, const C64Screen& shown, std::vector<ScreenBytes> screens,
                       GreysOfPlayer greysOfPlayer = GreysOfPlayer::Classic);
+// Whether AnimationOf reads `screens` in these settings; if not, they may be left empty.
+bool ReadsGreyCodes(const Settings& s);
 
 }  // namespace vz::look

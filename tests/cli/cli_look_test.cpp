@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 
 #include "app/look_choices.h"
+#include "file_bytes.h"
 #include "parse_args.h"
 #include "run_cli.h"
 #include "temp_folder.h"
@@ -226,6 +228,28 @@ TEST(CliLook, OverAProjectCombinationsThatCannotActAreRefusedNamingBothOptions) 
         EXPECT_EQ(r.exitCode, 2) << line << r.output;
         EXPECT_NE(r.output.find(row.refusal), std::string::npos) << line << r.output;
         EXPECT_FALSE(std::filesystem::exists(out)) << line;
+    }
+}
+
+// A run that saves nothing of the grey training leaves it out where the look's
+// C64 screen is made from the source alone: every file it writes is the same as
+// when the training runs (a save of DestImage makes it run).
+TEST(CliLook, ProcessWithoutGreySavesWritesTheSameFiles) {
+    test::TempFolder dir;
+    const auto demo = dir / "demo.bmp";
+    ASSERT_EQ(runCli({"--write-demo-picture", demo.string()}).exitCode, 0);
+    const char* files[] = {"--c64-bmp", "--vqframe", "--vqcodebook", "--vqcolours", "--prg", "--asm"};
+    for (const char* look : {"best", "best-interlaced", "classic"}) {
+        std::map<std::string, std::vector<std::uint8_t>> written[2];
+        for (int trained = 0; trained < 2; ++trained) {
+            std::vector<std::string> args = {"--look", look, "--process", "--iterations", "2", demo.string()};
+            for (const char* option : files) args.insert(args.end(), {option, (dir / (option + 2)).string()});
+            if (trained) args.insert(args.end(), {"--dest-bmp", (dir / "dest.bmp").string()});
+            const CliRun run = runCli(args);
+            ASSERT_EQ(run.exitCode, 0) << run.output;
+            for (const char* option : files) written[trained][option] = test::ReadFileBytes(dir / (option + 2));
+        }
+        EXPECT_EQ(written[0], written[1]) << look;
     }
 }
 

@@ -3,6 +3,7 @@
 // emulated build (SIMDe, linked into this test only), which runs anywhere.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "look/eye_kernels/eye_kernels.h"
@@ -43,6 +44,37 @@ TEST(EyeKernels, GiveThePlainDotProducts) {
         }
     }
     EXPECT_STREQ(ActiveEyeKernels().name, Avx512EyeKernels() ? "avx512" : Avx2EyeKernels() ? "avx2" : "generic");
+}
+
+TEST(EyeKernels, GiveThePlainBlockBounds) {
+    std::mt19937 rng(7);
+    constexpr int kMaxBlock = 25 * 9 * 510, kMaxQ = 25 * 9;  // a block's sums of light
+    for (int count : {1, 7, 64, 256}) {
+        std::vector<double> p(kBoundBlocks * count), q(p.size());
+        for (std::size_t i = 0; i < p.size(); ++i) p[i] = rng() % (kMaxBlock + 1), q[i] = rng() % (kMaxQ + 1);
+        const double u[kBoundBlocks] = {double(kMaxBlock), 0, double(rng() % kMaxBlock), double(rng() % kMaxBlock)};
+        const double xs[2] = {0, 510};
+        for (int options : {1, 2}) {
+            std::vector<double> want(count);
+            for (int c = 0; c < count; ++c) {
+                want[c] = kNoBound;
+                for (int o = 0; o < options; ++o) {
+                    long long squares = 0, all = 0;
+                    for (int j = 0; j < kBoundBlocks; ++j) {
+                        const long long d = (long long)(p[j * count + c] + xs[o] * q[j * count + c] - u[j]);
+                        squares += d * d, all += d;
+                    }
+                    want[c] = std::min(want[c], double(16 * squares - all * all));
+                }
+            }
+            for (const EyeKernels* kernels : runnable()) {
+                std::vector<double> got(count);
+                const double w[kBoundBlocks] = {16, 16, 16, 16};  // the weights inside the picture
+                kernels->blockBounds(p.data(), q.data(), count, u, xs, options, w, 1, got.data());
+                ASSERT_EQ(got, want) << kernels->name << " " << count << " " << options;
+            }
+        }
+    }
 }
 
 TEST(EyeKernels, Avx512IsActiveWhereTheProcessorHasIt) {

@@ -100,6 +100,12 @@ Status createInitialCodebook(Application& app, BlockKind kind) {
 
 }  // namespace
 
+bool C64ScreenIgnoresGreyTraining(const Settings& s) {
+    // In the 8x8 block mode only the 8x8 codebook is trained, which characters
+    // trained in C64 greys never read (the 16x16 one would be).
+    return s.look.trainIn == TrainIn::C64 && !s.look.inColour() && s.BlockMode == BlockKind::Char8x8;
+}
+
 Status ProcessRefusal(const Application& app) {
     const Settings& s = app.ws.settings;
     if (s.InitMethod != InitMethod::PairReduction) return Status::success();

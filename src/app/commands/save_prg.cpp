@@ -140,8 +140,10 @@ Status checkRate(int framesPerSecond) {
                            std::to_string(framesPerSecond) + ".");
 }
 
-// The 8x8 codes of every frame the training walks, which the player plays.
+// The 8x8 codes of every frame the training walks, which the player plays
+// (none where the look trains characters of its own).
 std::vector<c64::ScreenBytes> trainingFrameCodes(const Workspace& ws) {
+    if (!look::ReadsGreyCodes(ws.settings)) return {};
     return c64::EncodeTrainingFrameCodes(ws, ws.settings.trainingFrameCount());
 }
 

@@ -1,6 +1,7 @@
 // The AVX2 kernel: 16 samples a step, pairs multiplied and summed in 32 bits.
 #include <immintrin.h>
 
+#include "look/eye_kernels/block_bounds.h"
 #include "look/eye_kernels/eye_kernels.h"
 
 namespace vz::simd {
@@ -25,9 +26,14 @@ void windowDots(const std::int16_t* p, const std::int16_t* q, const std::int16_t
     *qu = horizontalSum(b);
 }
 
+void blockBounds(const double* p, const double* q, int count, const double* u, const double* xs, int options,
+                 const double* w, double a, double* lowest) {
+    BlockBoundsLoop(p, q, count, u, xs, options, w, a, lowest);
+}
+
 }  // namespace
 
 extern const EyeKernels kAvx2EyeKernels;
-const EyeKernels kAvx2EyeKernels{"avx2", windowDots};
+const EyeKernels kAvx2EyeKernels{"avx2", windowDots, blockBounds};
 
 }  // namespace vz::simd

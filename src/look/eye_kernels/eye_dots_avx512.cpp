@@ -5,6 +5,7 @@
 // The tests build this file a second time with VZ_AVX512_EMULATED, on SIMDe's
 // portable intrinsics (avx512_intrinsics.h): the export then changes its name.
 #include "training/avx512_intrinsics.h"
+#include "look/eye_kernels/block_bounds.h"
 #include "look/eye_kernels/eye_kernels.h"
 
 namespace vz::simd {
@@ -36,16 +37,21 @@ void windowDots(const std::int16_t* p, const std::int16_t* q, const std::int16_t
     *qu = horizontalSum(b, bt);
 }
 
+void blockBounds(const double* p, const double* q, int count, const double* u, const double* xs, int options,
+                 const double* w, double a, double* lowest) {
+    BlockBoundsLoop(p, q, count, u, xs, options, w, a, lowest);
+}
+
 }  // namespace
 
 #if defined(VZ_AVX512_EMULATED)
 namespace emulated {
 extern const EyeKernels kAvx512EyeKernels;
-const EyeKernels kAvx512EyeKernels{"avx512-emulated", windowDots};
+const EyeKernels kAvx512EyeKernels{"avx512-emulated", windowDots, blockBounds};
 }  // namespace emulated
 #else
 extern const EyeKernels kAvx512EyeKernels;
-const EyeKernels kAvx512EyeKernels{"avx512", windowDots};
+const EyeKernels kAvx512EyeKernels{"avx512", windowDots, blockBounds};
 #endif
 
 }  // namespace vz::simd

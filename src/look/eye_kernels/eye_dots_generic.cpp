@@ -1,4 +1,5 @@
 // The portable kernel: plain loops the compiler vectorises for the base instruction set.
+#include "look/eye_kernels/block_bounds.h"
 #include "look/eye_kernels/eye_kernels.h"
 
 namespace vz::simd {
@@ -15,7 +16,12 @@ void windowDots(const std::int16_t* p, const std::int16_t* q, const std::int16_t
     *qu = b;
 }
 
-const EyeKernels kGeneric{"generic", windowDots};
+void blockBounds(const double* p, const double* q, int count, const double* u, const double* xs, int options,
+                 const double* w, double a, double* lowest) {
+    BlockBoundsLoop(p, q, count, u, xs, options, w, a, lowest);
+}
+
+const EyeKernels kGeneric{"generic", windowDots, blockBounds};
 
 }  // namespace
 

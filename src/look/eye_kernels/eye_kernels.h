@@ -9,6 +9,10 @@ namespace vz::simd {
 // Samples in one window vector: the 10x10 window, zero-padded to whole 256-bit lanes.
 inline constexpr int kEyeVectorLength = 112;
 
+// The window's four blocks of 5x5 for the bound that skips hopeless characters.
+inline constexpr int kBoundBlocks = 4;
+inline constexpr double kNoBound = 1e300;
+
 struct EyeKernels {
     const char* name;
     // pu = sum p[k] u[k], qu = sum q[k] u[k] over kEyeVectorLength samples.
@@ -16,6 +20,11 @@ struct EyeKernels {
     // |u| <= 9 * 510, q <= 9, and only the window's 100 are non-zero, so every
     // sum fits in 32 bits.
     void (*windowDots)(const std::int16_t* p, const std::int16_t* q, const std::int16_t* u, int* pu, int* qu);
+    // For `count` characters: lowest[c] = the least over the `options` greys x
+    // of sum_j w[j] d_j^2 - a (sum_j d_j)^2, d_j = p[j * count + c] +
+    // x q[j * count + c] - u[j], the characters' and the target's block sums.
+    void (*blockBounds)(const double* p, const double* q, int count, const double* u, const double* xs, int options,
+                        const double* w, double a, double* lowest);
 };
 
 const EyeKernels& GenericEyeKernels();
