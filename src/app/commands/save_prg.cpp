@@ -101,17 +101,21 @@ Status viewerFile(Application& app, c64::CharacterMode mode, std::vector<std::ui
     Workspace& ws = app.ws;
     const c64::ProgramLayout& layout = app.programOptions.layout;
     const ViewerPicture v = viewerPicture(ws, mode);
+    const auto& tuneOption = app.programOptions.tune;
+    const c64::ProgramTune* tune = tuneOption ? &*tuneOption : nullptr;
+    if (v.alternate && tune) return Status::refusal("the interlaced viewer does not play music");
     try {
         if (v.alternate)
             file = c64::BuildInterlacedViewerProgram({v.charset, v.screen},
                                                      {v.alternate->charset, v.alternate->codes},
                                                      v.colours.value_or(C64ScreenOf(ws).colourRam), layout);
         else if (!v.colours)
-            file = c64::BuildViewerProgram(v.charset, v.screen, mode, sharedColours(C64ScreenOf(ws).greys), layout);
+            file = c64::BuildViewerProgram(v.charset, v.screen, mode, sharedColours(C64ScreenOf(ws).greys), layout,
+                                           tune);
         else if (const C64Screen& shown = C64ScreenOf(ws); shown.inColour())
-            file = c64::BuildViewerProgram(v.charset, v.screen, mode, *v.colours, registersOf(shown), layout);
+            file = c64::BuildViewerProgram(v.charset, v.screen, mode, *v.colours, registersOf(shown), layout, tune);
         else
-            file = c64::BuildViewerProgram(v.charset, v.screen, mode, *v.colours, layout);
+            file = c64::BuildViewerProgram(v.charset, v.screen, mode, *v.colours, layout, tune);
     } catch (const c64::LayoutError& e) {
         return Status::refusal(e.what());
     }
@@ -170,6 +174,7 @@ Status buildPlayer(Application& app, int framesPerSecond, c64::AnimationProgram&
     options.playback = app.programOptions.playback;
     options.layout = app.programOptions.layout;
     options.entryPoints = entryPoints;
+    options.tune = app.programOptions.tune;
     try {
         program = c64::BuildAnimationProgram(charset, shown.screens, framesPerSecond, mode, shown.colours,
                                              clipColours(shown), options);
@@ -226,7 +231,9 @@ Status C64ProgramBlockModeCheck(const Application& app) {
 // depend on them).
 Status layoutCheck(const Application& app) {
     const c64::ProgramLayout& layout = app.programOptions.layout;
-    if (layout == c64::ProgramLayout{}) return Status::success();
+    const auto& tuneOption = app.programOptions.tune;
+    if (layout == c64::ProgramLayout{} && !tuneOption) return Status::success();
+    const c64::ProgramTune* tune = tuneOption ? &*tuneOption : nullptr;
     const bool interlaced = look::Interlaces(app.ws.settings);
     const std::array<std::uint8_t, 2048> charset{};
     const c64::ScreenBytes blank{};
@@ -234,12 +241,14 @@ Status layoutCheck(const Application& app) {
         if (interlaced)
             c64::BuildInterlacedViewerProgram({charset, blank}, {charset, blank}, blank, layout);
         else if (look::ChoosesCellColours(app.ws.settings))
-            c64::BuildViewerProgram(charset, blank, c64::CharacterMode::Multicolour, blank, layout);
+            c64::BuildViewerProgram(charset, blank, c64::CharacterMode::Multicolour, blank, layout, tune);
         else
-            c64::BuildViewerProgram(charset, blank, c64::CharacterMode::Multicolour, c64::SharedColours{}, layout);
+            c64::BuildViewerProgram(charset, blank, c64::CharacterMode::Multicolour, c64::SharedColours{}, layout,
+                                    tune);
         const std::vector<c64::ScreenBytes> pictures(std::size_t(std::clamp(app.ws.settings.trainingFrameCount(), 1, 256)));
         c64::PlayerOptions options;
         options.layout = layout;
+        options.tune = tuneOption;
         if (interlaced) options.alternate.screens = pictures;
         c64::BuildAnimationProgram(charset, pictures, 25, c64::CharacterMode::Multicolour,
                                    look::ChoosesCellColours(app.ws.settings) ? pictures : std::vector<c64::ScreenBytes>{},
