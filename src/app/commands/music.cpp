@@ -29,10 +29,6 @@ c64::ProgramTune ProgramTuneOf(const ProgramMusic& music) {
             music.run.worstPlayCycles, music.run.written, music.run.ioWritten};
 }
 
-Status MusicInProgramsRefusal() {
-    return Status::refusal("the tune can be played, but music is not yet built into the C64 programs");
-}
-
 Status CartridgeRefusal() { return Status::refusal("the cartridge player is not yet built"); }
 
 }  // namespace vz

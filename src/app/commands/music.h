@@ -24,9 +24,8 @@ Status LoadProgramMusic(const std::filesystem::path& file, int song, ProgramMusi
 // The tune as the programs carry it.
 c64::ProgramTune ProgramTuneOf(const ProgramMusic& music);
 
-// Until the programs play music and the cartridge holds a player: the
-// refusals of those saves, before any file is written.
-Status MusicInProgramsRefusal();
+// Until the cartridge holds a player: the refusal of that save, before any
+// file is written.
 Status CartridgeRefusal();
 
 }  // namespace vz

@@ -1,5 +1,6 @@
 #include "app/commands/save_prg.h"
 
+#include <utility>
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -321,7 +322,11 @@ Status SaveC64PlayerSource(Application& app, const std::filesystem::path& file, 
     if (syntax == c64::AsmSyntax::KickAssembler)
         return Status::refusal("The player's source is written for ACME and ca65, not KickAssembler.");
     c64::AnimationProgram program;
-    if (Status refused = checkedPlayer(app, framesPerSecond, true, program); !refused) return refused;
+    // The source leaves the tune out: a program of one's own plays its own.
+    const std::optional<c64::ProgramTune> tune = std::exchange(app.programOptions.tune, std::nullopt);
+    const Status refused = checkedPlayer(app, framesPerSecond, true, program);
+    app.programOptions.tune = tune;
+    if (!refused) return refused;
     return writeText(app, file, c64::BuildPlayerSource(program, syntax));
 }
 
