@@ -52,8 +52,8 @@ constexpr const char* kDescription =
     "--train-in grey or --hires), a C64 program in hires without --two-colours or\n"
     "in --block-mode 16x16 or 24x21, or an animation that does not fit in the\n"
     "C64's memory or cannot be built at its rate; a --sid tune the programs cannot\n"
-    "play (RSID, timed by a CIA, never returning from play), and for now any --sid\n"
-    "or --crt: music and the cartridge are not yet in the programs.";
+    "play (RSID, timed by a CIA, never returning from play) or whose memory meets\n"
+    "the program's, and for now any --crt: the cartridge is not yet built.";
 
 // A 16-bit address (see ParseAddress), taken as decimal.
 CLI::Validator address() {

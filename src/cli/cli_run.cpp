@@ -206,7 +206,7 @@ RunResult run(const Options& o) {
         ProgramMusic music;
         if (Status st = LoadProgramMusic(o.sid, o.sidSong, music); !st)
             return st.refused ? refusedSave("--sid", o.sid, st) : failed(st);
-        return refusedSave("--sid", o.sid, MusicInProgramsRefusal());
+        app.programOptions.tune = ProgramTuneOf(music);
     }
     if (!o.crt.empty()) return refusedSave("--crt", o.crt, CartridgeRefusal());
 

@@ -1,6 +1,6 @@
 // --sid, --sid-song and --crt: refused before any file is written, with the
-// tune's own fault when it has one, and for now because the programs do not
-// carry music or a cartridge player yet.
+// tune's own fault when it has one or the ranges it meets in the program; a
+// tune that keeps apart is carried.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,19 +15,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A PSID version 2 tune at $1000 whose init and play return at once.
-std::vector<std::uint8_t> Tune(const std::string& magic, std::uint8_t speedLow) {
+// A PSID version 2 tune at $page00 whose init and play return at once.
+std::vector<std::uint8_t> Tune(const std::string& magic, std::uint8_t speedLow, std::uint8_t page = 0x10) {
     std::vector<std::uint8_t> f(0x7C, 0);
     std::copy(magic.begin(), magic.end(), f.begin());
     f[0x05] = 2;     // version
     f[0x07] = 0x7C;  // data offset
-    f[0x0A] = 0x10;  // init $1000
-    f[0x0C] = 0x10;  // play $1001
+    f[0x0A] = page;  // init $page00
+    f[0x0C] = page;  // play $page01
     f[0x0D] = 0x01;
     f[0x0F] = 1;  // songs
     f[0x11] = 1;  // start song
     f[0x15] = speedLow;
-    f.insert(f.end(), {0x00, 0x10, 0x60, 0x60});
+    f.insert(f.end(), {0x00, page, 0x60, 0x60});
     return f;
 }
 
@@ -38,6 +38,7 @@ TEST(CliMusic, RefusedBeforeAnyFileIsWritten) {
     vz::test::WriteFileBytes(dir.path() / "good.sid", Tune("PSID", 0));
     vz::test::WriteFileBytes(dir.path() / "real.sid", Tune("RSID", 0));
     vz::test::WriteFileBytes(dir.path() / "cia.sid", Tune("PSID", 1));
+    vz::test::WriteFileBytes(dir.path() / "charset.sid", Tune("PSID", 0, 0x20));
     const std::string prg = (dir.path() / "out.prg").string(), crt = (dir.path() / "out.crt").string();
     const std::string good = (dir.path() / "good.sid").string();
     struct Case {
@@ -46,8 +47,10 @@ TEST(CliMusic, RefusedBeforeAnyFileIsWritten) {
         std::string says;
     };
     const Case cases[] = {
-        {{"--sid", good, "--prg", prg}, 2, "music is not yet built into the C64 programs"},
-        {{"--sid", good, "--sid-song", "1", "--animation-prg", prg}, 2, "not yet built"},
+        {{"--sid", (dir.path() / "charset.sid").string(), "--prg", prg}, 2,
+         "tune data $2000-$2001 meets the character set $2000-$27FF"},
+        {{"--sid", (dir.path() / "charset.sid").string(), "--animation-prg", prg}, 2,
+         "tune data $2000-$2001 meets the character set $2000-$27FF"},
         {{"--sid", (dir.path() / "real.sid").string(), "--prg", prg}, 2, "RSID tunes"},
         {{"--sid", (dir.path() / "cia.sid").string(), "--prg", prg}, 2, "timed by a CIA"},
         {{"--sid", good, "--sid-song", "2", "--prg", prg}, 2, "song 2 is not in the tune"},
@@ -68,6 +71,20 @@ TEST(CliMusic, RefusedBeforeAnyFileIsWritten) {
         EXPECT_FALSE(fs::exists(prg));
         EXPECT_FALSE(fs::exists(crt));
     }
+}
+
+TEST(CliMusic, TheViewerCarriesATuneThatKeepsApart) {
+    vz::test::TempFolder dir;
+    const fs::path picture = dir.path() / "in.bmp", prg = dir.path() / "out.prg";
+    ASSERT_EQ(vz::test::runCli(std::vector<std::string>{"--write-demo-picture", picture.string()}).exitCode, 0);
+    vz::test::WriteFileBytes(dir.path() / "good.sid", Tune("PSID", 0));
+    const vz::test::CliRun run =
+        vz::test::runCli(std::vector<std::string>{"--sid", (dir.path() / "good.sid").string(), "--prg", prg.string(), picture.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::vector<std::uint8_t> file = vz::test::ReadFileBytes(prg);
+    ASSERT_GT(file.size(), 2u + 0x1000 - 0x0801 + 2);
+    EXPECT_EQ(file[2 + 0x1000 - 0x0801], 0x60);  // the tune's bytes where it belongs
+    EXPECT_EQ(file[2 + 0x1001 - 0x0801], 0x60);
 }
 
 }  // namespace

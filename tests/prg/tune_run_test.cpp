@@ -8,31 +8,15 @@
 #include "c64/sid/memory_ranges.h"
 #include "c64/sid/psid_file.h"
 #include "c64/sid/tune_run.h"
-#include "external_tools.h"
-#include "temp_folder.h"
+#include "test_tunes.h"
 
 namespace vz::c64 {
 namespace {
 
-struct Header {
-    std::string magic = "PSID";
-    int songs = 1;
-    std::uint32_t speed = 0;
-};
+using Header = prgtest::TuneHeader;
 
-// A PSID version 2 file around `body` at $1000, which must define init and play.
 std::optional<std::vector<std::uint8_t>> Assemble(const std::string& body, const Header& h = {}) {
-    test::TempFolder dir;
-    const std::string source = "* = 0\n!text \"" + h.magic + "\"\n!be16 2, $7c, 0, init, play, " +
-                               std::to_string(h.songs) + ", 1\n!be32 " + std::to_string(h.speed) +
-                               "\n!text \"TEST TUNE\"\n!fill 23, 0\n!fill 64, 0\n!be16 $0014\n!byte 0, 0, 0, 0\n"
-                               "!word $1000\n!pseudopc $1000 {\n" + body + "\n}\n";
-    prgtest::WriteFileBytes(dir.path() / "tune.a", std::vector<std::uint8_t>(source.begin(), source.end()));
-    if (!prgtest::RunTool(dir.path(), "acme -f plain -o tune.sid tune.a")) {
-        ADD_FAILURE() << prgtest::ToolOutput(dir.path());
-        return std::nullopt;
-    }
-    return prgtest::ReadFileBytes(dir.path() / "tune.sid");
+    return prgtest::AssembleTune(body, h);
 }
 
 int BigEndian(const std::vector<std::uint8_t>& f, std::size_t at) { return (f[at] << 8) | f[at + 1]; }

@@ -23,8 +23,10 @@ Status LoadProgramMusic(const std::filesystem::path& file, int song, ProgramMusi
     return Status::success();
 }
 
-Status MusicInProgramsRefusal() {
-    return Status::refusal("the tune can be played, but music is not yet built into the C64 programs");
+c64::ProgramTune ProgramTuneOf(const ProgramMusic& music) {
+    const c64::PsidTune& t = music.tune;
+    return {t.loadAddress, t.initAddress, t.playAddress, t.data, music.run.song,
+            music.run.worstPlayCycles, music.run.written, music.run.ioWritten};
 }
 
 Status CartridgeRefusal() { return Status::refusal("the cartridge player is not yet built"); }

@@ -5,6 +5,7 @@
 // memory it writes.
 #include <filesystem>
 
+#include "c64/prg/program_tune.h"
 #include "c64/sid/psid_file.h"
 #include "c64/sid/tune_run.h"
 #include "workspace/status.h"
@@ -20,9 +21,11 @@ struct ProgramMusic {
 // refused, saying why. `song` 0 is the tune's start song.
 Status LoadProgramMusic(const std::filesystem::path& file, int song, ProgramMusic& music);
 
-// Until the programs play music and the cartridge holds a player: the
-// refusals of those saves, before any file is written.
-Status MusicInProgramsRefusal();
+// The tune as the programs carry it.
+c64::ProgramTune ProgramTuneOf(const ProgramMusic& music);
+
+// Until the cartridge holds a player: the refusal of that save, before any
+// file is written.
 Status CartridgeRefusal();
 
 }  // namespace vz

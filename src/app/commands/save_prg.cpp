@@ -1,5 +1,6 @@
 #include "app/commands/save_prg.h"
 
+#include <utility>
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -101,17 +102,21 @@ Status viewerFile(Application& app, c64::CharacterMode mode, std::vector<std::ui
     Workspace& ws = app.ws;
     const c64::ProgramLayout& layout = app.programOptions.layout;
     const ViewerPicture v = viewerPicture(ws, mode);
+    const auto& tuneOption = app.programOptions.tune;
+    const c64::ProgramTune* tune = tuneOption ? &*tuneOption : nullptr;
+    if (v.alternate && tune) return Status::refusal("the interlaced viewer does not play music");
     try {
         if (v.alternate)
             file = c64::BuildInterlacedViewerProgram({v.charset, v.screen},
                                                      {v.alternate->charset, v.alternate->codes},
                                                      v.colours.value_or(C64ScreenOf(ws).colourRam), layout);
         else if (!v.colours)
-            file = c64::BuildViewerProgram(v.charset, v.screen, mode, sharedColours(C64ScreenOf(ws).greys), layout);
+            file = c64::BuildViewerProgram(v.charset, v.screen, mode, sharedColours(C64ScreenOf(ws).greys), layout,
+                                           tune);
         else if (const C64Screen& shown = C64ScreenOf(ws); shown.inColour())
-            file = c64::BuildViewerProgram(v.charset, v.screen, mode, *v.colours, registersOf(shown), layout);
+            file = c64::BuildViewerProgram(v.charset, v.screen, mode, *v.colours, registersOf(shown), layout, tune);
         else
-            file = c64::BuildViewerProgram(v.charset, v.screen, mode, *v.colours, layout);
+            file = c64::BuildViewerProgram(v.charset, v.screen, mode, *v.colours, layout, tune);
     } catch (const c64::LayoutError& e) {
         return Status::refusal(e.what());
     }
@@ -172,6 +177,7 @@ Status buildPlayer(Application& app, int framesPerSecond, c64::AnimationProgram&
     options.playback = app.programOptions.playback;
     options.layout = app.programOptions.layout;
     options.entryPoints = entryPoints;
+    options.tune = app.programOptions.tune;
     try {
         program = c64::BuildAnimationProgram(charset, shown.screens, framesPerSecond, mode, shown.colours,
                                              clipColours(shown), options);
@@ -228,7 +234,9 @@ Status C64ProgramBlockModeCheck(const Application& app) {
 // depend on them).
 Status layoutCheck(const Application& app) {
     const c64::ProgramLayout& layout = app.programOptions.layout;
-    if (layout == c64::ProgramLayout{}) return Status::success();
+    const auto& tuneOption = app.programOptions.tune;
+    if (layout == c64::ProgramLayout{} && !tuneOption) return Status::success();
+    const c64::ProgramTune* tune = tuneOption ? &*tuneOption : nullptr;
     const bool interlaced = look::Interlaces(app.ws.settings);
     const std::array<std::uint8_t, 2048> charset{};
     const c64::ScreenBytes blank{};
@@ -236,12 +244,14 @@ Status layoutCheck(const Application& app) {
         if (interlaced)
             c64::BuildInterlacedViewerProgram({charset, blank}, {charset, blank}, blank, layout);
         else if (look::ChoosesCellColours(app.ws.settings))
-            c64::BuildViewerProgram(charset, blank, c64::CharacterMode::Multicolour, blank, layout);
+            c64::BuildViewerProgram(charset, blank, c64::CharacterMode::Multicolour, blank, layout, tune);
         else
-            c64::BuildViewerProgram(charset, blank, c64::CharacterMode::Multicolour, c64::SharedColours{}, layout);
+            c64::BuildViewerProgram(charset, blank, c64::CharacterMode::Multicolour, c64::SharedColours{}, layout,
+                                    tune);
         const std::vector<c64::ScreenBytes> pictures(std::size_t(std::clamp(app.ws.settings.trainingFrameCount(), 1, 256)));
         c64::PlayerOptions options;
         options.layout = layout;
+        options.tune = tuneOption;
         if (interlaced) options.alternate.screens = pictures;
         c64::BuildAnimationProgram(charset, pictures, 25, c64::CharacterMode::Multicolour,
                                    look::ChoosesCellColours(app.ws.settings) ? pictures : std::vector<c64::ScreenBytes>{},
@@ -314,7 +324,11 @@ Status SaveC64PlayerSource(Application& app, const std::filesystem::path& file, 
     if (syntax == c64::AsmSyntax::KickAssembler)
         return Status::refusal("The player's source is written for ACME and ca65, not KickAssembler.");
     c64::AnimationProgram program;
-    if (Status refused = checkedPlayer(app, framesPerSecond, true, program); !refused) return refused;
+    // The source leaves the tune out: a program of one's own plays its own.
+    const std::optional<c64::ProgramTune> tune = std::exchange(app.programOptions.tune, std::nullopt);
+    const Status refused = checkedPlayer(app, framesPerSecond, true, program);
+    app.programOptions.tune = tune;
+    if (!refused) return refused;
     return writeText(app, file, c64::BuildPlayerSource(program, syntax));
 }
 

@@ -12,6 +12,7 @@
 #include "c64/prg/program_layout.h"
 #include "c64/prg/screen_delta.h"
 #include "c64/prg/stream_pack.h"
+#include "c64/prg/tune_code.h"
 
 namespace vz::c64 {
 
@@ -61,6 +62,7 @@ struct Layout {
     ProgramLayout asked;  // bank, load address
     bool entryPoints = false;  // each picture built within the frame vz_next_frame shows the one before in
     std::uint16_t codeStart = CodeStartAddress();
+    const ProgramTune* tune = nullptr;  // music, whose memory the records keep out of
 
     std::uint8_t d018(int buffer, int set) const { return D018Of(screen[buffer][set], charset[set]); }
     std::vector<Part> parts() const {
@@ -253,6 +255,7 @@ void PlayerAssembler::emitStart() {
         a_.emit(STA, Absolute, vector + 1);
     }
     emitVariableStart();
+    if (layout_.tune) EmitTuneInit(a_, *layout_.tune);
     // Start counting at the lower border, so that the first frame is a whole one.
     const Label sync = a_.newLabel();
     a_.store(kVicRaster, kVerticalBlankLine);
@@ -576,6 +579,7 @@ void PlayerAssembler::emitLeave() {
     a_.emit(SEI);
     a_.store(kVicIrqEnable, 0x00);
     a_.store(kVicIrqLatch, 0x0F);
+    if (layout_.tune) EmitSidSilence(a_);
     // Wait for the key to come up, so BASIC does not read it again.
     a_.bind(held);
     a_.emit(LDA, Absolute, kCia1PortB);
@@ -652,7 +656,10 @@ void PlayerAssembler::emitCount(Label counted) {
 void PlayerAssembler::emitInterrupt() {
     const Label counted = a_.newLabel(), done = a_.newLabel(), unswitched = a_.newLabel();
     a_.bind(interrupt_);
-    a_.emit(PHA);
+    if (layout_.tune)
+        a_.saveRegisters();
+    else
+        a_.emit(PHA);
     a_.emit(LDA, ZeroPage, kProcessorPort);  // the main loop may have the I/O area out
     a_.emit(PHA);
     a_.store(kProcessorPort, kAllRamWithIo);
@@ -674,9 +681,14 @@ void PlayerAssembler::emitInterrupt() {
         a_.emit(JSR, Absolute, showPhase_);
     }
     a_.bind(done);
+    // Play last: the switch and its colour writes keep ahead of the beam.
+    if (layout_.tune) EmitTunePlay(a_, *layout_.tune);
     a_.emit(PLA);
     a_.emit(STA, ZeroPage, kProcessorPort);
-    a_.emit(PLA);
+    if (layout_.tune)
+        a_.restoreRegisters();
+    else
+        a_.emit(PLA);
     a_.emit(RTI);
 }
 
@@ -982,15 +994,33 @@ Areas areasOf(const Layout& layout) {
 // Packs the records from $3000 up into three streams (under the KERNAL, under
 // the I/O area, from $3000) that end at $CFFF; false when they do not fit
 // there or the last could not be unpacked over itself.
-bool pack(Placed& p, const Areas& areas) {
+bool pack(Placed& p, const Areas& areas, const ProgramTune* tune) {
     std::array<std::vector<std::uint8_t>, kAreaCount> image;
+    // The tune's data in an area travels in its stream, between the records.
+    std::vector<std::uint8_t> tuneBytes;
+    std::uint32_t tuneEnd = 0;
+    if (tune) {
+        tuneBytes.assign(0x10000, 0);
+        std::copy(tune->data.begin(), tune->data.end(), tuneBytes.begin() + tune->loadAddress);
+        tuneEnd = tune->loadAddress + static_cast<std::uint32_t>(tune->data.size());
+    }
+    const auto growTo = [&](std::size_t area, std::uint32_t end) {
+        auto& bytes = image[area];
+        const std::uint32_t first = areas[area].first;
+        if (end <= first + bytes.size()) return;
+        const std::size_t from = bytes.size();
+        bytes.resize(end - first);
+        if (tune) std::copy(tuneBytes.begin() + first + from, tuneBytes.begin() + end, bytes.begin() + from);
+    };
     for (std::size_t i = 0; i < p.records.size(); ++i)
         for (std::size_t area = kHigh; area < kAreaCount; ++area)
             if (p.addresses[i] >= areas[area].first && p.addresses[i] < areas[area].second) {
+                growTo(area, p.addresses[i]);  // records follow each other, or the tune between
                 auto& bytes = image[area];
-                bytes.resize(p.addresses[i] - areas[area].first);  // records follow each other without gaps
                 bytes.insert(bytes.end(), p.records[i].begin(), p.records[i].end());
             }
+    for (std::size_t area = kHigh; area < kAreaCount; ++area)
+        if (tuneEnd > areas[area].first) growTo(area, std::min(tuneEnd, areas[area].second));
     p.packed.clear();
     for (std::size_t area : {kUnderKernal, kUnderIo}) {
         const auto stream = PackStream(image[area]);
@@ -1002,6 +1032,16 @@ bool pack(Placed& p, const Areas& areas) {
     if (p.packed.size() > kHighDataEnd - areas[kHigh].first) return false;
     p.packedAt = static_cast<std::uint16_t>(kHighDataEnd - p.packed.size());
     return UnpacksInPlace(high, p.packedAt + static_cast<std::uint32_t>(before), areas[kHigh].first);
+}
+
+// Where a record at `at` must move to so that it keeps out of the tune's
+// memory; nothing when it already does.
+std::optional<std::uint32_t> pastTune(const Layout& layout, std::uint32_t at, std::size_t size) {
+    if (!layout.tune) return std::nullopt;
+    std::optional<std::uint32_t> past;
+    for (const MemoryRange& r : TuneRanges(*layout.tune))
+        if (at <= r.last && r.first < at + size) past = std::max(past.value_or(0), std::uint32_t{r.last} + 1);
+    return past;
 }
 
 // Encodes the records in memory order, through the areas above; with copies,
@@ -1018,9 +1058,15 @@ std::optional<Placed> placeRecords(const Layout& layout, std::uint32_t lowStart,
     std::size_t area = kLow;
     std::uint32_t at = lowStart;
     auto place = [&](std::vector<std::uint8_t> r, bool underIo) {
-        while (at + r.size() > areas[area].second || (!underIo && area == kUnderIo)) {
-            if (++area == kAreaCount) return false;
-            at = areas[area].first;
+        for (;;) {
+            if (at + r.size() > areas[area].second || (!underIo && area == kUnderIo)) {
+                if (++area == kAreaCount) return false;
+                at = areas[area].first;
+            } else if (const std::optional<std::uint32_t> past = pastTune(layout, at, r.size())) {
+                at = *past;
+            } else {
+                break;
+            }
         }
         p.addresses.push_back(static_cast<std::uint16_t>(at));
         if (copies) source.add(static_cast<std::uint16_t>(at), r);
@@ -1056,7 +1102,7 @@ std::optional<Placed> placeRecords(const Layout& layout, std::uint32_t lowStart,
             p.restore[set][1] = p.addresses.back();
         }
     }
-    if (area >= kUnderIo && !pack(p, areas)) return std::nullopt;
+    if (area >= kUnderIo && !pack(p, areas, layout.tune)) return std::nullopt;
     return p;
 }
 
@@ -1135,11 +1181,15 @@ Plan makePlan(const Layout& layout, const Clip& clip, int fps, const std::vector
     // Every picture must be built within the fewest frames the rate ever
     // gives one, so that the rate holds whatever the phase, on every machine.
     const std::vector<int> cycles = pictureCycles(p.placed->records, clip, step);
+    // The tune's play call takes its worst time from every frame.
+    const int play = layout.tune ? layout.tune->worstPlayCycles + kTuneCallCycles : 0;
     const auto budget = [&](int rate) {
         int least = std::numeric_limits<int>::max();
-        for (const VideoStandard& v : standards)
-            least = std::min(least, layout.entryPoints ? cyclesPerFrameLeft(v) - kHostInterruptCycles
-                                                       : fewestFramesPerPicture(v, rate) * cyclesPerFrameLeft(v));
+        for (const VideoStandard& v : standards) {
+            const int frame = cyclesPerFrameLeft(v) - play;
+            least = std::min(least, layout.entryPoints ? frame - kHostInterruptCycles
+                                                       : fewestFramesPerPicture(v, rate) * frame);
+        }
         return least;
     };
     for (int t = 0; t < count; ++t)
@@ -1219,6 +1269,17 @@ std::vector<std::pair<std::uint16_t, std::string>> placesOf(const Layout& layout
     return out;
 }
 
+// What a tune may not share: the BASIC line, code and tables, the sets and
+// screens, the zero-page pointers (the records keep out of the tune's way).
+std::vector<MemoryRange> neededByPlayer(const Layout& layout, std::uint32_t tablesEnd) {
+    const std::uint16_t first = layout.asked.loadAddress;
+    std::vector<MemoryRange> needed{{"the player's code and tables", first, static_cast<std::uint16_t>(tablesEnd - 1)},
+                                    {"the player's pointers", kSource, kDestination + 1}};
+    for (const Part& p : layout.parts())
+        needed.push_back({p.name, p.address, static_cast<std::uint16_t>(p.address + p.size - 1)});
+    return needed;
+}
+
 std::vector<std::uint8_t> assemblePlayer(const Layout& layout, int count, int fps, bool once, CharacterMode mode,
                                          const SharedColours& shared, bool colours, int step, std::uint16_t packedAt,
                                          RestoreRecords restoreAt, std::uint16_t& tableAddress) {
@@ -1240,6 +1301,7 @@ AnimationProgram buildProgram(std::span<const std::uint8_t, 2048> charset, const
     const bool withColours = !colours.empty();
     Layout layout = layoutOf(options.layout, !alternate.empty());
     layout.entryPoints = options.entryPoints;
+    if (options.tune) layout.tune = &*options.tune;
     Clip clip{{&screens}, &colours};
     if (!alternate.empty()) clip.sets.push_back(&alternate);
     // The code's size depends on neither the records nor their number; the
@@ -1248,6 +1310,7 @@ AnimationProgram buildProgram(std::span<const std::uint8_t, 2048> charset, const
     const bool once = options.playback == Playback::Once;
     assemblePlayer(layout, count, framesPerSecond, once, mode, shared, withColours, 1, 0, {}, tableAddress);
     CheckParts(layout.parts(), options.layout, tableAddress + tableBytes(clip));
+    if (options.tune) CheckTuneMemory(*options.tune, neededByPlayer(layout, tableAddress + tableBytes(clip)));
     std::vector<VideoStandard> standards;
     if (options.standards != VideoStandards::Ntsc) standards.push_back(kPal);
     if (options.standards != VideoStandards::Pal) standards.push_back(kNtsc);
@@ -1283,10 +1346,18 @@ AnimationProgram buildProgram(std::span<const std::uint8_t, 2048> charset, const
         }
     PrgImage image(options.layout.loadAddress);
     if (options.layout.loadAddress == kBasicStart) image.place(kBasicStart, BasicStartLine(layout.codeStart));
+    const bool packed = !plan.placed->packed.empty();
+    if (options.tune) {
+        // Packed, the tune's bytes from past the screens travel in the stream.
+        const ProgramTune& tune = *options.tune;
+        std::size_t size = tune.data.size();
+        if (packed && tune.loadAddress + size > layout.highDataStart)
+            size = tune.loadAddress >= layout.highDataStart ? 0 : layout.highDataStart - tune.loadAddress;
+        if (size > 0) image.place(tune.loadAddress, std::span(tune.data).first(size));
+    }
     image.place(layout.codeStart, code);
     image.place(tableAddress, table);
     if (withColours) image.place(static_cast<std::uint16_t>(tableAddress + table.size()), colours.front());
-    const bool packed = !plan.placed->packed.empty();
     for (std::size_t i = 0; i < records.size(); ++i)
         if (!packed || addresses[i] < layout.highDataStart) image.place(addresses[i], records[i]);
     if (packed) image.place(plan.placed->packedAt, plan.placed->packed);

@@ -37,6 +37,7 @@
 // the same interrupt as the switch, ahead of the beam.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -44,6 +45,7 @@
 #include "c64/prg/display_code.h"
 #include "c64/prg/frame_codes.h"
 #include "c64/prg/program_options.h"
+#include "c64/prg/program_tune.h"
 #include "c64/prg/shared_colours.h"
 
 namespace vz::c64 {
@@ -108,6 +110,11 @@ struct PlayerOptions {
     // frame in the lower border (see animation_program.cpp). Each picture
     // must then be built within one frame.
     bool entryPoints = false;
+    // A tune: loaded where it belongs (the records keep around its memory),
+    // init called at start, play once per frame at the end of the raster
+    // interrupt; its worst play time counts in the rate check. A tune whose
+    // memory meets the code, tables, sets or screens throws LayoutError.
+    std::optional<ProgramTune> tune;
 };
 
 // framesPerSecond must be 1..50 and screens non-empty, 256 at most; colours

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "c64/prg/program_tune.h"
+
 namespace vz::c64 {
 
 // The machines whose timing the rate and memory checks answer for; the
@@ -38,6 +40,7 @@ struct ProgramOptions {
     Playback playback = Playback::Loop;
     ProgramLayout layout;
     bool entryPoints = false;  // the player carries vz_init and vz_next_frame
+    std::optional<ProgramTune> tune;  // music the viewer and the player play
 };
 
 }  // namespace vz::c64

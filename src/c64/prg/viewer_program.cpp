@@ -3,6 +3,7 @@
 #include "c64/prg/memory_map.h"
 #include "c64/prg/prg_image.h"
 #include "c64/prg/program_layout.h"
+#include "c64/prg/tune_code.h"
 
 namespace vz::c64 {
 
@@ -11,9 +12,69 @@ using enum Mode;
 
 namespace {
 
+// The key wait with a tune: the KERNAL's interrupt gives way to a raster
+// interrupt at the lower border that calls play, with BASIC and KERNAL ROM
+// out ($01 = $35, as the tune ran in the model); the keyboard is read
+// directly, and the program ends once the key is up again.
+void emitTuneKeyWait(Assembler& a, const ProgramTune& tune) {
+    const Label savedPort = a.newLabel(), savedColumns = a.newLabel(), interrupt = a.newLabel(),
+                nmi = a.newLabel(), wait = a.newLabel(), held = a.newLabel(), done = a.newLabel();
+    a.emit(SEI);
+    a.store(kCia1Interrupts, 0x7F);
+    a.emit(LDA, Absolute, kCia1Interrupts);
+    a.copy(kProcessorPort, savedPort);
+    a.copy(kCia1PortA, savedColumns);
+    a.store(kProcessorPort, kAllRamWithIo);
+    for (auto [vector, target] : {std::pair{kIrqVector, interrupt}, std::pair{kNmiVector, nmi}}) {
+        a.emitLow(LDA, target);
+        a.emit(STA, Absolute, vector);
+        a.emitHigh(LDA, target);
+        a.emit(STA, Absolute, vector + 1);
+    }
+    EmitTuneInit(a, tune);
+    a.emit(LDA, Absolute, kVicControl1);
+    a.emit(AND, Immediate, 0x7F);
+    a.emit(STA, Absolute, kVicControl1);
+    a.store(kVicRaster, kVerticalBlankLine);
+    a.store(kVicIrqLatch, 0x0F);
+    a.store(kVicIrqEnable, 0x01);
+    a.emit(CLI);
+    a.store(kCia1PortA, 0x00);
+    a.bind(wait);
+    a.emit(LDA, Absolute, kCia1PortB);
+    a.emit(CMP, Immediate, 0xFF);
+    a.emit(BEQ, Relative, wait);
+    a.emit(SEI);
+    a.store(kVicIrqEnable, 0x00);
+    a.store(kVicIrqLatch, 0x0F);
+    EmitSidSilence(a);
+    a.bind(held);
+    a.emit(LDA, Absolute, kCia1PortB);
+    a.emit(CMP, Immediate, 0xFF);
+    a.emit(BNE, Relative, held);
+    a.copy(savedColumns, kCia1PortA);
+    a.copy(savedPort, kProcessorPort);
+    a.store(kCia1Interrupts, 0x81);
+    a.emit(CLI);
+    a.emit(JMP, Absolute, done);
+
+    a.bind(interrupt);
+    a.saveRegisters();
+    a.store(kVicIrqLatch, 0x01);
+    EmitTunePlay(a, tune);
+    a.restoreRegisters();
+    a.bind(nmi);
+    a.emit(RTI);
+    for (Label l : {savedPort, savedColumns}) {
+        a.bind(l);
+        a.byte(0);
+    }
+    a.bind(done);
+}
+
 std::vector<std::uint8_t> build(std::span<const std::uint8_t, 2048> charset, std::span<const std::uint8_t, 1000> screen,
                                 CharacterMode mode, const std::uint8_t* colours, const SharedColours& shared,
-                                const ProgramLayout& layout, bool hiresBackgroundShared = false) {
+                                const ProgramLayout& layout, const ProgramTune* tune, bool hiresBackgroundShared = false) {
     const std::uint16_t codeStart = CodeStartOf(layout);
     const std::uint16_t charsetAt = CharsetOf(layout, kCharsetAddress), screenAt = ScreenOf(layout, kScreenAddress);
     const auto coloursAt = static_cast<std::uint16_t>(screenAt + (kViewerColoursAddress - kScreenAddress));
@@ -28,11 +89,15 @@ std::vector<std::uint8_t> build(std::span<const std::uint8_t, 2048> charset, std
     // Each cell's own colour over the fill.
     if (colours) emitColourRamCopy(a, coloursAt);
 
-    const Label waitKey = a.newLabel();
-    a.bind(waitKey);
-    a.emit(JSR, Absolute, kKernalGetin);
-    a.emit(CMP, Immediate, 0);
-    a.emit(BEQ, Relative, waitKey);
+    if (tune) {
+        emitTuneKeyWait(a, *tune);
+    } else {
+        const Label waitKey = a.newLabel();
+        a.bind(waitKey);
+        a.emit(JSR, Absolute, kKernalGetin);
+        a.emit(CMP, Immediate, 0);
+        a.emit(BEQ, Relative, waitKey);
+    }
 
     emitDisplayRestore(a, saved);
     a.emit(RTS);
@@ -43,7 +108,15 @@ std::vector<std::uint8_t> build(std::span<const std::uint8_t, 2048> charset, std
                             {"the screen", screenAt, kScreenSize, 0x400, true}};
     if (colours) parts.push_back({"the colour-RAM copy", coloursAt, kScreenSize, 1, false, true});
     CheckParts(parts, layout, codeStart + code.size());
+    if (tune) {
+        std::vector<MemoryRange> needed{
+            {"the viewer's code", layout.loadAddress, static_cast<std::uint16_t>(codeStart + code.size() - 1)}};
+        for (const Part& p : parts)
+            needed.push_back({p.name, p.address, static_cast<std::uint16_t>(p.address + p.size - 1)});
+        CheckTuneMemory(*tune, needed);
+    }
     PrgImage image(layout.loadAddress);
+    if (tune) image.place(tune->loadAddress, tune->data);
     if (layout.loadAddress == kBasicStart) image.place(kBasicStart, BasicStartLine(codeStart));
     image.place(codeStart, code);
     image.place(charsetAt, charset);
@@ -56,22 +129,23 @@ std::vector<std::uint8_t> build(std::span<const std::uint8_t, 2048> charset, std
 
 std::vector<std::uint8_t> BuildViewerProgram(std::span<const std::uint8_t, 2048> charset,
                                              std::span<const std::uint8_t, 1000> screen, CharacterMode mode,
-                                             const SharedColours& shared, const ProgramLayout& layout) {
-    return build(charset, screen, mode, nullptr, shared, layout);
+                                             const SharedColours& shared, const ProgramLayout& layout,
+                                             const ProgramTune* tune) {
+    return build(charset, screen, mode, nullptr, shared, layout, tune);
 }
 
 std::vector<std::uint8_t> BuildViewerProgram(std::span<const std::uint8_t, 2048> charset,
                                              std::span<const std::uint8_t, 1000> screen, CharacterMode mode,
                                              std::span<const std::uint8_t, 1000> colours,
-                                             const ProgramLayout& layout) {
-    return build(charset, screen, mode, colours.data(), SharedColours{}, layout);
+                                             const ProgramLayout& layout, const ProgramTune* tune) {
+    return build(charset, screen, mode, colours.data(), SharedColours{}, layout, tune);
 }
 
 std::vector<std::uint8_t> BuildViewerProgram(std::span<const std::uint8_t, 2048> charset,
                                              std::span<const std::uint8_t, 1000> screen, CharacterMode mode,
                                              std::span<const std::uint8_t, 1000> colours, const SharedColours& shared,
-                                             const ProgramLayout& layout) {
-    return build(charset, screen, mode, colours.data(), shared, layout, true);
+                                             const ProgramLayout& layout, const ProgramTune* tune) {
+    return build(charset, screen, mode, colours.data(), shared, layout, tune, true);
 }
 
 }  // namespace vz::c64
