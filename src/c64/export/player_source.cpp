@@ -184,7 +184,10 @@ private:
             }
             const std::uint32_t line = std::min(stop, at + 16);
             out_ += std::string("    ") + d_.byte + " ";
-            for (std::uint32_t a = at; a < line; ++a) out_ += (a > at ? "," : "") + hex(byteAt(a), 2);
+            for (std::uint32_t a = at; a < line; ++a) {
+                if (a > at) out_ += ',';
+                out_ += hex(byteAt(a), 2);
+            }
             out_ += "\n";
             at = line;
         }
