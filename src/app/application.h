@@ -26,6 +26,7 @@ struct SettingNames {
     std::string twoColoursOn = "switch \"2 Colors\" on";
     std::string blockMode8x8 = "switch \"Block mode\" to \"Disable\" (8x8 characters)";
     std::string process = "\"Process\"";
+    std::string entryPoints = "the entry points";
 };
 
 class Application {

@@ -282,103 +282,9 @@ void noteGiven(const CLI::App& app, Options& o) {
         if (option->count() > 0 && !option->get_lnames().empty()) o.given.insert("--" + option->get_lnames().front());
 }
 
-// The options of the tool that are no settings, whose values name a file
-// (loads and saves) or that run something.
-constexpr std::string_view kNoSettingOptions[] = {
-    "--project", "--video", "--load-codebook8x8", "--load-codebook16x16", "--process", "--dest-bmp",
-    "--codebook8x8-bmp", "--codebook16x16-bmp", "--c64-bmp", "--vqcodebook", "--vqframe", "--vqcolours",
-    "--registers", "--prg", "--animation-prg", "--fps", "--d64", "--asm", "--save-project", "--asm-syntax",
-    "--bin-load-address", "--write-demo-picture",
-};
-
-}  // namespace
-
-LookSettings lookOf(const Options& o) { return lookOver(o, LookPresets().with({}, o.look)); }
-
-LookSettings lookOver(const Options& o, const LookSettings& projectLook) {
-    LookSettings look = o.applies("--look") ? LookPresets().with({}, o.look) : projectLook;
-    for (const LookList& list : LookLists())
-        if (!list.isPresets())
-            if (const std::optional<int>& given = o.*givenIn(list)) look = list.with(look, *given);
-    return look;
-}
-
-ParseResult parseSettingOptions(const std::vector<std::string>& args) {
-    ParseResult result;
-    Options& o = result.options;
-    o.onlyGiven = true;
-    for (const std::string& arg : args) {
-        if (arg == "--") break;
-        const std::string name = arg.substr(0, arg.find('='));
-        for (std::string_view other : kNoSettingOptions)
-            if (name == other) {
-                result.outcome = ParseOutcome::Error;
-                result.text = name + " is an option of vezozu-cli only: the window takes the setting options, "
-                                     "then the files (File > Export writes what the saves write)";
-                return result;
-            }
-    }
-    CLI::App app{"", "vezozu"};
-    app.set_help_flag();
-    std::string seedText;
-    addSettingOptions(app, o, seedText);
-    app.add_option("FILE", o.pictures, "files to open")->option_text("...");
-    for (const std::string& arg : args) {
-        if (arg == "--") break;
-        const bool named = arg.size() >= 2 && arg[0] == '-' && (arg[1] == '-' || std::isalpha(static_cast<unsigned char>(arg[1])));
-        if (!named) continue;
-        const std::string name = arg.substr(0, arg.find('='));
-        if (!app.get_option_no_throw(name)) {
-            result.outcome = ParseOutcome::Error;
-            result.text = "unknown option " + name;
-            return result;
-        }
-    }
-    std::vector<std::string> reversed(args.rbegin(), args.rend());  // as CLI11 takes them
-    try {
-        app.parse(reversed);
-    } catch (const CLI::ParseError& e) {
-        result.outcome = ParseOutcome::Error;
-        result.text = e.what();
-        return result;
-    }
-    noteGiven(app, o);
-    if (app.count("--seed") > 0) {
-        o.seed = parseSeed(seedText);
-        if (!o.seed) {
-            result.outcome = ParseOutcome::Error;
-            result.text = "--seed: '" + seedText + "' is not " + kSeedRange;
-        }
-    }
-    return result;
-}
-
-std::string SettingOptionsHelp() {
-    CLI::App app{"", "vezozu"};
-    app.set_help_flag();
-    app.get_formatter()->column_width(34);
-    Options o;
-    std::string seedText;
-    addSettingOptions(app, o, seedText);
-    std::string text = app.help();
-    // Only the list: the window's usage line is its own.
-    if (const std::size_t at = text.find("OPTIONS:"); at != std::string::npos) text = text.substr(at + 8);
-    else if (const std::size_t at2 = text.find("Options:"); at2 != std::string::npos) text = text.substr(at2 + 8);
-    while (!text.empty() && text.front() == '\n') text.erase(0, 1);
-    return text;
-}
-
-ParseResult parseOptions(int argc, const char* const* argv) {
-    ParseResult result;
-    Options& o = result.options;
-    CLI::App app{kDescription, "vezozu-cli"};
-    app.get_formatter()->column_width(34);
-    app.set_version_flag("--version", "vezozu-cli " + std::string(kVersion), "show the version and exit");
-
-
-    std::string seedText;
-    addSettingOptions(app, o, seedText);
-
+// The options of the tool that are no settings: its loads and saves, what
+// builds the programs, and what runs something.
+void addToolOptions(CLI::App& app, Options& o) {
     app.add_option("--project", o.project,
                    "start from the project FILE (.vezozu): its frames, codebooks, settings and look; the setting "
                    "options given change them")
@@ -449,6 +355,100 @@ ParseResult parseOptions(int argc, const char* const* argv) {
 
     app.add_option("--write-demo-picture", o.writeDemoPicture,
                    "write a generated 320x200 demo picture (BMP) to FILE and stop")->option_text("FILE");
+}
+
+}  // namespace
+
+LookSettings lookOf(const Options& o) { return lookOver(o, LookPresets().with({}, o.look)); }
+
+LookSettings lookOver(const Options& o, const LookSettings& projectLook) {
+    LookSettings look = o.applies("--look") ? LookPresets().with({}, o.look) : projectLook;
+    for (const LookList& list : LookLists())
+        if (!list.isPresets())
+            if (const std::optional<int>& given = o.*givenIn(list)) look = list.with(look, *given);
+    return look;
+}
+
+ParseResult parseSettingOptions(const std::vector<std::string>& args) {
+    ParseResult result;
+    Options& o = result.options;
+    o.onlyGiven = true;
+    CLI::App toolOnly;
+    toolOnly.set_help_flag();
+    Options unused;
+    addToolOptions(toolOnly, unused);
+    for (const std::string& arg : args) {
+        if (arg == "--") break;
+        const std::string name = arg.substr(0, arg.find('='));
+        if (name.starts_with("--") && toolOnly.get_option_no_throw(name)) {
+            result.outcome = ParseOutcome::Error;
+            result.text = name + " is an option of vezozu-cli only: the window takes the setting options, "
+                                 "then the files (File > Export writes what the saves write)";
+            return result;
+        }
+    }
+    CLI::App app{"", "vezozu"};
+    app.set_help_flag();
+    std::string seedText;
+    addSettingOptions(app, o, seedText);
+    app.add_option("FILE", o.pictures, "files to open")->option_text("...");
+    for (const std::string& arg : args) {
+        if (arg == "--") break;
+        const bool named = arg.size() >= 2 && arg[0] == '-' && (arg[1] == '-' || std::isalpha(static_cast<unsigned char>(arg[1])));
+        if (!named) continue;
+        const std::string name = arg.substr(0, arg.find('='));
+        if (!app.get_option_no_throw(name)) {
+            result.outcome = ParseOutcome::Error;
+            result.text = "unknown option " + name;
+            return result;
+        }
+    }
+    std::vector<std::string> reversed(args.rbegin(), args.rend());  // as CLI11 takes them
+    try {
+        app.parse(reversed);
+    } catch (const CLI::ParseError& e) {
+        result.outcome = ParseOutcome::Error;
+        result.text = e.what();
+        return result;
+    }
+    noteGiven(app, o);
+    if (app.count("--seed") > 0) {
+        o.seed = parseSeed(seedText);
+        if (!o.seed) {
+            result.outcome = ParseOutcome::Error;
+            result.text = "--seed: '" + seedText + "' is not " + kSeedRange;
+        }
+    }
+    return result;
+}
+
+std::string SettingOptionsHelp() {
+    CLI::App app{"", "vezozu"};
+    app.set_help_flag();
+    app.get_formatter()->column_width(34);
+    Options o;
+    std::string seedText;
+    addSettingOptions(app, o, seedText);
+    std::string text = app.help();
+    // Only the list: the window's usage line is its own.
+    if (const std::size_t at = text.find("OPTIONS:"); at != std::string::npos) text = text.substr(at + 8);
+    else if (const std::size_t at2 = text.find("Options:"); at2 != std::string::npos) text = text.substr(at2 + 8);
+    while (!text.empty() && text.front() == '\n') text.erase(0, 1);
+    return text;
+}
+
+ParseResult parseOptions(int argc, const char* const* argv) {
+    ParseResult result;
+    Options& o = result.options;
+    CLI::App app{kDescription, "vezozu-cli"};
+    app.get_formatter()->column_width(34);
+    app.set_version_flag("--version", "vezozu-cli " + std::string(kVersion), "show the version and exit");
+
+
+    std::string seedText;
+    addSettingOptions(app, o, seedText);
+
+    addToolOptions(app, o);
     app.add_option("PICTURE", o.pictures, "pictures (BMP, JPEG, PNG, GIF) for consecutive frames")->option_text("...");
 
     if (std::string why = EmptyValueAfterEquals(app, argc, argv); !why.empty()) {

@@ -132,6 +132,7 @@ SettingNames optionNames() {
     n.twoColoursOn = "add --two-colours";
     n.blockMode8x8 = "use --block-mode 8x8";
     n.process = "--process";
+    n.entryPoints = "--entry-points";
     return n;
 }
 

@@ -68,7 +68,8 @@ TEST(ProgramLayout, ViewersInOtherBanksShowWhatTheDefaultShows) {
     const std::vector<std::uint8_t> expected = shownThenEnded(*started(BuildViewerProgram(
         charset, screen, CharacterMode::Multicolour, std::span<const std::uint8_t, 1000>(colours))));
     for (const ProgramLayout& l : {layout(1, 0x4400, 0x5000), layout(2, 0x8400, 0xA000), layout(3, 0xC000, 0xC800),
-                                   layout(0, std::nullopt, std::nullopt, 0x1000), layout(1, 0x4800, 0x5000, 0x4000)}) {
+                                   layout(0, std::nullopt, std::nullopt, 0x1000), layout(1, 0x4800, 0x5000, 0x4000),
+                                   layout(0, std::nullopt, std::nullopt, 0x0800)}) {
         const std::string what = "bank " + std::to_string(l.vicBank) + " load " + HexAddress(l.loadAddress);
         const auto file =
             BuildViewerProgram(charset, screen, CharacterMode::Multicolour, std::span<const std::uint8_t, 1000>(colours), l);
@@ -128,6 +129,10 @@ TEST(ProgramLayout, ImpossibleLayoutsAreRefusedNamingTheAddress) {
         {layout(0, std::nullopt, std::nullopt, 0x3000), "$3000"},  // below the program
         {layout(0, 0x0800, std::nullopt), "$0800"},  // over BASIC's line and the code
         {layout(2, 0xA400, 0x8000), "$A800"},        // the viewer's colours under BASIC's ROM
+        {layout(0, std::nullopt, std::nullopt, 0xFFF0), "$FFF0"},  // code wrapping past $FFFF
+        {layout(0, std::nullopt, std::nullopt, 0xD000), "$D000"},  // code where LOAD cannot write
+        {layout(0, std::nullopt, std::nullopt, 0x0000), "$0000"},  // over the zero page and the stack
+        {layout(0, std::nullopt, std::nullopt, 0x0400), "$0400"},  // over the text screen the exit clears
     };
     const auto charset = randomCharset(8);
     const std::vector<ScreenBytes> screens = randomScreens(3, 9);
@@ -139,6 +144,8 @@ TEST(ProgramLayout, ImpossibleLayoutsAreRefusedNamingTheAddress) {
         } catch (const LayoutError& e) {
             EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
         }
+        EXPECT_THROW(BuildInterlacedViewerProgram({charset, screens[0]}, {charset, screens[1]}, screens[2], c.layout),
+                     LayoutError);
         if (std::string(c.says) == "$A800") continue;  // the player banks BASIC out
         PlayerOptions options;
         options.layout = c.layout;

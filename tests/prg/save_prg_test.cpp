@@ -132,9 +132,9 @@ TEST(SaveC64Animation, RefusesRatesOutside1To50) {
     EXPECT_TRUE(SaveC64Animation(s->app, s->dir / "b.prg", 1).ok);
 }
 
-TEST(SaveC64Animation, FramesTooLargeForTheRateAreNamedWithTheRateThatHolds) {
+// Frames 5-8 in which every fourth character changes, frame to frame: the slowest to build.
+std::unique_ptr<Session> slowFrames() {
     auto s = std::make_unique<Session>();
-    // Every fourth character changes, frame to frame: the slowest to build.
     s->ws.settings.SourceFrame = 5;
     s->ws.settings.SourceFrameOffset = 4 * kFrameSlotSize;
     s->ws.settings.FrameCount = 4;
@@ -144,6 +144,11 @@ TEST(SaveC64Animation, FramesTooLargeForTheRateAreNamedWithTheRateThatHolds) {
             for (int x = 0; x < kFrameWidth; ++x)
                 frame[y * kFrameWidth + x] = ((x / 8) % 4 == 0) ? static_cast<Sample>((f * 61 + y * 3) & 255) : 128;
     }
+    return s;
+}
+
+TEST(SaveC64Animation, FramesTooLargeForTheRateAreNamedWithTheRateThatHolds) {
+    auto s = slowFrames();
     const auto file = s->dir / "fast.prg";
     const Status st = SaveC64Animation(s->app, file, 50);
     ASSERT_FALSE(st.ok);
@@ -152,6 +157,19 @@ TEST(SaveC64Animation, FramesTooLargeForTheRateAreNamedWithTheRateThatHolds) {
     EXPECT_NE(st.message.find("at 25 pictures per second or fewer"), std::string::npos) << st.message;
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_TRUE(SaveC64Animation(s->app, file, 25).ok);
+}
+
+TEST(SaveC64Animation, WithEntryPointsNoRateIsNamedForFramesTooLargeForOneFrame) {
+    auto s = slowFrames();
+    s->app.programOptions.entryPoints = true;
+    const auto file = s->dir / "slow.prg";
+    const Status st = SaveC64Animation(s->app, file, 1);
+    ASSERT_FALSE(st.ok);
+    EXPECT_TRUE(st.refused);
+    EXPECT_NE(st.message.find("frames 5, 6, 7 and 8"), std::string::npos) << st.message;
+    EXPECT_NE(st.message.find("within one frame"), std::string::npos) << st.message;
+    EXPECT_EQ(st.message.find("pictures per second or fewer"), std::string::npos) << st.message;
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 TEST(SaveC64Animation, TooManyFramesSaysHowManyFit) {

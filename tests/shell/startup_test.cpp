@@ -62,6 +62,11 @@ TEST(StartUp, OptionsComeBeforeTheFilesAndDoubleDashEndsThem) {
         {{"--prg", "out.prg", "a.jpg"}, Action::UsageError, {}, "--prg is an option of vezozu-cli only"},
         {{"--save-project=w.vezozu"}, Action::UsageError, {}, "--save-project is an option of vezozu-cli only"},
         {{"--process"}, Action::UsageError, {}, "--process is an option of vezozu-cli only"},
+        {{"--vic-bank", "1", "a.jpg"}, Action::UsageError, {}, "--vic-bank is an option of vezozu-cli only"},
+        {{"--playback=once"}, Action::UsageError, {}, "--playback is an option of vezozu-cli only"},
+        {{"--entry-points"}, Action::UsageError, {}, "--entry-points is an option of vezozu-cli only"},
+        {{"--sid", "tune.sid"}, Action::UsageError, {}, "--sid is an option of vezozu-cli only"},
+        {{"--crt", "c.crt"}, Action::UsageError, {}, "--crt is an option of vezozu-cli only"},
         {{"--", "--prg"}, Action::Run, {"--prg"}},
     };
     for (const auto& c : cases) {

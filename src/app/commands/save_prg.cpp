@@ -198,6 +198,11 @@ Status checkedPlayer(Application& app, int framesPerSecond, bool entryPoints, c6
                                " pictures per second with the codebook as trained now: " + app.names.lowerFrameCount +
                                " to " + std::to_string(program.framesThatFit) + " or fewer and save again without " +
                                app.names.process + " (a codebook trained over other frames changes what fits).");
+    // With the entry points every picture is built within one frame, whatever the rate.
+    if (!program.lateFrames.empty() && entryPoints)
+        return Status::refusal("With " + app.names.entryPoints + " each picture is built within one frame, whatever the rate: " +
+                               frameList(program.lateFrames, ws.settings.SourceFrame) +
+                               " change too much for that on " + machines(app) + ".");
     if (!program.lateFrames.empty())
         return Status::refusal("At " + std::to_string(framesPerSecond) + " pictures per second, " +
                                frameList(program.lateFrames, ws.settings.SourceFrame) +

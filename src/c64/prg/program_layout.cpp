@@ -10,6 +10,7 @@ namespace vz::c64 {
 namespace {
 
 constexpr std::uint32_t kLoadableEnd = 0xD000;  // LOAD writes $D000-$DFFF into the I/O chips
+constexpr std::uint16_t kLowestLoadAddress = 0x0800;
 constexpr std::uint16_t kCharacterRomImage = 0x1000;  // in banks 0 and 2, $1000-$1FFF of the bank
 
 std::string rangeOf(std::uint32_t from, std::uint32_t end) { return HexAddress(from) + "-" + HexAddress(end - 1); }
@@ -31,6 +32,11 @@ std::uint16_t CharsetOf(const ProgramLayout& l, std::uint16_t defaultInBank0) {
 }
 
 std::uint16_t CodeStartOf(const ProgramLayout& l) {
+    // Below $0800 LOAD would overwrite the zero page, the stack, the system's vectors or the text screen the
+    // exit clears; from $D000 up it cannot write RAM (and the code would wrap past $FFFF).
+    if (l.loadAddress < kLowestLoadAddress || l.loadAddress >= kLoadableEnd)
+        throw LayoutError("The C64 program cannot load at " + HexAddress(l.loadAddress) + ": it must load at " +
+                          rangeOf(kLowestLoadAddress, kLoadableEnd) + ".");
     return l.loadAddress == kBasicStart ? CodeStartAddress() : l.loadAddress;
 }
 

@@ -30,7 +30,8 @@ inline std::uint16_t BankBase(const ProgramLayout& l) { return static_cast<std::
 // The requested first screen and set, or the defaults at the same offsets in the bank.
 std::uint16_t ScreenOf(const ProgramLayout& l, std::uint16_t defaultInBank0);
 std::uint16_t CharsetOf(const ProgramLayout& l, std::uint16_t defaultInBank0);
-// Where the code starts: after the BASIC line at $0801, else at the load address.
+// Where the code starts: after the BASIC line at $0801, else at the load address; throws LayoutError
+// for a load address outside $0800-$CFFF.
 std::uint16_t CodeStartOf(const ProgramLayout& l);
 // $D018 for a screen and set in the layout's bank.
 std::uint8_t D018Of(std::uint16_t screen, std::uint16_t charset);
