@@ -145,7 +145,8 @@ private:
         std::string operand;
         if (ref != l_.references.end()) {
             const Listing::Reference& r = ref->second;
-            operand = names_.at(r.label) + (r.addend ? "+" + std::to_string(r.addend) : "");
+            operand = names_.at(r.label);
+            if (r.addend) operand += '+' + std::to_string(r.addend);
             if (r.part == Listing::Part::Low) operand = "<" + operand;
             if (r.part == Listing::Part::High) operand = ">" + operand;
         } else if (size == 1) {
