@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 
 #include "app/application.h"
 #include "c64/prg/animation_program.h"
@@ -94,10 +95,14 @@ INSTANTIATE_TEST_SUITE_P(Rates, PlayerRate,
                                            RateCase{30, 25, true}, RateCase{10, 25, true}, RateCase{7, 25, true}));
 
 TEST(PlayerRate, APanAsLongAsFitsKeepsItsRateWithRecordsUnpackedAtStart) {
-    const std::vector<ScreenBytes> pan = panScreens(130, 2, 25);
+    // Grain on a pan: rows never come back whole, so the records fill memory.
+    std::vector<ScreenBytes> pan = panScreens(200, 2, 25);
+    std::mt19937 rng(7);
+    for (ScreenBytes& s : pan)
+        for (int k = 0; k < 150; ++k) s[rng() % 1000] = static_cast<std::uint8_t>(rng());
     std::array<std::uint8_t, 2048> charset{};
     const auto all = c64::BuildAnimationProgram(charset, pan, 25, c64::CharacterMode::Multicolour);
-    const int fit = all.file.empty() ? all.framesThatFit : 130;
+    const int fit = all.file.empty() ? all.framesThatFit : 200;
     const std::vector<ScreenBytes> screens(pan.begin(), pan.begin() + fit);
     const auto p = c64::BuildAnimationProgram(charset, screens, 25, c64::CharacterMode::Multicolour);
     ASSERT_FALSE(p.file.empty());
@@ -123,11 +128,15 @@ TEST(PlayerRate, APanAsLongAsFitsKeepsItsRateWithRecordsUnpackedAtStart) {
     }
 }
 
-// Screens that change every fourth byte: a run per change, the slowest kind.
+// Screens that change every fourth byte to noise: a run per change, or a
+// copy of each row from bytes nothing else repeats, the slowest kinds.
 std::vector<ScreenBytes> scatteredScreens(int count) {
-    std::vector<ScreenBytes> screens(count);
-    for (int f = 0; f < count; ++f)
-        for (int n = 0; n < 1000; ++n) screens[f][n] = static_cast<std::uint8_t>(n % 4 == 0 ? f * 7 + n : n);
+    std::mt19937 rng(11);
+    ScreenBytes still;
+    for (auto& b : still) b = static_cast<std::uint8_t>(rng());
+    std::vector<ScreenBytes> screens(count, still);
+    for (auto& s : screens)
+        for (int n = 0; n < 1000; n += 4) s[n] = static_cast<std::uint8_t>(rng());
     return screens;
 }
 
