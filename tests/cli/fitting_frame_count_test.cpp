@@ -145,9 +145,9 @@ TEST_P(NamedCount, TheSameCommandWithItSavesThePlayer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pans, NamedCount,
-                         ::testing::Values(PanCase{"TwoPixelsAt25", 140, 2, 25},
-                                           PanCase{"ThreePixelsAt25", 120, 3, 25},
-                                           PanCase{"FourPixelsAt16", 110, 4, 16},
+                         ::testing::Values(PanCase{"TwoPixelsAt25", 230, 2, 25},
+                                           PanCase{"ThreePixelsAt25", 230, 3, 25},
+                                           PanCase{"FourPixelsAt16", 255, 4, 16},
                                            PanCase{"BestLook", 120, 3, 25, "best"},
                                            PanCase{"BestGreys", 100, 2, 25, "best-greys"}),
                          [](const auto& info) { return std::string(info.param.name); });

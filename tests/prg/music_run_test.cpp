@@ -3,6 +3,8 @@
 // the tune's memory left alone, and tunes that meet the program refused.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <memory>
 
 #include "app/commands/music.h"
@@ -55,6 +57,10 @@ prgtest::Clip panClip(int frames) {
     ws->settings.FrameCount = frames;
     prgtest::Clip clip;
     for (const auto& s : c64::EncodeTrainingFrameCodes(*ws, frames)) clip.screens.push_back(s);
+    // Grain on the pan: its rows never come back whole, so the records need packing.
+    std::mt19937 rng(7);
+    for (ScreenBytes& s : clip.screens)
+        for (int k = 0; k < 40; ++k) s[rng() % 1000] = static_cast<std::uint8_t>(rng());
     return clip;
 }
 
@@ -78,7 +84,7 @@ TEST_P(MusicPlayerRun, PlaysOncePerFrameAndEveryPictureInTime) {
     const PlayerCase c = GetParam();
     const auto tune = makeTune(countingTune(200), c.load);
     ASSERT_TRUE(tune);
-    // Packed: a camera pan, whose records pack (random ones do not).
+    // Packed: a grainy camera pan, whose records pack (random ones do not).
     const prgtest::Clip clip = c.packed ? panClip(c.pictures) : prgtest::RandomClip(c.pictures, c.changes, c.colours, true, 17);
     std::array<std::uint8_t, 2048> charset{};
     c64::PlayerOptions options;
@@ -86,7 +92,7 @@ TEST_P(MusicPlayerRun, PlaysOncePerFrameAndEveryPictureInTime) {
     const int fps = 25;
     const auto p = c64::BuildAnimationProgram(charset, clip.screens, fps, c64::CharacterMode::Multicolour,
                                               clip.colours, {}, options);
-    ASSERT_FALSE(p.file.empty());
+    ASSERT_FALSE(p.file.empty()) << "fit " << p.framesThatFit;
     EXPECT_TRUE(p.lateFrames.empty());
     EXPECT_EQ(p.packed, c.packed) << p.recordAddress.back() << " step " << p.recordStep;
     // The records keep out of the tune's data and its variables.
@@ -152,8 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PlayerCase{"LowNtsc", 0x1000, 12, 120, false, true, false},
                       PlayerCase{"HighColoursPal", 0x4000, 10, 60, true, false, false},
                       PlayerCase{"HighColoursNtsc", 0x4000, 10, 60, true, true, false},
-                      PlayerCase{"PackedAroundTheTune", 0x8000, 110, 0, false, false, true},
-                      PlayerCase{"PackedNtsc", 0x8000, 110, 0, false, true, true}),
+                      PlayerCase{"PackedAroundTheTune", 0x8000, 80, 0, false, false, true},
+                      PlayerCase{"PackedNtsc", 0x8000, 80, 0, false, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MusicRun, TheWorstPlayTimeCountsInTheRateCheck) {

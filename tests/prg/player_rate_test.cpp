@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 
 #include "app/application.h"
 #include "c64/prg/animation_program.h"
@@ -16,15 +17,7 @@ namespace {
 
 using c64::ScreenBytes;
 
-std::vector<ScreenBytes> panScreens(int frames, int pixelsPerFrame, int rows) {
-    auto ws = std::make_unique<Workspace>();
-    prgtest::FillCodebook(*ws, 21);
-    test::FillPanningFrames(*ws, 1, frames, pixelsPerFrame, rows);
-    ws->settings.SourceFrame = 1;
-    ws->settings.SourceFrameOffset = 0;
-    ws->settings.FrameCount = frames;
-    return c64::EncodeTrainingFrameCodes(*ws, frames);
-}
+using prgtest::PanScreens;
 
 int mostChangedBytes(const std::vector<ScreenBytes>& screens) {
     int most = 0;
@@ -58,7 +51,7 @@ class PlayerRate : public ::testing::TestWithParam<RateCase> {};
 
 TEST_P(PlayerRate, EveryPictureOfAPanStaysExactlyItsTime) {
     const RateCase c = GetParam();
-    const std::vector<ScreenBytes> screens = panScreens(16, 2, c.rows);
+    const std::vector<ScreenBytes> screens = PanScreens(16, 2, c.rows);
     const int changed = mostChangedBytes(screens);
     ASSERT_GT(changed, 300);  // a real pan: most characters change
     if (c.fps == 50) {
@@ -94,10 +87,14 @@ INSTANTIATE_TEST_SUITE_P(Rates, PlayerRate,
                                            RateCase{30, 25, true}, RateCase{10, 25, true}, RateCase{7, 25, true}));
 
 TEST(PlayerRate, APanAsLongAsFitsKeepsItsRateWithRecordsUnpackedAtStart) {
-    const std::vector<ScreenBytes> pan = panScreens(130, 2, 25);
+    // Grain on a pan: rows never come back whole, so the records fill memory.
+    std::vector<ScreenBytes> pan = PanScreens(200, 2, 25);
+    std::mt19937 rng(7);
+    for (ScreenBytes& s : pan)
+        for (int k = 0; k < 150; ++k) s[rng() % 1000] = static_cast<std::uint8_t>(rng());
     std::array<std::uint8_t, 2048> charset{};
     const auto all = c64::BuildAnimationProgram(charset, pan, 25, c64::CharacterMode::Multicolour);
-    const int fit = all.file.empty() ? all.framesThatFit : 130;
+    const int fit = all.file.empty() ? all.framesThatFit : 200;
     const std::vector<ScreenBytes> screens(pan.begin(), pan.begin() + fit);
     const auto p = c64::BuildAnimationProgram(charset, screens, 25, c64::CharacterMode::Multicolour);
     ASSERT_FALSE(p.file.empty());
@@ -123,11 +120,41 @@ TEST(PlayerRate, APanAsLongAsFitsKeepsItsRateWithRecordsUnpackedAtStart) {
     }
 }
 
-// Screens that change every fourth byte: a run per change, the slowest kind.
+// A continuous pan of 150 pictures (2 pixels a picture) fits in memory as
+// loaded, with nothing to unpack at start, and keeps 25 fps on both machines,
+// every picture exact (a second RUN: player_rerun_test).
+TEST(PlayerRate, AHundredAndFiftyPicturesOfAPanFitAndKeepTheirTime) {
+    const std::vector<ScreenBytes> screens = PanScreens(150, 2, 25);
+    std::array<std::uint8_t, 2048> charset{};
+    const auto p = c64::BuildAnimationProgram(charset, screens, 25, c64::CharacterMode::Multicolour);
+    ASSERT_FALSE(p.file.empty()) << p.framesThatFit << " fit";
+    EXPECT_TRUE(p.lateFrames.empty());
+    EXPECT_FALSE(p.packed);
+    const std::size_t switches = screens.size() + 5;
+    for (const sim::VideoTiming& timing : {sim::kPal, sim::kNtsc}) {
+        const auto m = play(p, switches, timing);
+        ASSERT_GE(m->d018Writes.size(), switches + 1);
+        const std::vector<int> durations = prgtest::DurationsAtRate(25, static_cast<int>(switches) + 1, timing);
+        for (std::size_t k = 1; k <= switches; ++k) {
+            ASSERT_EQ(m->d018Writes[k].shown, screens[k % screens.size()]) << k;
+            if (k >= 2) {
+                ASSERT_EQ(m->d018Writes[k].frame - m->d018Writes[k - 1].frame,
+                          static_cast<std::uint64_t>(durations[k - 1]))
+                    << "picture " << k;
+            }
+        }
+    }
+}
+
+// Screens that change every fourth byte to noise: a run per change, or a
+// copy of each row from bytes nothing else repeats, the slowest kinds.
 std::vector<ScreenBytes> scatteredScreens(int count) {
-    std::vector<ScreenBytes> screens(count);
-    for (int f = 0; f < count; ++f)
-        for (int n = 0; n < 1000; ++n) screens[f][n] = static_cast<std::uint8_t>(n % 4 == 0 ? f * 7 + n : n);
+    std::mt19937 rng(11);
+    ScreenBytes still;
+    for (auto& b : still) b = static_cast<std::uint8_t>(rng());
+    std::vector<ScreenBytes> screens(count, still);
+    for (auto& s : screens)
+        for (int n = 0; n < 1000; n += 4) s[n] = static_cast<std::uint8_t>(rng());
     return screens;
 }
 

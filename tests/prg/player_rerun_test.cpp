@@ -137,6 +137,27 @@ TEST_P(PlayerRerun, PlaysAsTheFirstRunAfterAKeyAndRunAgain) {
     }
 }
 
+// A pan as long as the player holds 150 pictures of, copied from rows of the
+// clip laid down once: RUN after RUN plays alike.
+TEST(PlayerRerun, ALongPanPlaysAlikeRunAfterRun) {
+    Clip clip{prgtest::PanScreens(150, 2), {}};
+    std::array<std::uint8_t, 2048> charset{};
+    const AnimationProgram p = BuildAnimationProgram(charset, clip.screens, kFps, CharacterMode::Multicolour);
+    ASSERT_FALSE(p.file.empty()) << p.framesThatFit;
+    ASSERT_TRUE(p.lateFrames.empty());
+    auto m = std::make_unique<sim::C64Machine>();
+    m->keyAfterCalls = ~0ull;
+    m->load(p.file);
+    const std::size_t pictures = clip.screens.size() + 2;
+    const int stops[] = {37, 90, 0};
+    for (int run = 0; run < 3; ++run) {
+        const std::string name = "run " + std::to_string(run + 1);
+        const std::size_t first = startRun(*m, stops[run], pictures);
+        expectPlaysTheClip(*m, first, stops[run] > 0 ? static_cast<std::size_t>(stops[run]) : pictures, clip,
+                           name);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Players, PlayerRerun,
     ::testing::Values(RerunCase{"Plain", 16, 150, 256, false, false, 5, 10},

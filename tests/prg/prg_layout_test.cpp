@@ -142,11 +142,12 @@ TEST(PrgLayout, AnimationTableAndRecordsRebuildEveryPicture) {
 }
 
 TEST(PrgLayout, AnimationThatDoesNotFitSaysHowManyDo) {
-    // Every picture differs in every byte: about 1 KB per record.
+    // Every picture is noise: about 1 KB per record.
+    std::mt19937 rng(3);
     std::vector<ScreenBytes> screens;
     for (int f = 0; f < 80; ++f) {
         ScreenBytes s;
-        for (int n = 0; n < 1000; ++n) s[n] = static_cast<std::uint8_t>(f * 2 + (n & 1));
+        for (auto& b : s) b = static_cast<std::uint8_t>(rng());
         screens.push_back(s);
     }
     const AnimationProgram all = BuildAnimationProgram(sampleCharset(), screens, 10, CharacterMode::Multicolour);

@@ -1,8 +1,11 @@
 #include "prg_test_support.h"
 
+#include <memory>
 #include <random>
 #include <string>
 
+#include "c64/prg/frame_codes.h"
+#include "photo_frames.h"
 #include "training/block_ops.h"
 
 namespace vz::prgtest {
@@ -212,6 +215,16 @@ std::vector<std::uint8_t> RenderCharacterColours(const sim::C64Machine& m, std::
             }
         }
     return out;
+}
+
+std::vector<c64::ScreenBytes> PanScreens(int frames, int pixelsPerFrame, int rows) {
+    auto ws = std::make_unique<Workspace>();
+    FillCodebook(*ws, 21);
+    test::FillPanningFrames(*ws, 1, frames, pixelsPerFrame, rows);
+    ws->settings.SourceFrame = 1;
+    ws->settings.SourceFrameOffset = 0;
+    ws->settings.FrameCount = frames;
+    return c64::EncodeTrainingFrameCodes(*ws, frames);
 }
 
 }  // namespace vz::prgtest

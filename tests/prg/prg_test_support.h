@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "c64/prg/frame_codes.h"
 #include "c64_machine.h"
 
 namespace vz::prgtest {
@@ -23,6 +24,10 @@ void FillCodebook(Workspace& ws, std::uint32_t seed);
 void FillFrames(Workspace& ws, int firstFrame, int frames, std::uint32_t seed);
 // Frames of pure noise: every cell changes from frame to frame.
 void FillNoiseFrames(Workspace& ws, int firstFrame, int frames, std::uint32_t seed);
+
+// The player's pictures of a camera pan (FillPanningFrames) over a fixed
+// codebook: `rows` of the 25 pan, the rest stays still.
+std::vector<c64::ScreenBytes> PanScreens(int frames, int pixelsPerFrame, int rows = 25);
 
 // Pictures for a player: each changes `changes` random places from the one
 // before; with `returning` the second half goes back through the first (so

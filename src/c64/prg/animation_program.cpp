@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "c64/prg/assembler.h"
+#include "c64/prg/clip_dictionary.h"
 #include "c64/prg/memory_map.h"
 #include "c64/prg/prg_image.h"
 #include "c64/prg/program_layout.h"
@@ -973,6 +974,9 @@ struct Placed {
     // The screen records, the colour records, then the restore records.
     std::vector<std::vector<std::uint8_t>> records;
     std::vector<std::uint16_t> addresses;
+    // What the screen records copy from besides each other, placed before them.
+    std::vector<std::vector<std::uint8_t>> dictionary;
+    std::vector<std::uint16_t> dictionaryAddresses;
     RestoreRecords restore{};
     // With records under the I/O area or the KERNAL: the records from $3000
     // up, packed (see `pack`).
@@ -1012,13 +1016,16 @@ bool pack(Placed& p, const Areas& areas, const ProgramTune* tune) {
         bytes.resize(end - first);
         if (tune) std::copy(tuneBytes.begin() + first + from, tuneBytes.begin() + end, bytes.begin() + from);
     };
-    for (std::size_t i = 0; i < p.records.size(); ++i)
+    const auto add = [&](std::uint16_t address, const std::vector<std::uint8_t>& block) {
         for (std::size_t area = kHigh; area < kAreaCount; ++area)
-            if (p.addresses[i] >= areas[area].first && p.addresses[i] < areas[area].second) {
-                growTo(area, p.addresses[i]);  // records follow each other, or the tune between
+            if (address >= areas[area].first && address < areas[area].second) {
+                growTo(area, address);  // blocks follow each other, or the tune between
                 auto& bytes = image[area];
-                bytes.insert(bytes.end(), p.records[i].begin(), p.records[i].end());
+                bytes.insert(bytes.end(), block.begin(), block.end());
             }
+    };
+    for (std::size_t i = 0; i < p.dictionary.size(); ++i) add(p.dictionaryAddresses[i], p.dictionary[i]);
+    for (std::size_t i = 0; i < p.records.size(); ++i) add(p.addresses[i], p.records[i]);
     for (std::size_t area = kHigh; area < kAreaCount; ++area)
         if (tuneEnd > areas[area].first) growTo(area, std::min(tuneEnd, areas[area].second));
     p.packed.clear();
@@ -1044,6 +1051,10 @@ std::optional<std::uint32_t> pastTune(const Layout& layout, std::uint32_t at, st
     return past;
 }
 
+// What screen records may copy from: nothing, the records placed before them,
+// or those and a dictionary of the clip's changed rows laid down first.
+enum class Copies { None, FromRecords, FromDictionary };
+
 // Encodes the records in memory order, through the areas above; with copies,
 // each screen record may read the records placed before it (colour records
 // keep to literals, the fastest to write ahead of the beam, and keep out of
@@ -1051,13 +1062,15 @@ std::optional<std::uint32_t> pastTune(const Layout& layout, std::uint32_t at, st
 // see). Last, whatever the plan, the records a second start restores the
 // screens with (see RestoreRecords). Nothing when they do not all fit.
 std::optional<Placed> placeRecords(const Layout& layout, std::uint32_t lowStart, const Clip& clip, int step,
-                                   bool copies) {
+                                   Copies copyFrom) {
     const Areas areas = areasOf(layout);
+    const bool copies = copyFrom != Copies::None;
     Placed p;
     CopySource source;
     std::size_t area = kLow;
     std::uint32_t at = lowStart;
-    auto place = [&](std::vector<std::uint8_t> r, bool underIo) {
+    auto placeIn = [&](std::vector<std::uint8_t> r, bool underIo, std::vector<std::vector<std::uint8_t>>& blocks,
+                       std::vector<std::uint16_t>& addresses) {
         for (;;) {
             if (at + r.size() > areas[area].second || (!underIo && area == kUnderIo)) {
                 if (++area == kAreaCount) return false;
@@ -1068,15 +1081,25 @@ std::optional<Placed> placeRecords(const Layout& layout, std::uint32_t lowStart,
                 break;
             }
         }
-        p.addresses.push_back(static_cast<std::uint16_t>(at));
+        addresses.push_back(static_cast<std::uint16_t>(at));
         if (copies) source.add(static_cast<std::uint16_t>(at), r);
         at += static_cast<std::uint32_t>(r.size());
-        p.records.push_back(std::move(r));
+        blocks.push_back(std::move(r));
         return true;
+    };
+    auto place = [&](std::vector<std::uint8_t> r, bool underIo) {
+        return placeIn(std::move(r), underIo, p.records, p.addresses);
     };
     const std::size_t count = static_cast<std::size_t>(clip.count());
     const std::size_t screenRecords = count * clip.sets.size();
-    for (const auto& [from, to] : recordPairs(clip, step)) {
+    const auto pairs = recordPairs(clip, step);
+    if (copyFrom == Copies::FromDictionary) {
+        std::vector<ScreenChange> changes;
+        for (std::size_t i = 0; i < screenRecords; ++i) changes.push_back({*pairs[i].first, *pairs[i].second});
+        for (std::vector<std::uint8_t>& block : BuildClipDictionary(changes))
+            if (!placeIn(std::move(block), true, p.dictionary, p.dictionaryAddresses)) return std::nullopt;
+    }
+    for (const auto& [from, to] : pairs) {
         const bool screenRecord = p.records.size() < screenRecords;
         if (!place(EncodeScreenDelta(*from, *to, copies && screenRecord ? &source : nullptr), screenRecord))
             return std::nullopt;
@@ -1172,7 +1195,7 @@ struct Plan {
 int fewestFramesPerPicture(const VideoStandard& v, int fps) { return v.frameRate256 / (256 * fps); }
 
 Plan makePlan(const Layout& layout, const Clip& clip, int fps, const std::vector<VideoStandard>& standards, int step,
-              bool copies, std::uint16_t tableAddress) {
+              Copies copies, std::uint16_t tableAddress) {
     Plan p;
     const int count = clip.count();
     p.step = step;
@@ -1206,15 +1229,19 @@ Plan makePlan(const Layout& layout, const Clip& clip, int fps, const std::vector
 
 // From the least memory to the least time: records from the picture before
 // (two a picture) with copies, from two pictures back with copies, from two
-// back without. The first that fits and keeps the rate wins; else the
-// fastest that fits.
+// back without; each with copies from a dictionary of the clip first. The
+// first that fits and keeps the rate wins; else the one that fits with the
+// fewest late pictures.
+constexpr std::pair<int, Copies> kPlans[] = {{1, Copies::FromDictionary}, {2, Copies::FromDictionary},
+                                             {1, Copies::FromRecords},    {2, Copies::FromRecords},
+                                             {2, Copies::None}};
 Plan choosePlan(const Layout& layout, const Clip& clip, int fps, const std::vector<VideoStandard>& standards,
                 std::uint16_t tableAddress) {
     std::optional<Plan> fitting;
-    for (auto [step, copies] : {std::pair{1, true}, std::pair{2, true}, std::pair{2, false}}) {
+    for (auto [step, copies] : kPlans) {
         Plan p = makePlan(layout, clip, fps, standards, step, copies, tableAddress);
         if (p.placed && p.late.empty()) return p;
-        if (p.placed) fitting = std::move(p);
+        if (p.placed && (!fitting || p.late.size() <= fitting->late.size())) fitting = std::move(p);
     }
     return fitting ? std::move(*fitting) : Plan{};
 }
@@ -1256,6 +1283,9 @@ std::vector<std::pair<std::uint16_t, std::string>> placesOf(const Layout& layout
                                                                                            : "vz_restore_record_" +
                                                                                                  std::to_string(i)});
     }
+    for (std::size_t i = 0; i < placed.dictionaryAddresses.size(); ++i)
+        if (!packed || placed.dictionaryAddresses[i] < layout.highDataStart)
+            out.push_back({placed.dictionaryAddresses[i], "vz_dictionary_" + std::to_string(i)});
     if (clip.withColours())
         out.push_back({static_cast<std::uint16_t>(tableAddress + tableBytes(clip) - kScreenSize), "vz_first_colours"});
     if (packed) out.push_back({placed.packedAt, "vz_packed_records"});
@@ -1360,6 +1390,10 @@ AnimationProgram buildProgram(std::span<const std::uint8_t, 2048> charset, const
     if (withColours) image.place(static_cast<std::uint16_t>(tableAddress + table.size()), colours.front());
     for (std::size_t i = 0; i < records.size(); ++i)
         if (!packed || addresses[i] < layout.highDataStart) image.place(addresses[i], records[i]);
+    const auto& dictionary = plan.placed->dictionary;
+    for (std::size_t i = 0; i < dictionary.size(); ++i)
+        if (!packed || plan.placed->dictionaryAddresses[i] < layout.highDataStart)
+            image.place(plan.placed->dictionaryAddresses[i], dictionary[i]);
     if (packed) image.place(plan.placed->packedAt, plan.placed->packed);
     image.place(layout.charset[0], charset);
     if (!alternate.empty()) image.place(layout.charset[1], options.alternate.charset);
