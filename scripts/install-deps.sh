@@ -11,7 +11,7 @@ packages=(
   clang libclang-rt-14-dev libomp-dev valgrind
   xvfb xauth xdotool openbox x11-utils
   help2man librsvg2-bin desktop-file-utils appstream man-db dpkg-dev file lintian
-  acme cc65 cc1541
+  acme cc65 cc1541 ffmpeg
 )
 missing=()
 for p in "${packages[@]}"; do

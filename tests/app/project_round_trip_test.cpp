@@ -2,6 +2,8 @@
 // every buffer, every setting, and every export written from it, in each look.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cstddef>
 #include <cstring>
 #include <functional>
@@ -55,6 +57,12 @@ const std::vector<NamedExport>& exports() {
 class ProjectRoundTrip : public testing::AppFixture, public ::testing::WithParamInterface<LookPreset> {};
 
 TEST_P(ProjectRoundTrip, GivesTheSameBuffersAndExports) {
+    // Every look goes through the same container; under the sanitizers
+    // (VZ_SANITIZED) one grey and one colour look carry it, the slower
+    // trained looks run in the plain build.
+    const LookPreset preset = GetParam();
+    if (std::getenv("VZ_SANITIZED") && preset != LookPreset::Classic && preset != LookPreset::Colour)
+        GTEST_SKIP() << "this look's row runs in the plain build";
     test::TempFolder folder;
     // Frames 1 to 3 in colour, as a picture load keeps them.
     for (int f = 1; f <= 3; ++f) {

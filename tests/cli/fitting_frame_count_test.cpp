@@ -2,6 +2,8 @@
 // by training over that many frames, stepping down to what each training held.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <fstream>
 #include <memory>
@@ -113,6 +115,10 @@ class NamedCount : public ::testing::TestWithParam<PanCase> {};
 
 TEST_P(NamedCount, TheSameCommandWithItSavesThePlayer) {
     const PanCase c = GetParam();
+    // The looks' rows follow the classic rows' path with a slower training:
+    // under the sanitizers (VZ_SANITIZED, set by scripts/sanitize.sh) only the
+    // classic rows run.
+    if (c.look && std::getenv("VZ_SANITIZED")) GTEST_SKIP() << "the look rows run in the plain build";
     test::TempFolder dir;
     auto ws = std::make_unique<Workspace>();
     test::FillPanningFrames(*ws, 1, c.frames, c.pixelsPerFrame);

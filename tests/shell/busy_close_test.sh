@@ -9,6 +9,9 @@
 set -euo pipefail
 app=$(realpath "$1")
 . "$(dirname "$0")/xvfb_window.sh"
+# A sanitized window trains many times slower; what this shows is the
+# window's answer, which the plain build checks.
+[ -z "${VZ_SANITIZED:-}" ] || { echo "left to the plain build under the sanitizers: skipped"; exit 77; }
 for tool in openbox xprop ffmpeg; do
   command -v "$tool" >/dev/null || { echo "$tool not installed: skipped"; exit 77; }
 done
