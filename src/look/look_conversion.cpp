@@ -162,6 +162,32 @@ std::array<std::uint8_t, 2048> packCharacters(const std::vector<Character>& char
     return bytes;
 }
 
+// The training frames in colour: one character set and one set of shared
+// colours for the clip, each frame's screen and colour RAM.
+Animation colourAnimation(const Workspace& ws) {
+    const Settings& s = ws.settings;
+    const int frames = s.trainingFrameCount();
+    // A frame kept in grey alone is seen in grey.
+    std::vector<std::vector<std::uint8_t>> greyFrames;
+    greyFrames.reserve(std::size_t(frames));
+    std::vector<const std::uint8_t*> rgb;
+    for (int k = 0; k < frames; ++k) {
+        const int f = s.SourceFrame + k;
+        const std::uint8_t* colour = ws.colourFrames.colourOf(f, ws.frame(f));
+        if (!colour) colour = greyFrames.emplace_back(colour::FrameColourOf(ws, f)).data();
+        rgb.push_back(colour);
+    }
+    const colour::ColourClip clip = colour::ConvertInColour(rgb, s.look.colour, s.look.palette, characterCount(s));
+    Animation a;
+    a.ownCharset = true;
+    for (int g = 0; g < int(clip.glyphs.size()) && g < kCodewordCount; ++g)
+        std::copy(clip.glyphs[g].begin(), clip.glyphs[g].end(), a.charset.begin() + 8 * g);
+    a.screens = clip.codes;
+    a.colours = clip.colourRam;
+    a.registers = {clip.registers.d021, clip.registers.d022, clip.registers.d023};
+    return a;
+}
+
 }  // namespace
 
 bool Interlaces(const Settings& s) {
@@ -310,8 +336,9 @@ bool SameScreenInputs(const C64ScreenInputs& a, const C64ScreenInputs& b) {
 
 Animation AnimationOf(const Workspace& ws, const C64Screen& shown, std::vector<ScreenBytes> screens,
                       GreysOfPlayer greysOfPlayer) {
-    Animation a;
     const Settings& s = ws.settings;
+    if (s.look.inColour()) return colourAnimation(ws);
+    Animation a;
     if (greysOfPlayer == GreysOfPlayer::Chosen && ChoosesGreys(s)) {
         // One choice for the whole clip, over up to 16 of its frames, evenly spread.
         const int frames = s.trainingFrameCount(), sampled = std::min(frames, 16);
