@@ -1,6 +1,8 @@
 #include "look/look_conversion.h"
 
 #include <algorithm>
+#include <mutex>
+#include <optional>
 
 #include "c64/c64_conversion.h"
 #include "c64/charset.h"
@@ -177,6 +179,19 @@ Animation colourAnimation(const Workspace& ws) {
         if (!colour) colour = greyFrames.emplace_back(colour::FrameColourOf(ws, f)).data();
         rgb.push_back(colour);
     }
+    // The saves of one run (player, source, disk) ask for the same clip: the
+    // last one is kept, known by its frames and settings.
+    std::uint64_t key = 1469598103934665603ull;
+    const auto mix = [&key](std::uint64_t v) { key = (key ^ v) * 1099511628211ull; };
+    mix(std::uint64_t(s.look.colour)), mix(std::uint64_t(s.look.palette)), mix(std::uint64_t(characterCount(s)));
+    for (const std::uint8_t* f : rgb)
+        for (int i = 0; i < kColourFrameBytes; ++i) mix(f[i]);
+    static std::mutex lastMutex;
+    static std::optional<std::pair<std::uint64_t, Animation>> last;
+    {
+        const std::lock_guard lock(lastMutex);
+        if (last && last->first == key) return last->second;
+    }
     const colour::ColourClip clip = colour::ConvertInColour(rgb, s.look.colour, s.look.palette, characterCount(s));
     Animation a;
     a.ownCharset = true;
@@ -185,6 +200,8 @@ Animation colourAnimation(const Workspace& ws) {
     a.screens = clip.codes;
     a.colours = clip.colourRam;
     a.registers = {clip.registers.d021, clip.registers.d022, clip.registers.d023};
+    const std::lock_guard lock(lastMutex);
+    last = {key, a};
     return a;
 }
 
