@@ -164,6 +164,27 @@ std::array<std::uint8_t, 2048> packCharacters(const std::vector<Character>& char
     return bytes;
 }
 
+// The grey best look's screen of the source as a colour screen: its greys
+// are C64 colours too.
+colour::ColourClip greyBestScreen(const C64ScreenInputs& in, const Settings& colourSettings, const DitherMatrices& dm) {
+    Settings s = colourSettings;
+    const LookSettings colourLook = s.look;
+    s.look = lookOfPreset(LookPreset::Best);
+    s.look.fit = colourLook.fit, s.look.levels = colourLook.levels;
+    s.HiresMode = 0;
+    C64Screen grey;
+    trainedScreen(in, s, dm, grey);
+    const std::array<std::uint8_t, 2048> charset = PackCharsetBytes(grey.codebook8x8.data(), grey.greys, false);
+    colour::ColourClip clip;
+    const auto colourOf = [&](int code) { return std::uint8_t(ColourOfGrey(grey.greys[code])); };
+    clip.registers = {colourOf(0), colourOf(1), colourOf(2)};
+    clip.glyphs.resize(kCodewordCount);
+    for (int g = 0; g < kCodewordCount; ++g) std::copy_n(charset.begin() + 8 * g, 8, clip.glyphs[g].begin());
+    clip.codes = {grey.codes};
+    clip.colourRam = {grey.colourRam};
+    return clip;
+}
+
 // The training frames in colour: one character set and one set of shared
 // colours for the clip, each frame's screen and colour RAM.
 Animation colourAnimation(const Workspace& ws) {
@@ -308,7 +329,7 @@ C64Screen ComputeC64Screen(const C64ScreenInputs& in, const DitherMatrices& dm) 
         // The 16x16 codebook is no part of the colour screen: shown as the classic conversion shows it.
         ConvertToC64(in.codebook16x16.data(), out.codebook16x16.data(), 512, 128, dm.m4x4, 4,
                      DitherSettings::from(SettingsWith(in.codebook16x16Settings)));
-        colour::ComputeColourScreen(in, s, out);
+        colour::ComputeColourScreen(in, s, out, [&] { return greyBestScreen(in, s, dm); });
         return out;
     }
     if (ChoosesGreys(s)) out.greys = ChooseGreys({in.source.data()}, s);

@@ -487,8 +487,17 @@ int PixelColour(const Glyph& g, int x, int y, std::uint8_t ram, const Registers&
     return bitOf(g[y], x) ? fg : r.d021;
 }
 
+bool NearlyGrey(const std::uint8_t* rgb) {
+    double sum = 0;
+    for (int i = 0; i < kFrameSamples; ++i) {
+        const Vec3 lab = LabOfLinear(lightAt(rgb, i));
+        sum += std::hypot(lab.y, lab.z);
+    }
+    return sum < 2.0 * kFrameSamples;
+}
+
 ColourClip ConvertInColour(const std::vector<const std::uint8_t*>& rgbFrames, ColourLook look, PaletteKind paletteKind,
-                           int count) {
+                           int count, const ColourClip* start) {
     const C64Palette& rgb = PaletteColours(paletteKind);
     std::array<Vec3, 16> palette;
     for (int c = 0; c < 16; ++c) palette[c] = {LinearOfByte(rgb[c].r), LinearOfByte(rgb[c].g), LinearOfByte(rgb[c].b)};
@@ -498,13 +507,21 @@ ColourClip ConvertInColour(const std::vector<const std::uint8_t*>& rgbFrames, Co
     // would not fit in memory all at once. A single picture keeps its own.
     std::optional<FrameWork> picture;
     if (frameCount == 1) picture = frameWorkOf(rgbFrames[0], palette);
-    Mode mode{look, chooseRegisters(rgbFrames, look, rgb)};
+    if (start && !picture) start = nullptr;
+    Mode mode{look, start ? start->registers : chooseRegisters(rgbFrames, look, rgb)};
     clip.registers = mode.r;
+    std::vector<Glyph> glyphs;
+    std::vector<GlyphStats> stats;
+    if (start) {
+        glyphs = start->glyphs;
+        glyphs.resize(std::size_t(count));
+        for (const Glyph& g : glyphs) stats.push_back(statsOf(g));
+    }
 
     // The training cells, evenly spread, each first seen against its source's
     // own neighbours; each keeps its cell's error map.
-    const int total = frameCount * kCells, used = std::min(total, kTrainingCells);
-    const int threads = TeamSize(used, 100);
+    const int total = frameCount * kCells, used = start ? 0 : std::min(total, kTrainingCells);
+    const int threads = TeamSize(std::min(total, kTrainingCells), 100);
     std::vector<Target> targets(used);
     std::vector<CellMetric> targetMetrics(used);
     std::vector<Glyph> initial(used);
@@ -536,11 +553,9 @@ ColourClip ConvertInColour(const std::vector<const std::uint8_t*>& rgbFrames, Co
 
     // Seeds by k-means++ over the first characters, with a fixed generator.
     std::mt19937_64 rng(0xC0102u);
-    std::vector<Glyph> glyphs;
-    std::vector<GlyphStats> stats;
     std::vector<float> nearest(used, kInf);
     int next = 0;
-    while (int(glyphs.size()) < count) {
+    while (!start && int(glyphs.size()) < count) {
         glyphs.push_back(initial[next]);
         stats.push_back(statsOf(glyphs.back()));
         ParallelFor(used, 64, threads, [&](int b, int e) {
@@ -591,7 +606,7 @@ ColourClip ConvertInColour(const std::vector<const std::uint8_t*>& rgbFrames, Co
     };
     std::vector<const Target*> all(used);
     for (int i = 0; i < used; ++i) all[i] = &targets[i];
-    for (int pass = 0; pass < kLloydPasses; ++pass) {
+    for (int pass = 0; pass < (start ? 0 : kLloydPasses); ++pass) {
         ParallelFor(used, 16, threads, [&](int b, int e) {
             for (int i = b; i < e; ++i) assigned[i] = bestChoice(glyphs, stats, targets[i], mode);
         });
@@ -633,6 +648,17 @@ ColourClip ConvertInColour(const std::vector<const std::uint8_t*>& rgbFrames, Co
         matchFrame(f, screen, cells, threads);
         matchFrame(f, screen, cells, threads);
         double bestError = screenError(f, screen);
+        if (start) {
+            // The start as it stands, where it comes nearer than its characters matched afresh.
+            std::vector<Vec3> given = f.src.light;
+            std::vector<Choice> givenCells(kCells);
+            for (int n = 0; n < kCells; ++n) {
+                givenCells[n] = {start->codes[0][n], start->colourRam[0][n], 0.0f};
+                drawCell(given, glyphs[givenCells[n].glyph], givenCells[n].ram, n, mode, palette);
+            }
+            if (const double e = screenError(f, given); e < bestError)
+                bestError = e, screen = std::move(given), cells = std::move(givenCells);
+        }
         std::vector<Glyph> bestGlyphs = glyphs;
         std::vector<Choice> bestCells = cells;
         std::vector<Target> own(kCells);
