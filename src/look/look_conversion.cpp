@@ -187,9 +187,19 @@ colour::ColourClip greyBestScreen(const C64ScreenInputs& in, const Settings& col
 
 // The training frames in colour: one character set and one set of shared
 // colours for the clip, each frame's screen and colour RAM.
-Animation colourAnimation(const Workspace& ws) {
+Animation colourAnimation(const Workspace& ws, const C64Screen& shown) {
     const Settings& s = ws.settings;
     const int frames = s.trainingFrameCount();
+    if (frames == 1 && shown.inColour()) {
+        // One frame: the picture's own screen.
+        Animation a;
+        a.ownCharset = true;
+        a.charset = shown.charset;
+        a.screens = {shown.codes};
+        a.colours = {shown.colourRam};
+        a.registers = shown.registers;
+        return a;
+    }
     // A frame kept in grey alone is seen in grey.
     std::vector<std::vector<std::uint8_t>> greyFrames;
     greyFrames.reserve(std::size_t(frames));
@@ -375,7 +385,7 @@ bool SameScreenInputs(const C64ScreenInputs& a, const C64ScreenInputs& b) {
 Animation AnimationOf(const Workspace& ws, const C64Screen& shown, std::vector<ScreenBytes> screens,
                       GreysOfPlayer greysOfPlayer) {
     const Settings& s = ws.settings;
-    if (s.look.inColour()) return colourAnimation(ws);
+    if (s.look.inColour()) return colourAnimation(ws, shown);
     Animation a;
     if (greysOfPlayer == GreysOfPlayer::Chosen && ChoosesGreys(s)) {
         // One choice for the whole clip, over up to 16 of its frames, evenly spread.

@@ -17,6 +17,9 @@
 #include "look/colour/c64_palette.h"
 #include "look/colour/colour_screen.h"
 #include "look/colour/colour_training.h"
+#include "look/look_conversion.h"
+#include "input/grey_capture.h"
+#include "photo_frames.h"
 #include "workspace/bmp_file.h"
 #include "temp_folder.h"
 
@@ -165,6 +168,26 @@ TEST(ColourStart, AScreenThatIsThePictureStandsAsItIs) {
         look::colour::ConvertInColour({rgb.data()}, ColourLook::Multicolour, PaletteKind::Pepto, 256, &start);
     EXPECT_EQ(got.registers, start.registers);
     EXPECT_EQ(picture(got), rgb);
+}
+
+// A grey picture's one-frame clip is the picture's own screen (which began
+// from the grey best look's), as the player and the source show it.
+TEST(ColourStart, AOneFrameClipIsThePicturesScreen) {
+    auto ws = std::make_unique<Workspace>();
+    NullDisplay display;
+    Application app(*ws, display);
+    const Picture photo = test::ColourPhotoLike(kFrameWidth, kFrameHeight, 4);
+    for (int i = 0; i < kFrameSamples; ++i)
+        ws->frame(1)[i] = Sample(greyOf(photo.pixel(i % kFrameWidth, i / kFrameWidth)));
+    ws->settings.SourceLoaded = 1;
+    ASSERT_TRUE(SetLookPreset(app, LookPreset::Colour));
+    const C64Screen& shown = C64ScreenOf(*ws);
+    const look::Animation clip = look::AnimationOf(*ws, shown, {}, look::GreysOfPlayer::Chosen);
+    ASSERT_EQ(clip.screens.size(), 1u);
+    EXPECT_EQ(clip.charset, shown.charset);
+    EXPECT_EQ(clip.screens[0], shown.codes);
+    EXPECT_EQ(clip.colours[0], shown.colourRam);
+    EXPECT_EQ(clip.registers, std::optional(shown.registers));
 }
 
 TEST(ColourStart, OnlyANearlyGreyPictureIsNearlyGrey) {
