@@ -1,6 +1,8 @@
 #include "look/look_conversion.h"
 
 #include <algorithm>
+#include <mutex>
+#include <optional>
 
 #include "c64/c64_conversion.h"
 #include "c64/charset.h"
@@ -162,6 +164,78 @@ std::array<std::uint8_t, 2048> packCharacters(const std::vector<Character>& char
     return bytes;
 }
 
+// The grey best look's screen of the source as a colour screen: its greys
+// are C64 colours too.
+colour::ColourClip greyBestScreen(const C64ScreenInputs& in, const Settings& colourSettings, const DitherMatrices& dm) {
+    Settings s = colourSettings;
+    const LookSettings colourLook = s.look;
+    s.look = lookOfPreset(LookPreset::Best);
+    s.look.fit = colourLook.fit, s.look.levels = colourLook.levels;
+    s.HiresMode = 0;
+    C64Screen grey;
+    trainedScreen(in, s, dm, grey);
+    const std::array<std::uint8_t, 2048> charset = PackCharsetBytes(grey.codebook8x8.data(), grey.greys, false);
+    colour::ColourClip clip;
+    const auto colourOf = [&](int code) { return std::uint8_t(ColourOfGrey(grey.greys[code])); };
+    clip.registers = {colourOf(0), colourOf(1), colourOf(2)};
+    clip.glyphs.resize(kCodewordCount);
+    for (int g = 0; g < kCodewordCount; ++g) std::copy_n(charset.begin() + 8 * g, 8, clip.glyphs[g].begin());
+    clip.codes = {grey.codes};
+    clip.colourRam = {grey.colourRam};
+    return clip;
+}
+
+// The training frames in colour: one character set and one set of shared
+// colours for the clip, each frame's screen and colour RAM.
+Animation colourAnimation(const Workspace& ws, const C64Screen& shown) {
+    const Settings& s = ws.settings;
+    const int frames = s.trainingFrameCount();
+    if (frames == 1 && shown.inColour()) {
+        // One frame: the picture's own screen.
+        Animation a;
+        a.ownCharset = true;
+        a.charset = shown.charset;
+        a.screens = {shown.codes};
+        a.colours = {shown.colourRam};
+        a.registers = shown.registers;
+        return a;
+    }
+    // A frame kept in grey alone is seen in grey.
+    std::vector<std::vector<std::uint8_t>> greyFrames;
+    greyFrames.reserve(std::size_t(frames));
+    std::vector<const std::uint8_t*> rgb;
+    for (int k = 0; k < frames; ++k) {
+        const int f = s.SourceFrame + k;
+        const std::uint8_t* colour = ws.colourFrames.colourOf(f, ws.frame(f));
+        if (!colour) colour = greyFrames.emplace_back(colour::FrameColourOf(ws, f)).data();
+        rgb.push_back(colour);
+    }
+    // The saves of one run (player, source, disk) ask for the same clip: the
+    // last one is kept, known by its frames and settings.
+    std::uint64_t key = 1469598103934665603ull;
+    const auto mix = [&key](std::uint64_t v) { key = (key ^ v) * 1099511628211ull; };
+    mix(std::uint64_t(s.look.colour)), mix(std::uint64_t(s.look.palette)), mix(std::uint64_t(characterCount(s)));
+    for (const std::uint8_t* f : rgb)
+        for (int i = 0; i < kColourFrameBytes; ++i) mix(f[i]);
+    static std::mutex lastMutex;
+    static std::optional<std::pair<std::uint64_t, Animation>> last;
+    {
+        const std::lock_guard lock(lastMutex);
+        if (last && last->first == key) return last->second;
+    }
+    const colour::ColourClip clip = colour::ConvertInColour(rgb, s.look.colour, s.look.palette, characterCount(s));
+    Animation a;
+    a.ownCharset = true;
+    for (int g = 0; g < int(clip.glyphs.size()) && g < kCodewordCount; ++g)
+        std::copy(clip.glyphs[g].begin(), clip.glyphs[g].end(), a.charset.begin() + 8 * g);
+    a.screens = clip.codes;
+    a.colours = clip.colourRam;
+    a.registers = {clip.registers.d021, clip.registers.d022, clip.registers.d023};
+    const std::lock_guard lock(lastMutex);
+    last = {key, a};
+    return a;
+}
+
 }  // namespace
 
 bool Interlaces(const Settings& s) {
@@ -265,7 +339,7 @@ C64Screen ComputeC64Screen(const C64ScreenInputs& in, const DitherMatrices& dm) 
         // The 16x16 codebook is no part of the colour screen: shown as the classic conversion shows it.
         ConvertToC64(in.codebook16x16.data(), out.codebook16x16.data(), 512, 128, dm.m4x4, 4,
                      DitherSettings::from(SettingsWith(in.codebook16x16Settings)));
-        colour::ComputeColourScreen(in, s, out);
+        colour::ComputeColourScreen(in, s, out, [&] { return greyBestScreen(in, s, dm); });
         return out;
     }
     if (ChoosesGreys(s)) out.greys = ChooseGreys({in.source.data()}, s);
@@ -308,12 +382,14 @@ bool SameScreenInputs(const C64ScreenInputs& a, const C64ScreenInputs& b) {
     return sameGreyWork;
 }
 
-bool ReadsGreyCodes(const Settings& s) { return s.look.trainIn != TrainIn::C64; }
+// The colour looks make their own codes from the frames' colour.
+bool ReadsGreyCodes(const Settings& s) { return s.look.trainIn != TrainIn::C64 && !s.look.inColour(); }
 
 Animation AnimationOf(const Workspace& ws, const C64Screen& shown, std::vector<ScreenBytes> screens,
                       GreysOfPlayer greysOfPlayer) {
-    Animation a;
     const Settings& s = ws.settings;
+    if (s.look.inColour()) return colourAnimation(ws, shown);
+    Animation a;
     if (greysOfPlayer == GreysOfPlayer::Chosen && ChoosesGreys(s)) {
         // One choice for the whole clip, over up to 16 of its frames, evenly spread.
         const int frames = s.trainingFrameCount(), sampled = std::min(frames, 16);

@@ -5,6 +5,7 @@
 // ScreenCodes through the converted codebook, in each cell's colours.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "c64/c64_conversion.h"
@@ -50,9 +51,14 @@ struct Animation {
     // frames between the first's in the same colours; empty otherwise.
     std::array<std::uint8_t, 2048> alternateCharset{};
     std::vector<ScreenBytes> alternateScreens;
+    // The colour looks: the clip's $D021-$D023 (colours then holds each
+    // frame's colour RAM, 0-15); empty in the grey looks.
+    std::optional<std::array<std::uint8_t, 3>> registers;
 };
 // Whether the player can show greys chosen for the clip, or shows the classic four.
 enum class GreysOfPlayer { Classic, Chosen };
+// In the colour looks one character set and one set of shared colours serve
+// the clip, trained on the frames' colour.
 // `screens` are the grey-trained codes of the training frames (used when the
 // characters are trained in greys, see ReadsGreyCodes).
 // `shown` is the C64 screen of the source frame.

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 
@@ -15,6 +16,10 @@
 #include "app/look_controls.h"
 #include "look/colour/c64_palette.h"
 #include "look/colour/colour_screen.h"
+#include "look/colour/colour_training.h"
+#include "look/look_conversion.h"
+#include "input/grey_capture.h"
+#include "photo_frames.h"
 #include "workspace/bmp_file.h"
 #include "temp_folder.h"
 
@@ -129,6 +134,72 @@ void expectViewShowsTheScreen(const C64Screen& shown, ColourLook mode, PaletteKi
                           look::ColourOf(look::PaletteColours(palette)[c]))
                     << "cell " << n;
             }
+    }
+}
+
+// A start that already is the picture stays as it is: matching and
+// polishing in colour cannot come nearer.
+TEST(ColourStart, AScreenThatIsThePictureStandsAsItIs) {
+    look::colour::ColourClip start;
+    start.registers = {15, 11, 12};
+    std::mt19937 rng(3);
+    start.glyphs.resize(256);
+    for (Glyph& g : start.glyphs)
+        for (auto& row : g) row = std::uint8_t(rng());
+    start.codes.resize(1);
+    start.colourRam.resize(1);
+    for (int n = 0; n < 1000; ++n) {
+        start.codes[0][n] = std::uint8_t(rng());
+        start.colourRam[0][n] = std::uint8_t(8 + rng() % 2);
+    }
+    const auto picture = [](const look::colour::ColourClip& c) {
+        std::vector<std::uint8_t> rgb(kColourFrameBytes);
+        for (int i = 0; i < kFrameSamples; ++i) {
+            const int x = i % kFrameWidth, y = i / kFrameWidth, n = (y / 8) * 40 + x / 8;
+            const auto& p = look::kPepto[look::colour::PixelColour(
+                c.glyphs[c.codes[0][n]], x % 8, y % 8, c.colourRam[0][n], c.registers, ColourLook::Multicolour)];
+            rgb[3 * i] = p.r, rgb[3 * i + 1] = p.g, rgb[3 * i + 2] = p.b;
+        }
+        return rgb;
+    };
+    const std::vector<std::uint8_t> rgb = picture(start);
+    EXPECT_TRUE(look::colour::NearlyGrey(rgb.data()));
+    const look::colour::ColourClip got =
+        look::colour::ConvertInColour({rgb.data()}, ColourLook::Multicolour, PaletteKind::Pepto, 256, &start);
+    EXPECT_EQ(got.registers, start.registers);
+    EXPECT_EQ(picture(got), rgb);
+}
+
+// A grey picture's one-frame clip is the picture's own screen (which began
+// from the grey best look's), as the player and the source show it.
+TEST(ColourStart, AOneFrameClipIsThePicturesScreen) {
+    auto ws = std::make_unique<Workspace>();
+    NullDisplay display;
+    Application app(*ws, display);
+    const Picture photo = test::ColourPhotoLike(kFrameWidth, kFrameHeight, 4);
+    for (int i = 0; i < kFrameSamples; ++i)
+        ws->frame(1)[i] = Sample(greyOf(photo.pixel(i % kFrameWidth, i / kFrameWidth)));
+    ws->settings.SourceLoaded = 1;
+    ASSERT_TRUE(SetLookPreset(app, LookPreset::Colour));
+    const C64Screen& shown = C64ScreenOf(*ws);
+    const look::Animation clip = look::AnimationOf(*ws, shown, {}, look::GreysOfPlayer::Chosen);
+    ASSERT_EQ(clip.screens.size(), 1u);
+    EXPECT_EQ(clip.charset, shown.charset);
+    EXPECT_EQ(clip.screens[0], shown.codes);
+    EXPECT_EQ(clip.colours[0], shown.colourRam);
+    EXPECT_EQ(clip.registers, std::optional(shown.registers));
+}
+
+TEST(ColourStart, OnlyANearlyGreyPictureIsNearlyGrey) {
+    struct Case {
+        std::uint8_t r, g, b;
+        bool grey;
+    };
+    for (const Case c : {Case{90, 90, 90, true}, Case{200, 201, 199, true}, Case{120, 100, 90, false},
+                         Case{40, 40, 90, false}}) {
+        std::vector<std::uint8_t> rgb(kColourFrameBytes);
+        for (int i = 0; i < kFrameSamples; ++i) rgb[3 * i] = c.r, rgb[3 * i + 1] = c.g, rgb[3 * i + 2] = c.b;
+        EXPECT_EQ(look::colour::NearlyGrey(rgb.data()), c.grey) << int(c.r) << "," << int(c.g) << "," << int(c.b);
     }
 }
 

@@ -42,17 +42,17 @@ xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did 
 
 OMP_NUM_THREADS=2 "$app" --frame-count 255 --look best --iterations 63 --clustering centroid clip.avi & pid=$!
 # Opened: the work has changed.
-wid=$(timeout 60 xdotool search --sync --name '^Untitled\*.*VE Zozu$' | head -1) || fail "the clip did not open"
+wid=$(wait_for_title '^Untitled\*.*VE Zozu$' 60) || fail "the clip did not open"
 sleep 0.5
 
 # The work before Process, as a project (the first save asks for a name).
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
 xdotool key ctrl+s
-dialog=$(timeout 20 xdotool search --sync --name '^Save Project As$' | head -1) || fail "Save Project As did not open"
+dialog=$(wait_for_title '^Save Project As$' 20) || fail "Save Project As did not open"
 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 sleep 0.5
 xdotool key Return
-timeout 30 xdotool search --sync --name '^clip.vezozu \S+ VE Zozu$' >/dev/null || fail "the project was not saved"
+wait_for_title '^clip.vezozu \S+ VE Zozu$' 30 >/dev/null || fail "the project was not saved"
 cp clip.vezozu before.vezozu
 
 # Process (F5), then a close request while it runs: the prompt comes up.
@@ -60,7 +60,7 @@ xdotool windowfocus --sync "$wid" 2>/dev/null || true
 xdotool key F5
 sleep 0.5
 xdotool key alt+F4
-prompt=$(timeout 10 xdotool search --sync --name '^VE Zozu$' | head -1) || fail "a close request during Process did not ask"
+prompt=$(wait_for_title '^VE Zozu$' 10) || fail "a close request during Process did not ask"
 kill -0 "$pid" 2>/dev/null || fail "the window closed"
 # Escape answers the prompt (keep the window); Escape again stops Process.
 xdotool windowfocus --sync "$prompt" 2>/dev/null || true

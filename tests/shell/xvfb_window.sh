@@ -39,6 +39,20 @@ in_xvfb() {
   export QT_QPA_PLATFORM=xcb
 }
 
+# Prints the first window whose title matches the pattern $1, waiting up to
+# $2 seconds; fails quietly (status 1) when none comes. Polls rather than
+# `xdotool search --sync`, which dies with an X error when a window it looks
+# at closes meanwhile (a dialog that just went).
+wait_for_title() {  # pattern seconds
+  local found
+  for _ in $(seq $(( $2 * 5 ))); do
+    found=$(xdotool search --name "$1" 2>/dev/null | head -1) || true
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+
 # Gives Qt a runtime folder inside the run's own folder $1, not a fixed one
 # in the shared temporary folder (unless the caller already has one).
 own_runtime_folder() {  # work

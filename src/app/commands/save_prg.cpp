@@ -67,14 +67,21 @@ c64::SharedColours sharedColours(const std::array<int, 4>& greys) {
     return {colour(0), colour(1), colour(2), static_cast<std::uint8_t>(8 + colour(3))};
 }
 
-// The shared colours of a colour screen.
-c64::SharedColours registersOf(const C64Screen& shown) {
-    return {shown.registers[0], shown.registers[1], shown.registers[2], 8};
+// The shared colours of a colour screen or clip ($D021 alone in hires).
+c64::SharedColours colourRegisters(const std::array<std::uint8_t, 3>& r, c64::CharacterMode mode) {
+    c64::SharedColours shared{r[0], r[1], r[2], 8};
+    if (mode == c64::CharacterMode::Hires) shared.hiresBackground = r[0];
+    return shared;
 }
 
-// The registers the player sets for the clip: its greys, or the classic ones
-// under colour RAM of each picture's own.
-c64::SharedColours clipColours(const look::Animation& shown) {
+c64::SharedColours registersOf(const C64Screen& shown, c64::CharacterMode mode) {
+    return colourRegisters(shown.registers, mode);
+}
+
+// The registers the player sets for the clip: its greys, the colour clip's
+// own, or the classic ones under colour RAM of each picture's own.
+c64::SharedColours clipColours(const look::Animation& shown, c64::CharacterMode mode) {
+    if (shown.registers) return colourRegisters(*shown.registers, mode);
     return shown.colours.empty() ? sharedColours(shown.greys) : c64::SharedColours{};
 }
 
@@ -114,7 +121,7 @@ Status viewerFile(Application& app, c64::CharacterMode mode, std::vector<std::ui
             file = c64::BuildViewerProgram(v.charset, v.screen, mode, sharedColours(C64ScreenOf(ws).greys), layout,
                                            tune);
         else if (const C64Screen& shown = C64ScreenOf(ws); shown.inColour())
-            file = c64::BuildViewerProgram(v.charset, v.screen, mode, *v.colours, registersOf(shown), layout, tune);
+            file = c64::BuildViewerProgram(v.charset, v.screen, mode, *v.colours, registersOf(shown, mode), layout, tune);
         else
             file = c64::BuildViewerProgram(v.charset, v.screen, mode, *v.colours, layout, tune);
     } catch (const c64::LayoutError& e) {
@@ -180,7 +187,7 @@ Status buildPlayer(Application& app, int framesPerSecond, c64::AnimationProgram&
     options.tune = app.programOptions.tune;
     try {
         program = c64::BuildAnimationProgram(charset, shown.screens, framesPerSecond, mode, shown.colours,
-                                             clipColours(shown), options);
+                                             clipColours(shown, mode), options);
     } catch (const c64::LayoutError& e) {
         return Status::refusal(e.what());
     }
@@ -310,16 +317,17 @@ Status SaveC64AssemblerSource(Application& app, const std::filesystem::path& fil
     // The frames as the player shows them, the screen as the viewer does.
     look::Animation shown =
         look::AnimationOf(ws, C64ScreenOf(ws), trainingFrameCodes(ws), look::GreysOfPlayer::Chosen);
-    const c64::SharedColours frameColours = clipColours(shown);
+    const c64::SharedColours frameColours = clipColours(shown, mode);
     const ViewerPicture viewer = viewerPicture(ws, mode);
     c64::AsmData data{viewer.charset, viewer.screen, std::move(shown.screens), mode, viewer.colours,
                       std::move(shown.colours)};
     if (shown.ownCharset && shown.charset != viewer.charset) data.framesCharset = shown.charset;
     if (viewer.alternate) data.alternate = c64::AsmAlternate{viewer.alternate->charset, viewer.alternate->codes};
     if (!viewer.colours) data.shared = sharedColours(C64ScreenOf(ws).greys);
-    if (C64ScreenOf(ws).inColour()) data.shared = registersOf(C64ScreenOf(ws));
-    // The clip's greys may be another choice than the picture's.
-    if (mode == c64::CharacterMode::Multicolour && frameColours != data.shared) data.framesShared = frameColours;
+    if (C64ScreenOf(ws).inColour()) data.shared = registersOf(C64ScreenOf(ws), mode);
+    // The clip's greys or colours may be another choice than the picture's (colours in either mode).
+    if ((mode == c64::CharacterMode::Multicolour || shown.registers) && frameColours != data.shared)
+        data.framesShared = frameColours;
     return writeText(app, file, c64::BuildAsmSource(data, syntax));
 }
 

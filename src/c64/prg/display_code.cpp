@@ -13,7 +13,11 @@ DisplayStyle DisplayStyle::of(CharacterMode mode) {
 }
 
 DisplayStyle DisplayStyle::of(CharacterMode mode, const SharedColours& colours) {
-    if (mode == CharacterMode::Hires) return of(mode);
+    if (mode == CharacterMode::Hires) {
+        DisplayStyle style = of(mode);
+        if (colours.hiresBackground) style.background0 = *colours.hiresBackground;
+        return style;
+    }
     return {0xD8, colours.background0, colours.colourRam, colours.background1, colours.background2};
 }
 

@@ -19,7 +19,7 @@ struct DisplayStyle {
     std::uint8_t d018 = 0xA8;    // screen $2800, set $2000
     int vicBank = 0;
     static DisplayStyle of(CharacterMode mode);
-    // Multicolour in the given colours; hires as above.
+    // Multicolour in the given colours; hires as above, on the colours' hires background when set.
     static DisplayStyle of(CharacterMode mode, const SharedColours& colours);
 };
 

@@ -74,15 +74,13 @@ void emitTuneKeyWait(Assembler& a, const ProgramTune& tune) {
 
 std::vector<std::uint8_t> build(std::span<const std::uint8_t, 2048> charset, std::span<const std::uint8_t, 1000> screen,
                                 CharacterMode mode, const std::uint8_t* colours, const SharedColours& shared,
-                                const ProgramLayout& layout, const ProgramTune* tune, bool hiresBackgroundShared = false) {
+                                const ProgramLayout& layout, const ProgramTune* tune) {
     const std::uint16_t codeStart = CodeStartOf(layout);
     const std::uint16_t charsetAt = CharsetOf(layout, kCharsetAddress), screenAt = ScreenOf(layout, kScreenAddress);
     const auto coloursAt = static_cast<std::uint16_t>(screenAt + (kViewerColoursAddress - kScreenAddress));
     Assembler a(codeStart);
     const SavedState saved = newSavedState(a, layout.vicBank);
     DisplayStyle style = DisplayStyle::of(mode, shared);
-    // A colour screen in hires shares its $D021 too (a grey one keeps black).
-    if (hiresBackgroundShared && mode == CharacterMode::Hires) style.background0 = shared.background0;
     style.d018 = D018Of(screenAt, charsetAt);
     style.vicBank = layout.vicBank;
     emitDisplaySetup(a, saved, style);
@@ -145,7 +143,7 @@ std::vector<std::uint8_t> BuildViewerProgram(std::span<const std::uint8_t, 2048>
                                              std::span<const std::uint8_t, 1000> screen, CharacterMode mode,
                                              std::span<const std::uint8_t, 1000> colours, const SharedColours& shared,
                                              const ProgramLayout& layout, const ProgramTune* tune) {
-    return build(charset, screen, mode, colours.data(), shared, layout, tune, true);
+    return build(charset, screen, mode, colours.data(), shared, layout, tune);
 }
 
 }  // namespace vz::c64

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "look/colour/c64_palette.h"
@@ -39,7 +41,8 @@ std::vector<std::uint8_t> CodebookColours(const ScreenBytes& codes, const Screen
     return out;
 }
 
-void ComputeColourScreen(const C64ScreenInputs& in, const Settings& s, C64Screen& out) {
+void ComputeColourScreen(const C64ScreenInputs& in, const Settings& s, C64Screen& out,
+                         const std::function<ColourClip()>& greyScreen) {
     const ColourLook mode = s.look.colour;
     const C64Palette& palette = PaletteColours(s.look.palette);
     // A source taken in without its colour is seen in grey.
@@ -49,7 +52,11 @@ void ComputeColourScreen(const C64ScreenInputs& in, const Settings& s, C64Screen
         for (int i = 0; i < kFrameSamples; ++i) grey[3 * i] = grey[3 * i + 1] = grey[3 * i + 2] = in.source[i];
     }
     const std::uint8_t* rgb = grey.empty() ? in.sourceColour.data() : grey.data();
-    const ColourClip clip = ConvertInColour({rgb}, mode, s.look.palette, s.CodebookLimit + 1);
+    // A nearly grey picture begins from the grey look's screen: its characters,
+    // trained on the grey cells' dither, serve such a picture better.
+    std::optional<ColourClip> start;
+    if (mode == ColourLook::Multicolour && greyScreen && NearlyGrey(rgb)) start = greyScreen();
+    const ColourClip clip = ConvertInColour({rgb}, mode, s.look.palette, s.CodebookLimit + 1, start ? &*start : nullptr);
     const Registers& r = clip.registers;
     out.registers = {r.d021, r.d022, r.d023};
     out.codes = clip.codes[0];

@@ -3,6 +3,7 @@
 // colour, drawn in the palette's RGB.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,10 @@ std::vector<std::uint8_t> FrameColourOf(const Workspace& ws, int f);
 
 // Fills the colour look's parts of `out` (everything but the 16x16 codebook):
 // the codes, colour RAM, character set and registers, the views in colour and
-// their greys.
-void ComputeColourScreen(const C64ScreenInputs& in, const Settings& s, C64Screen& out);
+// their greys. `greyScreen`: the grey best look's screen of the picture, as a
+// colour screen, asked for when the picture is nearly grey.
+void ComputeColourScreen(const C64ScreenInputs& in, const Settings& s, C64Screen& out,
+                         const std::function<ColourClip()>& greyScreen = {});
 
 // The colour-RAM value the codebook views draw a character with: the one most
 // of the cells showing it have (multicolour white where none shows it).

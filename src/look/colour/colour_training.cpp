@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <random>
 
 #include "look/colour/c64_palette.h"
@@ -41,15 +42,24 @@ struct LinearFrame {
     std::vector<Vec3> light, sums;
 };
 
-LinearFrame linearOf(const std::uint8_t* rgb) {
+const std::array<float, 256>& linearTable() {
     static const std::array<float, 256> lin = [] {
         std::array<float, 256> t{};
         for (int v = 0; v < 256; ++v) t[v] = LinearOfByte(v);
         return t;
     }();
+    return lin;
+}
+
+Vec3 lightAt(const std::uint8_t* rgb, int i) {
+    const std::array<float, 256>& lin = linearTable();
+    return {lin[rgb[3 * i]], lin[rgb[3 * i + 1]], lin[rgb[3 * i + 2]]};
+}
+
+LinearFrame linearOf(const std::uint8_t* rgb) {
     LinearFrame f;
     f.light.resize(kFrameSamples);
-    for (int i = 0; i < kFrameSamples; ++i) f.light[i] = {lin[rgb[3 * i]], lin[rgb[3 * i + 1]], lin[rgb[3 * i + 2]]};
+    for (int i = 0; i < kFrameSamples; ++i) f.light[i] = lightAt(rgb, i);
     std::vector<Vec3> rows(kFrameSamples);
     f.sums.resize(kFrameSamples);
     for (int y = 0; y < H; ++y)
@@ -365,7 +375,7 @@ double screenError(const FrameWork& f, const std::vector<Vec3>& screen) {
 
 // The shared colours: those that let the cells, pixel pair by pixel pair,
 // come nearest their source colours (each cell also taking its own colour).
-Registers chooseRegisters(const std::vector<const FrameWork*>& frames, ColourLook look, const C64Palette& rgb) {
+Registers chooseRegisters(const std::vector<const std::uint8_t*>& frames, ColourLook look, const C64Palette& rgb) {
     std::array<Vec3, 16> lab;
     for (int c = 0; c < 16; ++c)
         lab[c] = LabOfLinear({LinearOfByte(rgb[c].r), LinearOfByte(rgb[c].g), LinearOfByte(rgb[c].b)});
@@ -376,12 +386,12 @@ Registers chooseRegisters(const std::vector<const FrameWork*>& frames, ColourLoo
     std::vector<std::array<float, 16>> d(std::size_t(used) * units);
     for (int i = 0; i < used; ++i) {
         const int n = int((long long)i * total / used);
-        const FrameWork& f = *frames[n / kCells];
+        const std::uint8_t* f = frames[n / kCells];
         const int cell = n % kCells;
         for (int u = 0; u < units; ++u) {
             const int y = cellY(cell) + u / (8 / unit), x = cellX(cell) + (u % (8 / unit)) * unit;
             Vec3 c;
-            for (int k = 0; k < unit; ++k) c += f.src.light[y * W + x + k];
+            for (int k = 0; k < unit; ++k) c += lightAt(f, y * W + x + k);
             const Vec3 l = LabOfLinear((1.0f / unit) * c);
             for (int k = 0; k < 16; ++k) {
                 const Vec3 e = l - lab[k];
@@ -477,43 +487,75 @@ int PixelColour(const Glyph& g, int x, int y, std::uint8_t ram, const Registers&
     return bitOf(g[y], x) ? fg : r.d021;
 }
 
+bool NearlyGrey(const std::uint8_t* rgb) {
+    double sum = 0;
+    for (int i = 0; i < kFrameSamples; ++i) {
+        const Vec3 lab = LabOfLinear(lightAt(rgb, i));
+        sum += std::hypot(lab.y, lab.z);
+    }
+    return sum < 2.0 * kFrameSamples;
+}
+
 ColourClip ConvertInColour(const std::vector<const std::uint8_t*>& rgbFrames, ColourLook look, PaletteKind paletteKind,
-                           int count) {
+                           int count, const ColourClip* start) {
     const C64Palette& rgb = PaletteColours(paletteKind);
     std::array<Vec3, 16> palette;
     for (int c = 0; c < 16; ++c) palette[c] = {LinearOfByte(rgb[c].r), LinearOfByte(rgb[c].g), LinearOfByte(rgb[c].b)};
     const int frameCount = int(rgbFrames.size());
     ColourClip clip;
-    std::vector<FrameWork> frames(frameCount);
-    ParallelFor(frameCount, 1, TeamSize(frameCount, 1), [&](int b, int e) {
-        for (int k = b; k < e; ++k) frames[k] = frameWorkOf(rgbFrames[k], palette);
-    });
-    std::vector<const FrameWork*> framePtrs;
-    for (const FrameWork& f : frames) framePtrs.push_back(&f);
-    Mode mode{look, chooseRegisters(framePtrs, look, rgb)};
+    // A frame's work is made where it is needed, one frame at a time: a clip's
+    // would not fit in memory all at once. A single picture keeps its own.
+    std::optional<FrameWork> picture;
+    if (frameCount == 1) picture = frameWorkOf(rgbFrames[0], palette);
+    if (start && !picture) start = nullptr;
+    Mode mode{look, start ? start->registers : chooseRegisters(rgbFrames, look, rgb)};
     clip.registers = mode.r;
+    std::vector<Glyph> glyphs;
+    std::vector<GlyphStats> stats;
+    if (start) {
+        glyphs = start->glyphs;
+        glyphs.resize(std::size_t(count));
+        for (const Glyph& g : glyphs) stats.push_back(statsOf(g));
+    }
 
-    // The training cells, evenly spread, each first seen against its source's own neighbours.
-    const int total = frameCount * kCells, used = std::min(total, kTrainingCells);
-    const int threads = TeamSize(used, 100);
+    // The training cells, evenly spread, each first seen against its source's
+    // own neighbours; each keeps its cell's error map.
+    const int total = frameCount * kCells, used = start ? 0 : std::min(total, kTrainingCells);
+    const int threads = TeamSize(std::min(total, kTrainingCells), 100);
     std::vector<Target> targets(used);
+    std::vector<CellMetric> targetMetrics(used);
     std::vector<Glyph> initial(used);
-    ParallelFor(used, 16, threads, [&](int b, int e) {
+    const auto trainingCell = [&](int i) { return int((long long)i * total / used); };
+    const auto takeCells = [&](const FrameWork& f, int b, int e) {
         for (int i = b; i < e; ++i) {
-            const int n = int((long long)i * total / used);
-            const FrameWork& f = frames[n / kCells];
-            targets[i] = targetOf(f.src, f.src.light, n % kCells, f.metrics[n % kCells]);
-            initial[i] = firstGlyph(f, n % kCells, mode, palette);
+            const int cell = trainingCell(i) % kCells;
+            targetMetrics[i] = f.metrics[cell];
+            targets[i] = targetOf(f.src, f.src.light, cell, targetMetrics[i]);
+            initial[i] = firstGlyph(f, cell, mode, palette);
         }
-    });
+    };
+    if (picture) {
+        ParallelFor(used, 16, threads, [&](int b, int e) { takeCells(*picture, b, e); });
+    } else {
+        // The training cells of frame k: [firstOf(k), firstOf(k + 1)).
+        const auto firstOf = [&](int k) {
+            int i = 0;
+            while (i < used && trainingCell(i) / kCells < k) ++i;
+            return i;
+        };
+        std::vector<int> first(frameCount + 1);
+        for (int k = 0; k <= frameCount; ++k) first[k] = firstOf(k);
+        ParallelFor(frameCount, 1, TeamSize(frameCount, 1), [&](int b, int e) {
+            for (int k = b; k < e; ++k)
+                if (first[k] < first[k + 1]) takeCells(frameWorkOf(rgbFrames[k], palette), first[k], first[k + 1]);
+        });
+    }
 
     // Seeds by k-means++ over the first characters, with a fixed generator.
     std::mt19937_64 rng(0xC0102u);
-    std::vector<Glyph> glyphs;
-    std::vector<GlyphStats> stats;
     std::vector<float> nearest(used, kInf);
     int next = 0;
-    while (int(glyphs.size()) < count) {
+    while (!start && int(glyphs.size()) < count) {
         glyphs.push_back(initial[next]);
         stats.push_back(statsOf(glyphs.back()));
         ParallelFor(used, 64, threads, [&](int b, int e) {
@@ -564,7 +606,7 @@ ColourClip ConvertInColour(const std::vector<const std::uint8_t*>& rgbFrames, Co
     };
     std::vector<const Target*> all(used);
     for (int i = 0; i < used; ++i) all[i] = &targets[i];
-    for (int pass = 0; pass < kLloydPasses; ++pass) {
+    for (int pass = 0; pass < (start ? 0 : kLloydPasses); ++pass) {
         ParallelFor(used, 16, threads, [&](int b, int e) {
             for (int i = b; i < e; ++i) assigned[i] = bestChoice(glyphs, stats, targets[i], mode);
         });
@@ -599,13 +641,24 @@ ColourClip ConvertInColour(const std::vector<const std::uint8_t*>& rgbFrames, Co
             clip.colourRam[k][n] = cells[n].ram;
         }
     };
-    if (frameCount == 1) {
-        const FrameWork& f = frames[0];
+    if (picture) {
+        const FrameWork& f = *picture;
         std::vector<Vec3> screen = f.src.light;
         std::vector<Choice> cells(kCells);
         matchFrame(f, screen, cells, threads);
         matchFrame(f, screen, cells, threads);
         double bestError = screenError(f, screen);
+        if (start) {
+            // The start as it stands, where it comes nearer than its characters matched afresh.
+            std::vector<Vec3> given = f.src.light;
+            std::vector<Choice> givenCells(kCells);
+            for (int n = 0; n < kCells; ++n) {
+                givenCells[n] = {start->codes[0][n], start->colourRam[0][n], 0.0f};
+                drawCell(given, glyphs[givenCells[n].glyph], givenCells[n].ram, n, mode, palette);
+            }
+            if (const double e = screenError(f, given); e < bestError)
+                bestError = e, screen = std::move(given), cells = std::move(givenCells);
+        }
         std::vector<Glyph> bestGlyphs = glyphs;
         std::vector<Choice> bestCells = cells;
         std::vector<Target> own(kCells);
@@ -626,10 +679,11 @@ ColourClip ConvertInColour(const std::vector<const std::uint8_t*>& rgbFrames, Co
     } else {
         ParallelFor(frameCount, 1, TeamSize(frameCount, 1), [&](int b, int e) {
             for (int k = b; k < e; ++k) {
-                std::vector<Vec3> screen = frames[k].src.light;
+                const FrameWork f = frameWorkOf(rgbFrames[k], palette);
+                std::vector<Vec3> screen = f.src.light;
                 std::vector<Choice> cells(kCells);
-                matchFrame(frames[k], screen, cells, 1);
-                matchFrame(frames[k], screen, cells, 1);
+                matchFrame(f, screen, cells, 1);
+                matchFrame(f, screen, cells, 1);
                 write(k, cells);
             }
         });

@@ -31,9 +31,14 @@ struct ColourClip {
 };
 
 // `frames`: 320x200 RGB, row-major. `mode`: Multicolour (mixed cells) or Hires.
-// Deterministic.
+// Deterministic. `start` (a single picture only): a screen to begin from in
+// place of training the characters; its registers are kept, and it stands
+// as it is unless matching and polishing in colour come nearer.
 ColourClip ConvertInColour(const std::vector<const std::uint8_t*>& frames, ColourLook mode, PaletteKind palette,
-                           int characterCount);
+                           int characterCount, const ColourClip* start = nullptr);
+
+// Whether a 320x200 RGB picture is nearly grey: its mean CIELAB chroma is below 2.
+bool NearlyGrey(const std::uint8_t* rgb);
 
 // The colour number of pixel (x, y) of a cell showing `glyph` with colour-RAM
 // value `ram`, in the character mode of `mode`.
