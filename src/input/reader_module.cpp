@@ -22,7 +22,7 @@ struct TableHead {
 };
 
 // The folder to look in: $VZ_MODULE_DIR when set (and the program is not
-// run setuid or setgid: secure_getenv ignores it then); else lib/vezozu
+// run setuid or setgid: secure_getenv ignores it then); else lib/<triplet>/vezozu
 // beside the program's bin folder, where an install puts them; else, for a
 // program run from inside the build tree, the build's module folder. (Not
 // left to dlopen's own search: that goes by the caller's run path, and a

@@ -7,7 +7,7 @@
 // module from another build is refused instead of called.
 //
 // The modules are looked up in $VZ_MODULE_DIR when it is set (an absolute
-// folder; ignored in a setuid or setgid run), else in lib/vezozu beside the
+// folder; ignored in a setuid or setgid run), else in lib/<triplet>/vezozu beside the
 // program's bin folder (an installed tree), else, for a program inside the
 // build tree, in the build's module folder. Before it is loaded a module must
 // pass the checks of module_file.h and carry this build's mark

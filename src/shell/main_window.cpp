@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -45,6 +46,7 @@
 #include "shell/picture_view.h"
 #include "shell/window_fit.h"
 #include "shell/worker_run.h"
+#include "shell/view_scale.h"
 #include "shell/zoom_window.h"
 
 namespace vz::shell {
@@ -82,9 +84,9 @@ const QString kFirstHint = QStringLiteral(
 
 MainWindow::MainWindow(Application& app, WindowDisplay& display, UserPrompts& prompts, QSettings* settings)
     : app_(app), display_(display), prompts_(prompts), prefs_(settings) {
-    // Title bar with the system menu and close box only: no minimise or maximise.
+    // Maximised or enlarged, the views grow (see applyViewScale).
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setAcceptDrops(true);
     // The captions were laid out for a small dialog font; a larger one would
     // clip them in their fixed boxes.
@@ -113,7 +115,8 @@ MainWindow::MainWindow(Application& app, WindowDisplay& display, UserPrompts& pr
     // bar), the layout grows by the difference rather than cut it off.
     const int menuHeight = menuBar()->sizeHint().height();
     const int lowest = controls_[id::ProgressBar]->geometry().bottom() + 1;
-    client_->setFixedSize(kClientWidth, std::max(kClientHeight - menuHeight, lowest));
+    classicHeight_ = std::max(kClientHeight - menuHeight, lowest);
+    client_->setFixedSize(LayoutSize(1, classicHeight_));
     fitToScreen();
     refreshControlStates();
 }
@@ -227,7 +230,7 @@ void MainWindow::buildControls() {
                 w->setAttribute(Qt::WA_TransparentForMouseEvents);
                 break;
             case ControlKind::View: {
-                auto* view = new PictureView(app_.ws.picture(c.picture), client_);
+                auto* view = new PictureView(app_.ws.picture(c.picture), QPoint(c.x, c.y), client_);
                 display_.attach(c.picture, view);
                 if (c.picture != PictureId::Banner) connect(view, &PictureView::clicked, this, &MainWindow::onPick);
                 w = view;
@@ -270,7 +273,26 @@ void MainWindow::buildControls() {
     const std::vector<int> order = TabOrderByRows();
     for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(controls_[order[i - 1]], controls_[order[i]]);
     scroll_->setWidget(client_);
+    scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    scroll_->installEventFilter(this);
     setCentralWidget(scroll_);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroll_ && event->type() == QEvent::Resize && classicHeight_ > 0)
+        applyViewScale(ViewScaleFor(static_cast<QResizeEvent*>(event)->size(), classicHeight_));
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::applyViewScale(int scale) {
+    if (scale == viewScale_) return;
+    viewScale_ = scale;
+    for (int i = 0; i < kControlCount; ++i) {
+        controls_[std::size_t(i)]->setGeometry(PlaceAt(i, scale));
+        if (ControlTable()[std::size_t(i)].kind == ControlKind::View)
+            static_cast<PictureView*>(controls_[std::size_t(i)])->setScale(PictureScaleAt(i, scale));
+    }
+    client_->setFixedSize(LayoutSize(scale, classicHeight_));
 }
 
 void MainWindow::addStateRules() {

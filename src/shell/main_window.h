@@ -58,6 +58,9 @@ public:
     QPushButton* cancelButton() const { return cancelButton_; }
     QProgressBar* workProgress() const { return workProgress_; }
     QString statusText() const;
+    // How many times the source and C64 views are enlarged: 1 in the fixed
+    // layout, 2 or 3 where the window has room (see view_scale.h).
+    int viewScale() const { return viewScale_; }
     // Menu bar, layout and status bar at their full size.
     QSize naturalSize() const;
 
@@ -79,6 +82,7 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -86,6 +90,7 @@ private:
     void buildMenu();
     void buildEditAndViewMenus(QAction* before);
     void buildControls();
+    void applyViewScale(int scale);
     void buildLookMenu();  // look_menu.cpp
     void connectHandlers();
     void addStateRules();
@@ -132,6 +137,8 @@ private:
     Preferences prefs_;
     QScrollArea* scroll_ = nullptr;
     QWidget* client_ = nullptr;
+    int classicHeight_ = 0;  // the fixed layout's, set once the menu bar is built
+    int viewScale_ = 1;
     std::array<QWidget*, kControlCount> controls_{};
     std::array<QAction*, kMenuItemCount> actions_{};
     QAction* undo_ = nullptr;

@@ -139,8 +139,7 @@ void MainWindow::showZoom(int factor) {
         display_.watchAll(zoom_->pictures());
     }
     zoom_->pictures()->setFactor(factor);
-    zoom_->show();
-    zoom_->raise();
+    zoom_->showBeside(this);
 }
 
 }  // namespace vz::shell

@@ -1,5 +1,6 @@
 #include "shell/picture_view.h"
 
+#include <algorithm>
 #include <bit>
 
 #include <QImage>
@@ -18,8 +19,14 @@ bool FrozenView::paintFrozen() {
     return true;
 }
 
-PictureView::PictureView(const Picture& picture, QWidget* parent) : FrozenView(parent), picture_(picture) {
+PictureView::PictureView(const Picture& picture, QPoint layoutCorner, QWidget* parent)
+    : FrozenView(parent), picture_(picture), layoutCorner_(layoutCorner) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PictureView::setScale(int scale) {
+    scale_ = std::max(scale, 1);
+    update();
 }
 
 void PictureView::paintEvent(QPaintEvent*) {
@@ -29,13 +36,15 @@ void PictureView::paintEvent(QPaintEvent*) {
     if (picture_.empty()) return;
     const QImage image(reinterpret_cast<const uchar*>(picture_.pixels().data()), picture_.width(),
                        picture_.height(), picture_.width() * 4, QImage::Format_RGBX8888);
-    painter.drawImage(QPoint(0, 0), image);
+    // Without smoothing: each pixel becomes a square.
+    painter.drawImage(QRect(0, 0, image.width() * scale_, image.height() * scale_), image);
 }
 
 void PictureView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
     event->accept();
-    emit clicked(pos() + event->position().toPoint());
+    const QPoint at = event->position().toPoint();
+    emit clicked(layoutCorner_ + QPoint(at.x() / scale_, at.y() / scale_));
 }
 
 void PictureView::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }

@@ -1,6 +1,7 @@
 #pragma once
-// An image view: shows one picture of the Workspace at its natural size,
-// anchored top-left, and reports left clicks in its parent's coordinates.
+// An image view: shows one picture of the Workspace at its natural size or
+// enlarged a whole number of times, anchored top-left, and reports left
+// clicks in the fixed layout's coordinates, whatever its scale.
 #include <QPixmap>
 #include <QWidget>
 
@@ -31,10 +32,13 @@ private:
 class PictureView final : public FrozenView {
     Q_OBJECT
 public:
-    PictureView(const Picture& picture, QWidget* parent);
+    // `layoutCorner`: where the view lies in the fixed layout.
+    PictureView(const Picture& picture, QPoint layoutCorner, QWidget* parent);
+    void setScale(int scale);
+    int scale() const { return scale_; }
 
 signals:
-    // A left press at `clientPos`, the position in the parent (the client area).
+    // A left press at `clientPos`, the position in the fixed layout.
     void clicked(QPoint clientPos);
 
 protected:
@@ -45,6 +49,8 @@ protected:
 
 private:
     const Picture& picture_;
+    QPoint layoutCorner_;
+    int scale_ = 1;
 };
 
 }  // namespace vz::shell

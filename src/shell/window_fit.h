@@ -19,4 +19,10 @@ struct WindowPlace {
 // what it holds; `frame` is what the title bar and borders add around it.
 WindowPlace FitWindow(QPoint frameTopLeft, QSize clientSize, QRect available, QMargins frame = {});
 
+// Where a second window (its frame `wanted` large) goes beside the frame
+// `main`: on the side with more room, shrunk to that room but no narrower
+// than `narrowest`, within `available`; over the main window only where
+// neither side has room for the narrowest.
+QRect PlaceBeside(QRect main, QSize wanted, QRect available, int narrowest);
+
 }  // namespace vz::shell

@@ -295,7 +295,7 @@ TEST_F(PlantedModule, SetuidCopyIgnoresTheEnvironment) {
     while (std::fgets(buf, sizeof buf, pipe)) output += buf;
     const int status = ::pclose(pipe);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << output;
-    EXPECT_NE(output.find("no such file (" + (copy / "lib/vezozu/vezozu-video.so").string() + ")"), std::string::npos)
+    EXPECT_NE(output.find("no such file (" + (copy / VZ_MODULE_INSTALL_SUBDIR / "vezozu-video.so").string() + ")"), std::string::npos)
         << output;
     EXPECT_FALSE(fs::exists(ranThere)) << "the module named by VZ_MODULE_DIR ran";
 }

@@ -2,7 +2,7 @@
 # `cmake --install` of the build tree into a scratch root: both programs in
 # bin/, the desktop entry, the hicolor icons (SVG and PNGs), the AppStream
 # metainfo and the man pages, each valid by the Debian tools that check them;
-# the reader modules in lib/vezozu, which the installed vezozu-cli (linking
+# the reader modules in lib/<triplet>/vezozu, which the installed vezozu-cli (linking
 # neither Qt nor FFmpeg) opens to convert a PNG and a video.
 # Tools that are not installed are skipped (77 when none is there).
 #   installed_files_test.sh <build-dir> <scratch-parent> <make-inputs-program>
@@ -20,7 +20,7 @@ for f in usr/bin/vezozu usr/bin/vezozu-cli \
          usr/share/metainfo/org.vezozu.VeZozu.metainfo.xml usr/share/doc/vezozu/copyright \
          usr/share/icons/hicolor/scalable/apps/vezozu.svg \
          usr/share/man/man1/vezozu-cli.1.gz usr/share/man/man1/vezozu.1.gz \
-         usr/lib/vezozu/vezozu-video.so usr/lib/vezozu/vezozu-qtimage.so; do
+         usr/$VZ_MODULE_SUBDIR/vezozu-video.so usr/$VZ_MODULE_SUBDIR/vezozu-qtimage.so; do
   [ -s "$root/$f" ] || fail "$f not installed"
 done
 for size in 16 32 48 64 128 256; do
@@ -48,6 +48,9 @@ for input in picture.png clip.avi; do
   [ "$(stat -c %s "$root/out.vqframe")" = 1000 ] || fail "screen of $input"
 done
 zcat "$share/man/man1/vezozu-cli.1.gz" | grep -q 'vqframe' || fail "man page lacks the options"
+# The order of the steps reads as a numbered list: each number tags its own paragraph.
+[ "$(zcat "$share/man/man1/vezozu-cli.1.gz" | grep -A1 -x '\.TP' | grep -cx '[1-6]\.')" = 6 ] ||
+  fail "the man page's steps are not a numbered list"
 
 checked=0
 if command -v desktop-file-validate >/dev/null; then

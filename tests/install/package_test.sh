@@ -28,10 +28,15 @@ for lib in libc6 libqt6widgets6 libjpeg62-turbo libavformat; do
 done
 contents=$(dpkg-deb -c "$deb")
 for f in ./usr/bin/vezozu ./usr/bin/vezozu-cli ./usr/share/applications/org.vezozu.VeZozu.desktop \
-         ./usr/share/man/man1/vezozu-cli.1.gz ./usr/lib/vezozu/vezozu-video.so ./usr/lib/vezozu/vezozu-qtimage.so; do
+         ./usr/share/man/man1/vezozu-cli.1.gz ./usr/$VZ_MODULE_SUBDIR/vezozu-video.so ./usr/$VZ_MODULE_SUBDIR/vezozu-qtimage.so; do
   grep -q " $f\$" <<<"$contents" || fail "$f not in the package"
 done
 
+# The modules lie in a private folder: no maintainer script runs ldconfig.
+dpkg-deb -e "$deb" "$work/control"
+for script in postinst postrm; do
+  [ ! -e "$work/control/$script" ] || ! grep -q ldconfig "$work/control/$script" || fail "$script calls ldconfig"
+done
 dpkg -x "$deb" "$work/root"
 cli="$work/root/usr/bin/vezozu-cli"
 "$cli" --version | grep -qx "vezozu-cli [0-9.]*" || fail "--version of the unpacked program"
@@ -56,7 +61,7 @@ done
 
 # A module taken away: one line naming it, exit 1, nothing written.
 rm -f installed.vqframe
-mv "$work/root/usr/lib/vezozu/vezozu-video.so" "$work/gone.so"
+mv "$work/root/usr/$VZ_MODULE_SUBDIR/vezozu-video.so" "$work/gone.so"
 set +e
 message=$("$cli" --process --vqframe installed.vqframe --video clip.avi 2>&1)
 code=$?

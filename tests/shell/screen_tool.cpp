@@ -1,10 +1,12 @@
 // Looks at the real X screen for the window tests and the screenshot script:
 //   grab <out.png> [x y w h]     save the screen (or a part of it)
-//   locate                       print the screen position of the client area
-//   outline <x> <y> <w> <h>      exit 0 when a white outline lies there, 1 if not
+//   locate [scale]               print the screen position of the client area
+//   outline <x> <y> <w> <h> [t]  exit 0 when a white outline (t pixels thick) lies there, 1 if not
 //   scene <out.bmp>              write a 320x200 demo picture
 // "locate" relies on the first display: the white 8x8 outline of cell (0, 0)
-// at client (20, 90) is the first white outline on a dark screen.
+// at client (20, 90) is the first white outline on a dark screen; with the
+// views enlarged `scale` times it is that much larger and thicker.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,19 +27,20 @@ bool white(const QImage& img, int x, int y) {
     return (img.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
 }
 
-bool outlineAt(const QImage& img, int x, int y, int w, int h) {
+bool outlineAt(const QImage& img, int x, int y, int w, int h, int thick = 1) {
     for (int i = 0; i < w; ++i)
         if (!white(img, x + i, y) || !white(img, x + i, y + h - 1)) return false;
     for (int j = 0; j < h; ++j)
         if (!white(img, x, y + j) || !white(img, x + w - 1, y + j)) return false;
-    return !white(img, x + 1, y + 1) && !white(img, x - 1, y + 1);
+    return white(img, x + thick - 1, y + thick - 1) && !white(img, x + thick, y + thick) &&
+           !white(img, x - 1, y + 1);
 }
 
-int locate() {
+int locate(int scale) {
     const QImage img = grabScreen();
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
-            if (outlineAt(img, x, y, 8, 8)) {
+            if (outlineAt(img, x, y, 8 * scale, 8 * scale, scale)) {
                 std::printf("%d %d\n", x - 20, y - 90);
                 return 0;
             }
@@ -84,10 +87,11 @@ int main(int argc, char** argv) {
         if (argc == 7) img = img.copy(std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
         return img.save(QString::fromLocal8Bit(argv[2]), "PNG") ? 0 : 1;
     }
-    if (argc == 2 && std::strcmp(argv[1], "locate") == 0) return locate();
-    if (argc == 6 && std::strcmp(argv[1], "outline") == 0)
+    if ((argc == 2 || argc == 3) && std::strcmp(argv[1], "locate") == 0)
+        return locate(argc == 3 ? std::max(std::atoi(argv[2]), 1) : 1);
+    if ((argc == 6 || argc == 7) && std::strcmp(argv[1], "outline") == 0)
         return outlineAt(grabScreen(), std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
-                         std::atoi(argv[5]))
+                         std::atoi(argv[5]), argc == 7 ? std::max(std::atoi(argv[6]), 1) : 1)
                    ? 0
                    : 1;
     if (argc == 3 && std::strcmp(argv[1], "scene") == 0) return scene(argv[2]);

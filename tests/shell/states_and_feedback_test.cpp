@@ -169,7 +169,7 @@ TEST_F(States, TheZoomWindowShowsTheC64ViewAndCodebooksEnlargedPixelForPixel) {
         ZoomedPictures* shown = zoom->pictures();
         EXPECT_EQ(shown->factor(), factor);
         const QImage image = shown->grab().toImage();
-        for (PictureId id : ZoomedPictures::kShown) {
+        for (const auto& [id, label] : ZoomedPictures::kShown) {
             const Picture& p = t->ws.picture(id);
             const QRect place = shown->placeOf(id);
             ASSERT_EQ(place.size(), QSize(p.width() * factor, p.height() * factor));

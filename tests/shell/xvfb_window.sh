@@ -86,3 +86,41 @@ expect_clean_exit() {  # pid what
   wait "$1" || rc=$?
   [ "$rc" = 0 ] || fail "exit code $rc after $2"
 }
+
+# Skips (77) unless openbox and x11-utils are installed.
+need_window_manager() {
+  local tool
+  for tool in openbox xprop xwininfo; do
+    command -v "$tool" >/dev/null || { echo "$tool not installed: skipped"; exit 77; }
+  done
+}
+
+# Starts openbox with its defaults ($wm: its process, for the caller to end).
+start_openbox() {
+  openbox --sm-disable & wm=$!
+  for _ in $(seq 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.2
+  done
+  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
+}
+
+# The frame of window $1 in screen pixels: the client window's place and
+# size, and what the window manager says its decorations add; prints left
+# top right bottom and the title bar's height.
+frame() {  # wid
+  local extents x y w h l r t b
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
+  [ -n "$extents" ] || return 1
+  IFS=, read -r l r t b <<<"$extents"
+  x=$(xwininfo -id "$1" | sed -n 's/.*Absolute upper-left X: *//p')
+  y=$(xwininfo -id "$1" | sed -n 's/.*Absolute upper-left Y: *//p')
+  w=$(xwininfo -id "$1" | sed -n 's/.*Width: *//p')
+  h=$(xwininfo -id "$1" | sed -n 's/.*Height: *//p')
+  echo "$((x - l)) $((y - t)) $((x + w + r)) $((y + h + b)) $t"
+}
+
+# Whether left top right bottom lie on the $sw x $sh screen.
+on_screen() {
+  [ "$1" -ge 0 ] && [ "$2" -ge 0 ] && [ "$3" -le "$sw" ] && [ "$4" -le "$sh" ]
+}
