@@ -38,9 +38,11 @@ TEST(ViewScale, OneIsTheFixedLayoutAndLargerScalesKeepItsShape) {
                 // Controls touch where they did, and frames hold what they held.
                 EXPECT_EQ(PlaceAt(a, scale).intersects(PlaceAt(b, scale)), PlaceAt(a, 1).intersects(PlaceAt(b, 1)))
                     << a << " and " << b;
-                for (auto [outer, inner] : {std::pair{a, b}, std::pair{b, a}})
-                    if (IsFrame(outer) && PlaceAt(outer, 1).contains(PlaceAt(inner, 1)))
+                for (auto [outer, inner] : {std::pair{a, b}, std::pair{b, a}}) {
+                    if (IsFrame(outer) && PlaceAt(outer, 1).contains(PlaceAt(inner, 1))) {
                         EXPECT_TRUE(PlaceAt(outer, scale).contains(PlaceAt(inner, scale))) << outer << " " << inner;
+                    }
+                }
             }
         }
         for (int view : {id::SourceView, id::C64View}) {
