@@ -16,29 +16,14 @@ for tool in openbox xprop ffmpeg; do
   command -v "$tool" >/dev/null || { echo "$tool not installed: skipped"; exit 77; }
 done
 in_xvfb 1280x1024 "$0" "$@"
-work=$(mktemp -d)
-cleanup() {  # ends the window and openbox, which this script started
-  local rc=$? p
-  for p in ${pid:-} ${wm:-}; do kill "$p" 2>/dev/null && wait "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-  exit "$rc"
-}
-trap cleanup EXIT
-cd "$work"
-export HOME="$work" XDG_CONFIG_HOME="$work/config"  # no remembered look or files
-own_runtime_folder "$work"
+window_test_folder
 
 # Noise, and the slower clustering with the most passes: a Process that lasts
 # several seconds even on a fast machine.
 ffmpeg -loglevel error -f lavfi -i "nullsrc=s=320x200:r=25,geq=lum='random(1)*255':cb=128:cr=128" \
   -frames:v 255 -c:v mpeg4 -q:v 5 clip.avi
 
-openbox --sm-disable & wm=$!
-for _ in $(seq 50); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.2
-done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
+start_openbox
 
 OMP_NUM_THREADS=2 "$app" --frame-count 255 --look best --iterations 63 --clustering centroid clip.avi & pid=$!
 # Opened: the work has changed.

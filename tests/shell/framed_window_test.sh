@@ -10,17 +10,7 @@ app=$(realpath "$1") screen=$2 scale=$3 corner=${4:-}
 . "$(dirname "$0")/xvfb_window.sh"
 need_window_manager
 in_xvfb "$screen" "$0" "$@"
-work=$(mktemp -d)
-cleanup() {  # ends the window and openbox, which this script started
-  local rc=$? p
-  for p in ${pid:-} ${wm:-}; do kill "$p" 2>/dev/null && wait "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-  exit "$rc"
-}
-trap cleanup EXIT
-cd "$work"
-export HOME="$work" XDG_CONFIG_HOME="$work/config"  # openbox's defaults, no remembered files
-own_runtime_folder "$work"
+window_test_folder
 read -r sw sh <<<"${screen/x/ }"
 
 start_openbox

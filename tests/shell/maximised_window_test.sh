@@ -9,17 +9,7 @@ app=$(realpath "$1") tool=$(realpath "$2")
 . "$(dirname "$0")/xvfb_window.sh"
 need_window_manager
 in_xvfb 1920x1080 "$0" "$@"
-work=$(mktemp -d)
-cleanup() {  # ends the window and openbox, which this script started
-  local rc=$? p
-  for p in ${pid:-} ${wm:-}; do kill "$p" 2>/dev/null && wait "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-  exit "$rc"
-}
-trap cleanup EXIT
-cd "$work"
-export HOME="$work" XDG_CONFIG_HOME="$work/config"  # openbox's defaults, no remembered files
-own_runtime_folder "$work"
+window_test_folder
 sw=1920 sh=1080
 "$tool" scene "$work/scene.bmp" || fail "no test picture"
 start_openbox

@@ -95,6 +95,23 @@ need_window_manager() {
   done
 }
 
+# A folder of the run's own ($work, made the current one) with HOME and the
+# config folder in it (no remembered look or files), removed at exit with
+# the window ($pid) and openbox ($wm) the script started.
+window_test_folder() {
+  work=$(mktemp -d)
+  trap window_test_cleanup EXIT
+  cd "$work"
+  export HOME="$work" XDG_CONFIG_HOME="$work/config"
+  own_runtime_folder "$work"
+}
+window_test_cleanup() {
+  local rc=$? p
+  for p in ${pid:-} ${wm:-}; do kill "$p" 2>/dev/null && wait "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+  exit "$rc"
+}
+
 # Starts openbox with its defaults ($wm: its process, for the caller to end).
 start_openbox() {
   openbox --sm-disable & wm=$!
