@@ -29,9 +29,13 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/hardening/lsan.supp:
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 900
 
 # The fit tables of odd and tiny sizes, on an ordinary build (a sanitized
-# binary does not run under valgrind). Any memcheck finding fails the run.
-build=build-valgrind
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVZ_BUILD_BENCHMARKS=OFF -DVZ_BUILD_SHELL=OFF >/dev/null
+# binary does not run under valgrind): the test command's build/ when it is
+# one, else build-valgrind. Any memcheck finding fails the run.
+build=build
+if ! grep -qs '^VZ_SANITIZE:BOOL=OFF' "$build/CMakeCache.txt"; then
+  build=build-valgrind
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVZ_BUILD_BENCHMARKS=OFF -DVZ_BUILD_SHELL=OFF >/dev/null
+fi
 cmake --build "$build" -j"$jobs" --target picture_fit_test video_test
 for test in "$build"/tests/input/picture_fit_test "$build"/tests/input/video/video_test; do
   valgrind --tool=memcheck --error-exitcode=1 --quiet "$test" --gtest_filter='Sizes/*' --gtest_brief=1
