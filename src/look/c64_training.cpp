@@ -722,14 +722,46 @@ void PolishC64Screen(const GreyFrame& frame, std::vector<Character>& chars, std:
     cells = std::move(bestCells);
 }
 
-std::vector<CellChoice> MatchC64Cells(const GreyFrame& frame, const GreyFrame& reduced,
-                                      const std::vector<Character>& characters, const CharacterModel& model,
-                                      const std::uint8_t* fixed) {
-    const Eye eye = eyeOf(model);
+// A cell's best choice depends on its target alone (the search's hint only
+// makes it faster), so a target seen before at that cell gives the choice
+// seen then; the last choice there starts the next search.
+struct C64CellMatcher::State {
+    Eye eye;
+    const std::vector<Character>& characters;
+    std::vector<Blurred> blurred;
+    Plain plain;
+    struct Seen {
+        std::array<std::int16_t, simd::kEyeVectorLength> u{};
+        unsigned allowed = 0;
+        Best best;
+        bool valid = false;
+    };
+    std::vector<Seen> seen = std::vector<Seen>(kCells);
+
+    State(const std::vector<Character>& chars, const CharacterModel& model)
+        : eye(eyeOf(model)), characters(chars), blurred(chars.size()) {
+        for (std::size_t c = 0; c < chars.size(); ++c) blurred[c] = blurCharacter(chars[c], eye.m);
+        plain = plainSums(blurred);
+    }
+
+    Best choose(const Target& t, int cell, int hint) {
+        Seen& last = seen[cell];
+        if (last.valid && last.allowed == t.allowed && last.u == t.u) return last.best;
+        last.best = bestChoice(blurred, plain, t, eye, hint >= 0 ? hint : last.valid ? last.best.choice.character : -1);
+        last.u = t.u, last.allowed = t.allowed, last.valid = true;
+        return last.best;
+    }
+};
+
+C64CellMatcher::C64CellMatcher(const std::vector<Character>& characters, const CharacterModel& model)
+    : state_(std::make_unique<State>(characters, model)) {}
+C64CellMatcher::~C64CellMatcher() = default;
+
+std::vector<CellChoice> C64CellMatcher::Match(const GreyFrame& frame, const GreyFrame& reduced,
+                                              const std::uint8_t* fixed) {
+    State& st = *state_;
+    const Eye& eye = st.eye;
     const Source source = sourceOf(frame, eye);
-    std::vector<Blurred> blurred(characters.size());
-    for (std::size_t c = 0; c < characters.size(); ++c) blurred[c] = blurCharacter(characters[c], eye.m);
-    const Plain plain = plainSums(blurred);
     // Starting from the reduction, cell by cell in scan order against the
     // screen as it now stands, so that every choice lowers the screen's eye
     // error; the rounds stop when one changes nothing.
@@ -754,17 +786,23 @@ std::vector<CellChoice> MatchC64Cells(const GreyFrame& frame, const GreyFrame& r
             matchedAt[cell] = step;
             const Target t = cellTarget(source, screen, cell);
             Best b;
-            if (fixed) consider(b, blurred[fixed[cell]], fixed[cell], t, eye);
-            else b = bestChoice(blurred, plain, t, eye, cells[cell].character);
+            if (fixed) consider(b, st.blurred[fixed[cell]], fixed[cell], t, eye);
+            else b = st.choose(t, cell, cells[cell].character);
             if (b.choice.character == cells[cell].character && b.choice.variable == cells[cell].variable) continue;
             changed = true;
             changedAt[cell] = step;
             cells[cell] = b.choice;
-            drawCell(screen, characters[b.choice.character], b.choice, cell, eye);
+            drawCell(screen, st.characters[b.choice.character], b.choice, cell, eye);
         }
         if (!changed) break;
     }
     return cells;
+}
+
+std::vector<CellChoice> MatchC64Cells(const GreyFrame& frame, const GreyFrame& reduced,
+                                      const std::vector<Character>& characters, const CharacterModel& model,
+                                      const std::uint8_t* fixed) {
+    return C64CellMatcher(characters, model).Match(frame, reduced, fixed);
 }
 
 }  // namespace vz::look
