@@ -129,7 +129,6 @@ const SumTables& sumTables() {
     return t;
 }
 double greyOfSum(int sum) { return sumTables().grey[std::clamp(sum, 0, 9 * kWhiteLight)]; }
-double weightOfSum(int sum) { return sumTables().weight[std::clamp(sum, 0, 9 * kWhiteLight)]; }
 
 // `seen` only for judging whole screens (the polish).
 enum class Seen { Left, Made };
@@ -159,14 +158,18 @@ Source sourceOf(const GreyFrame& frame, const Eye& eye, Seen seen = Seen::Left) 
     // that all cells share (one colour-RAM value) is no cell's own choice.
     const unsigned options = (1u << eye.greys.size()) - 1;
     if ((options & ~whiteBits) == 0) whiteBits = 0;
+    // The table read once, not per pixel: the loop then keeps to registers.
+    const double* weights = sumTables().weight.data();
     for (int cell = 0; cell < kCells; ++cell) {
-        double w = 0, brightest = 0;
-        for (int y = cellY(cell); y < cellY(cell) + 8; ++y)
-            for (int x = cellX(cell); x < cellX(cell) + 8; ++x) {
-                const int sum = src.sums[y * W + x];
-                w += weightOfSum(sum);
-                brightest = std::max(brightest, double(sum));
+        double w = 0;
+        int brightest = 0;
+        for (int y = cellY(cell); y < cellY(cell) + 8; ++y) {
+            const int* row = &src.sums[y * W + cellX(cell)];
+            for (int x = 0; x < 8; ++x) {
+                w += weights[std::clamp(row[x], 0, 9 * kWhiteLight)];
+                brightest = std::max(brightest, row[x]);
             }
+        }
         src.weight[cell] = w / 64;
         if (brightest < whiteFloor) src.allowed[cell] = ~whiteBits;
     }
