@@ -129,7 +129,6 @@ const SumTables& sumTables() {
     return t;
 }
 double greyOfSum(int sum) { return sumTables().grey[std::clamp(sum, 0, 9 * kWhiteLight)]; }
-double weightOfSum(int sum) { return sumTables().weight[std::clamp(sum, 0, 9 * kWhiteLight)]; }
 
 // `seen` only for judging whole screens (the polish).
 enum class Seen { Left, Made };
@@ -159,14 +158,18 @@ Source sourceOf(const GreyFrame& frame, const Eye& eye, Seen seen = Seen::Left) 
     // that all cells share (one colour-RAM value) is no cell's own choice.
     const unsigned options = (1u << eye.greys.size()) - 1;
     if ((options & ~whiteBits) == 0) whiteBits = 0;
+    // The table read once, not per pixel: the loop then keeps to registers.
+    const double* weights = sumTables().weight.data();
     for (int cell = 0; cell < kCells; ++cell) {
-        double w = 0, brightest = 0;
-        for (int y = cellY(cell); y < cellY(cell) + 8; ++y)
-            for (int x = cellX(cell); x < cellX(cell) + 8; ++x) {
-                const int sum = src.sums[y * W + x];
-                w += weightOfSum(sum);
-                brightest = std::max(brightest, double(sum));
+        double w = 0;
+        int brightest = 0;
+        for (int y = cellY(cell); y < cellY(cell) + 8; ++y) {
+            const int* row = &src.sums[y * W + cellX(cell)];
+            for (int x = 0; x < 8; ++x) {
+                w += weights[std::clamp(row[x], 0, 9 * kWhiteLight)];
+                brightest = std::max(brightest, row[x]);
             }
+        }
         src.weight[cell] = w / 64;
         if (brightest < whiteFloor) src.allowed[cell] = ~whiteBits;
     }
@@ -246,14 +249,32 @@ Target cellTarget(const Source& source, const GreyFrame& screen, int cell) {
     const int x0 = cellX(cell), y0 = cellY(cell);
     // The screen's pixels around the cell: none inside it or beyond the picture.
     Patch around{};
-    for (int ry = 0; ry < kWindow + 2; ++ry)
-        for (int rx = 0; rx < kWindow + 2; ++rx) {
-            const int px = x0 + rx - 2, py = y0 + ry - 2;
-            const bool own = rx >= 2 && rx < 10 && ry >= 2 && ry < 10;
-            if (!own && px >= 0 && px < W && py >= 0 && py < H) around[ry][rx] = screen[py * W + px];
-        }
-    const WindowSums notOwn = windowSums(around);
     t.edges = edgesOf(cell);
+    if (t.edges == 0) {
+        // Inside the picture: whole rows, the cell's own pixels left out after.
+        for (int ry = 0; ry < kWindow + 2; ++ry)
+            std::copy_n(&screen[(y0 + ry - 2) * W + x0 - 2], kWindow + 2, around[ry].begin());
+        for (int ry = 2; ry < 10; ++ry) std::fill_n(around[ry].begin() + 2, 8, 0);
+    } else {
+        for (int ry = 0; ry < kWindow + 2; ++ry)
+            for (int rx = 0; rx < kWindow + 2; ++rx) {
+                const int px = x0 + rx - 2, py = y0 + ry - 2;
+                const bool own = rx >= 2 && rx < 10 && ry >= 2 && ry < 10;
+                if (!own && px >= 0 && px < W && py >= 0 && py < H) around[ry][rx] = screen[py * W + px];
+            }
+    }
+    const WindowSums notOwn = windowSums(around);
+    if (t.edges == 0) {
+        for (int qy = -1; qy <= 8; ++qy)
+            for (int qx = -1; qx <= 8; ++qx) {
+                const int k = windowIndex(qx, qy);
+                t.u[k] = static_cast<std::int16_t>(sourceSums[(y0 + qy) * W + x0 + qx] - notOwn[qy + 1][qx + 1]);
+                t.su += t.u[k];
+                t.bu[blockOf(k)] += t.u[k];
+            }
+        t.blockPixels.fill(kWindowPixels / kBlocks);
+        return t;
+    }
     for (int qy = -1; qy <= 8; ++qy)
         for (int qx = -1; qx <= 8; ++qx) {
             const int px = x0 + qx, py = y0 + qy;
@@ -722,14 +743,46 @@ void PolishC64Screen(const GreyFrame& frame, std::vector<Character>& chars, std:
     cells = std::move(bestCells);
 }
 
-std::vector<CellChoice> MatchC64Cells(const GreyFrame& frame, const GreyFrame& reduced,
-                                      const std::vector<Character>& characters, const CharacterModel& model,
-                                      const std::uint8_t* fixed) {
-    const Eye eye = eyeOf(model);
+// A cell's best choice depends on its target alone (the search's hint only
+// makes it faster), so a target seen before at that cell gives the choice
+// seen then; the last choice there starts the next search.
+struct C64CellMatcher::State {
+    Eye eye;
+    const std::vector<Character>& characters;
+    std::vector<Blurred> blurred;
+    Plain plain;
+    struct Seen {
+        std::array<std::int16_t, simd::kEyeVectorLength> u{};
+        unsigned allowed = 0;
+        Best best;
+        bool valid = false;
+    };
+    std::vector<Seen> seen = std::vector<Seen>(kCells);
+
+    State(const std::vector<Character>& chars, const CharacterModel& model)
+        : eye(eyeOf(model)), characters(chars), blurred(chars.size()) {
+        for (std::size_t c = 0; c < chars.size(); ++c) blurred[c] = blurCharacter(chars[c], eye.m);
+        plain = plainSums(blurred);
+    }
+
+    Best choose(const Target& t, int cell, int hint) {
+        Seen& last = seen[cell];
+        if (last.valid && last.allowed == t.allowed && last.u == t.u) return last.best;
+        last.best = bestChoice(blurred, plain, t, eye, hint >= 0 ? hint : last.valid ? last.best.choice.character : -1);
+        last.u = t.u, last.allowed = t.allowed, last.valid = true;
+        return last.best;
+    }
+};
+
+C64CellMatcher::C64CellMatcher(const std::vector<Character>& characters, const CharacterModel& model)
+    : state_(std::make_unique<State>(characters, model)) {}
+C64CellMatcher::~C64CellMatcher() = default;
+
+std::vector<CellChoice> C64CellMatcher::Match(const GreyFrame& frame, const GreyFrame& reduced,
+                                              const std::uint8_t* fixed) {
+    State& st = *state_;
+    const Eye& eye = st.eye;
     const Source source = sourceOf(frame, eye);
-    std::vector<Blurred> blurred(characters.size());
-    for (std::size_t c = 0; c < characters.size(); ++c) blurred[c] = blurCharacter(characters[c], eye.m);
-    const Plain plain = plainSums(blurred);
     // Starting from the reduction, cell by cell in scan order against the
     // screen as it now stands, so that every choice lowers the screen's eye
     // error; the rounds stop when one changes nothing.
@@ -754,17 +807,23 @@ std::vector<CellChoice> MatchC64Cells(const GreyFrame& frame, const GreyFrame& r
             matchedAt[cell] = step;
             const Target t = cellTarget(source, screen, cell);
             Best b;
-            if (fixed) consider(b, blurred[fixed[cell]], fixed[cell], t, eye);
-            else b = bestChoice(blurred, plain, t, eye, cells[cell].character);
+            if (fixed) consider(b, st.blurred[fixed[cell]], fixed[cell], t, eye);
+            else b = st.choose(t, cell, cells[cell].character);
             if (b.choice.character == cells[cell].character && b.choice.variable == cells[cell].variable) continue;
             changed = true;
             changedAt[cell] = step;
             cells[cell] = b.choice;
-            drawCell(screen, characters[b.choice.character], b.choice, cell, eye);
+            drawCell(screen, st.characters[b.choice.character], b.choice, cell, eye);
         }
         if (!changed) break;
     }
     return cells;
+}
+
+std::vector<CellChoice> MatchC64Cells(const GreyFrame& frame, const GreyFrame& reduced,
+                                      const std::vector<Character>& characters, const CharacterModel& model,
+                                      const std::uint8_t* fixed) {
+    return C64CellMatcher(characters, model).Match(frame, reduced, fixed);
 }
 
 }  // namespace vz::look

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,23 @@ std::vector<Character> TrainC64Characters(int frameCount, const std::function<Fr
 std::vector<CellChoice> MatchC64Cells(const GreyFrame& frame, const GreyFrame& reduced,
                                       const std::vector<Character>& characters, const CharacterModel& model,
                                       const std::uint8_t* fixed = nullptr);
+
+// MatchC64Cells for frame after frame against the same characters, with the
+// same results and faster where the frames are alike: a cell whose
+// neighbourhood looks as when it was last matched keeps that choice.
+class C64CellMatcher {
+public:
+    C64CellMatcher(const std::vector<Character>& characters, const CharacterModel& model);
+    ~C64CellMatcher();
+    C64CellMatcher(const C64CellMatcher&) = delete;
+    C64CellMatcher& operator=(const C64CellMatcher&) = delete;
+    std::vector<CellChoice> Match(const GreyFrame& frame, const GreyFrame& reduced,
+                                  const std::uint8_t* fixed = nullptr);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // Alternates, against the screen's own neighbours, refining each character on
 // the cells that use it (unused ones on the worst-served cells) and matching

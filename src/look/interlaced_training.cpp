@@ -122,9 +122,12 @@ InterlacedClip TrainInterlacedClip(int frameCount, const std::function<FramePair
             for (int k = begin; k < end; ++k) body(k);
         });
     };
-    eachFrame([&](int k) {
-        const FramePair frame = frameAt(k);
-        out.cells[k][0] = MatchC64Cells(frame.first, frame.second, out.characters[0], model);
+    ParallelFor(frameCount, 1, TeamSize(frameCount, 1), [&](int begin, int end) {
+        C64CellMatcher matcher(out.characters[0], model);
+        for (int k = begin; k < end; ++k) {
+            const FramePair frame = frameAt(k);
+            out.cells[k][0] = matcher.Match(frame.first, frame.second);
+        }
     });
     // Frame k's remainder and its reduction in the first's colours.
     const auto remainderAt = [&](int k) {

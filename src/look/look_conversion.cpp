@@ -430,12 +430,13 @@ Animation AnimationOf(const Workspace& ws, const C64Screen& shown, std::vector<S
         a.charset = packCharacters(chars, m);
         a.screens.resize(frames);
         if (colours) a.colours.resize(frames);
-        // Each frame is matched on its own: results do not depend on the threads.
+        // Each frame's match depends on that frame alone: results do not depend on the threads.
         ParallelFor(frames, 1, TeamSize(frames, 1), [&](int begin, int end) {
+            C64CellMatcher matcher(chars, m);
             for (int k = begin; k < end; ++k) {
                 const FramePair frame = frameAt(k);
                 std::vector<Sample>().swap(reductions[k]);  // no longer needed
-                const std::vector<CellChoice> cells = MatchC64Cells(frame.first, frame.second, chars, m);
+                const std::vector<CellChoice> cells = matcher.Match(frame.first, frame.second);
                 for (int n = 0; n < 1000; ++n) {
                     a.screens[k][n] = static_cast<std::uint8_t>(cells[n].character);
                     if (colours) a.colours[k][n] = m.colourRam(cells[n].variable);
