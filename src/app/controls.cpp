@@ -2,10 +2,22 @@
 
 #include <algorithm>
 
+#include "app/look_rules.h"
+
 namespace vz {
 
 namespace {
 int clampTo(int v, SpinRange r) { return std::clamp(v, r.min, r.max); }
+
+// One switch of the C64 mode, unless the look chooses the mode itself.
+Status setMode(Application& app, int Settings::*field, bool on) {
+    Settings next = app.ws.settings;
+    next.*field = on ? 1 : 0;
+    if (const std::optional<LookClash> clash = ModeClash(app.ws.settings, next)) return Status::refusal(clash->why);
+    app.ws.settings.*field = next.*field;
+    ConversionRefresh(app);
+    return Status::success();
+}
 }  // namespace
 
 void ConversionRefresh(Application& app) {
@@ -58,9 +70,8 @@ void SetBlockMode(Application& app, int index) {
     app.views.MarkSelection();
 }
 
-void SetHiresC64(Application& app, bool on) {
-    app.ws.settings.HiresMode = on ? 1 : 0;
-    ConversionRefresh(app);
+Status SetHiresC64(Application& app, bool on) {
+    return setMode(app, &Settings::HiresMode, on);
 }
 
 void SetAdditiveDither(Application& app, bool on) {
@@ -70,9 +81,8 @@ void SetAdditiveDither(Application& app, bool on) {
 
 void SetIncCodebookValue(Application& app, bool on) { app.ws.settings.IncCodebookValue = on ? 1 : 0; }
 
-void SetTwoColours(Application& app, bool on) {
-    app.ws.settings.TwoColours = on ? 1 : 0;
-    ConversionRefresh(app);
+Status SetTwoColours(Application& app, bool on) {
+    return setMode(app, &Settings::TwoColours, on);
 }
 
 }  // namespace vz

@@ -3,6 +3,7 @@
 // value, check state, combo index); values outside the control's range are
 // clamped to it, as the control itself would.
 #include "app/application.h"
+#include "workspace/status.h"
 
 namespace vz {
 
@@ -25,10 +26,12 @@ void SetPruneThreshold(Application& app, int value);    // spin 39
 void SetInitMethod(Application& app, int index);        // combo 25
 void SetClusteringMethod(Application& app, int index);  // combo 46
 void SetBlockMode(Application& app, int index);         // combo 56
-void SetHiresC64(Application& app, bool on);            // check 29
+// "Hires C64" and "Two Colours" are refused, nothing changed, where the look
+// sets the mode itself (ModeClash in app/look_rules.h), as SetLook refuses.
+Status SetHiresC64(Application& app, bool on);          // check 29
 void SetAdditiveDither(Application& app, bool on);      // check 32
 void SetIncCodebookValue(Application& app, bool on);    // check 37
-void SetTwoColours(Application& app, bool on);          // check 38
+Status SetTwoColours(Application& app, bool on);        // check 38
 
 // After a change of a C64 conversion setting: the three conversions, then the
 // 8x8 and 16x16 cell outlines whatever BlockMode is.

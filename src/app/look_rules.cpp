@@ -1,5 +1,7 @@
 #include "app/look_rules.h"
 
+#include <algorithm>
+
 namespace vz {
 
 namespace {
@@ -69,6 +71,16 @@ std::vector<LookClash> LookClashesOf(const Settings& s) {
     for (const Rule& r : kRules)
         if (r.breaks(s)) clashes.push_back(r.clash);
     return clashes;
+}
+
+std::optional<LookClash> ModeClash(const Settings& now, const Settings& next) {
+    const std::vector<LookClash> before = LookClashesOf(now);
+    for (const LookClash& c : LookClashesOf(next)) {
+        const bool presetsOnly = Involves(c, LookPart::Colour) || Involves(c, LookPart::Interlace);
+        if (Involves(c, LookPart::Hires) && presetsOnly && std::find(before.begin(), before.end(), c) == before.end())
+            return c;
+    }
+    return std::nullopt;
 }
 
 }  // namespace vz

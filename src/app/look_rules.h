@@ -2,6 +2,7 @@
 // Which look settings can act together in the C64 mode. The one rule that the
 // command-line tool refuses by, the "Look" menu disables its items by and
 // SetLook keeps to: a combination either acts or is refused, never ignored.
+#include <optional>
 #include <vector>
 
 #include "workspace/workspace.h"
@@ -24,5 +25,11 @@ struct LookClash {
 std::vector<LookClash> LookClashesOf(const Settings& s);
 
 inline bool Involves(const LookClash& c, LookPart p) { return c.part == p || c.with == p; }
+
+// The clash that changing "Hires C64" or "Two Colours" from `now` to `next`
+// brings in with a part only the presets set (the colour looks, interlace),
+// which choose the mode themselves; nullopt when there is none or it was
+// there before. The grey looks' own choices give way to the mode as ever.
+std::optional<LookClash> ModeClash(const Settings& now, const Settings& next);
 
 }  // namespace vz

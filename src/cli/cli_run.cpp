@@ -50,8 +50,14 @@ Status applySettings(Application& app, const Options& o) {
     if (set("--frame-count", o.frameCount != s.FrameCount)) SetAmountOfFrames(app, o.frameCount);
     if (set("--codebook-amount", o.codebookAmount != s.CodebookLimit + 1)) SetCodebookAmount(app, o.codebookAmount);
     if (set("--block-mode", o.blockMode != index(s.BlockMode))) SetBlockMode(app, o.blockMode);
-    if (set("--hires", o.hires != (s.HiresMode == 1))) SetHiresC64(app, o.hires);
-    if (set("--two-colours", o.twoColours != (s.TwoColours == 1))) SetTwoColours(app, o.twoColours);
+    // A mode the project's colour or interlaced look refuses waits for the
+    // look given with it (checked above to go together).
+    std::vector<std::function<Status()>> afterLook;
+    const auto setMode = [&](Status (*handler)(Application&, bool), bool on) {
+        if (!handler(app, on)) afterLook.push_back([&app, handler, on] { return handler(app, on); });
+    };
+    if (set("--hires", o.hires != (s.HiresMode == 1))) setMode(SetHiresC64, o.hires);
+    if (set("--two-colours", o.twoColours != (s.TwoColours == 1))) setMode(SetTwoColours, o.twoColours);
     if (set("--additive-dither", o.additiveDither != (s.AdditiveDither == 1))) SetAdditiveDither(app, o.additiveDither);
     if (set("--dither-strength", o.ditherStrength != s.DitherStrength)) SetDitherStrength(app, o.ditherStrength);
     const BlockKind kind = s.BlockMode;
@@ -71,6 +77,8 @@ Status applySettings(Application& app, const Options& o) {
     // and what can fail is reading its last picture or video again.
     if (const LookSettings look = lookOver(o, s.look); look != s.look)
         if (Status st = SetLook(app, look); !st && (!o.project.empty() || o.onlyGiven)) return st;
+    for (const auto& step : afterLook)
+        if (Status st = step(); !st) return st;
     return Status::success();
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <QString>
+
 #include "app/application.h"
 
 class QAction;
@@ -17,7 +19,8 @@ struct EnableRule {
     QWidget* widget = nullptr;  // one of the two
     QAction* action = nullptr;
     std::function<bool(const Application&)> enabled;
-    std::function<std::string(const Application&)> whyNot;  // instead of `enabled`: empty when enabled
+    std::function<std::string(const Application&)> whyNot;  // empty when enabled
+    QString ownToolTip;  // a widget's tooltip while it has no reason to show
 };
 
 class ControlStates {
@@ -26,6 +29,10 @@ public:
     void add(QAction* action, std::function<bool(const Application&)> enabled);
     // Enabled when `whyNot` says nothing; otherwise disabled, its reason the tooltip.
     void addWithReason(QAction* action, std::function<std::string(const Application&)> whyNot);
+    // Enabled when `enabled` holds and `whyNot` says nothing; a reason stands
+    // in for the widget's own tooltip (as set now) while it lasts.
+    void addWithReason(QWidget* widget, std::function<bool(const Application&)> enabled,
+                       std::function<std::string(const Application&)> whyNot);
     void apply(const Application& app) const;
 
 private:

@@ -16,23 +16,12 @@
 #include "app/look_rules.h"
 #include "app/input_needs.h"
 #include "shell/load_first_message.h"
+#include "shell/look_reasons.h"
 #include "shell/main_window.h"
 
 namespace vz::shell {
 
 namespace {
-
-// The item that holds a part of the look (as set in `look`) in a way some
-// choices cannot go with.
-std::string itemName(LookPart part, const LookSettings& look) {
-    if (part == LookPart::Hires) return "\"Hires C64\"";
-    const std::optional<HeldChoice> held = ChoiceHolding(part, look);
-    if (!held) return "a grey look";
-    std::string name = "\"";
-    name += held->choice->menuLabel;
-    name += '"';
-    return name;
-}
 
 // Empty when choosing `look`, which changes the `changed` parts, can act in the
 // current mode; otherwise the setting in the way and why (SetLook would refuse it).
@@ -43,7 +32,7 @@ std::string whyNot(const Settings& now, const LookSettings& look, const std::vec
     for (const LookClash& c : LookClashesOf(next)) {
         if (!changes(c.part) && !changes(c.with)) continue;  // in the way already, whatever this item does
         const LookPart inTheWay = changes(c.part) ? c.with : c.part;
-        return "Not with " + itemName(inTheWay, look) + ": " + c.why + ".";
+        return NotWith(inTheWay, look, c.why);
     }
     return {};
 }

@@ -39,6 +39,7 @@
 #include "app/setting_steps.h"
 #include "shell/file_commands.h"
 #include "shell/load_first_message.h"
+#include "shell/look_reasons.h"
 #include "shell/mnemonics.h"
 #include "shell/control_help.h"
 #include "shell/control_values.h"
@@ -297,7 +298,24 @@ void MainWindow::applyViewScale(int scale) {
 
 void MainWindow::addStateRules() {
     states_.add(controls_[id::Process], [](const Application& a) { return Satisfies(LoadedIn(a), Needs::Frame); });
-    states_.add(controls_[id::TwoColours], [](const Application& a) { return a.ws.settings.HiresMode == 1; });
+    // The colour and the interlaced looks set the mode themselves: the switch
+    // that would clash with them is disabled, saying why (its handler refuses it).
+    const auto modeClash = [](const Settings& now, int Settings::*field) -> std::string {
+        Settings next = now;
+        next.*field = 1 - next.*field;
+        const std::optional<LookClash> c = ModeClash(now, next);
+        return c ? NotWith(c->part == LookPart::Hires ? c->with : c->part, now.look, c->why) : std::string();
+    };
+    states_.addWithReason(
+        controls_[id::HiresC64], [](const Application&) { return true; },
+        [modeClash](const Application& a) { return modeClash(a.ws.settings, &Settings::HiresMode); });
+    // "2 Colors" acts in hires only: it gives the reason "Hires C64" has too.
+    states_.addWithReason(
+        controls_[id::TwoColours], [](const Application& a) { return a.ws.settings.HiresMode == 1; },
+        [modeClash](const Application& a) {
+            const std::string why = modeClash(a.ws.settings, &Settings::TwoColours);
+            return why.empty() && a.ws.settings.HiresMode == 0 ? modeClash(a.ws.settings, &Settings::HiresMode) : why;
+        });
     states_.add(controls_[id::SaveBlockX2], [](const Application&) { return false; });  // nothing reads it
     const auto hasCodewords = [](BlockKind kind) {
         return [kind](const Application& a) {
@@ -349,6 +367,14 @@ void MainWindow::connectHandlers() {
         connect(static_cast<QCheckBox*>(controls_[id]), &QCheckBox::clicked, this,
                 [this, handler](bool on) { runCommand(false, [&] { handler(app_, on); }); });
     };
+    // A mode switch the look refuses leaves the box as the setting is.
+    auto onModeCheck = [this](int id, Status (*handler)(Application&, bool), int Settings::*field) {
+        auto* box = static_cast<QCheckBox*>(controls_[id]);
+        connect(box, &QCheckBox::clicked, this, [this, box, handler, field](bool on) {
+            runCommand(false, [&] { (void)handler(app_, on); });
+            box->setChecked(app_.ws.settings.*field == 1);
+        });
+    };
     // An undoable button command, and what the status bar says after it.
     auto onEdit = [this](int id, Edit edit, std::function<void()> handler, std::function<QString()> done) {
         connect(static_cast<QPushButton*>(controls_[id]), &QPushButton::clicked, this,
@@ -380,7 +406,7 @@ void MainWindow::connectHandlers() {
     onEdit(id::DestToSource, Edit::DestToSource, [this] { DestToSource(app_); }, fedBack("reconstruction"));
     onEdit(id::C64DestToSource, Edit::C64DestToSource, [this] { C64DestToSource(app_); }, fedBack("C64 conversion"));
     onCheck(id::AdditiveDither, SetAdditiveDither);
-    onCheck(id::TwoColours, SetTwoColours);
+    onModeCheck(id::TwoColours, SetTwoColours, &Settings::TwoColours);
     onCheck(id::IncCodebookValue, SetIncCodebookValue);
     onSpin(id::DitherStrength, SetDitherStrength);
     onSpin(id::CodebookAmount, SetCodebookAmount);
@@ -388,7 +414,7 @@ void MainWindow::connectHandlers() {
     onCombo(id::InitMethod, SetInitMethod);
     onSpin(id::SourceImageFrame, SetSourceImageFrame);
     onSpin(id::AmountOfFrames, SetAmountOfFrames);
-    onCheck(id::HiresC64, SetHiresC64);
+    onModeCheck(id::HiresC64, SetHiresC64, &Settings::HiresMode);
 }
 
 bool MainWindow::runCommand(bool longRunning, const std::function<void()>& command, bool settingStep) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/controls.h"
+#include "app/look_controls.h"
 #include "app_fixture.h"
 #include "encoding/encode_frame.h"
 #include "c64_screen_parts.h"
@@ -114,6 +116,50 @@ TEST_F(Controls, ConversionSettingsOutlineBothCellSizesInEveryBlockMode) {
         SetAdditiveDither(app, false);
         SetDitherStrength(app, 2);
     }
+}
+
+// Where the look sets the C64 mode itself (the colour and the interlaced
+// looks) switching "Hires C64" or "Two Colours" on is refused and changes
+// nothing; the grey looks take both as ever, and switching off is never refused.
+TEST_F(Controls, ModeSwitchesAreRefusedWhereTheLookSetsTheMode) {
+    struct Case {
+        LookPreset preset;
+        const char* hiresWhy;  // nullptr: taken
+        const char* twoColoursWhy;
+    };
+    const char* colour = "the colour looks set the character mode themselves";
+    const Case cases[] = {
+        {LookPreset::Classic, nullptr, nullptr},
+        {LookPreset::Best, nullptr, nullptr},  // its cell colours give way in four-level hires
+        {LookPreset::BestGreys, nullptr, nullptr},
+        {LookPreset::BestInterlaced, "the two interlaced pictures are multicolour", nullptr},  // no hires, no effect
+        {LookPreset::Colour, colour, colour},
+        {LookPreset::ColourHires, colour, colour},
+    };
+    using Switch = Status (*)(Application&, bool);
+    for (const Case& c : cases)
+        for (auto [set, why, field] : {std::tuple{Switch(SetHiresC64), c.hiresWhy, &Settings::HiresMode},
+                                       std::tuple{Switch(SetTwoColours), c.twoColoursWhy, &Settings::TwoColours}}) {
+            const std::string where = "preset " + std::to_string(int(c.preset)) + ", setting " +
+                                      (field == &Settings::HiresMode ? "HiresMode" : "TwoColours");
+            ws.settings.HiresMode = ws.settings.TwoColours = 0;
+            ASSERT_TRUE(SetLookPreset(app, c.preset)) << where;
+            const std::vector<Sample> view = C64ViewOf(ws);
+            const Status st = set(app, true);
+            if (why) {
+                EXPECT_TRUE(st.refused) << where;
+                EXPECT_NE(st.message.find(why), std::string::npos) << where << ": " << st.message;
+                EXPECT_EQ(ws.settings.HiresMode + ws.settings.TwoColours, 0) << where;
+                EXPECT_EQ(C64ViewOf(ws), view) << where;
+                // A mode the look was left in (an older project) can still be switched off.
+                ws.settings.*field = 1;
+                EXPECT_TRUE(set(app, false)) << where;
+                EXPECT_EQ(ws.settings.*field, 0) << where;
+            } else {
+                EXPECT_TRUE(st) << where << ": " << st.message;
+                EXPECT_EQ(ws.settings.*field, 1) << where;
+            }
+        }
 }
 
 TEST_F(Controls, BlockModeReencodesWithThatCodebookAndLeavesCodebookViewsAlone) {

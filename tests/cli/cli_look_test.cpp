@@ -6,9 +6,11 @@
 #include <map>
 
 #include "app/look_choices.h"
+#include "app/project/open_project.h"
 #include "file_bytes.h"
 #include "parse_args.h"
 #include "run_cli.h"
+#include "session.h"
 #include "temp_folder.h"
 
 namespace vz::cli {
@@ -228,6 +230,27 @@ TEST(CliLook, OverAProjectCombinationsThatCannotActAreRefusedNamingBothOptions) 
         EXPECT_EQ(r.exitCode, 2) << line << r.output;
         EXPECT_NE(r.output.find(row.refusal), std::string::npos) << line << r.output;
         EXPECT_FALSE(std::filesystem::exists(out)) << line;
+    }
+}
+
+// Over a project in a look that sets the mode itself, a grey look given with
+// "Hires C64" and "2 Colors" takes both: the mode waits for the look.
+TEST(CliLook, OverAColourOrInterlacedProjectAGreyLookTakesTheModeGivenWithIt) {
+    test::TempFolder dir;
+    const auto demo = dir / "demo.bmp";
+    ASSERT_EQ(runCli({"--write-demo-picture", demo.string()}).exitCode, 0);
+    for (const char* look : {"colour", "best-interlaced"}) {
+        const auto project = dir / "look.vezozu";
+        const auto result = dir / "result.vezozu";
+        ASSERT_EQ(runCli({"--look", look, demo.string(), "--save-project", project.string()}).exitCode, 0) << look;
+        const CliRun r = runCli({"--project", project.string(), "--look", "best", "--hires", "--two-colours",
+                                 "--save-project", result.string()});
+        ASSERT_EQ(r.exitCode, 0) << look << ": " << r.output;
+        test::Session<> s;
+        ASSERT_TRUE(OpenProject(s.app, result)) << look;
+        EXPECT_EQ(s.ws.settings.HiresMode, 1) << look;
+        EXPECT_EQ(s.ws.settings.TwoColours, 1) << look;
+        EXPECT_EQ(s.ws.settings.look, lookOfPreset(LookPreset::Best)) << look;
     }
 }
 

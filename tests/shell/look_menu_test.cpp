@@ -10,6 +10,7 @@
 #include "../support/temp_folder.h"
 #include "app/controls.h"
 #include "app/look_choices.h"
+#include "shell/control_help.h"
 #include "shell/mnemonics.h"
 #include "window_fixture.h"
 #include "c64_screen_parts.h"
@@ -164,21 +165,17 @@ TEST(LookMenu, ChoicesThatCouldNotActAreDisabledSayingWhy) {
 
     // The two interlaced pictures are multicolour, trained in C64 greys.
     disabledBy("Best Look, Interlaced", "\"Hires C64\": the two interlaced pictures");
+    disabledBy("Colour Look", "\"Hires C64\"");
+    QTest::mouseClick(t->window.control(id::TwoColours), Qt::LeftButton, {}, QPoint(6, 10));
     QTest::mouseClick(t->window.control(id::HiresC64), Qt::LeftButton, {}, QPoint(6, 10));
-    ASSERT_EQ(t->ws.settings.HiresMode, 0);
+    ASSERT_EQ(t->ws.settings.HiresMode + t->ws.settings.TwoColours, 0);
     item("Best Look, Interlaced")->trigger();
     ASSERT_EQ(t->ws.settings.look, lookOfPreset(LookPreset::BestInterlaced));
     disabledBy("Train in Grey", "\"Best Look, Interlaced\": the two interlaced pictures are trained in C64 greys");
     enabled({"Dither: Classic", "Train in C64 Greys", "Best Look"});
     disabledBy("Palette: Colodore", "a grey look");
-    disabledBy("Colour Look", "\"Hires C64\"");
 
     // In a colour look what the colour training chooses itself is disabled.
-    // ("2 Colors" can change only while "Hires C64" is on.)
-    QTest::mouseClick(t->window.control(id::HiresC64), Qt::LeftButton, {}, QPoint(6, 10));
-    QTest::mouseClick(t->window.control(id::TwoColours), Qt::LeftButton, {}, QPoint(6, 10));
-    QTest::mouseClick(t->window.control(id::HiresC64), Qt::LeftButton, {}, QPoint(6, 10));
-    ASSERT_EQ(t->ws.settings.HiresMode + t->ws.settings.TwoColours, 0);
     item("Colour Look")->trigger();
     ASSERT_EQ(t->ws.settings.look, lookOfPreset(LookPreset::Colour));
     for (const char* label : {"Dither: Classic", "Dither: Atkinson", "Train in Grey", "Cell Colours: Black or White",
@@ -187,6 +184,53 @@ TEST(LookMenu, ChoicesThatCouldNotActAreDisabledSayingWhy) {
     enabled({"Palette: Colodore", "Colour Look in Hires", "Best Look", "Fit: Contain", "Levels: Auto"});
     item("Colour Look in Hires")->trigger();
     disabledBy("Dither: Bayer 8x8", "\"Colour Look in Hires\"");
+}
+
+// "Hires C64" and "2 Colors" follow the same rule as the menu: where the look
+// sets the mode itself they are disabled, saying why in the menu's words; in
+// the grey looks they switch as ever, with their own tooltips.
+TEST(LookMenu, ModeSwitchesTheLookSetsItselfAreDisabledSayingWhy) {
+    auto t = std::make_unique<WindowUnderTest>();
+    loadFrame(*t);
+    QWidget* hires = t->window.control(id::HiresC64);
+    QWidget* two = t->window.control(id::TwoColours);
+    const struct {
+        const char* preset;
+        const char* why;  // nullptr: the switches act
+    } cases[] = {
+        {"Classic Look", nullptr},
+        {"Best Look", nullptr},
+        {"Best Look in Four Greys", nullptr},
+        {"Best Look, Interlaced",
+         "Not with \"Best Look, Interlaced\": the two interlaced pictures are multicolour screens"},
+        {"Colour Look", "Not with \"Colour Look\": the colour looks set the character mode themselves"},
+        {"Colour Look in Hires", "Not with \"Colour Look in Hires\": the colour looks set the character mode"},
+    };
+    for (const auto& c : cases) {
+        lookAction(t->window, QString::fromUtf8(c.preset))->trigger();
+        ASSERT_EQ(t->ws.settings.look, lookOfPreset(LookPreset(&c - cases))) << c.preset;
+        ASSERT_EQ(t->ws.settings.HiresMode + t->ws.settings.TwoColours, 0) << c.preset;
+        if (c.why) {
+            for (QWidget* box : {hires, two}) {
+                EXPECT_FALSE(box->isEnabled()) << c.preset;
+                EXPECT_TRUE(box->toolTip().startsWith(QString::fromUtf8(c.why)))
+                    << c.preset << ": " << box->toolTip().toStdString();
+            }
+            QTest::mouseClick(hires, Qt::LeftButton, {}, QPoint(6, 10));
+            EXPECT_EQ(t->ws.settings.HiresMode, 0) << c.preset;
+            continue;
+        }
+        EXPECT_TRUE(hires->isEnabled()) << c.preset;
+        EXPECT_FALSE(two->isEnabled()) << c.preset;  // only in hires
+        EXPECT_EQ(hires->toolTip(), ToolTipOf(id::HiresC64)) << c.preset;
+        EXPECT_EQ(two->toolTip(), ToolTipOf(id::TwoColours)) << c.preset;
+        QTest::mouseClick(hires, Qt::LeftButton, {}, QPoint(6, 10));
+        ASSERT_TRUE(two->isEnabled()) << c.preset;
+        QTest::mouseClick(two, Qt::LeftButton, {}, QPoint(6, 10));
+        EXPECT_EQ(t->ws.settings.HiresMode + t->ws.settings.TwoColours, 2) << c.preset;
+        QTest::mouseClick(two, Qt::LeftButton, {}, QPoint(6, 10));
+        QTest::mouseClick(hires, Qt::LeftButton, {}, QPoint(6, 10));
+    }
 }
 
 TEST(LookMenu, SaveC64ColoursWritesTheColourRam) {
