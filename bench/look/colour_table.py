@@ -11,7 +11,7 @@ blurred 3x3 in linear light, mean CIEDE2000 in CIELAB, blurred PSNR of the luma)
 Also times the whole colour run against FFmpeg's a64multi on the photo's grey frame.
 Needs ffmpeg, python3-numpy and python3-pil.
 """
-import argparse, importlib.util, os, subprocess, sys, tempfile, time
+import argparse, os, runpy, subprocess, sys, tempfile, time, types
 import numpy as np
 from PIL import Image
 
@@ -38,9 +38,7 @@ def main():
     ap.add_argument('--keep')
     ap.add_argument('photos', nargs='*')
     a = ap.parse_args()
-    spec = importlib.util.spec_from_file_location('colour_score', a.score)
-    score = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(score)
+    score = types.SimpleNamespace(**runpy.run_path(a.score))
     photos = a.photos or [os.path.join(SKIMAGE_DATA, p) for p in PHOTOS]
     work = a.keep or tempfile.mkdtemp()
     os.makedirs(work, exist_ok=True)

@@ -64,102 +64,109 @@ void addListed(Entries& list, const std::string& name, Bytes bytes) {
     list.push_back({name, std::move(bytes), true});
 }
 
+// The test's own folder, for a case that names a path in it.
+using Folder = std::filesystem::path;
+
 struct HostileProject {
     const char* name;
-    std::function<Bytes(Entries&)> make;  // from the valid entries to the file's bytes
+    std::function<Bytes(Entries&, const Folder&)> make;  // from the valid entries to the file's bytes
     const char* reason;                   // part of the one-line refusal
 };
 
 Bytes zipOf(Entries& list) { return project::WriteContainer(list); }
 
 const std::vector<HostileProject> kCases{
-    {"not a ZIP", [](Entries&) { return Bytes{'P', 'K', 3, 4, 'x', 'y'}; }, "not a ZIP archive"},
-    {"empty file", [](Entries&) { return Bytes{}; }, "not a project"},
+    {"not a ZIP", [](Entries&, const Folder&) { return Bytes{'P', 'K', 3, 4, 'x', 'y'}; }, "not a ZIP archive"},
+    {"empty file", [](Entries&, const Folder&) { return Bytes{}; }, "not a project"},
     {"cut short",
-     [](Entries& l) {
+     [](Entries& l, const Folder&) {
          Bytes b = zipOf(l);
          b.resize(b.size() / 2);
          return b;
      },
      "not a ZIP archive"},
-    {"entry climbing out", [](Entries& l) { addListed(l, "../escape.bin", {1, 2}); return zipOf(l); },
+    {"entry climbing out", [](Entries& l, const Folder&) { addListed(l, "../escape.bin", {1, 2}); return zipOf(l); },
      "names a path outside the project"},
-    {"absolute entry", [](Entries& l) { addListed(l, "/tmp/escape.bin", {1, 2}); return zipOf(l); },
+    {"absolute entry",
+     [](Entries& l, const Folder& folder) {
+         addListed(l, (folder / "escape.bin").string(), {1, 2});
+         return zipOf(l);
+     },
      "names a path outside the project"},
-    {"dot entry in a folder", [](Entries& l) { addListed(l, "frames/../../x", {1}); return zipOf(l); },
+    {"dot entry in a folder", [](Entries& l, const Folder&) { addListed(l, "frames/../../x", {1}); return zipOf(l); },
      "names a path outside the project"},
-    {"unknown entry", [](Entries& l) { addListed(l, "notes.txt", {'h', 'i'}); return zipOf(l); },
+    {"unknown entry", [](Entries& l, const Folder&) { addListed(l, "notes.txt", {'h', 'i'}); return zipOf(l); },
      "is no part of a project"},
     {"unlisted entry",
-     [](Entries& l) {
+     [](Entries& l, const Folder&) {
          l.push_back({"frames/002.png", named(l, "frames/001.png").bytes, false});
          return zipOf(l);
      },
      "is not listed in the manifest"},
     {"ZIP bomb",
-     [](Entries& l) {
+     [](Entries& l, const Folder&) {
          named(l, "reconstruction.png").bytes.assign(std::size_t(32) << 20, 0);
          editManifest(l, [](nlohmann::json& j) { j["entries"]["reconstruction.png"] = 32 << 20; });
          return zipOf(l);
      },
      "refused as a ZIP bomb"},
     {"entry larger than the manifest says",
-     [](Entries& l) {
+     [](Entries& l, const Folder&) {
          editManifest(l, [](nlohmann::json& j) { j["entries"]["reconstruction.png"] = 100; });
          return zipOf(l);
      },
      "not the 100 the manifest gives"},
     {"raw buffer of the wrong size",
-     [](Entries& l) {
+     [](Entries& l, const Folder&) {
          named(l, "screen-codes.bin").bytes.resize(999);
          editManifest(l, [](nlohmann::json& j) { j["entries"]["screen-codes.bin"] = 999; });
          return zipOf(l);
      },
      "entry \"screen-codes.bin\" holds 999 bytes, not 1000"},
     {"missing entry",
-     [](Entries& l) {
+     [](Entries& l, const Folder&) {
          std::erase_if(l, [](const ContainerEntry& e) { return e.name == "codebooks/16x16.png"; });
          return zipOf(l);
      },
      "entry \"codebooks/16x16.png\" is missing"},
     {"no manifest",
-     [](Entries& l) {
+     [](Entries& l, const Folder&) {
          std::erase_if(l, [](const ContainerEntry& e) { return e.name == "manifest.json"; });
          return zipOf(l);
      },
      "no manifest.json: not a project"},
     {"manifest not JSON",
-     [](Entries& l) {
+     [](Entries& l, const Folder&) {
          named(l, "manifest.json").bytes = {'{', '"'};
          return zipOf(l);
      },
      "manifest.json is not valid JSON"},
     {"newer version",
-     [](Entries& l) {
+     [](Entries& l, const Folder&) {
          editManifest(l, [](nlohmann::json& j) { j["version"] = 7; });
          return zipOf(l);
      },
      "format version 7, newer than the version 1"},
     {"setting out of range",
-     [](Entries& l) {
+     [](Entries& l, const Folder&) {
          editManifest(l, [](nlohmann::json& j) { j["settings"]["IterationCount"] = 99; });
          return zipOf(l);
      },
      "manifest.settings.IterationCount is 99, not 0 to 63"},
     {"sprite selected past the frame",
-     [](Entries& l) {
+     [](Entries& l, const Folder&) {
          editManifest(l, [](nlohmann::json& j) { j["selection"]["24x21"]["cellCol"] = 13; });
          return zipOf(l);
      },
      "manifest.selection.24x21.cellCol is 13, not 0 to 12"},
     {"setting missing",
-     [](Entries& l) {
+     [](Entries& l, const Folder&) {
          editManifest(l, [](nlohmann::json& j) { j["settings"].erase("look"); });
          return zipOf(l);
      },
      "manifest.settings.look is missing"},
     {"picture of the wrong size",
-     [](Entries& l) {
+     [](Entries& l, const Folder&) {
          const Bytes png = project::EncodePng(Bytes(64 * 64, 9), 64, 64);
          named(l, "codebooks/8x8.png").bytes = png;
          editManifest(l, [&](nlohmann::json& j) { j["entries"]["codebooks/8x8.png"] = png.size(); });
@@ -167,7 +174,7 @@ const std::vector<HostileProject> kCases{
      },
      "a 64x64 picture, not 128x128"},
     {"damaged picture data",
-     [](Entries& l) {
+     [](Entries& l, const Folder&) {
          Bytes b = zipOf(l);
          // Inside frame 1's stored PNG: the archive's checksum or the PNG's own catches it.
          const Bytes signature{0x89, 'P', 'N', 'G'};
@@ -177,25 +184,25 @@ const std::vector<HostileProject> kCases{
      },
      "frames/001.png"},
     {"too many entries",
-     [](Entries& l) {
+     [](Entries& l, const Folder&) {
          for (int i = 0; i < 600; ++i) l.push_back({"x" + std::to_string(i), {}, true});
          return zipOf(l);
      },
      "entries, more than the 527 a project has"},
     {"frame colour in grey",
-     [](Entries& l) {
+     [](Entries& l, const Folder&) {
          addListed(l, "frames-colour/001.png", project::EncodePng(Bytes(320 * 200, 9), 320, 200));
          return zipOf(l);
      },
      "entry \"frames-colour/001.png\": not an 8-bit RGB PNG"},
     {"source colour of the wrong size",
-     [](Entries& l) {
+     [](Entries& l, const Folder&) {
          addListed(l, "c64-inputs/source-colour.png", project::EncodePng(Bytes(64 * 64 * 3, 9), 64, 64, 3));
          return zipOf(l);
      },
      "entry \"c64-inputs/source-colour.png\": a 64x64 picture, not 320x200"},
     {"frame colour of no frame",
-     [](Entries& l) {
+     [](Entries& l, const Folder&) {
          addListed(l, "frames-colour/257.png", project::EncodePng(Bytes(320 * 200 * 3, 9), 320, 200, 3));
          return zipOf(l);
      },
@@ -208,7 +215,7 @@ TEST_P(ProjectRefusal, NamesTheReasonAndChangesNothing) {
     test::TempFolder folder;
     Entries list = validEntries(folder.path());
     const auto file = folder.path() / "hostile.vezozu";
-    test::WriteFileBytes(file, GetParam().make(list));
+    test::WriteFileBytes(file, GetParam().make(list, folder.path()));
 
     Workspace ws;
     NullDisplay display;

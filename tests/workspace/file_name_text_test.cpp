@@ -1,16 +1,19 @@
 // File names in messages: as they are, or quoted when they hold control characters.
 #include <gtest/gtest.h>
 
+#include "temp_folder.h"
 #include "workspace/file_name_text.h"
 
 namespace vz {
 namespace {
 
 TEST(FileNameText, ControlCharactersAreQuotedAndEscaped) {
+    test::TempFolder dir;
+    const std::string plain = (dir / "pictures" / "a.bmp").string();
     const struct {
         std::string name, shown;
     } cases[] = {
-        {"/tmp/pictures/a.bmp", "/tmp/pictures/a.bmp"},
+        {plain, plain},
         {"Bilder für Zoë/mein Bild – ½.bmp", "Bilder für Zoë/mein Bild – ½.bmp"},
         {"say \"cheese\" \\ smile.png", "say \"cheese\" \\ smile.png"},
         {"two\nlines.png", "\"two\\nlines.png\""},
