@@ -3,8 +3,6 @@
 // colour RAM is the one "Save C64 Colours" writes.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "app/commands/save_colours.h"
@@ -16,9 +14,25 @@
 #include "prg_test_support.h"
 #include "temp_folder.h"
 #include "c64_screen_parts.h"
+#include "file_bytes.h"
 
 namespace vz {
 namespace {
+
+// Saves the viewer, RUNs it in `m` and waits until it reads the keyboard (a
+// key comes after 50 reads).
+void runSavedViewer(Application& app, sim::C64Machine& m) {
+    test::TempFolder dir;
+    ASSERT_TRUE(SaveC64Program(app, dir / "view.prg").ok);
+    m.keyAfterCalls = 50;
+    ASSERT_EQ(m.load(test::ReadFileBytes(dir / "view.prg")), 0x0801);
+    const auto sys = prgtest::SysAddressOfBasicLine(m);
+    ASSERT_TRUE(sys.has_value());
+    m.cpu.s = 0xF6;
+    ASSERT_FALSE(m.sys(*sys, 0));
+    ASSERT_TRUE(m.runUntilGetinCalls(10, 1'000'000));
+}
+
 
 struct LookCase {
     const char* name;
@@ -50,19 +64,8 @@ TEST_P(LookViewerRun, ShowsTheC64ViewWithItsCellColours) {
     app.views.ShowCodebook8x8();
     app.views.RefreshFromSource();
 
-    test::TempFolder dir;
-    ASSERT_TRUE(SaveC64Program(app, dir / "view.prg").ok);
-    std::ifstream in(dir / "view.prg", std::ios::binary);
-    const std::vector<std::uint8_t> prg{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-
     sim::C64Machine m;
-    m.keyAfterCalls = 50;
-    ASSERT_EQ(m.load(prg), 0x0801);
-    const auto sys = prgtest::SysAddressOfBasicLine(m);
-    ASSERT_TRUE(sys.has_value());
-    m.cpu.s = 0xF6;
-    ASSERT_FALSE(m.sys(*sys, 0));
-    ASSERT_TRUE(m.runUntilGetinCalls(10, 1'000'000));
+    ASSERT_NO_FATAL_FAILURE(runSavedViewer(app, m));
 
     const std::array<std::uint8_t, 1000> colours = C64ScreenOf(*ws).colourRam;
     for (int n = 0; n < 1000; ++n) ASSERT_EQ(m.peek(static_cast<std::uint16_t>(0xD800 + n)), colours[n]) << n;
@@ -109,18 +112,8 @@ TEST_P(ColourViewerRun, ShowsTheColourC64View) {
     ws->settings.SourceLoaded = 1;
     ASSERT_TRUE(SetLookPreset(app, GetParam()));
 
-    test::TempFolder dir;
-    ASSERT_TRUE(SaveC64Program(app, dir / "view.prg").ok);
-    std::ifstream in(dir / "view.prg", std::ios::binary);
-    const std::vector<std::uint8_t> prg{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     sim::C64Machine m;
-    m.keyAfterCalls = 50;
-    ASSERT_EQ(m.load(prg), 0x0801);
-    const auto sys = prgtest::SysAddressOfBasicLine(m);
-    ASSERT_TRUE(sys.has_value());
-    m.cpu.s = 0xF6;
-    ASSERT_FALSE(m.sys(*sys, 0));
-    ASSERT_TRUE(m.runUntilGetinCalls(10, 1'000'000));
+    ASSERT_NO_FATAL_FAILURE(runSavedViewer(app, m));
 
     const C64Screen& screen = C64ScreenOf(*ws);
     ASSERT_TRUE(screen.inColour());
