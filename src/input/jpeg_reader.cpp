@@ -135,22 +135,34 @@ bool arithmeticDataComplete(JpegSession* s, jvirt_barray_ptr* coefficients) {
     return true;
 }
 
-// Reads the coefficients of an arithmetic-coded picture and checks them
-// as above; false when they fall short or the library failed.
-bool checkArithmetic(JpegSession* s, const std::uint8_t* data, std::size_t size) {
-    jpeg_decompress_struct* cinfo = &s->cinfo;
-    cinfo->err = jpeg_std_error(&s->errors.pub);
+// The library's errors and warnings go to the session (its error exit jumps
+// back to the setjmp of the caller, which must follow this).
+void routeErrors(JpegSession* s) {
+    s->cinfo.err = jpeg_std_error(&s->errors.pub);
     s->errors.pub.error_exit = onError;
     s->errors.pub.emit_message = onMessage;
     s->errors.pub.output_message = silent;
-    if (setjmp(s->jump)) return false;
+}
 
+// A decompressor over `data`, with the progress hook and the memory limit;
+// called after the caller's setjmp.
+void openData(JpegSession* s, const std::uint8_t* data, std::size_t size) {
+    jpeg_decompress_struct* cinfo = &s->cinfo;
     jpeg_create_decompress(cinfo);
     s->created = true;
     s->progress.progress_monitor = onProgress;
     cinfo->progress = &s->progress;
     cinfo->mem->max_memory_to_use = kJpegMemoryLimit;
     jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
+}
+
+// Reads the coefficients of an arithmetic-coded picture and checks them
+// as above; false when they fall short or the library failed.
+bool checkArithmetic(JpegSession* s, const std::uint8_t* data, std::size_t size) {
+    jpeg_decompress_struct* cinfo = &s->cinfo;
+    routeErrors(s);
+    if (setjmp(s->jump)) return false;
+    openData(s, data, size);
     jpeg_read_header(cinfo, TRUE);
     jvirt_barray_ptr* coefficients = jpeg_read_coefficients(cinfo);
     if (s->damaged) return false;
@@ -162,18 +174,9 @@ bool checkArithmetic(JpegSession* s, const std::uint8_t* data, std::size_t size)
 // Only trivially destructible locals live in this frame.
 bool decodeRows(JpegSession* s, const std::uint8_t* data, std::size_t size, int maxWidth, int maxHeight, Picture* out) {
     jpeg_decompress_struct* cinfo = &s->cinfo;
-    cinfo->err = jpeg_std_error(&s->errors.pub);
-    s->errors.pub.error_exit = onError;
-    s->errors.pub.emit_message = onMessage;
-    s->errors.pub.output_message = silent;
+    routeErrors(s);
     if (setjmp(s->jump)) return false;
-
-    jpeg_create_decompress(cinfo);
-    s->created = true;
-    s->progress.progress_monitor = onProgress;
-    cinfo->progress = &s->progress;
-    cinfo->mem->max_memory_to_use = kJpegMemoryLimit;
-    jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
+    openData(s, data, size);
     jpeg_read_header(cinfo, TRUE);  // 12-bit data stops here: the library is built for 8 bits
     s->arithmetic = cinfo->arith_code;
 
