@@ -72,7 +72,8 @@ const LookList kLists[] = {
     {"--look", nullptr,
      "the look preset: classic (default, the classic conversion byte for byte); best (blue noise, "
      "characters trained in C64 greys, black or white per cell, hires cells among them, likeness, cover fit); best-greys "
-     "(the same with one colour-RAM value for all cells, and four greys chosen per picture); best-interlaced "
+     "(blue noise, characters trained in C64 greys, one colour-RAM value for all cells, four greys chosen per "
+     "picture, cover fit); best-interlaced "
      "(best with two character sets and screens shown on alternate frames, seen as their mean: "
      "flickers at 50 Hz); colour (the C64's sixteen colours: multicolour characters trained in colour, hires "
      "cells among them, $D021-$D023 chosen per picture, each cell's colour RAM with its character, cover fit); "
