@@ -42,6 +42,14 @@ constexpr LookChoice kPalettes[] = {
     {int(PaletteKind::Pepto), "pepto", "Palette: Pepto"},
     {int(PaletteKind::Colodore), "colodore", "Palette: Colodore"},
 };
+constexpr LookChoice kHiresCells[] = {
+    {int(HiresCells::Off), "off", "Hires Cells: Off"},
+    {int(HiresCells::Among), "among", "Hires Cells: Among Multicolour"},
+};
+constexpr LookChoice kLikeness[] = {
+    {int(Likeness::Off), "off", "Likeness: Off"},
+    {int(Likeness::On), "on", "Likeness: On"},
+};
 constexpr LookChoice kLevels[] = {
     {int(LevelsKind::AsIs), "none", "Levels: As Is"},
     {int(LevelsKind::Auto), "auto", "Levels: Auto"},
@@ -63,8 +71,9 @@ LookSettings withPreset(LookSettings, int value) { return lookOfPreset(LookPrese
 const LookList kLists[] = {
     {"--look", nullptr,
      "the look preset: classic (default, the classic conversion byte for byte); best (blue noise, "
-     "characters trained in C64 greys, black or white per cell, cover fit); best-greys "
-     "(the same with one colour-RAM value for all cells, and four greys chosen per picture); best-interlaced "
+     "characters trained in C64 greys, black or white per cell, hires cells among them, likeness, cover fit); best-greys "
+     "(blue noise, characters trained in C64 greys, one colour-RAM value for all cells, four greys chosen per "
+     "picture, cover fit); best-interlaced "
      "(best with two character sets and screens shown on alternate frames, seen as their mean: "
      "flickers at 50 Hz); colour (the C64's sixteen colours: multicolour characters trained in colour, hires "
      "cells among them, $D021-$D023 chosen per picture, each cell's colour RAM with its character, cover fit); "
@@ -100,6 +109,15 @@ const LookList kLists[] = {
      kLevels, std::nullopt, currentOf<&LookSettings::levels>, withValue<&LookSettings::levels>},
     {"--palette", nullptr, "the RGB of the sixteen colours in the colour looks: pepto (default) or colodore",
      kPalettes, LookPart::Palette, currentOf<&LookSettings::palette>, withValue<&LookSettings::palette>},
+    {"--hires-cells", nullptr,
+     "off or among: multicolour cells may show hires characters instead ($D021's grey and the cell's black "
+     "or white, one pixel wide); only with characters trained in C64 greys, black or white per cell, the "
+     "classic greys, one picture",
+     kHiresCells, std::nullopt, currentOf<&LookSettings::hiresCells>, withValue<&LookSettings::hiresCells>},
+    {"--likeness", nullptr,
+     "off or on: the eye's error in C64 greys also weighs structural likeness (a texture where the source is "
+     "flat counts more than a slightly wrong grey); only where --hires-cells applies",
+     kLikeness, std::nullopt, currentOf<&LookSettings::likeness>, withValue<&LookSettings::likeness>},
 };
 
 }  // namespace

@@ -110,6 +110,8 @@ std::optional<int> Options::*givenIn(const LookList& list) {
     if (option == "--greys") return &Options::greys;
     if (option == "--fit") return &Options::fit;
     if (option == "--palette") return &Options::palette;
+    if (option == "--hires-cells") return &Options::hiresCells;
+    if (option == "--likeness") return &Options::likeness;
     return &Options::levels;
 }
 

@@ -53,15 +53,18 @@ struct Eye {
     CharacterModel m;
     bool light = false;
     std::vector<int> greys;  // the model's variable greys, beside m.options in units
+    CharacterModel hm;       // m's hires cells, in units
 
     int unit(int grey) const { return light ? lightUnits(grey) : grey; }
-    int level(int code, int variableGrey) const { return m.level(code, unit(variableGrey)); }
+    const CharacterModel& of(const Character& ch) const { return ch.hires ? hm : m; }
 };
 
 Eye eyeOf(const CharacterModel& model) {
-    Eye e{model, model.eye == EyeBlur::Light, model.options};
-    for (int& l : e.m.fixedLevel) l = e.unit(l);
-    for (int& o : e.m.options) o = e.unit(o);
+    Eye e{model, model.eye == EyeBlur::Light, model.options, HiresCellModel(model)};
+    for (CharacterModel* u : {&e.m, &e.hm}) {
+        for (int& l : u->fixedLevel) l = e.unit(l);
+        for (int& o : u->options) o = e.unit(o);
+    }
     return e;
 }
 
@@ -95,6 +98,15 @@ std::vector<int> BoxSums(const GreyFrame& f) {
 
 namespace {
 
+// The part of a window's error that only moves its mean counts less: the eye
+// (and SSIM) forgive a slightly wrong brightness far more than a texture the
+// source does not have. kMeanDiscount / kDiscountScale of the squared mean
+// error (times the window's pixels) is taken off.
+constexpr long long kDiscountScale = 256;
+// (Measured on photos: a quarter gains SSIM at no cost in PSNR; a half
+// gains more SSIM and loses PSNR.)
+constexpr long long kMeanDiscount = kDiscountScale / 4;
+
 // What the eye sees of a source frame: its box sums in the eye's units, and per
 // cell how much an error there counts and which variable greys it may take.
 // In light, an error counts as much as it moves the grey the eye sees
@@ -103,6 +115,8 @@ namespace {
 struct Source {
     std::vector<int> sums;
     std::vector<double> weight = std::vector<double>(kCells, 1.0);
+    std::vector<long long> discount = std::vector<long long>(kCells, kMeanDiscount);
+    std::vector<double> texture;  // with likeness: how much more a cell's texture error counts
     std::vector<unsigned> allowed = std::vector<unsigned>(kCells, ~0u);  // bit per option
     std::vector<double> seen;  // in light: the grey the eye sees at each pixel
 };
@@ -129,6 +143,32 @@ const SumTables& sumTables() {
     return t;
 }
 double greyOfSum(int sum) { return sumTables().grey[std::clamp(sum, 0, 9 * kWhiteLight)]; }
+
+// Structural likeness (SSIM) judges a window's mean error against its
+// brightness and its texture against the source's own: where the source is
+// flat, any texture costs far more than a slightly wrong grey. Per cell, the
+// error becomes the light error plus `likeness` times C2 times SSIM's two
+// terms (C2 = (0.03 * 255)^2), with the source's mean and variance over the
+// window: the texture (variance of the difference) weighs A, the mean B, and
+// the discount is 1 - B / A.
+void likenessDiscounts(Source& src, double likeness) {
+    constexpr double kC1 = 6.5025, kC2 = 58.5225;
+    for (int cell = 0; cell < kCells; ++cell) {
+        double s1 = 0, s2 = 0;
+        int n = 0;
+        for (int y = std::max(0, cellY(cell) - 1); y <= std::min(H - 1, cellY(cell) + 8); ++y)
+            for (int x = std::max(0, cellX(cell) - 1); x <= std::min(W - 1, cellX(cell) + 8); ++x) {
+                const double g = greyOfSum(src.sums[y * W + x]);
+                s1 += g, s2 += g * g, ++n;
+            }
+        const double mean = s1 / n, variance = std::max(0.0, s2 / n - mean * mean);
+        const double a = 1 + likeness * kC2 / (2 * variance + kC2);
+        const double b = 1 - double(kMeanDiscount) / kDiscountScale + likeness * kC2 / (2 * mean * mean + kC1);
+        src.discount[cell] = std::clamp<long long>(std::llround(kDiscountScale * (1 - b / a)), 0, kDiscountScale - 1);
+        src.weight[cell] *= a;
+        src.texture.push_back(a);
+    }
+}
 
 // `seen` only for judging whole screens (the polish).
 enum class Seen { Left, Made };
@@ -173,6 +213,7 @@ Source sourceOf(const GreyFrame& frame, const Eye& eye, Seen seen = Seen::Left) 
         src.weight[cell] = w / 64;
         if (brightest < whiteFloor) src.allowed[cell] = ~whiteBits;
     }
+    if (eye.m.likeness > 0) likenessDiscounts(src, eye.m.likeness);
     if (!eye.m.cellVariables.empty())
         for (int cell = 0; cell < kCells; ++cell) {
             const auto o = std::find(eye.greys.begin(), eye.greys.end(), eye.m.cellVariables[cell]);
@@ -210,6 +251,7 @@ struct Target {
     std::array<int, kBlocks> bu{}, blockPixels{};  // per block: sum of u, pixels inside the picture
     int edges = 0;  // the picture's edges the window crosses, an edgeBit each
     double weight = 1;      // how much the eye's error counts here
+    long long discount = kMeanDiscount;  // of the mean's squared error, over kDiscountScale
     unsigned allowed = ~0u;  // the variable greys the cell may take, a bit per option
 };
 
@@ -245,6 +287,7 @@ Target cellTarget(const Source& source, const GreyFrame& screen, int cell) {
     const std::vector<int>& sourceSums = source.sums;
     Target t;
     t.weight = source.weight[cell];
+    t.discount = source.discount[cell];
     t.allowed = source.allowed[cell];
     const int x0 = cellX(cell), y0 = cellY(cell);
     // The screen's pixels around the cell: none inside it or beyond the picture.
@@ -323,14 +366,6 @@ Blurred blurCharacter(const Character& ch, const CharacterModel& m) {
     return b;
 }
 
-// The part of a window's error that only moves its mean counts less: the eye
-// (and SSIM) forgive a slightly wrong brightness far more than a texture the
-// source does not have. kMeanDiscount / kDiscountScale of the squared mean
-// error (times the window's pixels) is taken off.
-constexpr long long kDiscountScale = 16;
-// (Measured on photos: a quarter gains SSIM at no cost in PSNR; a half
-// gains more SSIM and loses PSNR.)
-constexpr long long kMeanDiscount = 4;
 
 struct Best {
     CellChoice choice;
@@ -356,7 +391,7 @@ void consider(Best& best, const Blurred& b, int c, const Target& t, const Eye& e
         if (!(t.allowed >> o & 1)) continue;
         const long long x = m.options[o];
         const long long d = sp + x * sq - t.su;
-        const long long e = pp + 2 * x * pq + x * x * qq - 2 * pu - 2 * x * qu - kMeanDiscount * d * d / (kDiscountScale * n);
+        const long long e = pp + 2 * x * pq + x * x * qq - 2 * pu - 2 * x * qu - t.discount * d * d / (kDiscountScale * n);
         if (e < best.error) best = {{c, eye.greys[o]}, e};
     }
 }
@@ -428,7 +463,8 @@ Best bestChoice(const std::vector<Blurred>& chars, const Plain& plain, const Tar
     constexpr double kScale = 400;
     static_assert(kWindowPixels == 100 && kBlocks * 25 == kWindowPixels && kDiscountScale == 4 * kMeanDiscount);
     const int count = int(chars.size());
-    const bool inside = t.outsideCount == 0;
+    // (Exact only with the whole-number discount of a quarter.)
+    const bool inside = t.outsideCount == 0 && t.discount == kMeanDiscount;
     const auto limitOf = [inside](long long limit) {
         if (limit == kNever) return simd::kNoBound;
         return inside ? kScale * double(limit) : kScale * ((double(limit) + 1) * (1 + 1e-9) + 1);
@@ -441,7 +477,7 @@ Best bestChoice(const std::vector<Blurred>& chars, const Plain& plain, const Tar
         std::array<double, 8> x{};
         for (int j = 0; j < kBlocks; ++j) u[j] = t.bu[j], w[j] = t.blockPixels[j] ? kScale / t.blockPixels[j] : 0;
         for (int o = 0; o < options; ++o) x[o] = double(xs[o]);
-        const double a = kScale * double(kMeanDiscount) / (kDiscountScale * (kWindowPixels - t.outsideCount));
+        const double a = kScale * double(t.discount) / double(kDiscountScale * (kWindowPixels - t.outsideCount));
         lowest.resize(count);
         kernels.blockBounds(plain.p[t.edges].data(), plain.q[t.edges].data(), count, u.data(), x.data(), options,
                             w.data(), a, lowest.data());
@@ -481,7 +517,7 @@ void refineCharacter(Character& ch, const std::vector<const Target*>& targets, c
         long long sum = 0;
         for (int k = 0; k < kWindowPixels; ++k) sum += residual[i][k];
         sums[i] = sum;
-        discount[i] = double(kMeanDiscount) / (kDiscountScale * (kWindowPixels - targets[i]->outsideCount));
+        discount[i] = double(targets[i]->discount) / double(kDiscountScale * (kWindowPixels - targets[i]->outsideCount));
     }
     for (int sweep = 0; sweep < 2; ++sweep)
         for (int y = 0; y < 8; ++y)
@@ -536,12 +572,35 @@ void refineCharacter(Character& ch, const std::vector<const Target*>& targets, c
             }
 }
 
+// A hires start for a cell: its source ordered-dithered in light, one screen
+// pixel wide, between $D021's grey and white (or black below that grey).
+Character hiresCodes(const GreyFrame& frame, int cell, const CharacterModel& m) {
+    const int background = m.fixedLevel[0];
+    const int x0 = cellX(cell), y0 = cellY(cell);
+    double mean = 0;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) mean += frame[(y0 + y) * W + x0 + x];
+    const bool white = mean / 64 >= background;
+    const double lb = judgedLight(background), lv = white ? 1.0 : 0.0;
+    Character ch;
+    ch.hires = true;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            // Bayer's 8x8 order: the bits of x ^ y and y interleaved, reversed.
+            int order = 0;
+            for (int bit = 0; bit < 3; ++bit) order = order << 2 | ((x ^ y) >> bit & 1) << 1 | (y >> bit & 1);
+            const double share = (judgedLight(frame[(y0 + y) * W + x0 + x]) - lb) / (lv - lb);
+            ch.code[y * 8 + x] = share > (order + 0.5) / 64 ? 1 : 0;
+        }
+    return ch;
+}
+
 // In the eye's units.
 void drawCell(GreyFrame& screen, const Character& ch, const CellChoice& choice, int cell, const Eye& eye) {
     const int variable = eye.unit(choice.variable);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
-            screen[(cellY(cell) + y) * W + cellX(cell) + x] = eye.m.level(ch.code[y * 8 + x], variable);
+            screen[(cellY(cell) + y) * W + cellX(cell) + x] = eye.of(ch).level(ch.code[y * 8 + x], variable);
 }
 
 GreyFrame renderUnits(const std::vector<Character>& characters, const std::vector<CellChoice>& cells, const Eye& eye) {
@@ -554,6 +613,19 @@ GreyFrame renderUnits(const std::vector<Character>& characters, const std::vecto
 double screenError(const Source& source, const GreyFrame& screen, const Eye& eye) {
     const std::vector<int> sums = BoxSums(screen);
     double e = 0;
+    if (!source.texture.empty()) {
+        // Judged cell by cell as the search judges them, each pixel once.
+        for (int cell = 0; cell < kCells; ++cell) {
+            double s1 = 0, s2 = 0;
+            for (int y = cellY(cell); y < cellY(cell) + 8; ++y)
+                for (int x = cellX(cell); x < cellX(cell) + 8; ++x) {
+                    const double d = greyOfSum(sums[y * W + x]) - source.seen[y * W + x];
+                    s1 += d, s2 += d * d;
+                }
+            e += source.texture[cell] * (s2 - double(source.discount[cell]) / kDiscountScale * s1 * s1 / 64);
+        }
+        return e;
+    }
     for (std::size_t i = 0; i < sums.size(); ++i) {
         const double d = eye.light ? greyOfSum(sums[i]) - source.seen[i] : double(sums[i] - source.sums[i]);
         e += d * d;
@@ -574,6 +646,27 @@ Character CellCodes(const GreyFrame& reduced, int cell, const CharacterModel& m)
     return ch;
 }
 
+const CharacterModel& ModelOf(const Character& ch, const CharacterModel& model, const CharacterModel& hiresModel) {
+    return ch.hires ? hiresModel : model;
+}
+
+std::uint8_t ColourRamOf(const Character& ch, int variable, const CharacterModel& model) {
+    return model.colourRam(variable, ch.hires);
+}
+
+std::array<std::uint8_t, 8> CharacterBytes(const Character& ch, const CharacterModel& m) {
+    std::array<std::uint8_t, 8> bytes{};
+    for (int r = 0; r < 8; ++r) {
+        int byte = 0;
+        if (m.multicolour && !ch.hires)
+            for (int p = 0; p < 4; ++p) byte |= ch.code[r * 8 + 2 * p] << (6 - 2 * p);
+        else
+            for (int x = 0; x < 8; ++x) byte |= (ch.code[r * 8 + x] == 1) << (7 - x);
+        bytes[r] = static_cast<std::uint8_t>(byte);
+    }
+    return bytes;
+}
+
 std::vector<Character> TrainC64Characters(const std::vector<GreyFrame>& frames, const std::vector<GreyFrame>& reduced,
                                           const CharacterModel& m, int count, int maxCells, int passes) {
     return TrainC64Characters(int(frames.size()), [&](int f) { return FramePair{frames[f], reduced[f]}; }, m, count,
@@ -590,7 +683,7 @@ std::vector<Character> TrainC64Characters(int frameCount, const std::function<Fr
     // others compute at the same time, so the result does not depend on them.
     const int threads = TeamSize(used, 250);
     std::vector<Target> targets(used);
-    std::vector<Character> initial(used);
+    std::vector<Character> initial(used), initialHires(model.hiresCells ? used : 0);
     // Item i is cell n = i * total / used; each frame is made once, for the
     // items that fall in it, and frames on their own threads.
     const auto firstItemOf = [&](int frame) {
@@ -607,11 +700,20 @@ std::vector<Character> TrainC64Characters(int frameCount, const std::function<Fr
                 const int n = int((long long)i * total / used);
                 targets[i] = cellTarget(source, screen, n % kCells);
                 initial[i] = CellCodes(pair.second, n % kCells, model);
+                if (model.hiresCells) initialHires[i] = hiresCodes(pair.first, n % kCells, model);
             }
         }
     });
     std::vector<long long> self(used);
     for (int i = 0; i < used; ++i) self[i] = selfEnergy(targets[i]);
+    // A cell's own start: its reduction, or where hires cells serve it better, its hires one.
+    const auto startOf = [&](int i) {
+        if (!model.hiresCells) return initial[i];
+        Best a, b;
+        consider(a, blurCharacter(initial[i], m), 0, targets[i], eye);
+        consider(b, blurCharacter(initialHires[i], eye.hm), 0, targets[i], eye);
+        return b.error < a.error ? initialHires[i] : initial[i];
+    };
     const auto weighted = [&](int i, long long error) {
         return std::llround(targets[i].weight * double(std::max(0LL, error + self[i])));
     };
@@ -624,8 +726,8 @@ std::vector<Character> TrainC64Characters(int frameCount, const std::function<Fr
     std::vector<long long> nearest(used, std::numeric_limits<long long>::max());
     int next = 0;
     while (int(chars.size()) < count) {
-        chars.push_back(initial[next]);
-        blurred.push_back(blurCharacter(chars.back(), m));
+        chars.push_back(startOf(next));
+        blurred.push_back(blurCharacter(chars.back(), eye.of(chars.back())));
         ParallelFor(used, 128, threads, [&](int begin, int end) {
             for (int i = begin; i < end; ++i) {
                 Best b;
@@ -664,11 +766,11 @@ std::vector<Character> TrainC64Characters(int frameCount, const std::function<Fr
         int worst = 0;
         ParallelFor(count, 1, threads, [&](int begin, int end) {
             for (int c = begin; c < end; ++c)
-                if (!members[c].empty()) refineCharacter(chars[c], members[c], variables[c], m);
+                if (!members[c].empty()) refineCharacter(chars[c], members[c], variables[c], eye.of(chars[c]));
         });
         for (int c = 0; c < count; ++c)
-            if (members[c].empty() && worst < used) chars[c] = initial[order[worst++]];
-        for (int c = 0; c < count; ++c) blurred[c] = blurCharacter(chars[c], m);
+            if (members[c].empty() && worst < used) chars[c] = startOf(order[worst++]);
+        for (int c = 0; c < count; ++c) blurred[c] = blurCharacter(chars[c], eye.of(chars[c]));
     }
     return chars;
 }
@@ -676,11 +778,13 @@ std::vector<Character> TrainC64Characters(int frameCount, const std::function<Fr
 GreyFrame RenderC64Screen(const std::vector<Character>& characters, const std::vector<CellChoice>& cells,
                           const CharacterModel& m) {
     GreyFrame out(std::size_t(W) * H);
+    const CharacterModel hm = HiresCellModel(m);
     for (int cell = 0; cell < kCells; ++cell) {
         const Character& ch = characters[cells[cell].character];
+        const CharacterModel& shown = ModelOf(ch, m, hm);
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x)
-                out[(cellY(cell) + y) * W + cellX(cell) + x] = m.level(ch.code[y * 8 + x], cells[cell].variable);
+                out[(cellY(cell) + y) * W + cellX(cell) + x] = shown.level(ch.code[y * 8 + x], cells[cell].variable);
     }
     return out;
 }
@@ -688,7 +792,6 @@ GreyFrame RenderC64Screen(const std::vector<Character>& characters, const std::v
 void PolishC64Screen(const GreyFrame& frame, std::vector<Character>& chars, std::vector<CellChoice>& cells,
                      const CharacterModel& model, int rounds) {
     const Eye eye = eyeOf(model);
-    const CharacterModel& m = eye.m;
     const Source source = sourceOf(frame, eye, Seen::Made);
     const int count = int(chars.size());
     const int threads = TeamSize(count, 64);
@@ -703,7 +806,7 @@ void PolishC64Screen(const GreyFrame& frame, std::vector<Character>& chars, std:
         std::vector<std::vector<const Target*>> members(count);
         std::vector<std::vector<int>> variables(count);
         std::vector<std::pair<double, int>> worst;  // eye error of each cell, to hand out unused characters
-        for (int c = 0; c < count; ++c) blurred[c] = blurCharacter(chars[c], m);
+        for (int c = 0; c < count; ++c) blurred[c] = blurCharacter(chars[c], eye.of(chars[c]));
         for (int cell = 0; cell < kCells; ++cell) {
             members[cells[cell].character].push_back(&targets[cell]);
             variables[cells[cell].character].push_back(eye.unit(cells[cell].variable));
@@ -723,8 +826,8 @@ void PolishC64Screen(const GreyFrame& frame, std::vector<Character>& chars, std:
         }
         ParallelFor(count, 1, threads, [&](int begin, int end) {
             for (int c = begin; c < end; ++c) {
-                refineCharacter(chars[c], members[c], variables[c], m);
-                blurred[c] = blurCharacter(chars[c], m);
+                refineCharacter(chars[c], members[c], variables[c], eye.of(chars[c]));
+                blurred[c] = blurCharacter(chars[c], eye.of(chars[c]));
             }
         });
         // Cell by cell in scan order, each against the screen as it now stands:
@@ -761,7 +864,7 @@ struct C64CellMatcher::State {
 
     State(const std::vector<Character>& chars, const CharacterModel& model)
         : eye(eyeOf(model)), characters(chars), blurred(chars.size()) {
-        for (std::size_t c = 0; c < chars.size(); ++c) blurred[c] = blurCharacter(chars[c], eye.m);
+        for (std::size_t c = 0; c < chars.size(); ++c) blurred[c] = blurCharacter(chars[c], eye.of(chars[c]));
         plain = plainSums(blurred);
     }
 

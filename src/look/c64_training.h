@@ -17,6 +17,7 @@ namespace vz::look {
 
 struct Character {
     std::array<std::uint8_t, 64> code{};  // row-major 8x8; multicolour pixels come in equal pairs
+    bool hires = false;  // a hires character among multicolour ones: codes 0 and 1 (HiresCellModel)
 };
 
 struct CellChoice {
@@ -82,5 +83,12 @@ GreyFrame RenderC64Screen(const std::vector<Character>& characters, const std::v
 
 // The pixel codes of cell `cell` of a reduced frame.
 Character CellCodes(const GreyFrame& reduced, int cell, const CharacterModel& model);
+
+// The model a character's pixels are shown in: `model`, or its hires cells'.
+const CharacterModel& ModelOf(const Character& ch, const CharacterModel& model, const CharacterModel& hiresModel);
+// The colour-RAM value of a cell showing `ch` in `variable`.
+std::uint8_t ColourRamOf(const Character& ch, int variable, const CharacterModel& model);
+// The character's eight bytes as the C64 reads them (bit pairs or hires bits).
+std::array<std::uint8_t, 8> CharacterBytes(const Character& ch, const CharacterModel& model);
 
 }  // namespace vz::look

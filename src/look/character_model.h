@@ -29,10 +29,17 @@ struct CharacterModel {
     // Per cell, the one variable grey it takes (a picture that shares another's
     // colour RAM); empty: each cell chooses among `options`.
     std::vector<int> cellVariables;
+    // Multicolour cells may show a hires character instead (colour RAM bit 3
+    // clear): pixels of $D021's grey and the cell's black or white, one screen
+    // pixel wide, which the eye's blur all but flattens.
+    bool hiresCells = false;
+    // How much structural likeness (SSIM's terms) adds to the light error; 0: none.
+    double likeness = 0;
 
     int level(int code, int variable) const { return code == variableCode ? variable : fixedLevel[code]; }
     int codeOfLevel(int level) const;        // for a level of the palette with options[0]
-    std::uint8_t colourRam(int variable) const;  // the $D800 value that shows `variable`
+    // The $D800 value that shows `variable` (in a hires cell among multicolour ones).
+    std::uint8_t colourRam(int variable, bool hiresCell = false) const;
     bool choosesColours() const { return options.size() > 1; }
 };
 
@@ -44,5 +51,8 @@ CharacterModel ModelFor(const Settings& s);
 // The same with the multicolour greys of bit pairs 00, 01, 10 and 11 (the
 // last only where cells do not choose it).
 CharacterModel ModelFor(const Settings& s, const std::array<int, 4>& greys);
+// What a hires cell among the multicolour ones of `m` shows: bit 0 the grey
+// of bit pair 00 ($D021), bit 1 the cell's variable grey.
+CharacterModel HiresCellModel(const CharacterModel& m);
 
 }  // namespace vz::look

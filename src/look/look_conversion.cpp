@@ -67,10 +67,11 @@ std::vector<Character> codebookCharacters(const Samples& c64Codebook, const Char
     return chars;
 }
 
-void writeCells(C64Screen& out, const std::vector<CellChoice>& cells, const CharacterModel& m) {
+void writeCells(C64Screen& out, const std::vector<Character>& chars, const std::vector<CellChoice>& cells,
+                const CharacterModel& m) {
     for (int n = 0; n < 1000; ++n) {
         out.codes[n] = static_cast<std::uint8_t>(cells[n].character);
-        out.colourRam[n] = m.colourRam(cells[n].variable);
+        out.colourRam[n] = ColourRamOf(chars[cells[n].character], cells[n].variable, m);
     }
 }
 
@@ -78,13 +79,23 @@ void writeView(C64Screen& out, const GreyFrame& screen) {
     for (int i = 0; i < kFrameSamples; ++i) out.view[i] = static_cast<Sample>(screen[i]);
 }
 
+// A hires character among multicolour ones as the multicolour codes of its
+// bits, two by two: the same bytes.
+Character asMulticolourCodes(Character ch) {
+    if (!ch.hires) return ch;
+    for (int i = 0; i < 64; i += 2) ch.code[i] = ch.code[i + 1] = static_cast<std::uint8_t>(2 * ch.code[i] + ch.code[i + 1]);
+    ch.hires = false;
+    return ch;
+}
+
 void writeCodebook(C64Screen& out, std::vector<Character> chars, const CharacterModel& m) {
     chars.resize(kCodewordCount);  // the unused characters: all code 0
     for (int i = 0; i < kCodewordCount; ++i) {
         const int base = kGeometry8x8.codewordBase(i);
+        const Character ch = m.multicolour ? asMulticolourCodes(chars[i]) : chars[i];
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x)
-                out.codebook8x8[base + y * 128 + x] = static_cast<Sample>(m.level(chars[i].code[y * 8 + x], m.options[0]));
+                out.codebook8x8[base + y * 128 + x] = static_cast<Sample>(m.level(ch.code[y * 8 + x], m.options[0]));
     }
 }
 
@@ -97,7 +108,7 @@ void interlacedScreen(const GreyFrame& frame, const GreyFrame& reduced, const Se
     const InterlacedScreens two =
         TrainInterlacedScreens(frame, reduced, s, m, dm.m4x4, characterCount(s), kPolishRounds);
     writeCodebook(out, two.characters[0], m);
-    writeCells(out, two.cells[0], m);
+    writeCells(out, two.characters[0], two.cells[0], m);
     AlternatePicture second;
     second.charset = packCharacters(two.characters[1], m);
     for (int n = 0; n < 1000; ++n) second.codes[n] = static_cast<std::uint8_t>(two.cells[1][n].character);
@@ -117,7 +128,7 @@ void trainedScreen(const C64ScreenInputs& in, const Settings& s, const DitherMat
     std::vector<CellChoice> cells = MatchC64Cells(frame, reduced, chars, m);
     PolishC64Screen(frame, chars, cells, m, kPolishRounds);
     writeCodebook(out, chars, m);
-    writeCells(out, cells, m);
+    writeCells(out, chars, cells, m);
     writeView(out, RenderC64Screen(chars, cells, m));
 }
 
@@ -131,7 +142,7 @@ GreyFrame codebookScreen(const C64ScreenInputs& in, const Settings& s, C64Screen
     if (ChoosesCellColours(s))
         cells = MatchC64Cells(frameOf(in.source.data()), RenderC64Screen(chars, cells, m), chars, m,
                               in.screenCodes.data());
-    writeCells(out, cells, m);
+    writeCells(out, chars, cells, m);
     return RenderC64Screen(chars, cells, m);
 }
 
@@ -152,15 +163,10 @@ void reduceTiles(const Sample* src, Sample* dst, int w, int h, int tile, const S
 
 std::array<std::uint8_t, 2048> packCharacters(const std::vector<Character>& chars, const CharacterModel& m) {
     std::array<std::uint8_t, 2048> bytes{};
-    for (int i = 0; i < int(chars.size()) && i < kCodewordCount; ++i)
-        for (int r = 0; r < 8; ++r) {
-            int byte = 0;
-            if (m.multicolour)
-                for (int p = 0; p < 4; ++p) byte |= chars[i].code[r * 8 + 2 * p] << (6 - 2 * p);
-            else
-                for (int x = 0; x < 8; ++x) byte |= (chars[i].code[r * 8 + x] == 1) << (7 - x);
-            bytes[8 * i + r] = static_cast<std::uint8_t>(byte);
-        }
+    for (int i = 0; i < int(chars.size()) && i < kCodewordCount; ++i) {
+        const std::array<std::uint8_t, 8> b = CharacterBytes(chars[i], m);
+        std::copy(b.begin(), b.end(), bytes.begin() + 8 * i);
+    }
     return bytes;
 }
 
@@ -171,6 +177,8 @@ colour::ColourClip greyBestScreen(const C64ScreenInputs& in, const Settings& col
     const LookSettings colourLook = s.look;
     s.look = lookOfPreset(LookPreset::Best);
     s.look.fit = colourLook.fit, s.look.levels = colourLook.levels;
+    // The colour start reads the grey screen's multicolour cells alone.
+    s.look.hiresCells = HiresCells::Off, s.look.likeness = Likeness::Off;
     s.HiresMode = 0;
     C64Screen grey;
     trainedScreen(in, s, dm, grey);
@@ -439,7 +447,7 @@ Animation AnimationOf(const Workspace& ws, const C64Screen& shown, std::vector<S
                 const std::vector<CellChoice> cells = matcher.Match(frame.first, frame.second);
                 for (int n = 0; n < 1000; ++n) {
                     a.screens[k][n] = static_cast<std::uint8_t>(cells[n].character);
-                    if (colours) a.colours[k][n] = m.colourRam(cells[n].variable);
+                    if (colours) a.colours[k][n] = ColourRamOf(chars[cells[n].character], cells[n].variable, m);
                 }
             }
         });

@@ -37,7 +37,9 @@ constexpr auto kLookKeys = std::make_tuple(
     LookPartKey<FitKind>{"look/fit", &LookSettings::fit, 3},
     LookPartKey<LevelsKind>{"look/levels", &LookSettings::levels, 2},
     LookPartKey<SharedGreys>{"look/greys", &LookSettings::greys, 2},
-    LookPartKey<Interlace>{"look/interlace", &LookSettings::interlace, 2});
+    LookPartKey<Interlace>{"look/interlace", &LookSettings::interlace, 2},
+    LookPartKey<HiresCells>{"look/hiresCells", &LookSettings::hiresCells, 2},
+    LookPartKey<Likeness>{"look/likeness", &LookSettings::likeness, 2});
 
 }  // namespace
 

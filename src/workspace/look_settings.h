@@ -22,6 +22,12 @@ enum class Interlace : int { Off = 0, On = 1 };
 enum class ColourLook : int { Grey = 0, Multicolour = 1, Hires = 2 };
 // The RGB the sixteen colours stand for.
 enum class PaletteKind : int { Pepto = 0, Colodore = 1 };
+// Whether multicolour cells trained in C64 greys may show hires characters
+// ($D021's grey and the cell's black or white, one pixel wide).
+enum class HiresCells : int { Off = 0, Among = 1 };
+// Whether the eye's error in C64 greys also weighs structural likeness: a
+// texture where the source is flat counts more than a slightly wrong grey.
+enum class Likeness : int { Off = 0, On = 1 };
 
 struct LookSettings {
     DitherKind dither = DitherKind::Classic;
@@ -33,6 +39,8 @@ struct LookSettings {
     Interlace interlace = Interlace::Off;
     ColourLook colour = ColourLook::Grey;
     PaletteKind palette = PaletteKind::Pepto;
+    HiresCells hiresCells = HiresCells::Off;
+    Likeness likeness = Likeness::Off;
 
     bool operator==(const LookSettings&) const = default;
     // Whether the C64 result needs anything beyond the classic conversion.
@@ -60,6 +68,7 @@ inline LookSettings lookOfPreset(LookPreset preset) {
     else if (preset == LookPreset::BestGreys) look.greys = SharedGreys::PerPicture;
     else look.cellColours = CellColours::BlackWhite;
     if (preset == LookPreset::BestInterlaced) look.interlace = Interlace::On;
+    if (preset == LookPreset::Best) look.hiresCells = HiresCells::Among, look.likeness = Likeness::On;
     return look;
 }
 

@@ -3,6 +3,7 @@
 // (--c64-bmp) pixel for pixel, in every look, with and without a load address.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <optional>
@@ -43,15 +44,23 @@ std::array<int, 3> registersOf(const std::string& messages) {
 }
 
 // Multicolour character mode: each byte of a character row holds four double-
-// width pixels, bit pairs 00, 01, 10 from the registers, 11 from colour RAM.
+// width pixels, bit pairs 00, 01, 10 from the registers, 11 from colour RAM;
+// a cell whose colour RAM has bit 3 clear is hires (bit 0 $D021, 1 colour RAM).
+// `hiresCells`: whether the look may show such cells.
 std::vector<int> decodeScreen(const Bytes& charset, const Bytes& screen, const Bytes& colours,
-                              const std::array<int, 3>& registers) {
+                              const std::array<int, 3>& registers, bool hiresCells) {
     std::vector<int> picture(320 * 200, -1);
     for (int n = 0; n < 1000; ++n) {
-        EXPECT_GE(colours[n], 8) << "cell " << n << " is not a multicolour cell";
+        if (!hiresCells) EXPECT_GE(colours[n], 8) << "cell " << n << " is not a multicolour cell";
         const int cx = n % 40, cy = n / 40;
         for (int r = 0; r < 8; ++r) {
             const int byte = charset[8 * screen[n] + r];
+            if (colours[n] < 8) {
+                for (int x = 0; x < 8; ++x)
+                    picture[(cy * 8 + r) * 320 + cx * 8 + x] =
+                        greyOfColour(byte >> (7 - x) & 1 ? colours[n] : registers[0]).value_or(-1);
+                continue;
+            }
             for (int p = 0; p < 4; ++p) {
                 const int pair = (byte >> (6 - 2 * p)) & 3;
                 const int colour = pair == 3 ? colours[n] & 7 : registers[pair];
@@ -93,6 +102,8 @@ TEST(CliC64Files, DecodeToTheC64ViewInEveryLook) {
         {"--dither", "blue-noise", "--cell-colours", "black-white"},
         {"--dither", "floyd-steinberg", "--greys", "per-picture"},
         {"--train-in", "c64", "--dither", "bayer"},
+        {"--look", "best", "--hires-cells", "off"},
+        {"--train-in", "c64", "--dither", "bayer", "--cell-colours", "black-white", "--hires-cells", "among"},
     };
     for (const std::vector<std::string>& look : looks)
         for (const std::optional<int> address : {std::optional<int>{}, std::optional<int>{0x2000}}) {
@@ -113,7 +124,10 @@ TEST(CliC64Files, DecodeToTheC64ViewInEveryLook) {
             ASSERT_EQ(charset.size(), 2048u);
             ASSERT_EQ(screen.size(), 1000u);
             ASSERT_EQ(colours.size(), 1000u);
-            const std::vector<int> decoded = decodeScreen(charset, screen, colours, registersOf(run.output));
+            const auto given = [&look](const char* a) { return std::find(look.begin(), look.end(), a) != look.end(); };
+            const bool hiresCells = (given("best") && !given("off")) || given("among");
+            const std::vector<int> decoded =
+                decodeScreen(charset, screen, colours, registersOf(run.output), hiresCells);
 
             const refmodel::Image view = refmodel::readBmp24((dir / "view.bmp").string());
             ASSERT_EQ(view.width, 320);
@@ -127,6 +141,8 @@ TEST(CliC64Files, DecodeToTheC64ViewInEveryLook) {
                                   << ", the files " << decoded[i];
             }
             EXPECT_EQ(differences, 0);
+            // The demo picture's bright flat areas take hires cells where the look allows them.
+            if (hiresCells) EXPECT_GT(std::count_if(colours.begin(), colours.end(), [](auto c) { return c < 8; }), 0);
         }
 }
 

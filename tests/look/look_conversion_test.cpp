@@ -82,9 +82,12 @@ std::vector<int> screenOfFiles(const std::vector<std::uint8_t>& frame, const std
             const int bits = charset[frame[n] * 8 + r];
             for (int x = 0; x < 8; ++x) {
                 int g;
-                if (multicolour) {
+                if (multicolour && colours[n] & 8) {
                     const int pair = (bits >> (6 - 2 * (x / 2))) & 3;
                     g = pair == 3 ? grey(colours[n] & 7) : fixed[pair];
+                } else if (multicolour) {
+                    // A hires cell among multicolour ones: bit 0 shows $D021.
+                    g = (bits & (0x80 >> x)) ? grey(colours[n] & 7) : fixed[0];
                 } else {
                     g = (bits & (0x80 >> x)) ? grey(colours[n]) : 0;
                 }
@@ -335,7 +338,8 @@ TEST(LookAnimation, GivesEveryFrameItsScreenAndColours) {
                 error += (d / 9) * (d / 9);
             }
         EXPECT_LT(std::sqrt(error / kFrameSamples), 16.0) << k;
-        for (std::uint8_t c : trained.colours[k]) ASSERT_TRUE(c == 8 || c == 9);
+        // Black or white, in a multicolour cell or a hires one among them.
+        for (std::uint8_t c : trained.colours[k]) ASSERT_TRUE(c == 8 || c == 9 || c == 0 || c == 1);
     }
 
     // Grey-trained characters keep the grey encode's screens; only colours are added.

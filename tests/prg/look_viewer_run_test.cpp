@@ -3,6 +3,7 @@
 // colour RAM is the one "Save C64 Colours" writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "app/commands/save_colours.h"
@@ -41,6 +42,8 @@ struct LookCase {
     CellColours colours;
     int hires, twoColours;
     SharedGreys greys = SharedGreys::Classic;
+    HiresCells hiresCells = HiresCells::Off;
+    Likeness likeness = Likeness::Off;
 };
 
 class LookViewerRun : public ::testing::TestWithParam<LookCase> {};
@@ -60,6 +63,8 @@ TEST_P(LookViewerRun, ShowsTheC64ViewWithItsCellColours) {
     look.trainIn = c.trainIn;
     look.cellColours = c.colours;
     look.greys = c.greys;
+    look.hiresCells = c.hiresCells;
+    look.likeness = c.likeness;
     SetLook(app, look);
     app.views.ShowCodebook8x8();
     app.views.RefreshFromSource();
@@ -70,6 +75,9 @@ TEST_P(LookViewerRun, ShowsTheC64ViewWithItsCellColours) {
     const std::array<std::uint8_t, 1000> colours = C64ScreenOf(*ws).colourRam;
     for (int n = 0; n < 1000; ++n) ASSERT_EQ(m.peek(static_cast<std::uint16_t>(0xD800 + n)), colours[n]) << n;
     EXPECT_EQ(m.peek(0xDBE8), 0);
+    if (c.hiresCells == HiresCells::Among)
+        // The fixture's flat areas take hires cells (colour RAM bit 3 clear), which the VIC shows as such.
+        EXPECT_GT(std::count_if(colours.begin(), colours.end(), [](std::uint8_t v) { return v < 8; }), 0);
     if (c.greys == SharedGreys::PerPicture) {
         // The bright fixture takes white in: the registers carry the chosen greys.
         EXPECT_NE(C64ScreenOf(*ws).greys, kClassicGreys);
@@ -90,6 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LookCase{"Bayer", DitherKind::Bayer, TrainIn::Grey, CellColours::Black, 0, 0},
                       LookCase{"FloydColours", DitherKind::FloydSteinberg, TrainIn::Grey, CellColours::BlackWhite, 0, 0},
                       LookCase{"BlueNoiseC64Colours", DitherKind::BlueNoise, TrainIn::C64, CellColours::BlackWhite, 0, 0},
+                      LookCase{"BlueNoiseC64HiresCells", DitherKind::BlueNoise, TrainIn::C64, CellColours::BlackWhite, 0, 0,
+                               SharedGreys::Classic, HiresCells::Among, Likeness::On},
                       LookCase{"AtkinsonC64", DitherKind::Atkinson, TrainIn::C64, CellColours::Black, 0, 0},
                       LookCase{"HiresC64Colours", DitherKind::BlueNoise, TrainIn::C64, CellColours::BlackWhite, 1, 1},
                       LookCase{"HiresBayerColours", DitherKind::Bayer, TrainIn::Grey, CellColours::BlackWhite, 1, 1},

@@ -20,7 +20,8 @@ constexpr std::size_t kMaxPathText = 4096;
 Json lookJson(const LookSettings& l) {
     return {{"dither", int(l.dither)}, {"trainIn", int(l.trainIn)}, {"cellColours", int(l.cellColours)},
             {"fit", int(l.fit)},       {"levels", int(l.levels)},   {"greys", int(l.greys)},
-            {"interlace", int(l.interlace)}, {"colour", int(l.colour)}, {"palette", int(l.palette)}};
+            {"interlace", int(l.interlace)}, {"colour", int(l.colour)}, {"palette", int(l.palette)},
+            {"hiresCells", int(l.hiresCells)}, {"likeness", int(l.likeness)}};
 }
 
 Json conversionJson(const ConversionSettings& c) {
@@ -132,6 +133,8 @@ LookSettings readLook(const Node& n) {
     l.interlace = n.choice<Interlace>("interlace", 2);
     l.colour = n.choice<ColourLook>("colour", 3);
     l.palette = n.choice<PaletteKind>("palette", 2);
+    l.hiresCells = n.choice<HiresCells>("hiresCells", 2);
+    l.likeness = n.choice<Likeness>("likeness", 2);
     return l;
 }
 
