@@ -51,7 +51,9 @@ std::vector<int> decodeScreen(const Bytes& charset, const Bytes& screen, const B
                               const std::array<int, 3>& registers, bool hiresCells) {
     std::vector<int> picture(320 * 200, -1);
     for (int n = 0; n < 1000; ++n) {
-        if (!hiresCells) EXPECT_GE(colours[n], 8) << "cell " << n << " is not a multicolour cell";
+        if (!hiresCells) {
+            EXPECT_GE(colours[n], 8) << "cell " << n << " is not a multicolour cell";
+        }
         const int cx = n % 40, cy = n / 40;
         for (int r = 0; r < 8; ++r) {
             const int byte = charset[8 * screen[n] + r];
@@ -142,7 +144,9 @@ TEST(CliC64Files, DecodeToTheC64ViewInEveryLook) {
             }
             EXPECT_EQ(differences, 0);
             // The demo picture's bright flat areas take hires cells where the look allows them.
-            if (hiresCells) EXPECT_GT(std::count_if(colours.begin(), colours.end(), [](auto c) { return c < 8; }), 0);
+            if (hiresCells) {
+                EXPECT_GT(std::count_if(colours.begin(), colours.end(), [](auto c) { return c < 8; }), 0);
+            }
         }
 }
 

@@ -75,9 +75,10 @@ TEST_P(LookViewerRun, ShowsTheC64ViewWithItsCellColours) {
     const std::array<std::uint8_t, 1000> colours = C64ScreenOf(*ws).colourRam;
     for (int n = 0; n < 1000; ++n) ASSERT_EQ(m.peek(static_cast<std::uint16_t>(0xD800 + n)), colours[n]) << n;
     EXPECT_EQ(m.peek(0xDBE8), 0);
-    if (c.hiresCells == HiresCells::Among)
+    if (c.hiresCells == HiresCells::Among) {
         // The fixture's flat areas take hires cells (colour RAM bit 3 clear), which the VIC shows as such.
         EXPECT_GT(std::count_if(colours.begin(), colours.end(), [](std::uint8_t v) { return v < 8; }), 0);
+    }
     if (c.greys == SharedGreys::PerPicture) {
         // The bright fixture takes white in: the registers carry the chosen greys.
         EXPECT_NE(C64ScreenOf(*ws).greys, kClassicGreys);
