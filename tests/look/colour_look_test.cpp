@@ -16,6 +16,7 @@
 #include "app/look_controls.h"
 #include "look/colour/c64_palette.h"
 #include "look/colour/colour_screen.h"
+#include "look/colour/colour_space.h"
 #include "look/colour/colour_training.h"
 #include "look/look_conversion.h"
 #include "input/grey_capture.h"
@@ -250,6 +251,28 @@ TEST_P(ColourLookScreen, ShowsItsFilesInThePaletteAndTheBandsInTheirColours) {
     ASSERT_TRUE(SetLookPreset(s.app, LookPreset::Best));
     s.app.views.ConvertPictureToC64();
     EXPECT_FALSE(C64ScreenOf(*s.ws).inColour());
+}
+
+// A flat colour no C64 colour shows, halfway in light between orange and
+// light red (two colours colour RAM cannot give): seen pixel pair by pixel
+// pair it is nearest one of them alone, but a dither of the two shows it,
+// so both take shared registers.
+TEST(ColourRegisters, AFlatMixOfTwoSharedOnlyColoursTakesBoth) {
+    const auto& pepto = look::kPepto;
+    const auto halfway = [](std::uint8_t a, std::uint8_t b) {
+        const float light = (look::colour::LinearOfByte(a) + look::colour::LinearOfByte(b)) / 2;
+        int v = 0;
+        while (v < 255 && look::colour::LinearOfByte(v + 1) <= light) ++v;
+        return std::uint8_t(v);
+    };
+    const look::Rgb mix{halfway(pepto[8].r, pepto[10].r), halfway(pepto[8].g, pepto[10].g),
+                                halfway(pepto[8].b, pepto[10].b)};
+    std::vector<std::uint8_t> rgb(std::size_t(kFrameSamples) * 3);
+    for (int i = 0; i < kFrameSamples; ++i) rgb[3 * i] = mix.r, rgb[3 * i + 1] = mix.g, rgb[3 * i + 2] = mix.b;
+    const look::colour::Registers r =
+        look::colour::ConvertInColour({rgb.data()}, ColourLook::Multicolour, PaletteKind::Pepto, 16).registers;
+    const std::set<int> shared{r.d021, r.d022, r.d023};
+    EXPECT_TRUE(shared.count(8) && shared.count(10)) << int(r.d021) << " " << int(r.d022) << " " << int(r.d023);
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, ColourLookScreen,

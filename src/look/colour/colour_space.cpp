@@ -57,10 +57,10 @@ Mat3 ErrorMapAt(const Vec3& c) {
                      0.20 * std::cos(4 * hue - 1.0996);
     const double sh = 1 + 0.015 * C * t;
     const double u0 = C > 1e-6 ? l0[1] / C : 1, u1 = C > 1e-6 ? l0[2] / C : 0;  // chroma direction
-    // Lightness weighs a little more the greyer the colour: where the chroma is
-    // low a dither's wrong light shows more than its hue (a dark sky drawn too
-    // dark or too light), and the greys are C64 colours too.
-    const double wl = 1 + 0.25 * std::exp(-C / 40);
+    // Lightness weighs more than CIEDE2000 gives it, the more the greyer the
+    // colour: a dither's wrong light shows more than its hue (a dark sky drawn
+    // too dark or too light), and the greys are C64 colours too.
+    const double wl = 1.3 + 0.25 * std::exp(-C / 40);
     Mat3 m{};
     for (int j = 0; j < 3; ++j) {
         m[j] = float(wl * d[0][j] / sl);

@@ -29,7 +29,7 @@ float LinearOfByte(int v);
 Vec3 LabOfLinear(const Vec3& rgb);
 // The error map near linear colour `rgb`: a small change d of linear RGB
 // costs |ErrorMapAt(rgb) d|^2, about the square of its CIEDE2000 difference
-// (its lightness weighed a little more where the chroma is low).
+// (its lightness weighed more, the more where the chroma is low).
 Mat3 ErrorMapAt(const Vec3& rgb);
 
 }  // namespace vz::look::colour

@@ -8,6 +8,7 @@
 
 #include "look/colour/c64_palette.h"
 #include "look/colour/colour_space.h"
+#include "look/colour/shared_colours.h"
 #include "training/thread_team.h"
 
 namespace vz::look::colour {
@@ -16,7 +17,8 @@ namespace {
 
 constexpr int W = kFrameWidth, H = kFrameHeight, kCells = 1000;
 constexpr int kTrainingCells = 6000;  // most cells the characters are trained on
-constexpr int kLloydPasses = 6, kPolishRounds = 3;
+constexpr int kRegisterCells = 250;   // cells the first choice of shared colours looks at
+constexpr int kLloydPasses = 3, kPolishRounds = 3;
 constexpr float kInf = std::numeric_limits<float>::max();
 
 int cellX(int cell) { return (cell % 40) * 8; }
@@ -99,6 +101,7 @@ CellMetric metricOf(const Mat3& map, const std::array<Vec3, 16>& palette) {
 // of the mapped target over the window pixels that pixel p's light reaches.
 struct Target {
     std::array<Vec3, 64> w;
+    std::array<Vec3, 32> pair, left;  // w summed over each pixel pair, and the pair's left pixel
     Vec3 total;         // sum of w
     float self = 0;     // |target|^2 over the window
     int cls = 4;
@@ -138,6 +141,7 @@ Target targetOf(const LinearFrame& src, const std::vector<Vec3>& screen, int cel
             t.w[y * 8 + x] = s;
             t.total += s;
         }
+    for (int i = 0; i < 32; ++i) t.left[i] = t.w[2 * i], t.pair[i] = t.w[2 * i] + t.w[2 * i + 1];
     return t;
 }
 
@@ -186,17 +190,19 @@ struct Choice {
 
 // The best colour RAM for a character in a cell, into `best`.
 void consider(Choice& best, int gi, const Glyph& g, const GlyphStats& st, const Target& t, const Mode& mode) {
-    Vec3 vm[4], vh1;
+    // Per bit pair: its pairs' summed target, and for the hires bits the left
+    // pixels of pairs 10 less those of pairs 01 (pair 11 lights both pixels).
+    Vec3 vm[4], lefts;
     for (int y = 0; y < 8; ++y) {
         const std::uint8_t byte = g[y];
         for (int j = 0; j < 4; ++j) {
-            const Vec3& a = t.w[y * 8 + 2 * j];
-            const Vec3& b = t.w[y * 8 + 2 * j + 1];
-            vm[pairCode(byte, j)] += a + b;
-            if (byte >> (7 - 2 * j) & 1) vh1 += a;
-            if (byte >> (6 - 2 * j) & 1) vh1 += b;
+            const int code = pairCode(byte, j), i = y * 4 + j;
+            vm[code] += t.pair[i];
+            if (code == 2) lefts += t.left[i];
+            else if (code == 1) lefts -= t.left[i];
         }
     }
+    const Vec3 vh1 = vm[3] + vm[1] + lefts;
     const CellMetric& m = *t.metric;
     const auto gram = [&m](int i, int j) { return m.gram[i * 16 + j]; };
     const int bg = mode.r.d021;
@@ -381,8 +387,8 @@ Registers chooseRegisters(const std::vector<const std::uint8_t*>& frames, Colour
         lab[c] = LabOfLinear({LinearOfByte(rgb[c].r), LinearOfByte(rgb[c].g), LinearOfByte(rgb[c].b)});
     const bool mc = look == ColourLook::Multicolour;
     const int unit = mc ? 2 : 1, units = 64 / unit;
-    // Distance of every unit (of up to 1000 cells, spread over the frames) to every colour.
-    const int total = int(frames.size()) * kCells, used = std::min(total, kCells);
+    // Distance of every unit (of a few cells, spread over the frames) to every colour.
+    const int total = int(frames.size()) * kCells, used = std::min(total, kRegisterCells);
     std::vector<std::array<float, 16>> d(std::size_t(used) * units);
     for (int i = 0; i < used; ++i) {
         const int n = int((long long)i * total / used);
@@ -509,6 +515,8 @@ ColourClip ConvertInColour(const std::vector<const std::uint8_t*>& rgbFrames, Co
     if (frameCount == 1) picture = frameWorkOf(rgbFrames[0], palette);
     if (start && !picture) start = nullptr;
     Mode mode{look, start ? start->registers : chooseRegisters(rgbFrames, look, rgb)};
+    // The first choice sees each pixel pair alone; the mixes a dither makes of them judge it again.
+    if (!start && look == ColourLook::Multicolour) mode.r = RegistersByMixes(rgbFrames, palette, mode.r);
     clip.registers = mode.r;
     std::vector<Glyph> glyphs;
     std::vector<GlyphStats> stats;
@@ -663,7 +671,9 @@ ColourClip ConvertInColour(const std::vector<const std::uint8_t*>& rgbFrames, Co
         std::vector<Choice> bestCells = cells;
         std::vector<Target> own(kCells);
         for (int round = 0; round < kPolishRounds; ++round) {
-            for (int cell = 0; cell < kCells; ++cell) own[cell] = targetOf(f.src, screen, cell, f.metrics[cell]);
+            ParallelFor(kCells, 25, threads, [&](int b, int e) {
+                for (int cell = b; cell < e; ++cell) own[cell] = targetOf(f.src, screen, cell, f.metrics[cell]);
+            });
             std::vector<const Target*> ownPtrs(kCells);
             for (int cell = 0; cell < kCells; ++cell) ownPtrs[cell] = &own[cell];
             refineAll(ownPtrs, cells);
