@@ -192,7 +192,9 @@ TEST(CartridgeRun, AKeyRestartsIntoBasicWithTheCartridgeOff) {
                 ASSERT_EQ(m.d018Writes[k].colours[n], clip.colours[k > 0 ? k - 1 : 0][n] & 15) << k << " " << n;
         }
         for (int n = 0; n < 30; ++n) m.run(20'000);
-        if (playback == c64::Playback::Once) EXPECT_EQ(m.d018Writes.size(), clip.screens.size());
+        if (playback == c64::Playback::Once) {
+            EXPECT_EQ(m.d018Writes.size(), clip.screens.size());
+        }
         m.holdSpace(100'000);
         expectRestart(b);
     }
