@@ -5,6 +5,7 @@
 // cartridge off; a tune played once per frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -12,8 +13,7 @@
 #include "c64/prg/animation_program.h"
 #include "c64/prg/cartridge_records.h"
 #include "c64/prg/frame_codes.h"
-#include "c64_machine.h"
-#include "crt_reader.h"
+#include "cartridge_boot.h"
 #include "prg_test_support.h"
 #include "test_tunes.h"
 
@@ -24,24 +24,10 @@ using c64::ScreenBytes;
 
 constexpr std::size_t kOneMebibyte = 0x100000;
 
-// The cartridge in the port of a machine just switched on.
-struct Booted {
-    prgtest::CrtRead image;
-    std::unique_ptr<sim::EasyFlashCartridge> cartridge;
-    std::unique_ptr<sim::C64Machine> machine;
-};
+using Booted = prgtest::BootedCartridge;
 
 Booted boot(const std::vector<std::uint8_t>& crt, const sim::VideoTiming& timing = sim::kPal) {
-    Booted b;
-    b.image = prgtest::ReadCrt(crt);
-    EXPECT_EQ(b.image.fault, "");
-    b.cartridge = std::make_unique<sim::EasyFlashCartridge>(b.image.banks);
-    b.machine = std::make_unique<sim::C64Machine>(timing);
-    sim::C64Machine& m = *b.machine;
-    m.cartridge = b.cartridge.get();
-    m.skippedKernalCalls = {0xFF81, 0xFF84, 0xFF87, 0xFF8A};  // the KERNAL's own set-up, not simulated
-    m.cpu.pc = static_cast<std::uint16_t>(m.read(0xFFFC) | (m.read(0xFFFD) << 8));
-    return b;
+    return prgtest::BootCartridge(crt, timing);
 }
 
 // Runs until `writes` pictures have been switched to.
@@ -129,12 +115,13 @@ TEST_P(CartridgeRun, PlaysTheLongClipExactlyAtItsRateAndLoops) {
     const c64::AnimationProgram p = cartridgeOf(screens, 25);
     ASSERT_FALSE(p.file.empty());
     EXPECT_TRUE(p.lateFrames.empty());
+    EXPECT_LE(p.file.size(), kOneMebibyte + 0x40 + 128 * 0x10);
+    // Under the sanitizers PAL alone: NTSC runs the same code on other timings.
+    if (GetParam().ntsc && std::getenv("VZ_SANITIZED")) GTEST_SKIP() << "the NTSC row is left to the plain build";
     const sim::VideoTiming timing = GetParam().ntsc ? sim::kNtsc : sim::kPal;
-    // Under the sanitizers the wrap alone: the last pictures and the first again.
-    const bool sanitized = std::getenv("VZ_SANITIZED") != nullptr;
     Booted b = boot(p.file, timing);
     sim::C64Machine& m = *b.machine;
-    const std::size_t switches = screens.size() + (sanitized ? 3 : 8);
+    const std::size_t switches = screens.size() + 8;  // round the loop and on
     playUntil(m, switches + 1);
     const auto& w = m.d018Writes;
     EXPECT_EQ(w[0].shown, screens[0]);
@@ -149,7 +136,6 @@ TEST_P(CartridgeRun, PlaysTheLongClipExactlyAtItsRateAndLoops) {
     const double frameRate = double(timing.clockHz) / timing.cyclesPerFrame();
     const double rate = frameRate * double(switches - 1) / double(w[switches].frame - w[1].frame);
     EXPECT_NEAR(rate, 25.0, 25.0 * 0.02);
-    std::cout << GetParam().name << ": " << rate << " pictures per second, " << p.file.size() << " bytes\n";
     EXPECT_TRUE(m.peek(0x0001) == 0x35 || m.peek(0x0001) == 0x37);  // the ROMs in only while a record is copied
     EXPECT_EQ(b.cartridge->control, 0x07);  // 16K mode, the window on the records
 }
@@ -173,8 +159,17 @@ void expectRestart(Booted& b) {
 }
 
 TEST(CartridgeRun, AKeyRestartsIntoBasicWithTheCartridgeOff) {
-    const prgtest::Clip clip = prgtest::RandomClip(30, 60, true, true, 4);
-    for (const c64::Playback playback : {c64::Playback::Loop, c64::Playback::Once}) {
+    // 24 pictures: each has colours of its own (a bright row).
+    const prgtest::Clip clip = prgtest::RandomClip(24, 60, true, true, 4);
+    const int n = static_cast<int>(clip.screens.size());
+    for (const c64::Playback playback : {c64::Playback::Loop, c64::Playback::Once, c64::Playback::PingPong}) {
+        SCOPED_TRACE(static_cast<int>(playback));
+        // The picture the k-th switch shows: round, or forth and back.
+        const auto pictureAt = [&](std::size_t k) {
+            if (playback != c64::Playback::PingPong) return k % n;
+            const std::size_t at = k % (2 * n - 2);
+            return at < static_cast<std::size_t>(n) ? at : 2 * n - 2 - at;
+        };
         c64::PlayerOptions options;
         options.playback = playback;
         const c64::AnimationProgram p = cartridgeOf(clip.screens, 25, options, clip.colours);
@@ -184,12 +179,23 @@ TEST(CartridgeRun, AKeyRestartsIntoBasicWithTheCartridgeOff) {
         Booted b = boot(p.file);
         sim::C64Machine& m = *b.machine;
         // Played once, the last picture stays: the key comes after it.
-        const std::size_t shown = playback == c64::Playback::Once ? clip.screens.size() : 12;
-        playUntil(m, shown);
-        for (std::size_t k = 0; k < shown; ++k) {
-            ASSERT_EQ(m.d018Writes[k].shown, clip.screens[k]) << k;
-            for (int n = 0; n < 1000; ++n)
-                ASSERT_EQ(m.d018Writes[k].colours[n], clip.colours[k > 0 ? k - 1 : 0][n] & 15) << k << " " << n;
+        const std::size_t shown = playback == c64::Playback::Loop ? 12 : clip.screens.size() + 4;
+        playUntil(m, playback == c64::Playback::Once ? clip.screens.size() : shown);
+        for (std::size_t k = 0; k < std::min(shown, m.d018Writes.size()); ++k) {
+            ASSERT_EQ(m.d018Writes[k].shown, clip.screens[pictureAt(k)]) << k;
+            // Colour RAM is written just after the switch: the picture before's at the write.
+            const std::size_t before = k > 0 ? pictureAt(k - 1) : 0;
+            for (int b = 0; b < 1000; ++b)
+                ASSERT_EQ(m.d018Writes[k].colours[b], clip.colours[before][b] & 15) << k << " " << b;
+        }
+        // Each displayed frame shows a picture in its own colours, written ahead of the beam.
+        EXPECT_TRUE(prgtest::WritesOnDisplayedLines(m, 0).empty());
+        for (const prgtest::ShownFrame& f : prgtest::ShownFrames(m, 1)) {
+            const auto own = std::find_if(clip.colours.begin(), clip.colours.end(), [&](const prgtest::Screen& c) {
+                return std::equal(c.begin(), c.end(), f.colours.begin(), [](int a, int b) { return (a & 15) == b; });
+            });
+            ASSERT_NE(own, clip.colours.end()) << "frame " << f.frame;
+            EXPECT_EQ(f.screen, clip.screens[static_cast<std::size_t>(own - clip.colours.begin())]) << f.frame;
         }
         for (int n = 0; n < 30; ++n) m.run(20'000);
         if (playback == c64::Playback::Once) {

@@ -8,8 +8,7 @@
 
 #include "app/commands/save_cartridge.h"
 #include "encoding/encode_frame.h"
-#include "c64_machine.h"
-#include "crt_reader.h"
+#include "cartridge_boot.h"
 #include "file_bytes.h"
 #include "prg_test_support.h"
 #include "temp_folder.h"
@@ -56,13 +55,8 @@ TEST(SaveC64Cartridge, PlaysTheTrainingFramesFromTheCartridge) {
     const std::vector<Sample> destBefore = s->ws.DestImage;
     ASSERT_TRUE(SaveC64Cartridge(s->app, s->file, 25).ok);
     EXPECT_EQ(s->ws.DestImage, destBefore);
-    const prgtest::CrtRead image = prgtest::ReadCrt(test::ReadFileBytes(s->file));
-    ASSERT_EQ(image.fault, "");
-    sim::EasyFlashCartridge cartridge(image.banks);
-    sim::C64Machine m;
-    m.cartridge = &cartridge;
-    m.skippedKernalCalls = {0xFF81, 0xFF84, 0xFF87, 0xFF8A};
-    m.cpu.pc = static_cast<std::uint16_t>(m.read(0xFFFC) | (m.read(0xFFFD) << 8));
+    prgtest::BootedCartridge b = prgtest::BootCartridge(test::ReadFileBytes(s->file));
+    sim::C64Machine& m = *b.machine;
     while (m.d018Writes.size() < 14) ASSERT_FALSE(m.run(100'000));
     const std::vector<prgtest::Screen> expected = s->expectedScreens();
     for (std::size_t k = 0; k < 14; ++k) EXPECT_EQ(m.d018Writes[k].shown, expected[k % 6]) << k;
