@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "app/commands/save_cartridge.h"
-#include "encoding/encode_frame.h"
 #include "cartridge_boot.h"
 #include "file_bytes.h"
 #include "prg_test_support.h"
@@ -35,19 +34,7 @@ struct Session {
         app.views.RefreshFromSource();
     }
 
-    // Each training frame encoded the way the window encodes the selected frame.
-    std::vector<prgtest::Screen> expectedScreens() {
-        const Settings saved = ws.settings;
-        std::vector<prgtest::Screen> screens;
-        for (int k = 0; k < saved.trainingFrameCount(); ++k) {
-            ws.settings.SourceFrame = saved.SourceFrame + k;
-            ws.settings.SourceFrameOffset = (ws.settings.SourceFrame - 1) * kFrameSlotSize;
-            EncodeFrame(ws, BlockKind::Char8x8);
-            screens.push_back(ws.ScreenCodes);
-        }
-        ws.settings = saved;
-        return screens;
-    }
+    std::vector<prgtest::Screen> expectedScreens() { return prgtest::EncodedTrainingFrames(ws); }
 };
 
 TEST(SaveC64Cartridge, PlaysTheTrainingFramesFromTheCartridge) {
