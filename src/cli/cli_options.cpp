@@ -52,9 +52,9 @@ constexpr const char* kDescription =
     "black-white with --hires but not --two-colours; --look best-interlaced with\n"
     "--train-in grey or --hires), a C64 program in hires without --two-colours or\n"
     "in --block-mode 16x16 or 24x21, or an animation that does not fit in the\n"
-    "C64's memory or cannot be built at its rate; a --sid tune the programs cannot\n"
-    "play (RSID, timed by a CIA, never returning from play) or whose memory meets\n"
-    "the program's, and for now any --crt: the cartridge is not yet built.";
+    "C64's memory (with --crt: in the cartridge's 1 MiB) or cannot be built at its\n"
+    "rate; a --sid tune the programs cannot play (RSID, timed by a CIA, never\n"
+    "returning from play) or whose memory meets the program's.";
 
 // A 16-bit address (see ParseAddress), taken as decimal.
 CLI::Validator address() {
@@ -340,7 +340,7 @@ void addToolOptions(CLI::App& app, Options& o) {
         ->option_text("FILE");
     app.add_option("--asm", o.asmFile, "character set, screen, colour RAM and frames as assembler source to FILE")
         ->option_text("FILE");
-    app.add_option("--crt", o.crt, "\"Save C64 Cartridge\": an EasyFlash cartridge image (.crt) with the player to FILE")
+    app.add_option("--crt", o.crt, "\"Save C64 Cartridge\": the player of the whole clip on an EasyFlash cartridge image (.crt, up to 1 MiB) to FILE")
         ->option_text("FILE");
     app.add_option("--sid", o.sid, "\"C64 Program > Music...\": a PSID tune the programs play once per frame")
         ->option_text("FILE");

@@ -15,6 +15,7 @@
 #include "app/commands/open_video.h"
 #include "app/commands/process.h"
 #include "app/commands/save_c64.h"
+#include "app/commands/save_cartridge.h"
 #include "app/commands/save_colours.h"
 #include "app/commands/save_pictures.h"
 #include "app/commands/save_prg.h"
@@ -217,7 +218,6 @@ RunResult run(const Options& o) {
             return st.refused ? refusedSave("--sid", o.sid, st) : failed(st);
         app.programOptions.tune = ProgramTuneOf(music);
     }
-    if (!o.crt.empty()) return refusedSave("--crt", o.crt, CartridgeRefusal());
 
     std::vector<Step> steps;
     steps.push_back([&] { return loadPictures(app, o); });
@@ -259,6 +259,8 @@ RunResult run(const Options& o) {
         if (Status st = animationRefusal(); !st) return refusedSave("--animation-prg", o.animationPrg, st);
     if (!o.d64.empty() && app.ws.settings.trainingFrameCount() > 1)
         if (Status st = animationRefusal(); !st) return refusedSave("--d64", o.d64, st);
+    if (!o.crt.empty())
+        if (Status st = CartridgeRefusal(app, o.fps); !st) return refusedSave("--crt", o.crt, st);
     if (Interrupted()) return interrupted();  // the fitting search above runs Process again
 
     steps.clear();
@@ -300,6 +302,7 @@ RunResult run(const Options& o) {
     const c64::AsmSyntax syntax = syntaxes[o.asmSyntax];
     exportTo(o.asmFile, ExportKind::AssemblerSource,
              [syntax](Application& a, const std::string& f) { return SaveC64AssemblerSource(a, f, syntax); });
+    withFile(o.crt, [fps](Application& a, const std::string& f) { return SaveC64Cartridge(a, f, fps); });
     withFile(o.saveProject, SaveProject);
     if (!o.asmPlayer.empty()) steps.push_back([&app, &o, syntax] { return SaveC64PlayerSource(app, o.asmPlayer, o.fps, syntax); });
 

@@ -1,6 +1,6 @@
 // --sid, --sid-song and --crt: refused before any file is written, with the
 // tune's own fault when it has one or the ranges it meets in the program; a
-// tune that keeps apart is carried.
+// tune that keeps apart is carried, by the viewer and the cartridge.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -58,7 +58,9 @@ TEST(CliMusic, RefusedBeforeAnyFileIsWritten) {
         {{"--sid-song", "2", "--prg", prg}, 2, "--sid-song: no --sid FILE"},
         {{"--sid-song", "0", "--sid", good, "--prg", prg}, 2, "--sid-song"},
         {{"--sid", good, "--c64-bmp", prg}, 2, "--sid: the music plays in a C64 program"},
-        {{"--crt", crt}, 2, "--crt " + crt + ": the cartridge player is not yet built"},
+        {{"--sid", (dir.path() / "charset.sid").string(), "--crt", crt}, 2,
+         "--crt " + crt + ": the tune's memory overlaps what the program needs: tune data $2000-$2001"},
+        {{"--crt", crt, "--block-mode", "16x16"}, 2, "--crt " + crt + ": The C64 programs show 8x8 characters"},
         {{"--crt", ""}, 2, "--crt: the file name is empty"},
     };
     for (const Case& c : cases) {
@@ -85,6 +87,24 @@ TEST(CliMusic, TheViewerCarriesATuneThatKeepsApart) {
     ASSERT_GT(file.size(), 2u + 0x1000 - 0x0801 + 2);
     EXPECT_EQ(file[2 + 0x1000 - 0x0801], 0x60);  // the tune's bytes where it belongs
     EXPECT_EQ(file[2 + 0x1001 - 0x0801], 0x60);
+}
+
+TEST(CliMusic, TheCartridgeCarriesTheClipAndTheTune) {
+    vz::test::TempFolder dir;
+    const fs::path picture = dir.path() / "in.bmp", crt = dir.path() / "out.crt";
+    ASSERT_EQ(vz::test::runCli(std::vector<std::string>{"--write-demo-picture", picture.string()}).exitCode, 0);
+    vz::test::WriteFileBytes(dir.path() / "good.sid", Tune("PSID", 0));
+    const vz::test::CliRun run = vz::test::runCli(std::vector<std::string>{
+        "--sid", (dir.path() / "good.sid").string(), "--crt", crt.string(), "--fps", "10", picture.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::vector<std::uint8_t> file = vz::test::ReadFileBytes(crt);
+    ASSERT_GT(file.size(), 0x40u + 2 * (0x10 + 0x2000));
+    EXPECT_EQ(std::string(file.begin(), file.begin() + 16), "C64 CARTRIDGE   ");
+    EXPECT_EQ(file[0x16] << 8 | file[0x17], 32);  // EasyFlash
+    // Bank 0's low chip holds the program from $0801: the tune's bytes at $1000.
+    const std::size_t program = 0x40 + 0x10;
+    EXPECT_EQ(file[program + 0x1000 - 0x0801], 0x60);
+    EXPECT_EQ(file[program + 0x1001 - 0x0801], 0x60);
 }
 
 }  // namespace

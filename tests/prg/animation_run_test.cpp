@@ -43,19 +43,7 @@ struct Clip {
         app.views.RefreshFromSource();
     }
 
-    // Each training frame encoded the way the window encodes the selected frame.
-    std::vector<Screen> expectedScreens() {
-        const Settings saved = ws.settings;
-        std::vector<Screen> screens;
-        for (int k = 0; k < saved.trainingFrameCount(); ++k) {
-            ws.settings.SourceFrame = saved.SourceFrame + k;
-            ws.settings.SourceFrameOffset = (ws.settings.SourceFrame - 1) * kFrameSlotSize;
-            EncodeFrame(ws, BlockKind::Char8x8);
-            screens.push_back(ws.ScreenCodes);
-        }
-        ws.settings = saved;
-        return screens;
-    }
+    std::vector<Screen> expectedScreens() { return prgtest::EncodedTrainingFrames(ws); }
 };
 
 struct PlayCase {

@@ -14,6 +14,7 @@
 #include "app/commands/save_prg.h"
 #include "app/look_controls.h"
 #include "c64/prg/animation_program.h"
+#include "cartridge_boot.h"
 #include "file_bytes.h"
 #include "look/c64_training.h"
 #include "look/interlaced_training.h"
@@ -160,6 +161,27 @@ INSTANTIATE_TEST_SUITE_P(Players, InterlacedPlayerRun,
                                            InterlacedCase{"CellColoursOnNtsc", 9, 80, 256, 25, true, false, true},
                                            InterlacedCase{"PackedOnNtsc", 180, 60, 4, 25, false, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// From a cartridge: both sets in turn, with colours, at the rate on either machine.
+TEST(InterlacedCartridgeRun, ShowsBothSetsInTurnFromTheBanks) {
+    const TwoSetClip clip = randomClip(20, 30, 256, true, 12);
+    std::array<std::uint8_t, 2048> charset{};
+    c64::PlayerOptions options;
+    options.alternate.screens = clip.sets[1];
+    options.cartridge = true;
+    const c64::AnimationProgram p = c64::BuildAnimationProgram(charset, clip.sets[0], 25,
+                                                               c64::CharacterMode::Multicolour, clip.colours, {},
+                                                               options);
+    ASSERT_FALSE(p.file.empty()) << p.framesThatFit;
+    ASSERT_TRUE(p.lateFrames.empty()) << p.lateFrames.size() << " late, rate " << p.highestRate;
+    ASSERT_TRUE(p.tornColourFrames.empty());
+    for (const sim::VideoTiming& timing : {sim::kPal, sim::kNtsc}) {
+        prgtest::BootedCartridge b = prgtest::BootCartridge(p.file, timing);
+        const std::size_t frames = 22 * 50 / 25;
+        while (prgtest::ShownFrames(*b.machine, 1).size() < frames) ASSERT_FALSE(b.machine->run(50'000));
+        expectPlaysInTurn(*b.machine, 0, frames, clip, 25, timing.linesPerFrame == 312 ? "PAL" : "NTSC");
+    }
+}
 
 // The look: a short clip processed in the interlaced look and saved.
 TEST(InterlacedLookPlayer, EachPicturesHalvesAreTheLooksAndTheirMeanItsView) {

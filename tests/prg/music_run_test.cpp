@@ -20,34 +20,6 @@
 namespace vz {
 namespace {
 
-// Counts its play calls at $C000 and keeps the song and the $01 it saw;
-// each play burns some 5 x `burn` cycles.
-std::string countingTune(int burn, const std::string& extra = "") {
-    return "count = $c000\nsong = $c002\nport = $c003\n"
-           "init    sta song\n        lda #0\n        sta count\n        sta count+1\n        rts\n"
-           "play    inc count\n        bne +\n        inc count+1\n+       lda $01\n        sta port\n" +
-           extra + "        ldx #" + std::to_string(burn) +
-           "\n-       dex\n        bne -\n        sta $d418\n        rts\n";
-}
-
-std::optional<c64::ProgramTune> makeTune(const std::string& body, std::uint16_t load, int song = 2) {
-    const auto file = prgtest::AssembleTune(body, {.songs = 2, .startSong = 1, .load = load});
-    if (!file) return std::nullopt;
-    ProgramMusic music;
-    music.tune = c64::ParsePsid(*file);
-    music.run = c64::RunTune(music.tune, song);
-    return ProgramTuneOf(music);
-}
-
-int playCount(const sim::C64Machine& m) { return m.peek(0xC000) | (m.peek(0xC001) << 8); }
-
-// Runs on to raster line `line` of the next frame.
-void toLineOfNextFrame(sim::C64Machine& m, int line) {
-    const std::uint64_t f = m.frame();
-    while (m.frame() == f) m.run(1);
-    while (m.rasterLine() < line) m.run(1);
-}
-
 prgtest::Clip panClip(int frames) {
     auto ws = std::make_unique<Workspace>();
     prgtest::FillCodebook(*ws, 21);
@@ -82,7 +54,7 @@ class MusicPlayerRun : public MusicRun, public ::testing::WithParamInterface<Pla
 
 TEST_P(MusicPlayerRun, PlaysOncePerFrameAndEveryPictureInTime) {
     const PlayerCase c = GetParam();
-    const auto tune = makeTune(countingTune(200), c.load);
+    const auto tune = prgtest::MakeTune(prgtest::CountingTune(200), c.load);
     ASSERT_TRUE(tune);
     // Packed: a grainy camera pan, whose records pack (random ones do not).
     const prgtest::Clip clip = c.packed ? panClip(c.pictures) : prgtest::RandomClip(c.pictures, c.changes, c.colours, true, 17);
@@ -107,12 +79,12 @@ TEST_P(MusicPlayerRun, PlaysOncePerFrameAndEveryPictureInTime) {
     EXPECT_EQ(m.peek(0xC003), 0x35);  // $01 as the tune was run with
     const std::size_t switches = 2 * clip.screens.size() + 1;
     int frames = 0;
-    toLineOfNextFrame(m, 200);
-    int before = playCount(m);
+    prgtest::ToLineOfNextFrame(m, 200);
+    int before = prgtest::PlayCount(m);
     while (m.d018Writes.size() < switches + 1) {
-        toLineOfNextFrame(m, 200);
-        ASSERT_EQ(playCount(m), before + 1) << "frame " << frames;
-        before = playCount(m);
+        prgtest::ToLineOfNextFrame(m, 200);
+        ASSERT_EQ(prgtest::PlayCount(m), before + 1) << "frame " << frames;
+        before = prgtest::PlayCount(m);
         ++frames;
     }
     const auto& w = m.d018Writes;
@@ -149,7 +121,7 @@ TEST_P(MusicPlayerRun, PlaysOncePerFrameAndEveryPictureInTime) {
     while (m.d018Writes.size() < first + clip.screens.size() + 2) ASSERT_FALSE(m.run(50'000));
     for (std::size_t k = 2; k < clip.screens.size() + 2; ++k)
         EXPECT_EQ(m.d018Writes[first + k - 1].shown, clip.screens[(k - 1) % clip.screens.size()]) << k;
-    EXPECT_GT(playCount(m), 0);
+    EXPECT_GT(prgtest::PlayCount(m), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -165,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MusicRun, TheWorstPlayTimeCountsInTheRateCheck) {
     std::string burn;  // ten loops of some 1,250 cycles
     for (int n = 0; n < 9; ++n) burn += "        ldx #250\n-       dex\n        bne -\n";
-    const auto light = makeTune(countingTune(2), 0x1000), heavy = makeTune(countingTune(250, burn), 0x1000);
+    const auto light = prgtest::MakeTune(prgtest::CountingTune(2), 0x1000), heavy = prgtest::MakeTune(prgtest::CountingTune(250, burn), 0x1000);
     ASSERT_TRUE(light && heavy);
     EXPECT_GT(heavy->worstPlayCycles, 12000);
     const prgtest::Clip clip = prgtest::RandomClip(8, 600, false, true, 5);
@@ -192,7 +164,7 @@ class MusicRefusal : public MusicRun, public ::testing::WithParamInterface<Refus
 
 TEST_P(MusicRefusal, NamesTheRangesTheTuneMeets) {
     const Refusal c = GetParam();
-    const auto tune = makeTune(countingTune(2, c.extra), c.load);
+    const auto tune = prgtest::MakeTune(prgtest::CountingTune(2, c.extra), c.load);
     ASSERT_TRUE(tune);
     const prgtest::Clip clip = prgtest::RandomClip(4, 40, false, true, 3);
     std::array<std::uint8_t, 2048> charset{};
@@ -225,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MusicRun, TheViewerPlaysOncePerFrameUntilAKey) {
     for (const sim::VideoTiming& timing : {sim::kPal, sim::kNtsc}) {
-        const auto tune = makeTune(countingTune(100), 0x3000);
+        const auto tune = prgtest::MakeTune(prgtest::CountingTune(100), 0x3000);
         ASSERT_TRUE(tune);
         const prgtest::Clip clip = prgtest::RandomClip(1, 10, false, false, 8);
         std::array<std::uint8_t, 2048> charset{};
@@ -237,11 +209,11 @@ TEST_F(MusicRun, TheViewerPlaysOncePerFrameUntilAKey) {
         while (m.interrupts == 0) ASSERT_FALSE(m.run(1000));
         EXPECT_EQ(m.peek(0xC002), 1);
         EXPECT_EQ(m.peek(0xC003), 0x35);
-        toLineOfNextFrame(m, 200);
+        prgtest::ToLineOfNextFrame(m, 200);
         for (int frame = 0; frame < 60; ++frame) {
-            const int before = playCount(m);
-            toLineOfNextFrame(m, 200);
-            ASSERT_EQ(playCount(m), before + 1) << frame;
+            const int before = prgtest::PlayCount(m);
+            prgtest::ToLineOfNextFrame(m, 200);
+            ASSERT_EQ(prgtest::PlayCount(m), before + 1) << frame;
         }
         EXPECT_EQ(m.peek(0xD018), c64::D018Of(0x2800, 0x2000));
         m.holdSpace(100'000);

@@ -6,6 +6,7 @@
 
 #include "c64/prg/frame_codes.h"
 #include "photo_frames.h"
+#include "encoding/encode_frame.h"
 #include "training/block_ops.h"
 
 namespace vz::prgtest {
@@ -43,6 +44,19 @@ void FillFrames(Workspace& ws, int firstFrame, int frames, std::uint32_t seed) {
                 frame[y * kFrameWidth + x] = static_cast<Sample>(v);
             }
     }
+}
+
+std::vector<Screen> EncodedTrainingFrames(Workspace& ws) {
+    const Settings saved = ws.settings;
+    std::vector<Screen> screens;
+    for (int k = 0; k < saved.trainingFrameCount(); ++k) {
+        ws.settings.SourceFrame = saved.SourceFrame + k;
+        ws.settings.SourceFrameOffset = (ws.settings.SourceFrame - 1) * kFrameSlotSize;
+        EncodeFrame(ws, BlockKind::Char8x8);
+        screens.push_back(ws.ScreenCodes);
+    }
+    ws.settings = saved;
+    return screens;
 }
 
 void FillNoiseFrames(Workspace& ws, int firstFrame, int frames, std::uint32_t seed) {

@@ -22,6 +22,9 @@ using Screen = std::array<std::uint8_t, 1000>;
 // and a noisy top band, so each frame differs from the last in part.
 void FillCodebook(Workspace& ws, std::uint32_t seed);
 void FillFrames(Workspace& ws, int firstFrame, int frames, std::uint32_t seed);
+// Each training frame encoded the way the window encodes the selected frame
+// (DestImage and ScreenCodes hold the last; the settings are put back).
+std::vector<Screen> EncodedTrainingFrames(Workspace& ws);
 // Frames of pure noise: every cell changes from frame to frame.
 void FillNoiseFrames(Workspace& ws, int firstFrame, int frames, std::uint32_t seed);
 

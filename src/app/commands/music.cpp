@@ -29,6 +29,4 @@ c64::ProgramTune ProgramTuneOf(const ProgramMusic& music) {
             music.run.worstPlayCycles, music.run.written, music.run.ioWritten};
 }
 
-Status CartridgeRefusal() { return Status::refusal("the cartridge player is not yet built"); }
-
 }  // namespace vz

@@ -24,8 +24,4 @@ Status LoadProgramMusic(const std::filesystem::path& file, int song, ProgramMusi
 // The tune as the programs carry it.
 c64::ProgramTune ProgramTuneOf(const ProgramMusic& music);
 
-// Until the cartridge holds a player: the refusal of that save, before any
-// file is written.
-Status CartridgeRefusal();
-
 }  // namespace vz

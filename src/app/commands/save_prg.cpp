@@ -162,7 +162,8 @@ std::vector<c64::ScreenBytes> trainingFrameCodes(const Workspace& ws) {
 // The player of the training frames in the current look, or a refusal of the
 // rate or the settings. Encoded aside: DestImage, ScreenCodes and the views
 // keep what they show.
-Status buildPlayer(Application& app, int framesPerSecond, c64::AnimationProgram& program, bool entryPoints) {
+Status buildPlayer(Application& app, int framesPerSecond, c64::AnimationProgram& program, bool entryPoints,
+                   PlayerTarget target = PlayerTarget::Program) {
     if (Status refused = checkRate(framesPerSecond); !refused) return refused;
     c64::CharacterMode mode{};
     if (Status refused = characterMode(app, mode); !refused) return refused;
@@ -185,6 +186,7 @@ Status buildPlayer(Application& app, int framesPerSecond, c64::AnimationProgram&
     options.layout = app.programOptions.layout;
     options.entryPoints = entryPoints;
     options.tune = app.programOptions.tune;
+    options.cartridge = target == PlayerTarget::Cartridge;
     try {
         program = c64::BuildAnimationProgram(charset, shown.screens, framesPerSecond, mode, shown.colours,
                                              clipColours(shown, mode), options);
@@ -195,9 +197,16 @@ Status buildPlayer(Application& app, int framesPerSecond, c64::AnimationProgram&
 }
 
 // The player, or why there is none.
-Status checkedPlayer(Application& app, int framesPerSecond, bool entryPoints, c64::AnimationProgram& program) {
-    if (Status refused = buildPlayer(app, framesPerSecond, program, entryPoints); !refused) return refused;
+Status checkedPlayer(Application& app, int framesPerSecond, bool entryPoints, c64::AnimationProgram& program,
+                     PlayerTarget target = PlayerTarget::Program) {
+    if (Status refused = buildPlayer(app, framesPerSecond, program, entryPoints, target); !refused) return refused;
     Workspace& ws = app.ws;
+    if (program.file.empty() && target == PlayerTarget::Cartridge)
+        return Status::refusal("The " + std::to_string(ws.settings.trainingFrameCount()) +
+                               " frames do not fit in a 1 MiB EasyFlash cartridge; the first " +
+                               std::to_string(program.framesThatFit) + " fit at " + std::to_string(framesPerSecond) +
+                               " pictures per second: " + app.names.lowerFrameCount + " to " +
+                               std::to_string(program.framesThatFit) + " or fewer.");
     if (program.file.empty())
         return Status::refusal("The " + std::to_string(ws.settings.trainingFrameCount()) +
                                " frames do not fit in the C64's memory even compressed; the first " +
@@ -278,6 +287,14 @@ Status C64ProgramSettingsCheck(const Application& app) {
     c64::CharacterMode mode{};
     if (Status refused = characterMode(app, mode); !refused) return refused;
     return layoutCheck(app);
+}
+
+Status C64PlayerFile(Application& app, int framesPerSecond, PlayerTarget target, std::vector<std::uint8_t>& file) {
+    if (target == PlayerTarget::Program) return animationFile(app, framesPerSecond, file);
+    c64::AnimationProgram program;
+    if (Status refused = checkedPlayer(app, framesPerSecond, false, program, target); !refused) return refused;
+    file = std::move(program.file);
+    return Status::success();
 }
 
 Status AnimationRefusal(Application& app, int framesPerSecond) {

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "app/application.h"
 #include "c64/export/asm_source.h"
@@ -21,6 +22,13 @@ Status C64ProgramSettingsCheck(const Application& app);
 Status SaveC64Program(Application& app, const std::filesystem::path& file);
 // "Save C64 Animation": a player of the training frames encoded with the 8x8 codebook.
 Status SaveC64Animation(Application& app, const std::filesystem::path& file, int framesPerSecond);
+
+// Where the player goes: a program file, or an EasyFlash cartridge image
+// (.crt, up to 1 MiB, the whole clip; see c64::PlayerOptions::cartridge).
+enum class PlayerTarget { Program, Cartridge };
+// The player's file for the target, or its refusal (as below, the memory
+// being the cartridge's for a cartridge). Rewrites nothing the views show.
+Status C64PlayerFile(Application& app, int framesPerSecond, PlayerTarget target, std::vector<std::uint8_t>& file);
 
 // The animation's refusals (Status::refused) without writing a file: the
 // settings as above, the frame rate, frames that do not fit in the C64's

@@ -6,7 +6,9 @@
 #include <optional>
 #include <stdexcept>
 
+#include "c64/export/easyflash_start.h"
 #include "c64/prg/assembler.h"
+#include "c64/prg/cartridge_records.h"
 #include "c64/prg/clip_dictionary.h"
 #include "c64/prg/memory_map.h"
 #include "c64/prg/prg_image.h"
@@ -46,6 +48,23 @@ constexpr int kSecondSetOverhead = 200;
 constexpr int kHostInterruptCycles = 1500;  // its records' pointers and its $D018 value
 // From the start of line 251 to the first colour byte the interrupt writes.
 constexpr int kColourStartCycles = 220;
+// On a cartridge: a record's copy into its buffer, worst case: the call and
+// its pointers, and each 32-byte chunk (ROM in with interrupts off, both
+// pointers moved on, a bank passed). The interrupt waits at most one chunk.
+constexpr int kFetchCycles = 100;
+constexpr int kChunkCycles = 510;
+constexpr int kChunkInterruptDelay = 450;
+constexpr std::uint8_t kRomsAndIo = 0x37;      // the cartridge's ROM shows with the KERNAL's
+constexpr std::uint16_t kKernalNmiVector = 0x0318;  // where the KERNAL's NMI entry goes on
+
+// On a cartridge the records stay in its ROM: the player copies each into a
+// RAM buffer and unpacks it from there. The tables (four bytes a record:
+// address, bank, chunks) and the buffers lie past the screens.
+struct CartridgeSource {
+    std::uint16_t tables = 0;
+    std::uint16_t screenBuffer = 0, colourBuffer = 0;
+    int firstBank = 0;  // the program fills the low chips of the banks before
+};
 
 // Where the records lie that restore the screens at a second start, for
 // each set: picture 0 whole, and a record that turns it into picture 1. The
@@ -64,6 +83,7 @@ struct Layout {
     bool entryPoints = false;  // each picture built within the frame vz_next_frame shows the one before in
     std::uint16_t codeStart = CodeStartAddress();
     const ProgramTune* tune = nullptr;  // music, whose memory the records keep out of
+    std::optional<CartridgeSource> cartridge;
 
     std::uint8_t d018(int buffer, int set) const { return D018Of(screen[buffer][set], charset[set]); }
     std::vector<Part> parts() const {
@@ -148,6 +168,7 @@ private:
     void emitShowPhase();
     void emitStandardMeasure();
     void emitVariables(std::uint16_t& tableAddress);
+    void emitFetch();
     bool interlaced() const { return layout_.sets == 2; }
 
     Layout layout_;
@@ -181,6 +202,11 @@ private:
     Label packed_ = a_.newLabel(), streamUnpack_ = a_.newLabel(), noStreams_ = a_.newLabel();
     Label interrupt_ = a_.newLabel(), nmi_ = a_.newLabel(), switch_ = a_.newLabel(), inBorder_ = a_.newLabel(),
           leave_ = a_.newLabel();
+    // On a cartridge: a record's entry per list, the copy, its bank and chunks left, the tables.
+    std::array<Label, 2> fetch_{a_.newLabel(), a_.newLabel()}, recordBank_{a_.newLabel(), a_.newLabel()},
+        recordChunks_{a_.newLabel(), a_.newLabel()};
+    Label fetchColour_ = a_.newLabel(), colourBank_ = a_.newLabel(), colourChunks_ = a_.newLabel(),
+          fetchCopy_ = a_.newLabel(), fetchBank_ = a_.newLabel(), fetchChunks_ = a_.newLabel();
 };
 
 std::vector<std::uint8_t> PlayerAssembler::assemble(std::uint16_t& tableAddress) {
@@ -199,6 +225,7 @@ std::vector<std::uint8_t> PlayerAssembler::assemble(std::uint16_t& tableAddress)
     emitBorderTest();
     emitUnpack();
     emitStreamUnpack();
+    if (layout_.cartridge) emitFetch();
     if (entryPoints_) emitEntryPoints();
     emitVariables(tableAddress);
     return a_.finish();
@@ -217,17 +244,22 @@ void PlayerAssembler::emitStart() {
     // Started again (RUN after a key ended the show): the screens hold
     // whatever pictures were left, and the packed records are unpacked over
     // their stream already.
+    // (A cartridge copies the program afresh at every start.)
     const Label fresh = a_.newLabel(), unpacked = a_.newLabel(), noKey = a_.newLabel();
-    a_.emit(LDA, Absolute, started_);
-    a_.emit(BEQ, Relative, fresh);
-    emitScreenRestore();
+    if (!layout_.cartridge) {
+        a_.emit(LDA, Absolute, started_);
+        a_.emit(BEQ, Relative, fresh);
+        emitScreenRestore();
+    }
     a_.bind(fresh);
     // With colours, colour RAM of picture 0 is in place before it shows.
     emitDisplay();
     const Label unpack = a_.newLabel();
-    a_.emit(LDA, Absolute, started_);
-    a_.emit(BEQ, Relative, unpack);
-    a_.emit(JMP, Absolute, unpacked);
+    if (!layout_.cartridge) {
+        a_.emit(LDA, Absolute, started_);
+        a_.emit(BEQ, Relative, unpack);
+        a_.emit(JMP, Absolute, unpacked);
+    }
     a_.bind(unpack);
     // The packed records: those under the KERNAL, under the I/O area (written
     // with it banked out), then those from $3000, whose stream ends at $CFFF
@@ -254,6 +286,13 @@ void PlayerAssembler::emitStart() {
         a_.emit(STA, Absolute, vector);
         a_.emitHigh(LDA, target);
         a_.emit(STA, Absolute, vector + 1);
+    }
+    if (layout_.cartridge) {
+        // RESTORE while a chunk is copied comes through the KERNAL's entry.
+        a_.emitLow(LDA, nmi_);
+        a_.emit(STA, Absolute, kKernalNmiVector);
+        a_.emitHigh(LDA, nmi_);
+        a_.emit(STA, Absolute, kKernalNmiVector + 1);
     }
     emitVariableStart();
     if (layout_.tune) EmitTuneInit(a_, *layout_.tune);
@@ -519,12 +558,24 @@ void PlayerAssembler::emitBuildNext(bool subroutine) {
     for (int set = 0; set < layout_.sets; ++set)
         for (Label record : recordStep_ == 1 ? std::vector{previous_, current_} : std::vector{current_}) {
             a_.emit(LDX, Absolute, record);
+            if (layout_.cartridge) {
+                a_.emit(JSR, Absolute, fetch_[set]);
+                a_.setPointer(kSource, layout_.cartridge->screenBuffer);
+                emitHiddenScreenPointer(set);
+                a_.emit(JSR, Absolute, unpack_);
+                continue;
+            }
             a_.loadPointer(kSource, recordLow_[set], recordHigh_[set]);
             emitHiddenScreenPointer(set);
             a_.store(kProcessorPort, kAllRam);  // records may lie under the I/O area
             a_.emit(JSR, Absolute, unpack_);
             a_.store(kProcessorPort, kAllRamWithIo);
         }
+    // The picture's colour record into its buffer, which the switch before has done with.
+    if (layout_.cartridge && colours_) {
+        a_.emit(LDX, Absolute, current_);
+        a_.emit(JSR, Absolute, fetchColour_);
+    }
 
     // The $D018 values that show the hidden buffer.
     for (int set = 0; set < layout_.sets; ++set) {
@@ -586,6 +637,10 @@ void PlayerAssembler::emitLeave() {
     a_.emit(LDA, Absolute, kCia1PortB);
     a_.emit(CMP, Immediate, 0xFF);
     a_.emit(BNE, Relative, held);
+    if (layout_.cartridge) {
+        EmitCartridgeRestart(a_);
+        return;
+    }
     a_.copy(savedColumns_, kCia1PortA);
     a_.copy(savedPort_, kProcessorPort);
     a_.store(kCia1Interrupts, 0x81);  // the KERNAL's timer interrupt back on
@@ -708,8 +763,12 @@ void PlayerAssembler::emitSwitch() {
     }
     a_.store(owed_, 0);
     if (colours_) {
-        a_.emit(LDX, Absolute, current_);
-        a_.loadPointer(kSource, colourLow_, colourHigh_);
+        if (layout_.cartridge) {
+            a_.setPointer(kSource, layout_.cartridge->colourBuffer);
+        } else {
+            a_.emit(LDX, Absolute, current_);
+            a_.loadPointer(kSource, colourLow_, colourHigh_);
+        }
         a_.setPointer(kDestination, static_cast<std::uint16_t>(kColourRam - 2));
         a_.emit(JMP, Absolute, unpack_);  // its RTS returns for us
     }
@@ -918,22 +977,83 @@ void PlayerAssembler::emitVariables(std::uint16_t& tableAddress) {
             a_.bind(l);
             a_.byte(0);
         }
-    if (tableAddress < a_.pc() && tableAddress != 0) throw std::logic_error("player code overruns its tables");
-    while (a_.pc() < tableAddress) a_.byte(0);
-    tableAddress = a_.pc();
+    if (layout_.cartridge) {
+        for (Label l : {fetchBank_, fetchChunks_}) {
+            a_.bind(l);
+            a_.byte(0);
+        }
+        tableAddress = layout_.cartridge->tables;
+    } else {
+        if (tableAddress < a_.pc() && tableAddress != 0) throw std::logic_error("player code overruns its tables");
+        while (a_.pc() < tableAddress) a_.byte(0);
+        tableAddress = a_.pc();
+    }
     std::uint16_t at = tableAddress;
+    const auto bindTable = [&](Label l) {
+        a_.bindAt(l, at);
+        at = static_cast<std::uint16_t>(at + count_);
+    };
     for (int set = 0; set < layout_.sets; ++set)
-        for (Label l : {recordLow_[set], recordHigh_[set]}) {
-            a_.bindAt(l, at);
-            at = static_cast<std::uint16_t>(at + count_);
-        }
-    if (colours_) {
-        for (Label l : {colourLow_, colourHigh_}) {
-            a_.bindAt(l, at);
-            at = static_cast<std::uint16_t>(at + count_);
-        }
+        for (Label l : {recordLow_[set], recordHigh_[set]}) bindTable(l);
+    if (colours_)
+        for (Label l : {colourLow_, colourHigh_}) bindTable(l);
+    if (layout_.cartridge) {
+        for (int set = 0; set < layout_.sets; ++set)
+            for (Label l : {recordBank_[set], recordChunks_[set]}) bindTable(l);
+        if (colours_)
+            for (Label l : {colourBank_, colourChunks_}) bindTable(l);
     }
     a_.bindAt(firstColours_, at);
+}
+
+// Cartridge: copies record X of a list into its buffer 32 bytes at a time,
+// each chunk with the ROM banked in and interrupts off (the KERNAL's ROM
+// comes in with the cartridge's, and its interrupt entry is not the
+// player's). Past the window's end the next bank's window follows.
+void PlayerAssembler::emitFetch() {
+    const auto entry = [&](Label at, Label bank, Label chunks, Label low, Label high, std::uint16_t buffer) {
+        a_.bind(at);
+        a_.emit(LDA, AbsoluteX, bank);
+        a_.emit(STA, Absolute, fetchBank_);
+        a_.emit(LDA, AbsoluteX, chunks);
+        a_.emit(STA, Absolute, fetchChunks_);
+        a_.loadPointer(kSource, low, high);
+        a_.setPointer(kDestination, buffer);
+        a_.emit(JMP, Absolute, fetchCopy_);
+    };
+    for (int set = 0; set < layout_.sets; ++set)
+        entry(fetch_[set], recordBank_[set], recordChunks_[set], recordLow_[set], recordHigh_[set],
+              layout_.cartridge->screenBuffer);
+    if (colours_)
+        entry(fetchColour_, colourBank_, colourChunks_, colourLow_, colourHigh_, layout_.cartridge->colourBuffer);
+    const Label sameBank = a_.newLabel(), done = a_.newLabel();
+    a_.bind(fetchCopy_);
+    a_.emit(SEI);
+    a_.store(kProcessorPort, kRomsAndIo);
+    a_.copy(fetchBank_, kEasyFlashBankRegister);
+    a_.emit(LDY, Immediate, 0);
+    for (int n = 0; n < kCartridgeChunk; ++n) {
+        a_.emit(LDA, IndirectY, kSource);
+        a_.emit(STA, IndirectY, kDestination);
+        a_.emit(INY);
+    }
+    a_.store(kProcessorPort, kAllRamWithIo);
+    a_.emit(CLI);
+    a_.emit(LDA, Immediate, kCartridgeChunk);
+    a_.addToPointer(kSource);
+    a_.emit(LDA, ZeroPage, kSource + 1);
+    a_.emit(CMP, Immediate, (kCartridgeLowAddress + kCartridgeWindow) >> 8);
+    a_.emit(BNE, Relative, sameBank);
+    a_.store(kSource + 1, kCartridgeLowAddress >> 8);
+    a_.emit(INC, Absolute, fetchBank_);
+    a_.bind(sameBank);
+    a_.emit(LDA, Immediate, kCartridgeChunk);
+    a_.addToPointer(kDestination);
+    a_.emit(DEC, Absolute, fetchChunks_);
+    a_.emit(BEQ, Relative, done);
+    a_.emit(JMP, Absolute, fetchCopy_);
+    a_.bind(done);
+    a_.emit(RTS);
 }
 
 
@@ -982,7 +1102,21 @@ struct Placed {
     // up, packed (see `pack`).
     std::vector<std::uint8_t> packed;
     std::uint16_t packedAt = 0;
+    // On a cartridge: each record's place in its ROM (see cartridge_records.h).
+    std::vector<std::uint32_t> romAt;
 };
+
+// On a cartridge every record lies whole in ROM: literals only (copies
+// would read RAM), seen through the window at `addresses`.
+std::optional<Placed> placeCartridgeRecords(const Layout& layout, const Clip& clip, int step) {
+    Placed p;
+    for (const auto& [from, to] : recordPairs(clip, step)) p.records.push_back(EncodeScreenDelta(*from, *to));
+    std::optional<std::vector<std::uint32_t>> at = PlaceCartridgeRecords(p.records, layout.cartridge->firstBank);
+    if (!at) return std::nullopt;
+    p.romAt = std::move(*at);
+    for (std::uint32_t r : p.romAt) p.addresses.push_back(static_cast<std::uint16_t>(kCartridgeLowAddress + r % kCartridgeWindow));
+    return p;
+}
 
 // Where records go, in this order: after the tables up to the character set
 // (its start set by the caller), from past the screens ($3000) to the I/O
@@ -1063,6 +1197,7 @@ enum class Copies { None, FromRecords, FromDictionary };
 // screens with (see RestoreRecords). Nothing when they do not all fit.
 std::optional<Placed> placeRecords(const Layout& layout, std::uint32_t lowStart, const Clip& clip, int step,
                                    Copies copyFrom) {
+    if (layout.cartridge) return placeCartridgeRecords(layout, clip, step);
     const Areas areas = areasOf(layout);
     const bool copies = copyFrom != Copies::None;
     Placed p;
@@ -1129,27 +1264,39 @@ std::optional<Placed> placeRecords(const Layout& layout, std::uint32_t lowStart,
     return p;
 }
 
-// Bytes the code's tables take after it: two per picture and record list,
-// plus the first colour screen.
-std::uint32_t tableBytes(const Clip& clip) {
+// Bytes the code's tables take after it: two per picture and record list
+// (four on a cartridge), plus the first colour screen.
+std::uint32_t tableBytes(const Clip& clip, bool cartridge = false) {
     const std::uint32_t lists = static_cast<std::uint32_t>(clip.setCount() + (clip.withColours() ? 1 : 0));
-    return 2u * lists * static_cast<std::uint32_t>(clip.count()) + (clip.withColours() ? kScreenSize : 0u);
+    return (cartridge ? 4u : 2u) * lists * static_cast<std::uint32_t>(clip.count()) +
+           (clip.withColours() ? kScreenSize : 0u);
+}
+
+// Cycles a cartridge player takes to copy a record into its buffer.
+int recordFetchCycles(std::span<const std::uint8_t> record) {
+    return kFetchCycles + kChunkCycles * CartridgeChunks(record.size());
 }
 
 // Cycles between a picture's start of building and its switch: its records,
 // and the colour record of the picture shown just before, which the
-// interrupt writes meanwhile.
-std::vector<int> pictureCycles(const std::vector<std::vector<std::uint8_t>>& records, const Clip& clip, int step) {
+// interrupt writes meanwhile; on a cartridge each record's copy too, and
+// the copy of the picture's own colour record.
+std::vector<int> pictureCycles(const std::vector<std::vector<std::uint8_t>>& records, const Clip& clip, int step,
+                               bool cartridge) {
     const int count = clip.count(), sets = clip.setCount();
     std::vector<int> cycles(count);
+    const auto record = [&](int r) {
+        return recordUnpackCycles(records[r]) + (cartridge ? recordFetchCycles(records[r]) : 0);
+    };
     for (int t = 0; t < count; ++t) {
         const int before = (t + count - 1) % count;
         cycles[t] = kPictureOverhead + (sets - 1) * kSecondSetOverhead;
         for (int set = 0; set < sets; ++set) {
-            cycles[t] += recordUnpackCycles(records[set * count + t]);
-            if (step == 1) cycles[t] += recordUnpackCycles(records[set * count + before]);
+            cycles[t] += record(set * count + t);
+            if (step == 1) cycles[t] += record(set * count + before);
         }
         if (clip.withColours()) cycles[t] += recordUnpackCycles(records[sets * count + before]);
+        if (clip.withColours() && cartridge) cycles[t] += recordFetchCycles(records[sets * count + t]);
     }
     return cycles;
 }
@@ -1158,11 +1305,11 @@ std::vector<int> pictureCycles(const std::vector<std::vector<std::uint8_t>>& rec
 // written last byte first, so the run's first byte must be written before
 // the bad line of its character row.
 std::vector<int> tornColourPictures(const std::vector<std::vector<std::uint8_t>>& records, int count, int sets,
-                                    const std::vector<VideoStandard>& standards) {
+                                    const std::vector<VideoStandard>& standards, int interruptDelay) {
     std::vector<int> torn;
     for (int t = 0; t < count; ++t) {
         const auto& record = records[sets * count + t];
-        int elapsed = kColourStartCycles, position = 0;
+        int elapsed = kColourStartCycles + interruptDelay, position = 0;
         std::size_t at = 0;
         bool late = false;
         for (const RecordRun& run : RecordRuns(record)) {
@@ -1199,11 +1346,11 @@ Plan makePlan(const Layout& layout, const Clip& clip, int fps, const std::vector
     Plan p;
     const int count = clip.count();
     p.step = step;
-    p.placed = placeRecords(layout, tableAddress + tableBytes(clip), clip, step, copies);
+    p.placed = placeRecords(layout, tableAddress + tableBytes(clip, layout.cartridge.has_value()), clip, step, copies);
     if (!p.placed) return p;
     // Every picture must be built within the fewest frames the rate ever
     // gives one, so that the rate holds whatever the phase, on every machine.
-    const std::vector<int> cycles = pictureCycles(p.placed->records, clip, step);
+    const std::vector<int> cycles = pictureCycles(p.placed->records, clip, step, layout.cartridge.has_value());
     // The tune's play call takes its worst time from every frame.
     const int play = layout.tune ? layout.tune->worstPlayCycles + kTuneCallCycles : 0;
     const auto budget = [&](int rate) {
@@ -1235,10 +1382,13 @@ Plan makePlan(const Layout& layout, const Clip& clip, int fps, const std::vector
 constexpr std::pair<int, Copies> kPlans[] = {{1, Copies::FromDictionary}, {2, Copies::FromDictionary},
                                              {1, Copies::FromRecords},    {2, Copies::FromRecords},
                                              {2, Copies::None}};
+// A cartridge has room to spare and copies nothing: the fastest first.
+constexpr std::pair<int, Copies> kCartridgePlans[] = {{2, Copies::None}, {1, Copies::None}};
 Plan choosePlan(const Layout& layout, const Clip& clip, int fps, const std::vector<VideoStandard>& standards,
                 std::uint16_t tableAddress) {
     std::optional<Plan> fitting;
-    for (auto [step, copies] : kPlans) {
+    using Plans = std::span<const std::pair<int, Copies>>;
+    for (auto [step, copies] : layout.cartridge ? Plans(kCartridgePlans) : Plans(kPlans)) {
         Plan p = makePlan(layout, clip, fps, standards, step, copies, tableAddress);
         if (p.placed && p.late.empty()) return p;
         if (p.placed && (!fitting || p.late.size() <= fitting->late.size())) fitting = std::move(p);
@@ -1320,11 +1470,138 @@ std::vector<std::uint8_t> assemblePlayer(const Layout& layout, int count, int fp
 
 
 
+constexpr std::string_view kCartridgeName = "VE ZOZU";
+
+std::vector<VideoStandard> standardsOf(VideoStandards asked) {
+    std::vector<VideoStandard> standards;
+    if (asked != VideoStandards::Ntsc) standards.push_back(kPal);
+    if (asked != VideoStandards::Pal) standards.push_back(kNtsc);
+    return standards;
+}
+
+// What the cartridge's start code copies into RAM: the BASIC line's place
+// onwards, the code, the tune, the tables, the first colours, the sets and
+// screens (the record tables as given, zero while only the size matters).
+CartridgeProgram cartridgeProgram(const Layout& layout, const Clip& clip, std::span<const std::uint8_t> code,
+                                  std::span<const std::uint8_t> tables,
+                                  std::span<const std::uint8_t, 2048> charset, const AlternateFrames& alternate) {
+    const ProgramLayout& asked = layout.asked;
+    PrgImage image(asked.loadAddress);
+    if (asked.loadAddress == kBasicStart) image.place(kBasicStart, BasicStartLine(layout.codeStart));
+    if (layout.tune) image.place(layout.tune->loadAddress, layout.tune->data);
+    image.place(layout.codeStart, code);
+    image.place(layout.cartridge->tables, tables);
+    if (clip.withColours())
+        image.place(static_cast<std::uint16_t>(layout.cartridge->tables + tables.size()), clip.colours->front());
+    image.place(layout.charset[0], charset);
+    if (clip.setCount() == 2) image.place(layout.charset[1], alternate.charset);
+    for (std::size_t set = 0; set < clip.sets.size(); ++set) {
+        image.place(layout.screen[0][set], clip.sets[set]->front());
+        image.place(layout.screen[1][set], clip.sets[set]->back());
+    }
+    const std::vector<std::uint8_t> file = image.fileBytes();
+    CartridgeProgram p;
+    p.loadAddress = asked.loadAddress;
+    p.bytes.assign(file.begin() + 2, file.end());
+    p.entry = layout.codeStart;
+    p.mode = EasyFlashMode::Rom16K;
+    return p;
+}
+
+// The player on an EasyFlash: the program in the first banks' low chips,
+// the records in the banks after them (see PlayerOptions::cartridge).
+AnimationProgram buildCartridge(std::span<const std::uint8_t, 2048> charset, const std::vector<ScreenBytes>& screens,
+                                int framesPerSecond, CharacterMode mode, const std::vector<ScreenBytes>& colours,
+                                const SharedColours& shared, const PlayerOptions& options, bool searchFit) {
+    const std::vector<ScreenBytes>& alternate = options.alternate.screens;
+    AnimationProgram result;
+    const int count = static_cast<int>(screens.size());
+    const bool withColours = !colours.empty();
+    Layout layout = layoutOf(options.layout, !alternate.empty());
+    if (options.tune) layout.tune = &*options.tune;
+    Clip clip{{&screens}, &colours};
+    if (!alternate.empty()) clip.sets.push_back(&alternate);
+    // Past the screens: the tables, then the two buffers on chunk boundaries.
+    const std::uint32_t tables = layout.highDataStart, tablesSize = tableBytes(clip, true);
+    const std::uint32_t buffers = (tables + tablesSize + kCartridgeChunk - 1) & ~std::uint32_t(kCartridgeChunk - 1);
+    const std::uint32_t buffersSize = kCartridgeBufferSize * (withColours ? 2 : 1);
+    layout.cartridge = CartridgeSource{static_cast<std::uint16_t>(tables), static_cast<std::uint16_t>(buffers),
+                                       static_cast<std::uint16_t>(buffers + kCartridgeBufferSize), 0};
+    const bool once = options.playback == Playback::Once;
+    std::uint16_t tableAddress = 0;
+    const std::size_t codeSize =
+        assemblePlayer(layout, count, framesPerSecond, once, mode, shared, withColours, 1, 0, {}, tableAddress).size();
+    const std::uint32_t codeEnd = layout.codeStart + static_cast<std::uint32_t>(codeSize);
+    std::vector<Part> parts = layout.parts();
+    parts.push_back({"the record tables", static_cast<std::uint16_t>(tables), static_cast<int>(tablesSize), 1, false});
+    parts.push_back({"the record buffers", static_cast<std::uint16_t>(buffers), static_cast<int>(buffersSize), 1, false});
+    CheckParts(parts, options.layout, codeEnd);
+    if (options.tune) {
+        std::vector<MemoryRange> needed = neededByPlayer(layout, codeEnd);
+        needed.push_back({"the record tables and buffers", static_cast<std::uint16_t>(tables),
+                          static_cast<std::uint16_t>(buffers + buffersSize - 1)});
+        CheckTuneMemory(*options.tune, needed);
+    }
+    // The program's size, and so the records' first bank, does not depend on the tables' contents.
+    const std::vector<std::uint8_t> code =
+        assemblePlayer(layout, count, framesPerSecond, once, mode, shared, withColours, 1, 0, {}, tableAddress);
+    const std::vector<std::uint8_t> blankTables(tablesSize - (withColours ? kScreenSize : 0));
+    const std::size_t programSize =
+        cartridgeProgram(layout, clip, code, blankTables, charset, options.alternate).bytes.size();
+    layout.cartridge->firstBank = static_cast<int>((programSize + kCartridgeChipSize - 1) / kCartridgeChipSize);
+    const std::vector<VideoStandard> standards = standardsOf(options.standards);
+    const Plan plan = layout.cartridge->firstBank < kEasyFlashBanks
+                          ? choosePlan(layout, clip, framesPerSecond, standards, tableAddress)
+                          : Plan{};
+    if (!plan.placed) {
+        if (!searchFit || layout.cartridge->firstBank >= kEasyFlashBanks) return result;
+        result.framesThatFit = leadingThatFit(layout, clip, framesPerSecond, standards, tableAddress, true);
+        if (result.framesThatFit == 0)
+            result.framesThatFit = leadingThatFit(layout, clip, framesPerSecond, standards, tableAddress, false);
+        return result;
+    }
+    const Placed& placed = *plan.placed;
+    PlayerAssembler player(layout, count, framesPerSecond, once, false, mode, shared, withColours, plan.step, 0, {});
+    const std::vector<std::uint8_t> finalCode = player.assemble(tableAddress);
+    const std::size_t lists = clip.sets.size() + (withColours ? 1 : 0);
+    std::vector<std::uint8_t> table(blankTables.size());
+    const std::size_t n = static_cast<std::size_t>(count);
+    for (std::size_t list = 0; list < lists; ++list)
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t r = list * n + i;
+            table[2 * list * n + i] = static_cast<std::uint8_t>(placed.addresses[r] & 0xFF);
+            table[(2 * list + 1) * n + i] = static_cast<std::uint8_t>(placed.addresses[r] >> 8);
+            table[(2 * (lists + list)) * n + i] = static_cast<std::uint8_t>(placed.romAt[r] / kCartridgeWindow);
+            table[(2 * (lists + list) + 1) * n + i] = static_cast<std::uint8_t>(CartridgeChunks(placed.records[r].size()));
+        }
+    const CartridgeProgram program = cartridgeProgram(layout, clip, finalCode, table, charset, options.alternate);
+    std::vector<CartridgeBank> banks = EasyFlashStartBanks(program);
+    if (static_cast<int>(banks.size()) != layout.cartridge->firstBank)
+        throw std::logic_error("the cartridge program changed its size");
+    for (CartridgeBank& b : CartridgeRecordBanks(placed.records, placed.romAt, layout.cartridge->firstBank))
+        banks.push_back(std::move(b));
+    result.file = EasyFlashCrt(kCartridgeName, banks);
+    result.cartridgeBanks = static_cast<int>(banks.size());
+    result.cartridgeRecordAt.assign(placed.romAt.begin(), placed.romAt.begin() + count);
+    result.recordAddress.assign(placed.addresses.begin(), placed.addresses.begin() + count);
+    result.tableAddress = tableAddress;
+    result.recordStep = plan.step;
+    result.lateFrames = plan.late;
+    result.highestRate = plan.highestRate;
+    if (withColours)
+        result.tornColourFrames =
+            tornColourPictures(placed.records, count, clip.setCount(), standards, kChunkInterruptDelay);
+    result.framesThatFit = count;
+    return result;
+}
+
 // The program for pictures played as a loop (or once); with `searchFit`,
 // names how many leading pictures fit when not all do.
 AnimationProgram buildProgram(std::span<const std::uint8_t, 2048> charset, const std::vector<ScreenBytes>& screens,
                               int framesPerSecond, CharacterMode mode, const std::vector<ScreenBytes>& colours,
                               const SharedColours& shared, const PlayerOptions& options, bool searchFit) {
+    if (options.cartridge)
+        return buildCartridge(charset, screens, framesPerSecond, mode, colours, shared, options, searchFit);
     const std::vector<ScreenBytes>& alternate = options.alternate.screens;
     AnimationProgram result;
     const int count = static_cast<int>(screens.size());
@@ -1341,9 +1618,7 @@ AnimationProgram buildProgram(std::span<const std::uint8_t, 2048> charset, const
     assemblePlayer(layout, count, framesPerSecond, once, mode, shared, withColours, 1, 0, {}, tableAddress);
     CheckParts(layout.parts(), options.layout, tableAddress + tableBytes(clip));
     if (options.tune) CheckTuneMemory(*options.tune, neededByPlayer(layout, tableAddress + tableBytes(clip)));
-    std::vector<VideoStandard> standards;
-    if (options.standards != VideoStandards::Ntsc) standards.push_back(kPal);
-    if (options.standards != VideoStandards::Pal) standards.push_back(kNtsc);
+    const std::vector<VideoStandard> standards = standardsOf(options.standards);
     const Plan plan = choosePlan(layout, clip, framesPerSecond, standards, tableAddress);
     if (!plan.placed) {
         if (!searchFit) return result;
@@ -1364,7 +1639,7 @@ AnimationProgram buildProgram(std::span<const std::uint8_t, 2048> charset, const
     result.lateFrames = plan.late;
     result.highestRate = plan.highestRate;
     result.recordStep = plan.step;
-    if (withColours) result.tornColourFrames = tornColourPictures(records, count, clip.setCount(), standards);
+    if (withColours) result.tornColourFrames = tornColourPictures(records, count, clip.setCount(), standards, 0);
 
     const std::size_t lists = clip.sets.size() + (withColours ? 1 : 0);
     std::vector<std::uint8_t> table(2 * lists * count);

@@ -77,6 +77,10 @@ struct AnimationProgram {
     int highestRate = kMaxFramesPerSecond;
     // Pictures whose colour changes cannot all be written ahead of the beam.
     std::vector<int> tornColourFrames;
+    // On a cartridge: where each record starts in its ROM, counted from bank
+    // 0's $8000 in 16 KiB banks, and how many banks the image fills.
+    std::vector<std::uint32_t> cartridgeRecordAt;
+    int cartridgeBanks = 0;
     // With entry points: where vz_init and vz_next_frame are.
     std::uint16_t initAddress = 0, nextFrameAddress = 0;
     PlayerListing listing;
@@ -115,6 +119,13 @@ struct PlayerOptions {
     // interrupt; its worst play time counts in the rate check. A tune whose
     // memory meets the code, tables, sets or screens throws LayoutError.
     std::optional<ProgramTune> tune;
+    // The player on an EasyFlash cartridge: `file` is then the .crt image
+    // (at most 1 MiB). Its start code copies the player, its tables, sets and
+    // screens into RAM; the records stay in the banks after them, and the
+    // player copies each into a RAM buffer through the 16 KiB ROM window
+    // before it unpacks it. A key restarts into BASIC with the cartridge
+    // off. No entry points.
+    bool cartridge = false;
 };
 
 // framesPerSecond must be 1..50 and screens non-empty, 256 at most; colours
