@@ -62,8 +62,10 @@ xdotool key Escape
 # and writes the same project again.
 sleep 1
 xdotool search --name '^clip.vezozu \S+ VE Zozu$' >/dev/null || fail "the work changed: $(xdotool getwindowname "$wid")"
+# Written anew (atomically) under its name; a loaded machine may take a while.
+rm clip.vezozu
 xdotool key ctrl+s
-sleep 2
+for _ in $(seq 100); do [ -e clip.vezozu ] && break; sleep 0.2; done
 cmp -s before.vezozu clip.vezozu || fail "the workspace is not as it was before Process"
 kill -0 "$pid" 2>/dev/null || fail "the window closed"
 xdotool key ctrl+q
