@@ -112,12 +112,13 @@ const LookList kLists[] = {
     {"--hires-cells", nullptr,
      "off or among: multicolour cells may show hires characters instead ($D021's grey and the cell's black "
      "or white, one pixel wide); only with characters trained in C64 greys, black or white per cell, the "
-     "classic greys, one picture",
-     kHiresCells, std::nullopt, currentOf<&LookSettings::hiresCells>, withValue<&LookSettings::hiresCells>},
+     "classic greys, one picture (in hires every cell is hires already)",
+     kHiresCells, LookPart::HiresCells, currentOf<&LookSettings::hiresCells>, withValue<&LookSettings::hiresCells>},
     {"--likeness", nullptr,
      "off or on: the eye's error in C64 greys also weighs structural likeness (a texture where the source is "
-     "flat counts more than a slightly wrong grey); only where --hires-cells applies",
-     kLikeness, std::nullopt, currentOf<&LookSettings::likeness>, withValue<&LookSettings::likeness>},
+     "flat counts more than a slightly wrong grey); only with characters trained in C64 greys, black or white "
+     "per cell, the classic greys, one picture",
+     kLikeness, LookPart::Likeness, currentOf<&LookSettings::likeness>, withValue<&LookSettings::likeness>},
 };
 
 }  // namespace

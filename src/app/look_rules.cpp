@@ -10,6 +10,8 @@ bool fourLevelHires(const Settings& s) { return s.HiresMode == 1 && s.TwoColours
 bool greysPerPicture(const Settings& s) { return s.look.greys == SharedGreys::PerPicture; }
 bool interlaced(const Settings& s) { return s.look.interlace == Interlace::On; }
 bool inColour(const Settings& s) { return s.look.inColour(); }
+bool hiresCells(const Settings& s) { return s.look.hiresCells == HiresCells::Among; }
+bool likeness(const Settings& s) { return s.look.likeness == Likeness::On; }
 
 struct Rule {
     LookClash clash;
@@ -59,6 +61,38 @@ const Rule kRules[] = {
      [](const Settings& s) { return inColour(s) && greysPerPicture(s); }},
     {{LookPart::Interlace, LookPart::Colour, "the colour looks show one picture; only the grey best look interlaces"},
      [](const Settings& s) { return inColour(s) && s.look.interlace == Interlace::On; }},
+    // Hires cells among the multicolour ones and the likeness act in one
+    // screen of characters trained in C64 greys, each cell black or white, on
+    // the classic greys.
+    {{LookPart::HiresCells, LookPart::Colour, "the colour looks choose their hires cells themselves"},
+     [](const Settings& s) { return hiresCells(s) && inColour(s); }},
+    {{LookPart::HiresCells, LookPart::TrainIn,
+      "hires cells are chosen in the training in C64 greys; a codebook trained on grey samples has none"},
+     [](const Settings& s) { return hiresCells(s) && !inColour(s) && s.look.trainIn == TrainIn::Grey; }},
+    {{LookPart::HiresCells, LookPart::CellColours,
+      "a hires cell shows $D021's grey and its own black or white; with every cell black it has nothing to choose"},
+     [](const Settings& s) { return hiresCells(s) && !inColour(s) && s.look.cellColours == CellColours::Black; }},
+    {{LookPart::HiresCells, LookPart::Greys,
+      "greys chosen per picture share one colour-RAM value among all cells, while a hires cell needs its own"},
+     [](const Settings& s) { return hiresCells(s) && greysPerPicture(s); }},
+    {{LookPart::HiresCells, LookPart::Interlace,
+      "the two interlaced pictures are multicolour screens sharing one colour RAM; hires cells are one picture's"},
+     [](const Settings& s) { return hiresCells(s) && interlaced(s); }},
+    {{LookPart::Likeness, LookPart::Colour, "the colour looks judge their cells by their own error in colour"},
+     [](const Settings& s) { return likeness(s) && inColour(s); }},
+    {{LookPart::Likeness, LookPart::TrainIn,
+      "the likeness weighs the eye's error in the training in C64 greys; a codebook trained on grey samples has "
+      "none"},
+     [](const Settings& s) { return likeness(s) && !inColour(s) && s.look.trainIn == TrainIn::Grey; }},
+    {{LookPart::Likeness, LookPart::CellColours,
+      "the likeness weighs the error of cells that choose black or white; with every cell black it does not act"},
+     [](const Settings& s) { return likeness(s) && !inColour(s) && s.look.cellColours == CellColours::Black; }},
+    {{LookPart::Likeness, LookPart::Greys,
+      "the likeness weighs the error on the classic greys; greys chosen per picture are judged without it"},
+     [](const Settings& s) { return likeness(s) && greysPerPicture(s); }},
+    {{LookPart::Likeness, LookPart::Interlace,
+      "the two interlaced pictures are polished by their own likeness, the same in either choice"},
+     [](const Settings& s) { return likeness(s) && interlaced(s); }},
     {{LookPart::Palette, LookPart::Colour,
       "the palette is the RGB of the colour looks; the grey looks show the C64's greys as they always have"},
      [](const Settings& s) { return !inColour(s) && s.look.palette != PaletteKind::Pepto; }},

@@ -5,6 +5,7 @@
 #include <limits>
 #include <random>
 
+#include "look/dither/threshold_masks.h"
 #include "look/eye_kernels/eye_kernels.h"
 #include "training/thread_team.h"
 
@@ -574,6 +575,13 @@ void refineCharacter(Character& ch, const std::vector<const Target*>& targets, c
 
 // A hires start for a cell: its source ordered-dithered in light, one screen
 // pixel wide, between $D021's grey and white (or black below that grey).
+// Between light grey and white the order is a 3x3 tile's, in the picture's
+// own coordinates so that it runs on across cells: a pattern of period 3 has
+// the same 3x3 box sum everywhere, so a bright flat area (sky) shows no
+// texture to the eye at all. Below light grey, Bayer's 8x8 order, whose finer
+// steps serve the mid greys better than a flat pattern's coarse ones
+// (measured on photos: the 3x3 order there too lost 1-2 dB on smooth mid
+// greys, the moon's).
 Character hiresCodes(const GreyFrame& frame, int cell, const CharacterModel& m) {
     const int background = m.fixedLevel[0];
     const int x0 = cellX(cell), y0 = cellY(cell);
@@ -582,15 +590,14 @@ Character hiresCodes(const GreyFrame& frame, int cell, const CharacterModel& m) 
         for (int x = 0; x < 8; ++x) mean += frame[(y0 + y) * W + x0 + x];
     const bool white = mean / 64 >= background;
     const double lb = judgedLight(background), lv = white ? 1.0 : 0.0;
+    const dither::ThresholdMask &flat = dither::FlatMask3x3(), &bayer = dither::BayerMask8x8();
     Character ch;
     ch.hires = true;
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) {
-            // Bayer's 8x8 order: the bits of x ^ y and y interleaved, reversed.
-            int order = 0;
-            for (int bit = 0; bit < 3; ++bit) order = order << 2 | ((x ^ y) >> bit & 1) << 1 | (y >> bit & 1);
             const double share = (judgedLight(frame[(y0 + y) * W + x0 + x]) - lb) / (lv - lb);
-            ch.code[y * 8 + x] = share > (order + 0.5) / 64 ? 1 : 0;
+            const int rank = white ? flat.at(x0 + x, y0 + y) : bayer.at(x, y);
+            ch.code[y * 8 + x] = share > (rank + 0.5) / (white ? 9 : 64) ? 1 : 0;
         }
     return ch;
 }

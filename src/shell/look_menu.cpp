@@ -67,7 +67,8 @@ void MainWindow::buildLookMenu() {
         states_.addWithReason(a, [preset = LookPreset(c.value)](const Application& app) {
             return whyNot(app.ws.settings, lookOfPreset(preset),
                           {LookPart::Dither, LookPart::TrainIn, LookPart::CellColours, LookPart::Greys,
-                           LookPart::Palette, LookPart::Colour, LookPart::Interlace});
+                           LookPart::Palette, LookPart::Colour, LookPart::Interlace, LookPart::HiresCells,
+                           LookPart::Likeness});
         });
     }
     QAction* custom = look->addAction(QStringLiteral("Custom"));

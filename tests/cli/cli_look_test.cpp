@@ -61,6 +61,8 @@ TEST(CliLook, EveryChoiceOfTheTableParsesToItsLookAndIsInTheHelp) {
             std::vector<std::string> args{list.option, c.cliName};
             // Per-picture greys need one of the look's own dithers; a palette, a colour look.
             if (list.part == LookPart::Palette) args.insert(args.end(), {"--look", "colour"});
+            else if (list.part == LookPart::HiresCells || list.part == LookPart::Likeness)
+                args.insert(args.end(), {"--look", "best"});
             else if (list.part != LookPart::Dither && !list.isPresets()) args.insert(args.end(), {"--dither", "bayer"});
             const ParseResult r = parse(args);
             ASSERT_EQ(r.outcome, ParseOutcome::Run) << list.option << " " << c.cliName << ": " << r.text;
@@ -122,6 +124,18 @@ TEST(CliLook, CombinationsThatCannotActAreRefusedNamingBothOptions) {
         {{"--look", "colour", "--greys", "per-picture"}, "--greys per-picture", "--look colour"},
         {{"--palette", "colodore"}, "--palette colodore", "--look classic (the default)"},
         {{"--look", "best", "--palette", "colodore"}, "--palette colodore", "--look best"},
+        // Hires cells and the likeness act in one screen trained in C64 greys, cells black or white, classic greys.
+        {{"--hires-cells", "among"}, "--hires-cells among", "--train-in grey (the default)"},
+        {{"--likeness", "on", "--dither", "bayer"}, "--likeness on", "--train-in grey (the default)"},
+        {{"--look", "best", "--cell-colours", "black"}, "--look best", "--cell-colours black"},
+        {{"--look", "best", "--cell-colours", "black", "--hires-cells", "off"}, "--look best cannot go with",
+         "--cell-colours black: the likeness"},
+        {{"--look", "best-greys", "--hires-cells", "among"}, "--hires-cells among", "--look best-greys"},
+        {{"--look", "best-greys", "--likeness", "on"}, "--likeness on", "--look best-greys"},
+        {{"--look", "best-interlaced", "--hires-cells", "among"}, "--hires-cells among", "--look best-interlaced"},
+        {{"--look", "best-interlaced", "--likeness", "on"}, "--likeness on", "--look best-interlaced"},
+        {{"--look", "colour", "--hires-cells", "among"}, "--hires-cells among", "--look colour"},
+        {{"--look", "colour-hires", "--likeness", "on"}, "--likeness on", "--look colour-hires"},
         // These act.
         {{"--look", "colour"}, "", ""},
         {{"--look", "colour-hires", "--palette", "colodore", "--fit", "contain", "--levels", "auto"}, "", ""},
@@ -131,7 +145,12 @@ TEST(CliLook, CombinationsThatCannotActAreRefusedNamingBothOptions) {
         {{"--look", "best-greys", "--greys", "classic", "--hires"}, "", ""},
         {{"--cell-colours", "black-white"}, "", ""},
         {{"--hires", "--two-colours", "--look", "best"}, "", ""},
-        {{"--hires", "--look", "best", "--cell-colours", "black"}, "", ""},
+        {{"--hires", "--look", "best", "--cell-colours", "black", "--hires-cells", "off", "--likeness", "off"}, "", ""},
+        {{"--look", "best", "--cell-colours", "black", "--hires-cells", "off", "--likeness", "off"}, "", ""},
+        {{"--look", "best", "--hires-cells", "off"}, "", ""},
+        {{"--look", "best", "--likeness", "off"}, "", ""},
+        {{"--hires-cells", "among", "--likeness", "on", "--train-in", "c64", "--cell-colours", "black-white",
+          "--dither", "atkinson"}, "", ""},
         {{"--look", "best-interlaced", "--dither", "classic"}, "", ""},
         {{"--look", "best-interlaced", "--greys", "per-picture", "--cell-colours", "black"}, "", ""},
     };

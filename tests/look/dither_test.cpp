@@ -47,6 +47,29 @@ TEST(BayerMask, IsAPermutationWhoseThresholdsAreCentred) {
         }
 }
 
+// Every k of the 3x3 order's ranks, tiled from any offset (a cell's x = 8 cx
+// has phase 8 cx mod 3), cover each 3x3 window with exactly k dots, and the
+// first three touch no other on the torus.
+TEST(FlatMask, EveryLevelHasTheSameBoxSumEverywhere) {
+    const ThresholdMask& m = FlatMask3x3();
+    ASSERT_EQ(m.size, 3);
+    expectPermutation(m);
+    for (int k = 0; k <= 9; ++k)
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 20; ++x) {
+                int dots = 0;
+                for (int dy = 0; dy < 3; ++dy)
+                    for (int dx = 0; dx < 3; ++dx) dots += m.at(x + dx, y + dy) < k;
+                ASSERT_EQ(dots, k) << x << "," << y;
+            }
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x)
+            if (m.at(x, y) < 3) {
+                EXPECT_GE(m.at(x + 1, y), 3);
+                EXPECT_GE(m.at(x, y + 1), 3);
+            }
+}
+
 TEST(BlueNoiseMask, IsAPermutationTiledWithoutSeams) {
     const ThresholdMask& m = BlueNoiseMask();
     ASSERT_EQ(m.size, 64);

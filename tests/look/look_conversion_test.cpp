@@ -270,6 +270,29 @@ TEST(LookScreen, WhiteOnlyWhereTheSourceIsBright) {
     EXPECT_GT(whiteRight, 0);
 }
 
+// A bright flat area (a sky) in hires cells: their dots between light grey
+// and white repeat every 3 pixels across the cells, so the eye's 3x3 blur of
+// light leaves next to no texture (a Bayer-ordered start left a deviation of
+// over 5 greys).
+TEST(LookScreen, BrightFlatAreasKeepNoTextureAfterTheBlur) {
+    auto s = std::make_unique<Session>();
+    std::fill_n(s->ws.sourceFrame(), kFrameSamples, Sample(220));
+    s->look(lookOfPreset(LookPreset::Best));
+    const SamplePlane& view = C64ScreenOf(s->ws).view;
+    double sum = 0, squares = 0, n = 0;
+    for (int y = 1; y + 1 < kFrameHeight; ++y)
+        for (int x = 1; x + 1 < kFrameWidth; ++x) {
+            double light = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) light += std::pow(view[(y + dy) * kFrameWidth + x + dx] / 255.0, 2.2);
+            const double seen = 255 * std::pow(light / 9, 1 / 2.2);
+            sum += seen, squares += seen * seen, n += 1;
+        }
+    const double mean = sum / n;
+    EXPECT_LT(std::sqrt(squares / n - mean * mean), 2.0);
+    EXPECT_NEAR(mean, 220, 8);
+}
+
 TEST(LookScreen, DefaultLookIsTheClassicConversion) {
     auto a = std::make_unique<Session>();
     auto b = std::make_unique<Session>();

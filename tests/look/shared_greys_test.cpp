@@ -14,6 +14,7 @@
 #include "session.h"
 #include "temp_folder.h"
 #include "look/look_conversion.h"
+#include "look/character_model.h"
 #include "look/shared_greys.h"
 #include "c64_screen_parts.h"
 
@@ -94,8 +95,12 @@ TEST(SharedGreys, EveryCombinationActsOrIsRefused) {
             for (SharedGreys greys : {SharedGreys::Classic, SharedGreys::PerPicture})
                 for (TrainIn train : {TrainIn::Grey, TrainIn::C64})
                     for (Interlace interlace : {Interlace::Off, Interlace::On})
-                        for (auto [hires, two] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{1, 1}}) {
+                        for (auto [hires, two] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{1, 1}})
+                        for (HiresCells cells : {HiresCells::Off, HiresCells::Among})
+                        for (Likeness like : {Likeness::Off, Likeness::On}) {
                             Settings s;
+                            s.look.hiresCells = cells;
+                            s.look.likeness = like;
                             s.look.dither = DitherKind(dither);
                             s.look.cellColours = colours;
                             s.look.greys = greys;
@@ -104,15 +109,29 @@ TEST(SharedGreys, EveryCombinationActsOrIsRefused) {
                             s.HiresMode = hires;
                             s.TwoColours = two;
                             const std::vector<LookClash> clashes = LookClashesOf(s);
+                            // Refused for what `p` is set to itself; a clash that hires cells or
+                            // the likeness bring in is theirs.
                             const auto refused = [&clashes](LookPart p) {
-                                return std::any_of(clashes.begin(), clashes.end(),
-                                                   [p](const LookClash& c) { return Involves(c, p); });
+                                return std::any_of(clashes.begin(), clashes.end(), [p](const LookClash& c) {
+                                    const bool theirs = c.part == LookPart::HiresCells || c.part == LookPart::Likeness;
+                                    return theirs ? c.part == p : Involves(c, p);
+                                });
                             };
                             const std::string where =
                                 "dither " + std::to_string(dither) + " colours " + std::to_string(int(colours)) +
                                 " greys " + std::to_string(int(greys)) + " train " + std::to_string(int(train)) +
                                 " interlace " + std::to_string(int(interlace)) + " hires " + std::to_string(hires) +
-                                " two " + std::to_string(two);
+                                " two " + std::to_string(two) + " hires cells " + std::to_string(int(cells)) +
+                                " likeness " + std::to_string(int(like));
+                            // In multicolour the two act exactly where they are not refused; in
+                            // hires every cell is hires already and they give way to the mode.
+                            const look::CharacterModel model = look::ModelFor(s);
+                            if (cells == HiresCells::Among && hires == 0) {
+                                EXPECT_NE(model.hiresCells, refused(LookPart::HiresCells)) << where;
+                            }
+                            if (like == Likeness::On && hires == 0) {
+                                EXPECT_NE(model.likeness > 0, refused(LookPart::Likeness)) << where;
+                            }
                             if (greys == SharedGreys::PerPicture) {
                                 EXPECT_NE(look::ChoosesGreys(s), refused(LookPart::Greys)) << where;
                             }
@@ -123,7 +142,7 @@ TEST(SharedGreys, EveryCombinationActsOrIsRefused) {
                                 EXPECT_NE(look::Interlaces(s), refused(LookPart::Interlace)) << where;
                             }
                             if (greys == SharedGreys::Classic && colours == CellColours::Black &&
-                                interlace == Interlace::Off) {
+                                interlace == Interlace::Off && cells == HiresCells::Off && like == Likeness::Off) {
                                 EXPECT_TRUE(clashes.empty()) << where;
                             }
                         }

@@ -44,7 +44,8 @@ TEST(LookMenu, PresetsAndRadioGroupsStoreTheLookAndConvertAtOnce) {
                               "Dither: Bayer 8x8", "Dither: Blue Noise", "Dither: Floyd-Steinberg", "Dither: Atkinson",
                               "Train in Grey", "Train in C64 Greys", "Cell Colours: Black",
                               "Cell Colours: Black or White", "Fit: Cut", "Fit: Contain", "Fit: Cover",
-                              "Levels: As Is", "Levels: Auto", "Greys: Classic Four", "Greys: Chosen per Picture"})
+                              "Levels: As Is", "Levels: Auto", "Greys: Classic Four", "Greys: Chosen per Picture",
+                              "Hires Cells: Off", "Hires Cells: Among Multicolour", "Likeness: Off", "Likeness: On"})
         ASSERT_NE(lookAction(t->window, label), nullptr) << label;
     EXPECT_TRUE(lookAction(t->window, "Dither: Classic")->isChecked());
 
@@ -53,6 +54,10 @@ TEST(LookMenu, PresetsAndRadioGroupsStoreTheLookAndConvertAtOnce) {
     EXPECT_NE(C64ViewOf(t->ws), classic);
     EXPECT_TRUE(lookAction(t->window, "Dither: Blue Noise")->isChecked());
     EXPECT_TRUE(lookAction(t->window, "Cell Colours: Black or White")->isChecked());
+    EXPECT_TRUE(lookAction(t->window, "Hires Cells: Among Multicolour")->isChecked());
+    EXPECT_TRUE(lookAction(t->window, "Likeness: On")->isChecked());
+    // Black cells leave the hires cells and the likeness nothing to act on.
+    EXPECT_FALSE(lookAction(t->window, "Cell Colours: Black")->isEnabled());
 
     EXPECT_TRUE(lookAction(t->window, "Greys: Classic Four")->isChecked());
     lookAction(t->window, "Best Look in Four Greys")->trigger();
@@ -172,6 +177,8 @@ TEST(LookMenu, ChoicesThatCouldNotActAreDisabledSayingWhy) {
     item("Best Look, Interlaced")->trigger();
     ASSERT_EQ(t->ws.settings.look, lookOfPreset(LookPreset::BestInterlaced));
     disabledBy("Train in Grey", "\"Best Look, Interlaced\": the two interlaced pictures are trained in C64 greys");
+    disabledBy("Hires Cells: Among Multicolour", "\"Best Look, Interlaced\": the two interlaced pictures");
+    disabledBy("Likeness: On", "\"Best Look, Interlaced\": the two interlaced pictures");
     enabled({"Dither: Classic", "Train in C64 Greys", "Best Look"});
     disabledBy("Palette: Colodore", "a grey look");
 
@@ -179,7 +186,7 @@ TEST(LookMenu, ChoicesThatCouldNotActAreDisabledSayingWhy) {
     item("Colour Look")->trigger();
     ASSERT_EQ(t->ws.settings.look, lookOfPreset(LookPreset::Colour));
     for (const char* label : {"Dither: Classic", "Dither: Atkinson", "Train in Grey", "Cell Colours: Black or White",
-                              "Greys: Chosen per Picture"})
+                              "Greys: Chosen per Picture", "Hires Cells: Among Multicolour", "Likeness: On"})
         disabledBy(label, "\"Colour Look\"");
     enabled({"Palette: Colodore", "Colour Look in Hires", "Best Look", "Fit: Contain", "Levels: Auto"});
     item("Colour Look in Hires")->trigger();

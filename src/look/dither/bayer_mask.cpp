@@ -20,4 +20,10 @@ const ThresholdMask& BayerMask8x8() {
     return mask;
 }
 
+const ThresholdMask& FlatMask3x3() {
+    // Consecutive ranks apart, so that few pixels cluster at any level.
+    static const ThresholdMask mask{3, {0, 7, 3, 6, 5, 2, 4, 1, 8}};
+    return mask;
+}
+
 }  // namespace vz::dither
