@@ -188,7 +188,7 @@ const std::vector<HostileProject> kCases{
          for (int i = 0; i < 600; ++i) l.push_back({"x" + std::to_string(i), {}, true});
          return zipOf(l);
      },
-     "entries, more than the 527 a project has"},
+     "entries, more than the 528 a project has"},
     {"frame colour in grey",
      [](Entries& l, const Folder&) {
          addListed(l, "frames-colour/001.png", project::EncodePng(Bytes(320 * 200, 9), 320, 200));
