@@ -8,8 +8,11 @@
 #include <set>
 #include <sstream>
 
+#include "file_bytes.h"
+#include "psid_bytes.h"
 #include "shell/startup.h"
 #include "shell/window_arguments.h"
+#include "temp_folder.h"
 
 namespace vz::shell {
 namespace {
@@ -110,6 +113,44 @@ TEST(StartUp, TheSettingOptionsGivenApplyAndNoOthers) {
     const WindowArguments refused = ParseWindowArguments(clash);
     ASSERT_EQ(refused.action, WindowArguments::Action::Run);
     EXPECT_FALSE(cli::ApplySettingOptions(app, refused.settings));
+}
+
+TEST(StartUp, TheProgramOptionsGivenApplyAndARefusedOneSaysWhy) {
+    vz::test::TempFolder dir;
+    vz::test::WriteFileBytes(dir / "three.sid", vz::test::MakePsid({.page = 0x50, .songs = 3, .startSong = 1}));
+    vz::test::WriteFileBytes(dir / "real.sid", vz::test::MakePsid({.magic = "RSID"}));
+    const auto start = [](const std::vector<std::string>& args, Application& app) {
+        const WindowArguments got = ParseWindowArguments(args);
+        EXPECT_EQ(got.action, WindowArguments::Action::Run) << got.error;
+        return cli::ApplySettingOptions(app, got.settings);
+    };
+    Workspace ws;
+    WindowDisplay display;
+    Application app(ws, display);
+    app.programOptions.layout.loadAddress = 0x1000;  // not given: kept
+    ASSERT_TRUE(start({"--video-standard", "pal", "--playback", "ping-pong", "--vic-bank", "1", "--screen", "$4400",
+                       "--entry-points", "--sid", (dir / "three.sid").string(), "--sid-song", "2"},
+                      app));
+    const c64::ProgramOptions& o = app.programOptions;
+    EXPECT_EQ(o.standards, c64::VideoStandards::Pal);
+    EXPECT_EQ(o.playback, c64::Playback::PingPong);
+    EXPECT_EQ(o.layout, (c64::ProgramLayout{1, 0x4400, std::nullopt, 0x1000}));
+    EXPECT_TRUE(o.entryPoints);
+    ASSERT_TRUE(o.tune);
+    EXPECT_EQ(o.tune->song, 2);
+    ASSERT_NE(app.programMusic, nullptr);
+    EXPECT_EQ(app.programMusic->source, dir / "three.sid");
+
+    Workspace ws2;
+    Application fresh(ws2, display);
+    const Status rom = start({"--charset", "$1000"}, fresh);
+    EXPECT_FALSE(rom);
+    EXPECT_TRUE(rom.message.starts_with("--charset: ")) << rom.message;
+    EXPECT_NE(rom.message.find("$1000"), std::string::npos) << rom.message;
+    const Status rsid = start({"--sid", (dir / "real.sid").string()}, fresh);
+    EXPECT_FALSE(rsid);
+    EXPECT_TRUE(rsid.message.starts_with("--sid " + (dir / "real.sid").string() + ": RSID")) << rsid.message;
+    EXPECT_EQ(fresh.programMusic, nullptr);
 }
 
 }  // namespace
