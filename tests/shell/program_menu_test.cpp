@@ -237,6 +237,23 @@ TEST_F(ProgramMenu, TheSavedProgramsHoldTheChoicesAsTheCommandLineToolSavesThem)
     EXPECT_EQ(player, vz::test::ReadFileBytes(dir / "cli-player.prg"));
 }
 
+TEST_F(ProgramMenu, ATuneThatMeetsTheProgramIsRefusedAtTheSaveSayingWhere) {
+    vz::test::WriteFileBytes(dir / "charset.sid", vz::test::MakePsid({.page = 0x20}));
+    t->choose(MenuItem::OpenBitmap, dir / "scene.bmp");
+    chooseMusic(dir / "charset.sid");  // the tune itself can be played
+    ASSERT_TRUE(t->prompts.errors.empty());
+    const std::size_t dialogs = t->prompts.dialogs.size();
+    t->choose(MenuItem::SaveC64Program, dir / "viewer.prg");
+    ASSERT_EQ(t->prompts.errors.size(), 1u);
+    EXPECT_NE(t->prompts.errors[0].second.indexOf("$2000"), -1) << t->prompts.errors[0].second.toStdString();
+    EXPECT_EQ(t->prompts.dialogs.size(), dialogs);  // before a file is chosen
+    EXPECT_FALSE(fs::exists(dir / "viewer.prg"));
+    t->prompts.answers.clear();
+    item("No Music")->trigger();
+    t->choose(MenuItem::SaveC64Program, dir / "viewer.prg");
+    EXPECT_TRUE(fs::exists(dir / "viewer.prg"));
+}
+
 TEST(LayoutDialog, ReadsTheFieldsAsTheCommandLineReadsAddresses) {
     c64::ProgramLayout placed;
     placed.vicBank = 3;
