@@ -28,7 +28,7 @@ struct SettingNames {
     std::string twoColoursOn = "switch \"2 Colors\" on";
     std::string blockMode8x8 = "switch \"Block mode\" to \"Disable\" (8x8 characters)";
     std::string process = "\"Process\"";
-    std::string entryPoints = "the entry points";
+    std::string entryPoints = "\"C64 Program > Entry Points for Your Own Program\"";
 };
 
 class Application {

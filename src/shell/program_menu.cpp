@@ -116,11 +116,18 @@ void MainWindow::chooseMusic() {
         if (!asked) return;
         song = *asked;
     }
-    std::shared_ptr<const ChosenMusic> music;
-    if (Status st = ChooseMusic(std::move(bytes), file, song, music); !st) return refuse(st);
+    // Running the tune for a minute of frames in the 6502 model takes a moment:
+    // on the worker, the window answering.
+    Status result;
+    if (!runCommand(true, [&] {
+            std::shared_ptr<const ChosenMusic> music;
+            result = ChooseMusic(std::move(bytes), file, song, music);
+            if (result) SetProgramMusic(app_, std::move(music));
+        }))
+        return;
+    if (!result) return refuse(result);
     if (file.has_parent_path()) prefs_.setLastFolder(FileKind::Music, fileText(file.parent_path()));
-    if (runCommand(false, [&] { SetProgramMusic(app_, music); }))
-        status(QStringLiteral("The programs play \"%1\", song %2.").arg(tuneName(tune)).arg(song));
+    status(QStringLiteral("The programs play \"%1\", song %2.").arg(tuneName(tune)).arg(song));
 }
 
 void MainWindow::chooseLayout() {
