@@ -36,12 +36,6 @@ Status ProgramMusicOf(std::span<const std::uint8_t> bytes, int song, ProgramMusi
     return Status::success();
 }
 
-Status LoadProgramMusic(const std::filesystem::path& file, int song, ProgramMusic& music) {
-    std::vector<std::uint8_t> bytes;
-    if (Status st = ReadTuneFile(file, bytes); !st) return st;
-    return ProgramMusicOf(bytes, song, music);
-}
-
 Status ChooseMusic(std::vector<std::uint8_t> bytes, const std::filesystem::path& source, int song,
                    std::shared_ptr<const ChosenMusic>& out) {
     auto chosen = std::make_shared<ChosenMusic>();

@@ -21,12 +21,11 @@ struct ProgramMusic {
     c64::TuneRun run;
 };
 
-// A file that cannot be read fails; a tune the programs cannot play is
-// refused, saying why. `song` 0 is the tune's start song.
-Status LoadProgramMusic(const std::filesystem::path& file, int song, ProgramMusic& music);
-// The same in two steps: the file's bytes (no more than a tune can hold, and
-// one past it to refuse a larger file), then the tune they hold.
+// A file that cannot be read fails; `bytes` are then at most one past what a
+// tune can hold (enough to refuse a larger file).
 Status ReadTuneFile(const std::filesystem::path& file, std::vector<std::uint8_t>& bytes);
+// The tune in `bytes`, its song run; a tune the programs cannot play is
+// refused, saying why. `song` 0 is the tune's start song.
 Status ProgramMusicOf(std::span<const std::uint8_t> bytes, int song, ProgramMusic& music);
 // Only the header and data, refused as above, without running the tune: what
 // the song dialog needs to know (how many songs, which starts).
@@ -40,7 +39,7 @@ struct ChosenMusic {
     ProgramMusic music;
     int song() const { return music.run.song; }
 };
-// `bytes` as the tune of the programs, refused as LoadProgramMusic refuses it.
+// `bytes` as the tune of the programs, refused as ProgramMusicOf refuses it.
 Status ChooseMusic(std::vector<std::uint8_t> bytes, const std::filesystem::path& source, int song,
                    std::shared_ptr<const ChosenMusic>& out);
 
