@@ -1,14 +1,17 @@
 // Writes the seed corpus of every fuzzer: one folder per fuzzer under the
 // given folder, each with small valid inputs (and a few near-misses) of the
 // kinds the target reads.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/application.h"
+#include "app/program_settings.h"
 #include "app/project/save_project.h"
 #include "sample_files.h"
 
@@ -89,6 +92,25 @@ void projectSeeds(const fs::path& folder) {
         const fs::path file = folder / (withFrame ? "frame.vezozu" : "empty.vezozu");
         if (const vz::Status st = vz::SaveProject(app, file); !st) throw std::runtime_error(st.message);
     }
+    // One with the programs' settings and a tune (init and play return at once).
+    vz::Workspace ws;
+    vz::NullDisplay display;
+    vz::Application app(ws, display);
+    std::vector<std::uint8_t> tune(0x7C, 0);
+    const char magic[] = "PSID";
+    std::copy(magic, magic + 4, tune.begin());
+    tune[0x05] = 2;
+    tune[0x07] = 0x7C;
+    tune[0x0A] = tune[0x0C] = 0x50;
+    tune[0x0D] = 0x01;
+    tune[0x0F] = tune[0x11] = 1;
+    tune.insert(tune.end(), {0x00, 0x50, 0x60, 0x60});
+    std::shared_ptr<const vz::ChosenMusic> music;
+    if (const vz::Status st = vz::ChooseMusic(tune, "tune.sid", 1, music); !st) throw std::runtime_error(st.message);
+    vz::SetProgramMusic(app, music);
+    vz::SetPlayback(app, vz::c64::Playback::PingPong);
+    if (const vz::Status st = vz::SetProgramLayout(app, {.vicBank = 1}); !st) throw std::runtime_error(st.message);
+    if (const vz::Status st = vz::SaveProject(app, folder / "program.vezozu"); !st) throw std::runtime_error(st.message);
 }
 
 void cliSeeds(const fs::path& folder) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/application.h"
+#include "app/program_settings.h"
 #include "app/project/open_project.h"
 #include "fuzz_app_state.h"
 #include "fuzz_support.h"
@@ -22,6 +23,11 @@ std::uint64_t fingerprint(const vz::Application& app) {
     h = Fingerprint(std::span(ws.c64.inputs.source), h);
     const vz::Settings s = ws.settings;
     h = Fingerprint(std::span(&s, 1), h);
+    const vz::c64::ProgramOptions& p = app.programOptions;
+    const int program[] = {int(p.standards), int(p.playback), p.layout.vicBank, p.layout.screen.value_or(-1),
+                           p.layout.charset.value_or(-1), p.layout.loadAddress, int(p.entryPoints),
+                           int(p.tune.has_value()), int(app.programMusic != nullptr)};
+    h = Fingerprint(std::span<const int>(program), h);
     return Fingerprint(std::span(&app.randomSeed, 1), h);
 }
 
@@ -37,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         s.ws = vz::Workspace();
         s.app.randomSeed = 1;
         s.ws.settings.CodebookLimit = 1;
+        vz::ResetProgramSettings(s.app);
         return 0;
     }
     if (fingerprint(s.app) != before) vz::fuzz::Violated("refused project changed the work");

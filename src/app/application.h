@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <string>
 #include <filesystem>
+#include <memory>
 
+#include "app/commands/music.h"
 #include "app/display.h"
 #include "app/export_targets.h"
 #include "app/undo_history.h"
@@ -26,7 +28,7 @@ struct SettingNames {
     std::string twoColoursOn = "switch \"2 Colors\" on";
     std::string blockMode8x8 = "switch \"Block mode\" to \"Disable\" (8x8 characters)";
     std::string process = "\"Process\"";
-    std::string entryPoints = "the entry points";
+    std::string entryPoints = "\"C64 Program > Entry Points for Your Own Program\"";
 };
 
 class Application {
@@ -48,6 +50,7 @@ public:
     std::uint64_t randomSeed = 1;  // seeds "Random from Image(s)"; the window reseeds per run
     SettingNames names;
     c64::ProgramOptions programOptions;  // how the C64 programs are built beyond their pictures
+    std::shared_ptr<const ChosenMusic> programMusic;  // the file behind programOptions.tune
     // A codebook picture was loaded at least once (never cleared, like SourceLoaded).
     bool codebook8x8Loaded = false;
     bool codebook16x16Loaded = false;

@@ -1,5 +1,7 @@
 #include "app/edits.h"
 
+#include "app/program_settings.h"
+
 namespace vz {
 
 std::string_view EditName(Edit edit) {
@@ -43,7 +45,7 @@ Status RecordEdit(Application& app, Edit edit, const std::function<Status()>& co
         showAll(app);
         return result;
     }
-    if (!before.matches(app.ws)) app.history.push(std::string(EditName(edit)), std::move(before));
+    if (!before.matches(app.ws)) app.history.push(std::string(EditName(edit)), std::move(before), ProgramStateOf(app));
     return result;
 }
 
@@ -76,7 +78,18 @@ bool show(Application& app, UndoHistory::Result result) {
 
 }  // namespace
 
-bool UndoEdit(Application& app) { return show(app, app.history.undo(app.ws)); }
-bool RedoEdit(Application& app) { return show(app, app.history.redo(app.ws)); }
+namespace {
+
+bool move(Application& app, bool undo) {
+    ProgramState program = ProgramStateOf(app);
+    const UndoHistory::Result result = undo ? app.history.undo(app.ws, program) : app.history.redo(app.ws, program);
+    PutProgramState(app, std::move(program));
+    return show(app, result);
+}
+
+}  // namespace
+
+bool UndoEdit(Application& app) { return move(app, true); }
+bool RedoEdit(Application& app) { return move(app, false); }
 
 }  // namespace vz

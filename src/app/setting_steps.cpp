@@ -1,5 +1,7 @@
 #include "app/setting_steps.h"
 
+#include "app/program_settings.h"
+
 #include <utility>
 
 namespace vz {
@@ -48,12 +50,13 @@ void RecordSettingChange(Application& app, const std::function<void()>& command)
     const bool reopens = !app.lastPicture.empty() || !app.lastVideo.empty();
     const FrameRun frames{now.SourceFrame, reopens ? now.trainingFrameCount() : 0};
     WorkspaceSnapshot before = WorkspaceSnapshot::take(app.ws, frames, WorkspaceSnapshot::WithSettings);
+    ProgramState program = ProgramStateOf(app);
     const Settings was = app.ws.settings;
     const std::uint64_t state = app.history.state();
     command();
     if (app.history.state() != state) return;  // the command was an edit and recorded itself
     SettingStep step = SettingStepOf(was, app.ws.settings);
-    if (!step.name.empty()) app.history.push(std::move(step.name), std::move(before), step.merges);
+    if (!step.name.empty()) app.history.push(std::move(step.name), std::move(before), std::move(program), step.merges);
 }
 
 }  // namespace vz

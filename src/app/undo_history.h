@@ -1,13 +1,14 @@
 #pragma once
 // Undo and redo of the commands that change frames or codebooks, and whether
 // the Workspace changed since it was last saved. Each step keeps a snapshot of
-// what its command could change; the oldest steps go first when there are more
+// what its command could change, and how the C64 programs were to be built; the oldest steps go first when there are more
 // than `maxSteps` or they hold more than `maxBytes`.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
 
+#include "app/program_state.h"
 #include "app/workspace_snapshot.h"
 
 namespace vz {
@@ -21,11 +22,11 @@ public:
     UndoHistory() = default;
     explicit UndoHistory(Limits limits) : limits_(limits) {}
 
-    // `before` is the state a command started from; it becomes the newest undo
-    // step and the redo steps are dropped.
+    // `before` and `program` are the state a command started from; they become
+    // the newest undo step and the redo steps are dropped.
     // With `merge`, a step right after one of the same name that merges too
     // adds none: the older one already goes back to before both.
-    void push(std::string name, WorkspaceSnapshot before, bool merge = false);
+    void push(std::string name, WorkspaceSnapshot before, ProgramState program, bool merge = false);
     // Which state the Workspace is in: changes with every push, undo and redo.
     std::uint64_t state() const { return current_; }
 
@@ -35,8 +36,8 @@ public:
     const std::string& redoName() const;
     enum class Result { Nothing, Restored, RestoredUnderOtherSettings };
     // Put back the state before the newest step (after the newest undone one).
-    Result undo(Workspace& ws);
-    Result redo(Workspace& ws);
+    Result undo(Workspace& ws, ProgramState& program);
+    Result redo(Workspace& ws, ProgramState& program);
 
     // The Workspace as it is now has been saved.
     void markSaved() { saved_ = current_; }
@@ -52,12 +53,13 @@ private:
     struct Step {
         std::string name;
         WorkspaceSnapshot state;
+        ProgramState program;
         std::uint64_t stateId;  // which state the snapshot holds
         bool merges = false;
     };
     void trim();
-    static Result move(std::deque<Step>& from, std::deque<Step>& to, Workspace& ws, std::uint64_t& current,
-                     std::size_t& bytes);
+    static Result move(std::deque<Step>& from, std::deque<Step>& to, Workspace& ws, ProgramState& program,
+                       std::uint64_t& current, std::size_t& bytes);
 
     Limits limits_;
     std::deque<Step> undo_, redo_;  // newest at the back

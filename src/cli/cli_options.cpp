@@ -15,6 +15,7 @@
 #include "app/controls.h"
 #include "app/look_choices.h"
 #include "app/look_rules.h"
+#include "app/program_choices.h"
 #include "cli/option_text.h"
 #include "cli/same_file.h"
 
@@ -155,6 +156,8 @@ std::string lookRefusal(const Options& o) {
     return LookRefusal(o, s, {});
 }
 
+constexpr const char* kSidSongWithoutSid = "--sid-song: no --sid FILE is given to choose a song of";
+
 constexpr const char* kSeedRange = "a whole number from 0 to 18446744073709551615";
 
 // Decimal digits only: no sign, no base prefix, nothing that would wrap or saturate.
@@ -226,7 +229,7 @@ std::string refusal(const CLI::App& app, Options& o, const std::string& seedText
     if (std::string why = emptyFileName(app, o); !why.empty()) return why;
     if (std::string why = standardOutputClash(o); !why.empty()) return why;
     if (std::string why = SameFileClash(saveFiles(o)); !why.empty()) return why;
-    if (app.count("--sid-song") > 0 && o.sid.empty()) return "--sid-song: no --sid FILE is given to choose a song of";
+    if (app.count("--sid-song") > 0 && o.sid.empty()) return kSidSongWithoutSid;
     if (!o.sid.empty() && o.prg.empty() && o.animationPrg.empty() && o.d64.empty() && o.crt.empty())
         return "--sid: the music plays in a C64 program: give --prg, --animation-prg, --d64 or --crt";
     if (app.count("--seed") > 0) {
@@ -242,8 +245,48 @@ std::string refusal(const CLI::App& app, Options& o, const std::string& seedText
     return {};
 }
 
-// The options that set the window's controls and the look: the command-line
-// tool's and the window's alike.
+// A choice of one of the programs' lists, taking the choice's value; the
+// error lists the names.
+CLI::Validator programChoice(const ProgramChoiceList& list) {
+    return CLI::Validator(
+        [&list](std::string& value) -> std::string {
+            const ProgramChoice* c = list.choiceNamed(value);
+            if (!c) return value + " is not one of " + list.names(", ");
+            value = std::to_string(c->value);
+            return {};
+        },
+        "", "choice");
+}
+
+// The "C64 Program" menu's settings: how the viewer and the player are built.
+void addProgramOptions(CLI::App& app, Options& o) {
+    app.add_option("--video-standard", o.videoStandard,
+                   "machines the player keeps its rate on: both (default), pal or ntsc; it measures which it runs on")
+        ->transform(programChoice(VideoStandardChoices()))->option_text(VideoStandardChoices().names());
+    app.add_option("--playback", o.playback,
+                   "how the player goes through the frames: loop (default), once (the last stays until a key) or "
+                   "ping-pong (forth and back)")
+        ->transform(programChoice(PlaybackChoices()))->option_text(PlaybackChoices().names());
+    app.add_option("--vic-bank", o.vicBank, "VIC bank of the viewer and the player: 0 ($0000, default) to 3 ($C000)")
+        ->check(CLI::Range(0, 3))->option_text("N");
+    app.add_option("--screen", o.screen, "the programs' (first) screen at ADDR in the bank (1 KB steps)")
+        ->transform(address())->option_text("ADDR");
+    app.add_option("--charset", o.charset, "the programs' (first) character set at ADDR in the bank (2 KB steps)")
+        ->transform(address())->option_text("ADDR");
+    app.add_option("--load-address", o.loadAddress,
+                   "the programs load at ADDR (default $0801, started by RUN; elsewhere by SYS ADDR)")
+        ->transform(address())->option_text("ADDR");
+    app.add_flag("--entry-points", o.entryPoints,
+                 "the player also carries vz_init and vz_next_frame for a program of your own (each frame then "
+                 "built within one frame)");
+    app.add_option("--sid", o.sid, "\"C64 Program > Music...\": a PSID tune the programs play once per frame")
+        ->option_text("FILE");
+    app.add_option("--sid-song", o.sidSong, "song of the --sid tune (1..256, default the tune's start song)")
+        ->check(CLI::Range(1, 256))->option_text("N");
+}
+
+// The options that set the window's controls, the look and the programs'
+// settings: the command-line tool's and the window's alike.
 void addSettingOptions(CLI::App& app, Options& o, std::string& seedText) {
     app.add_option("--source-frame", o.sourceFrame, "\"Source Image frame\" (1..255, default 1)")
         ->check(CLI::Range(1, 255))->option_text("N");
@@ -277,6 +320,7 @@ void addSettingOptions(CLI::App& app, Options& o, std::string& seedText) {
                                                : app.add_option(list.option, o.*givenIn(list), list.help);
         option->transform(lookChoice(list))->option_text(list.valueTextOrNames());
     }
+    addProgramOptions(app, o);
 }
 
 // Which named options the command line gave, for Options::applies.
@@ -313,28 +357,9 @@ void addToolOptions(CLI::App& app, Options& o) {
     app.add_option("--animation-prg", o.animationPrg, "\"Save C64 Animation\": a player of the training frames")->option_text("FILE");
     app.add_option("--fps", o.fps, "frames per second of the animation (1..50, default 25)")
         ->check(CLI::Range(1, 50))->option_text("N");
-    app.add_option("--video-standard", o.videoStandard,
-                   "machines the player keeps its rate on: both (default), pal or ntsc; it measures which it runs on")
-        ->transform(choice({"both", "pal", "ntsc"}))->option_text("both|pal|ntsc");
-    app.add_option("--playback", o.playback,
-                   "how the player goes through the frames: loop (default), once (the last stays until a key) or "
-                   "ping-pong (forth and back)")
-        ->transform(choice({"loop", "once", "ping-pong"}))->option_text("loop|once|ping-pong");
-    app.add_option("--vic-bank", o.vicBank, "VIC bank of the viewer and the player: 0 ($0000, default) to 3 ($C000)")
-        ->check(CLI::Range(0, 3))->option_text("N");
-    app.add_option("--screen", o.screen, "the programs' (first) screen at ADDR in the bank (1 KB steps)")
-        ->transform(address())->option_text("ADDR");
-    app.add_option("--charset", o.charset, "the programs' (first) character set at ADDR in the bank (2 KB steps)")
-        ->transform(address())->option_text("ADDR");
-    app.add_flag("--entry-points", o.entryPoints,
-                 "the player also carries vz_init and vz_next_frame for a program of your own (each frame then "
-                 "built within one frame)");
     app.add_option("--asm-player", o.asmPlayer,
                    "the player (with --entry-points) as ACME or ca65 source (--asm-syntax) to FILE")
         ->option_text("FILE");
-    app.add_option("--load-address", o.loadAddress,
-                   "the programs load at ADDR (default $0801, started by RUN; elsewhere by SYS ADDR)")
-        ->transform(address())->option_text("ADDR");
 
     app.add_option("--d64", o.d64, "\"Save C64 Disk Image\": a .d64 with the viewer (and the player) to FILE")
         ->option_text("FILE");
@@ -342,10 +367,6 @@ void addToolOptions(CLI::App& app, Options& o) {
         ->option_text("FILE");
     app.add_option("--crt", o.crt, "\"Save C64 Cartridge\": the player of the whole clip on an EasyFlash cartridge image (.crt, up to 1 MiB) to FILE")
         ->option_text("FILE");
-    app.add_option("--sid", o.sid, "\"C64 Program > Music...\": a PSID tune the programs play once per frame")
-        ->option_text("FILE");
-    app.add_option("--sid-song", o.sidSong, "song of the --sid tune (1..256, default the tune's start song)")
-        ->check(CLI::Range(1, 256))->option_text("N");
     app.add_option("--save-project", o.saveProject,
                    "write the work, settings and last saves as a project FILE (.vezozu), after the other saves")
         ->option_text("FILE");
@@ -415,6 +436,11 @@ ParseResult parseSettingOptions(const std::vector<std::string>& args) {
         return result;
     }
     noteGiven(app, o);
+    if (app.count("--sid-song") > 0 && o.sid.empty()) {
+        result.outcome = ParseOutcome::Error;
+        result.text = kSidSongWithoutSid;
+        return result;
+    }
     if (app.count("--seed") > 0) {
         o.seed = parseSeed(seedText);
         if (!o.seed) {

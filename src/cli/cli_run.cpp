@@ -83,6 +83,44 @@ Status applySettings(Application& app, const Options& o) {
     return Status::success();
 }
 
+// The programs' settings the options give (over a project or in the window,
+// those given); the tune is loaded apart (loadMusic).
+void applyProgramOptions(Application& app, const Options& o) {
+    c64::ProgramOptions& p = app.programOptions;
+    const auto address = [](const std::optional<int>& at) -> std::optional<std::uint16_t> {
+        if (!at) return std::nullopt;
+        return static_cast<std::uint16_t>(*at);
+    };
+    if (o.applies("--video-standard")) p.standards = static_cast<c64::VideoStandards>(o.videoStandard);
+    if (o.applies("--playback")) p.playback = static_cast<c64::Playback>(o.playback);
+    if (o.applies("--vic-bank")) p.layout.vicBank = o.vicBank;
+    if (o.applies("--screen")) p.layout.screen = address(o.screen);
+    if (o.applies("--charset")) p.layout.charset = address(o.charset);
+    if (o.applies("--load-address")) p.layout.loadAddress = static_cast<std::uint16_t>(o.loadAddress);
+    if (o.applies("--entry-points")) p.entryPoints = o.entryPoints;
+    // A tune given replaces the project's, which is not checked on its way out.
+    if (!o.sid.empty()) {
+        p.tune.reset();
+        app.programMusic.reset();
+    }
+}
+
+// --sid: refused as the programs would refuse the tune, naming the option.
+Status loadMusic(Application& app, const Options& o) {
+    if (o.sid.empty()) return Status::success();
+    std::vector<std::uint8_t> bytes;
+    std::shared_ptr<const ChosenMusic> music;
+    Status st = ReadTuneFile(o.sid, bytes);
+    if (st) st = ChooseMusic(std::move(bytes), o.sid, o.sidSong, music);
+    if (!st) {
+        if (st.refused) st.message = "--sid " + o.sid + ": " + st.message;
+        return st;
+    }
+    app.programOptions.tune = ProgramTuneOf(music->music);
+    app.programMusic = std::move(music);
+    return Status::success();
+}
+
 Status loadPictures(Application& app, const Options& o) {
     const int first = app.ws.settings.SourceFrame;
     for (std::size_t n = 0; n < o.pictures.size(); ++n) {
@@ -177,7 +215,15 @@ Status tooManyFrames(const Application& app, int framesPerSecond, int checked) {
 
 Status ApplySettingOptions(Application& app, const Options& o) {
     if (o.seed) app.randomSeed = *o.seed;
-    return applySettings(app, o);
+    if (Status st = applySettings(app, o); !st) return st;
+    applyProgramOptions(app, o);
+    for (const char* option : {"--vic-bank", "--screen", "--charset", "--load-address"})
+        if (o.applies(option)) {
+            if (Status st = ProgramLayoutCheck(app, app.programOptions.layout); !st)
+                return Status::refusal(std::string(option) + ": " + st.message);
+            break;
+        }
+    return loadMusic(app, o);
 }
 
 RunResult run(const Options& o) {
@@ -198,10 +244,7 @@ RunResult run(const Options& o) {
     }
 
     if (Status st = applySettings(app, o); !st) return failed(st);
-    app.programOptions.standards = static_cast<c64::VideoStandards>(o.videoStandard);
-    app.programOptions.playback = static_cast<c64::Playback>(o.playback);
-    app.programOptions.layout = {o.vicBank, o.screen, o.charset, static_cast<std::uint16_t>(o.loadAddress)};
-    app.programOptions.entryPoints = o.entryPoints;
+    applyProgramOptions(app, o);
     // What the settings alone refuse is refused before any load, training or save.
     if (o.process)
         if (Status st = ProcessRefusal(app); !st) return failed(st);
@@ -212,12 +255,7 @@ RunResult run(const Options& o) {
     for (const auto& [option, file] : programs)
         if (!file->empty())
             if (Status st = C64ProgramSettingsCheck(app); !st) return refusedSave(option, *file, st);
-    if (!o.sid.empty()) {
-        ProgramMusic music;
-        if (Status st = LoadProgramMusic(o.sid, o.sidSong, music); !st)
-            return st.refused ? refusedSave("--sid", o.sid, st) : failed(st);
-        app.programOptions.tune = ProgramTuneOf(music);
-    }
+    if (Status st = loadMusic(app, o); !st) return st.refused ? RunResult{2, st.message} : failed(st);
 
     std::vector<Step> steps;
     steps.push_back([&] { return loadPictures(app, o); });

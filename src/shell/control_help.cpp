@@ -62,7 +62,8 @@ QString QuickHelpText() {
         "2. Press \"Process\" to train the codebook and rebuild the frame.\n"
         "3. Adjust \"Hires C64\", \"Additive Dither\" and \"Dither Strength\" for the C64 view.\n"
         "4. Export the result: File > Export > Save C64 Program, or the screen and character set "
-        "(\"Save C64 VQ Frame\", \"Save C64 Codebook\"); Ctrl+E exports again to the same file.\n"
+        "(\"Save C64 VQ Frame\", \"Save C64 Codebook\"); Ctrl+E exports again to the same file. "
+        "C64 Program sets the programs' music, video standard, playback and layout.\n"
         "5. Keep the work to go on later: File > Save (Ctrl+S) writes a project.\n\n"
         "Click a block in a frame view to store it in the codebook; click a codeword to select it.\n"
         "Edit > Undo (Ctrl+Z) takes back a command that changed frames or codebooks.");

@@ -102,6 +102,7 @@ MainWindow::MainWindow(Application& app, WindowDisplay& display, UserPrompts& pr
     if (LookClashesOf(withRemembered).empty()) app_.ws.settings.look = remembered;
     buildMenu();
     buildLookMenu();
+    buildProgramMenu();
     for (QAction* m : menuBar()->actions())
         if (m->menu()) AssignMnemonics(m->menu());
     buildControls();
@@ -339,6 +340,7 @@ void MainWindow::refreshTitle() {
 void MainWindow::refreshControlStates() {
     states_.apply(app_);
     updateMenuStates();
+    showProgramSettings();
     refreshTitle();
     const auto named = [](const char* verb, const std::string& name) {
         return name.empty() ? QString::fromUtf8(verb) : QStringLiteral("%1 %2").arg(verb, QString::fromStdString(name));

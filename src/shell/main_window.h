@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include <QMainWindow>
 
@@ -48,6 +49,7 @@ public:
     QAction* quickHelpAction() const { return quickHelp_; }
     QAction* aboutAction() const { return about_; }
     QMenu* recentMenu() const { return recent_; }
+    QMenu* programMenu() const { return program_; }  // "C64 Program"
     ZoomWindow* zoomWindow() const { return zoom_; }
     bool busy() const { return busy_; }
     QAction* saveColoursAction() const { return menuAction(MenuItem::SaveC64Colours); }
@@ -92,6 +94,10 @@ private:
     void buildControls();
     void applyViewScale(int scale);
     void buildLookMenu();  // look_menu.cpp
+    void buildProgramMenu();  // program_menu.cpp
+    void showProgramSettings();  // its marks and the tune's name
+    void chooseMusic();
+    void chooseLayout();
     void connectHandlers();
     void addStateRules();
     // Within the screen's available area, leaving room for `frame` (the
@@ -148,6 +154,12 @@ private:
     QAction* quickHelp_ = nullptr;
     QAction* about_ = nullptr;
     QMenu* recent_ = nullptr;
+    QMenu* program_ = nullptr;
+    QAction* music_ = nullptr;
+    QAction* noMusic_ = nullptr;
+    QAction* entryPoints_ = nullptr;
+    QAction* layout_ = nullptr;
+    std::vector<QAction*> standardActions_, playbackActions_;
     ZoomWindow* zoom_ = nullptr;
     ControlStates states_;
     QStringList notes_;   // the status messages the last command sent

@@ -16,6 +16,7 @@ QString folderKey(FileKind kind) {
         case FileKind::Codebook: return QStringLiteral("folders/codebooks");
         case FileKind::Export: return QStringLiteral("folders/exports");
         case FileKind::Project: return QStringLiteral("folders/projects");
+        case FileKind::Music: return QStringLiteral("folders/music");
     }
     return {};
 }

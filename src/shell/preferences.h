@@ -11,7 +11,7 @@ class QSettings;
 
 namespace vz::shell {
 
-enum class FileKind { Picture, Video, Codebook, Export, Project };
+enum class FileKind { Picture, Video, Codebook, Export, Project, Music };
 
 class Preferences {
 public:

@@ -4,7 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
+
+#include "shell/layout_dialog.h"
 
 namespace vz::shell {
 
@@ -53,6 +56,25 @@ SaveChoice QtUserPrompts::askToSaveChanges() {
         case QMessageBox::Discard: return SaveChoice::Discard;
         default: return SaveChoice::Cancel;
     }
+}
+
+std::optional<int> QtUserPrompts::chooseSong(const SongRequest& request) {
+    QInputDialog dialog(parent_);
+    dialog.setWindowTitle(QStringLiteral("Music"));
+    dialog.setLabelText(QStringLiteral("&Song of \"%1\" (1 to %2):").arg(request.title).arg(request.songs));
+    dialog.setInputMode(QInputDialog::IntInput);
+    dialog.setIntRange(1, request.songs);
+    dialog.setIntValue(request.start);
+    dialog.setOkButtonText(QStringLiteral("&OK"));
+    dialog.setCancelButtonText(QStringLiteral("&Cancel"));
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.intValue();
+}
+
+std::optional<c64::ProgramLayout> QtUserPrompts::chooseLayout(const c64::ProgramLayout& current) {
+    LayoutDialog dialog(current, parent_);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.layout();
 }
 
 void QtUserPrompts::showMessage(const QString& title, const QString& text) {

@@ -22,6 +22,8 @@ public:
     void showError(const QString& file, const QString& reason) override;
     void showMessage(const QString& title, const QString& text) override;
     SaveChoice askToSaveChanges() override;
+    std::optional<int> chooseSong(const SongRequest& request) override;
+    std::optional<c64::ProgramLayout> chooseLayout(const c64::ProgramLayout& current) override;
 
 private:
     QWidget* parent_;

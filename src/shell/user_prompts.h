@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "c64/prg/program_options.h"
+
 namespace vz::shell {
 
 struct FileDialogRequest {
@@ -23,6 +25,13 @@ struct FileDialogRequest {
 // pattern of the first filter ("vqframe" for "VQFRAME (*.vqframe)"), or empty.
 QString DefaultSuffix(const FileDialogRequest& request);
 
+// Which song of a tune the programs play.
+struct SongRequest {
+    QString title;  // the tune's name
+    int songs = 1;
+    int start = 1;  // offered first
+};
+
 // The answer to "save the changes before closing?".
 enum class SaveChoice { Save, Discard, Cancel };
 
@@ -36,6 +45,10 @@ public:
     virtual void showMessage(const QString& title, const QString& text) = 0;
     // The Workspace changed since the last save and the window is to close.
     virtual SaveChoice askToSaveChanges() = 0;
+    // A song from 1 to request.songs, or nothing when cancelled.
+    virtual std::optional<int> chooseSong(const SongRequest& request) = 0;
+    // Where the programs lie, starting from `current`; nothing when cancelled.
+    virtual std::optional<c64::ProgramLayout> chooseLayout(const c64::ProgramLayout& current) = 0;
 };
 
 }  // namespace vz::shell

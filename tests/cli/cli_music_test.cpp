@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "file_bytes.h"
+#include "psid_bytes.h"
 #include "run_cli.h"
 #include "temp_folder.h"
 
@@ -15,20 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A PSID version 2 tune at $page00 whose init and play return at once.
 std::vector<std::uint8_t> Tune(const std::string& magic, std::uint8_t speedLow, std::uint8_t page = 0x10) {
-    std::vector<std::uint8_t> f(0x7C, 0);
-    std::copy(magic.begin(), magic.end(), f.begin());
-    f[0x05] = 2;     // version
-    f[0x07] = 0x7C;  // data offset
-    f[0x0A] = page;  // init $page00
-    f[0x0C] = page;  // play $page01
-    f[0x0D] = 0x01;
-    f[0x0F] = 1;  // songs
-    f[0x11] = 1;  // start song
-    f[0x15] = speedLow;
-    f.insert(f.end(), {0x00, page, 0x60, 0x60});
-    return f;
+    return vz::test::MakePsid({.magic = magic, .speedLow = speedLow, .page = page});
 }
 
 TEST(CliMusic, RefusedBeforeAnyFileIsWritten) {

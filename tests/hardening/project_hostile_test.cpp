@@ -15,7 +15,9 @@
 #include "app/project/png_entry.h"
 #include "app/project/open_project.h"
 #include "app/project/save_project.h"
+#include "app/program_settings.h"
 #include "file_bytes.h"
+#include "psid_bytes.h"
 #include "temp_folder.h"
 #include "workspace_snapshot.h"
 
@@ -74,6 +76,9 @@ struct HostileProject {
 };
 
 Bytes zipOf(Entries& list) { return project::WriteContainer(list); }
+
+// manifest.program.music naming the tune's entry.
+nlohmann::json musicJson(int song) { return {{"entry", "music/tune.sid"}, {"song", song}, {"source", "tune.sid"}}; }
 
 const std::vector<HostileProject> kCases{
     {"not a ZIP", [](Entries&, const Folder&) { return Bytes{'P', 'K', 3, 4, 'x', 'y'}; }, "not a ZIP archive"},
@@ -188,7 +193,7 @@ const std::vector<HostileProject> kCases{
          for (int i = 0; i < 600; ++i) l.push_back({"x" + std::to_string(i), {}, true});
          return zipOf(l);
      },
-     "entries, more than the 527 a project has"},
+     "entries, more than the 528 a project has"},
     {"frame colour in grey",
      [](Entries& l, const Folder&) {
          addListed(l, "frames-colour/001.png", project::EncodePng(Bytes(320 * 200, 9), 320, 200));
@@ -207,6 +212,52 @@ const std::vector<HostileProject> kCases{
          return zipOf(l);
      },
      "entry \"frames-colour/257.png\" is no part of a project"},
+    // The programs' settings and their tune.
+    {"tune with no word of it in the manifest",
+     [](Entries& l, const Folder&) {
+         addListed(l, "music/tune.sid", test::MakePsid());
+         return zipOf(l);
+     },
+     "entry \"music/tune.sid\" has no manifest.program.music"},
+    {"music with no tune",
+     [](Entries& l, const Folder&) {
+         editManifest(l, [](nlohmann::json& j) { j["program"]["music"] = musicJson(1); });
+         return zipOf(l);
+     },
+     "entry \"music/tune.sid\" is missing"},
+    {"tune the programs cannot play",
+     [](Entries& l, const Folder&) {
+         addListed(l, "music/tune.sid", test::MakePsid({.magic = "RSID"}));
+         editManifest(l, [](nlohmann::json& j) { j["program"]["music"] = musicJson(1); });
+         return zipOf(l);
+     },
+     "entry \"music/tune.sid\": "},
+    {"tune larger than any",
+     [](Entries& l, const Folder&) {
+         addListed(l, "music/tune.sid", Bytes(70000, 0));
+         editManifest(l, [](nlohmann::json& j) { j["program"]["music"] = musicJson(1); });
+         return zipOf(l);
+     },
+     "refused as a ZIP bomb"},
+    {"song out of range",
+     [](Entries& l, const Folder&) {
+         addListed(l, "music/tune.sid", test::MakePsid());
+         editManifest(l, [](nlohmann::json& j) { j["program"]["music"] = musicJson(0); });
+         return zipOf(l);
+     },
+     "manifest.program.music.song is 0, not 1 to 256"},
+    {"unknown video standard",
+     [](Entries& l, const Folder&) {
+         editManifest(l, [](nlohmann::json& j) { j["program"]["videoStandard"] = "secam"; });
+         return zipOf(l);
+     },
+     "manifest.program.videoStandard: \"secam\" is not one of both, pal, ntsc"},
+    {"VIC bank out of range",
+     [](Entries& l, const Folder&) {
+         editManifest(l, [](nlohmann::json& j) { j["program"]["vicBank"] = 4; });
+         return zipOf(l);
+     },
+     "manifest.program.vicBank is 4, not 0 to 3"},
 };
 
 class ProjectRefusal : public ::testing::TestWithParam<HostileProject> {};
@@ -223,6 +274,7 @@ TEST_P(ProjectRefusal, NamesTheReasonAndChangesNothing) {
     app.showFirstDisplay();
     for (int i = 0; i < kFrameSamples; ++i) ws.frame(2)[i] = Sample(i);
     app.randomSeed = 99;
+    app.programOptions.playback = c64::Playback::Once;
     const hardening::WorkspaceSnapshot before(ws);
 
     const Status st = OpenProject(app, file);
@@ -232,6 +284,7 @@ TEST_P(ProjectRefusal, NamesTheReasonAndChangesNothing) {
     EXPECT_EQ(st.message.find('\n'), std::string::npos) << st.message;
     EXPECT_EQ(before.differencesFrom(ws), "");
     EXPECT_EQ(app.randomSeed, 99u);
+    EXPECT_TRUE(ProgramStateOf(app) == (ProgramState{{.playback = c64::Playback::Once}, nullptr}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Hostile, ProjectRefusal, ::testing::ValuesIn(kCases),

@@ -257,12 +257,13 @@ TEST_F(Controls, EveryControlButTheFramesHasATooltip) {
 
 TEST_F(Controls, MenusHoldTheirItemsInOrderWithMnemonicsAndStandardKeys) {
     const QList<QAction*> menus = t->window.menuBar()->actions();
-    ASSERT_EQ(menus.size(), 5);
+    ASSERT_EQ(menus.size(), 6);
     EXPECT_EQ(menus[0]->text(), "&File");
     EXPECT_EQ(menus[1]->text(), "&Edit");
     EXPECT_EQ(menus[2]->text(), "&View");
     EXPECT_EQ(menus[3]->text(), "&Look");
-    EXPECT_EQ(menus[4]->text(), "&About");
+    EXPECT_EQ(menus[4]->text(), "C64 &Program");  // its items: program_menu_test.cpp
+    EXPECT_EQ(menus[5]->text(), "&About");
     struct Item {
         QString label;
         QKeySequence key;
@@ -324,7 +325,7 @@ TEST_F(Controls, MenusHoldTheirItemsInOrderWithMnemonicsAndStandardKeys) {
     expectItems(menus[2], {{"Zoom 1x", QKeySequence("Ctrl+1")},
                            {"Zoom 2x", QKeySequence("Ctrl+2")},
                            {"Zoom 3x", QKeySequence("Ctrl+3")}});
-    expectItems(menus[4], {{"Credits", none}, {"Quick Help", QKeySequence("F1")}, {"About VE Zozu", none}});
+    expectItems(menus[5], {{"Credits", none}, {"Quick Help", QKeySequence("F1")}, {"About VE Zozu", none}});
 }
 
 TEST_F(Controls, WindowFrameTitlePlaceAndClientArea) {

@@ -8,8 +8,11 @@
 #include <set>
 #include <sstream>
 
+#include "file_bytes.h"
+#include "psid_bytes.h"
 #include "shell/startup.h"
 #include "shell/window_arguments.h"
+#include "temp_folder.h"
 
 namespace vz::shell {
 namespace {
@@ -62,10 +65,17 @@ TEST(StartUp, OptionsComeBeforeTheFilesAndDoubleDashEndsThem) {
         {{"--prg", "out.prg", "a.jpg"}, Action::UsageError, {}, "--prg is an option of vezozu-cli only"},
         {{"--save-project=w.vezozu"}, Action::UsageError, {}, "--save-project is an option of vezozu-cli only"},
         {{"--process"}, Action::UsageError, {}, "--process is an option of vezozu-cli only"},
-        {{"--vic-bank", "1", "a.jpg"}, Action::UsageError, {}, "--vic-bank is an option of vezozu-cli only"},
-        {{"--playback=once"}, Action::UsageError, {}, "--playback is an option of vezozu-cli only"},
-        {{"--entry-points"}, Action::UsageError, {}, "--entry-points is an option of vezozu-cli only"},
-        {{"--sid", "tune.sid"}, Action::UsageError, {}, "--sid is an option of vezozu-cli only"},
+        // The programs' settings ("C64 Program") are settings too.
+        {{"--vic-bank", "1", "a.jpg"}, Action::Run, {"a.jpg"}},
+        {{"--playback=once"}, Action::Run, {}},
+        {{"--video-standard", "ntsc", "--entry-points", "a.jpg"}, Action::Run, {"a.jpg"}},
+        {{"--screen", "$0400", "--charset=0x2000", "--load-address", "2049"}, Action::Run, {}},
+        {{"--sid", "tune.sid", "--sid-song", "2"}, Action::Run, {}},
+        {{"--vic-bank", "4"}, Action::UsageError, {}, "--vic-bank"},
+        {{"--playback", "bounce"}, Action::UsageError, {}, "--playback"},
+        {{"--sid-song", "2", "a.jpg"}, Action::UsageError, {}, "--sid-song: no --sid FILE"},
+        {{"--fps", "10"}, Action::UsageError, {}, "--fps is an option of vezozu-cli only"},
+        {{"--asm-player", "p.a"}, Action::UsageError, {}, "--asm-player is an option of vezozu-cli only"},
         {{"--crt", "c.crt"}, Action::UsageError, {}, "--crt is an option of vezozu-cli only"},
         {{"--", "--prg"}, Action::Run, {"--prg"}},
     };
@@ -103,6 +113,44 @@ TEST(StartUp, TheSettingOptionsGivenApplyAndNoOthers) {
     const WindowArguments refused = ParseWindowArguments(clash);
     ASSERT_EQ(refused.action, WindowArguments::Action::Run);
     EXPECT_FALSE(cli::ApplySettingOptions(app, refused.settings));
+}
+
+TEST(StartUp, TheProgramOptionsGivenApplyAndARefusedOneSaysWhy) {
+    vz::test::TempFolder dir;
+    vz::test::WriteFileBytes(dir / "three.sid", vz::test::MakePsid({.page = 0x50, .songs = 3, .startSong = 1}));
+    vz::test::WriteFileBytes(dir / "real.sid", vz::test::MakePsid({.magic = "RSID"}));
+    const auto start = [](const std::vector<std::string>& args, Application& app) {
+        const WindowArguments got = ParseWindowArguments(args);
+        EXPECT_EQ(got.action, WindowArguments::Action::Run) << got.error;
+        return cli::ApplySettingOptions(app, got.settings);
+    };
+    Workspace ws;
+    WindowDisplay display;
+    Application app(ws, display);
+    app.programOptions.layout.loadAddress = 0x1000;  // not given: kept
+    ASSERT_TRUE(start({"--video-standard", "pal", "--playback", "ping-pong", "--vic-bank", "1", "--screen", "$4400",
+                       "--entry-points", "--sid", (dir / "three.sid").string(), "--sid-song", "2"},
+                      app));
+    const c64::ProgramOptions& o = app.programOptions;
+    EXPECT_EQ(o.standards, c64::VideoStandards::Pal);
+    EXPECT_EQ(o.playback, c64::Playback::PingPong);
+    EXPECT_EQ(o.layout, (c64::ProgramLayout{1, 0x4400, std::nullopt, 0x1000}));
+    EXPECT_TRUE(o.entryPoints);
+    ASSERT_TRUE(o.tune);
+    EXPECT_EQ(o.tune->song, 2);
+    ASSERT_NE(app.programMusic, nullptr);
+    EXPECT_EQ(app.programMusic->source, dir / "three.sid");
+
+    Workspace ws2;
+    Application fresh(ws2, display);
+    const Status rom = start({"--charset", "$1000"}, fresh);
+    EXPECT_FALSE(rom);
+    EXPECT_TRUE(rom.message.starts_with("--charset: ")) << rom.message;
+    EXPECT_NE(rom.message.find("$1000"), std::string::npos) << rom.message;
+    const Status rsid = start({"--sid", (dir / "real.sid").string()}, fresh);
+    EXPECT_FALSE(rsid);
+    EXPECT_TRUE(rsid.message.starts_with("--sid " + (dir / "real.sid").string() + ": RSID")) << rsid.message;
+    EXPECT_EQ(fresh.programMusic, nullptr);
 }
 
 }  // namespace

@@ -28,22 +28,40 @@ public:
     std::vector<std::pair<QString, QString>> messages;  // (title, text)
     std::deque<SaveChoice> saveChoices;                 // nothing left: discard
     int saveQuestions = 0;
+    std::deque<std::optional<int>> songs;               // nothing left: cancel
+    std::vector<SongRequest> songRequests;
+    std::deque<std::optional<c64::ProgramLayout>> layouts;  // nothing left: cancel
+    std::vector<c64::ProgramLayout> layoutRequests;         // the layout each dialog started from
 
     std::optional<std::filesystem::path> chooseFile(const FileDialogRequest& request) override {
         dialogs.push_back(request);
-        if (answers.empty()) return std::nullopt;
-        auto a = answers.front();
-        answers.pop_front();
-        return a;
+        return next(answers);
     }
     void showError(const QString& file, const QString& reason) override { errors.emplace_back(file, reason); }
     void showMessage(const QString& title, const QString& text) override { messages.emplace_back(title, text); }
+    std::optional<int> chooseSong(const SongRequest& request) override {
+        songRequests.push_back(request);
+        return next(songs);
+    }
+    std::optional<c64::ProgramLayout> chooseLayout(const c64::ProgramLayout& current) override {
+        layoutRequests.push_back(current);
+        return next(layouts);
+    }
     SaveChoice askToSaveChanges() override {
         ++saveQuestions;
         if (saveChoices.empty()) return SaveChoice::Discard;
         const SaveChoice c = saveChoices.front();
         saveChoices.pop_front();
         return c;
+    }
+
+private:
+    template <typename T>
+    static std::optional<T> next(std::deque<std::optional<T>>& queue) {
+        if (queue.empty()) return std::nullopt;
+        std::optional<T> a = std::move(queue.front());
+        queue.pop_front();
+        return a;
     }
 };
 

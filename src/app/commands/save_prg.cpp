@@ -253,9 +253,8 @@ Status C64ProgramBlockModeCheck(const Application& app) {
 // Whether the programs can be laid out as asked: the viewer and a player of
 // as many pictures, built on blank pictures (what the layout allows does not
 // depend on them).
-Status layoutCheck(const Application& app) {
-    const c64::ProgramLayout& layout = app.programOptions.layout;
-    const auto& tuneOption = app.programOptions.tune;
+Status layoutCheck(const Application& app, const c64::ProgramLayout& layout,
+                   const std::optional<c64::ProgramTune>& tuneOption) {
     if (layout == c64::ProgramLayout{} && !tuneOption) return Status::success();
     const c64::ProgramTune* tune = tuneOption ? &*tuneOption : nullptr;
     const bool interlaced = look::Interlaces(app.ws.settings);
@@ -286,7 +285,11 @@ Status layoutCheck(const Application& app) {
 Status C64ProgramSettingsCheck(const Application& app) {
     c64::CharacterMode mode{};
     if (Status refused = characterMode(app, mode); !refused) return refused;
-    return layoutCheck(app);
+    return layoutCheck(app, app.programOptions.layout, app.programOptions.tune);
+}
+
+Status ProgramLayoutCheck(const Application& app, const c64::ProgramLayout& layout) {
+    return layoutCheck(app, layout, std::nullopt);
 }
 
 Status C64PlayerFile(Application& app, int framesPerSecond, PlayerTarget target, std::vector<std::uint8_t>& file) {

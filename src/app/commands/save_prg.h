@@ -17,6 +17,9 @@ Status C64ProgramBlockModeCheck(const Application& app);
 // Everything a program save needs from the settings (block mode, and a
 // conversion a character screen can show); checked before a file is chosen.
 Status C64ProgramSettingsCheck(const Application& app);
+// Whether the programs can be laid out so, the tune left aside (its memory is
+// checked against the layout when a program is saved); refused naming the address.
+Status ProgramLayoutCheck(const Application& app, const c64::ProgramLayout& layout);
 
 // "Save C64 Program": a runnable viewer of the current screen and character set.
 Status SaveC64Program(Application& app, const std::filesystem::path& file);

@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "app/program_choices.h"
 #include "app/project/project_format.h"
 
 namespace vz::project {
@@ -59,6 +60,21 @@ Json exportsJson(const ExportTargets& e) {
     j["framesPerSecond"] = e.framesPerSecond;
     j["asmSyntax"] = e.asmSyntax;
     j["binLoadAddress"] = e.binLoadAddress ? Json(*e.binLoadAddress) : Json(nullptr);
+    return j;
+}
+
+Json addressJson(const std::optional<std::uint16_t>& at) { return at ? Json(*at) : Json(nullptr); }
+
+Json programJson(const ProgramManifest& p) {
+    Json j{{"videoStandard", VideoStandardChoices().choiceOf(int(p.standards))->cliName},
+           {"playback", PlaybackChoices().choiceOf(int(p.playback))->cliName},
+           {"vicBank", p.layout.vicBank},
+           {"screen", addressJson(p.layout.screen)},
+           {"charset", addressJson(p.layout.charset)},
+           {"loadAddress", p.layout.loadAddress},
+           {"entryPoints", p.entryPoints}};
+    j["music"] = p.music ? Json{{"entry", std::string(kTuneEntry.name)}, {"song", p.music->song}, {"source", p.music->source.string()}}
+                         : Json(nullptr);
     return j;
 }
 
@@ -206,6 +222,36 @@ ExportTargets readExports(const Node& n) {
     return e;
 }
 
+// A key of "program" that is missing keeps its default.
+ProgramManifest readProgram(const Node& n) {
+    ProgramManifest p;
+    const auto choice = [&n](std::string_view key, const ProgramChoiceList& list, int fallback) {
+        if (!n.has(key)) return fallback;
+        const std::string name = n.text(key);
+        const ProgramChoice* c = list.choiceNamed(name);
+        if (!c) throw Refused{n.where(key) + ": \"" + name + "\" is not one of " + list.names(", ")};
+        return c->value;
+    };
+    const auto address = [&n](std::string_view key) -> std::optional<std::uint16_t> {
+        if (!n.has(key) || n.at(key).is_null()) return std::nullopt;
+        return std::uint16_t(n.number(key, 0, 65535));
+    };
+    p.standards = c64::VideoStandards(choice("videoStandard", VideoStandardChoices(), int(p.standards)));
+    p.playback = c64::Playback(choice("playback", PlaybackChoices(), int(p.playback)));
+    if (n.has("vicBank")) p.layout.vicBank = n.number("vicBank", 0, 3);
+    p.layout.screen = address("screen");
+    p.layout.charset = address("charset");
+    if (n.has("loadAddress")) p.layout.loadAddress = std::uint16_t(n.number("loadAddress", 0, 65535));
+    if (n.has("entryPoints")) p.entryPoints = n.flag("entryPoints");
+    if (n.has("music") && !n.at("music").is_null()) {
+        const Node music = n.object("music");
+        if (music.text("entry") != kTuneEntry.name)
+            throw Refused{music.where("entry") + " is not \"" + std::string(kTuneEntry.name) + "\""};
+        p.music = ProgramManifest::Music{music.number("song", 1, 256), music.text("source")};
+    }
+    return p;
+}
+
 Manifest readManifest(const Json& j) {
     const Node root(j, "manifest");
     Manifest m;
@@ -237,6 +283,7 @@ Manifest readManifest(const Json& j) {
     m.codebook8x8Loaded = session.flag("codebook8x8Loaded");
     m.codebook16x16Loaded = session.flag("codebook16x16Loaded");
     m.exports = readExports(root.object("exports"));
+    if (root.has("program")) m.program = readProgram(root.object("program"));
 
     const Node entries = root.object("entries");
     if (entries.json().size() > std::size_t(kMaxEntries))
@@ -271,6 +318,7 @@ std::string WriteManifest(const Manifest& m) {
                     {"codebook8x8Loaded", m.codebook8x8Loaded},
                     {"codebook16x16Loaded", m.codebook16x16Loaded}};
     j["exports"] = exportsJson(m.exports);
+    if (m.program != ProgramManifest{}) j["program"] = programJson(m.program);
     Json entries = Json::object();
     for (const auto& [name, size] : m.entries) entries[name] = size;
     j["entries"] = entries;

@@ -7,14 +7,33 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/export_targets.h"
+#include "c64/prg/program_options.h"
 #include "workspace/status.h"
 #include "workspace/workspace.h"
 
 namespace vz::project {
+
+// How the C64 programs are built ("program"; written only when it is not
+// the default, and a project without it has the default).
+struct ProgramManifest {
+    c64::VideoStandards standards = c64::VideoStandards::Both;
+    c64::Playback playback = c64::Playback::Loop;
+    c64::ProgramLayout layout;
+    bool entryPoints = false;
+    // The tune (in kTuneEntry), its song and the file it was read from.
+    struct Music {
+        int song = 1;
+        std::filesystem::path source;
+        bool operator==(const Music&) const = default;
+    };
+    std::optional<Music> music;
+    bool operator==(const ProgramManifest&) const = default;
+};
 
 struct Manifest {
     int version = 0;
@@ -26,6 +45,7 @@ struct Manifest {
     std::filesystem::path lastPicture, lastVideo;
     bool codebook8x8Loaded = false, codebook16x16Loaded = false;
     ExportTargets exports;
+    ProgramManifest program;
     std::map<std::string, std::uint64_t, std::less<>> entries;  // every other entry: its unpacked size
 };
 

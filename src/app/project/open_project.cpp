@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/c64_screen.h"
+#include "app/program_settings.h"
 #include "app/project/container_read.h"
 #include "app/project/png_entry.h"
 #include "app/project/manifest.h"
@@ -25,6 +26,7 @@ using namespace project;
 struct Loaded {
     Manifest manifest;
     std::unique_ptr<Workspace> ws = std::make_unique<Workspace>();
+    std::shared_ptr<const ChosenMusic> music;
 };
 
 class Unpacker {
@@ -54,7 +56,18 @@ public:
             if (!zip_.find(name)) return Status::failure("entry \"" + name + "\" is missing");
         for (const FixedEntry& f : kFixedEntries)
             if (!zip_.find(f.name)) return Status::failure("entry \"" + std::string(f.name) + "\" is missing");
+        // The tune and the manifest's word on it come together.
+        const bool tuneListed = m_.entries.contains(kTuneEntry.name);
+        if (m_.program.music && !tuneListed)
+            return Status::failure("entry \"" + std::string(kTuneEntry.name) + "\" is missing");
+        if (!m_.program.music && tuneListed)
+            return Status::failure("entry \"" + std::string(kTuneEntry.name) + "\" has no manifest.program.music");
         return Status::success();
+    }
+
+    // A file entry's bytes as they are.
+    Status unpackFile(const FixedEntry& layout, Bytes& out) const {
+        return zip_.read(*zip_.find(layout.name), m_.entries.find(layout.name)->second, out);
     }
 
     Status unpack(std::string_view name, const FixedEntry& layout, std::span<Sample> into) const {
@@ -77,6 +90,7 @@ private:
         if (FrameOfEntryName(name)) return &kFrameEntry;
         if (FrameOfEntryName(name, kColourFrameEntry)) return &kColourFrameEntry;
         if (name == kSourceColourEntry.name) return &kSourceColourEntry;
+        if (name == kTuneEntry.name) return &kTuneEntry;
         for (const FixedEntry& f : kFixedEntries)
             if (f.name == name) return &f;
         return nullptr;
@@ -147,7 +161,16 @@ Status read(const std::filesystem::path& file, Loaded& out) {
         return st;
     const Unpacker unpacker(zip, out.manifest);
     if (Status st = unpacker.checkListing(); !st) return st;
-    return unpackAll(unpacker, out.manifest, *out.ws);
+    if (Status st = unpackAll(unpacker, out.manifest, *out.ws); !st) return st;
+    if (const auto& music = out.manifest.program.music) {
+        // The tune is read again as when it was chosen: what it writes and its
+        // longest play call come from running it.
+        Bytes tune;
+        if (Status st = unpacker.unpackFile(kTuneEntry, tune); !st) return st;
+        if (Status st = ChooseMusic(std::move(tune), music->source, music->song, out.music); !st)
+            return Status::failure("entry \"" + std::string(kTuneEntry.name) + "\": " + st.message);
+    }
+    return Status::success();
 }
 
 // The pictures of the loaded work, drawn from its buffers without taking
@@ -193,6 +216,14 @@ Status OpenProject(Application& app, const std::filesystem::path& file) {
     app.codebook8x8Loaded = m.codebook8x8Loaded;
     app.codebook16x16Loaded = m.codebook16x16Loaded;
     app.exports = m.exports;
+    ProgramState program;
+    program.options.standards = m.program.standards;
+    program.options.playback = m.program.playback;
+    program.options.layout = m.program.layout;
+    program.options.entryPoints = m.program.entryPoints;
+    if (loaded.music) program.options.tune = ProgramTuneOf(loaded.music->music);
+    program.music = std::move(loaded.music);
+    PutProgramState(app, std::move(program));
     app.history.clear();
     app.history.markSaved();
     show(app);
@@ -220,6 +251,7 @@ Status NewProject(Application& app) {
     app.codebook8x8Loaded = false;
     app.codebook16x16Loaded = false;
     app.exports = {};
+    ResetProgramSettings(app);
     app.history.clear();
     app.history.markSaved();
     show(app);

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "c64/sid/psid_file.h"
+
 namespace vz::project {
 
 inline constexpr std::string_view kFormatName = "VE Zozu project";
@@ -20,13 +22,14 @@ inline constexpr std::string_view kManifestEntry = "manifest.json";
 // Hard limits, checked before anything is unpacked.
 inline constexpr std::uint64_t kMaxFileBytes = std::uint64_t(128) << 20;
 inline constexpr std::uint64_t kMaxManifestBytes = std::uint64_t(1) << 20;
-// The manifest, the fixed entries, the source's colour, every frame in grey and in colour.
-inline constexpr int kMaxEntries = 1 + 13 + 1 + 2 * 256;
+// The manifest, the fixed entries, the source's colour, every frame in grey
+// and in colour, the programs' tune.
+inline constexpr int kMaxEntries = 1 + 13 + 1 + 2 * 256 + 1;
 
-enum class EntryKind { Png, RgbPng, Raw };
+enum class EntryKind { Png, RgbPng, Raw, File };
 
 // An entry of the layout: a picture of width x height grey samples (or RGB
-// triples), or `width` raw bytes.
+// triples), `width` raw bytes, or a file of up to `width` bytes as it was read.
 struct FixedEntry {
     std::string_view name;
     EntryKind kind;
@@ -75,6 +78,10 @@ inline constexpr const FixedEntry& entry(Fixed f) { return kFixedEntries[std::si
 // colour looks only ("c64-inputs/source-colour.png").
 inline constexpr FixedEntry kSourceColourEntry{"c64-inputs/source-colour.png", EntryKind::RgbPng, 320, 200};
 
+// The PSID tune the C64 programs play, when there is one: the file as it was
+// chosen (manifest.program.music names its song).
+inline constexpr FixedEntry kTuneEntry{"music/tune.sid", EntryKind::File, int(c64::kPsidMaxFileSize), 1};
+
 // Frame n (1..256) of the frame store, when it holds anything: "frames/001.png";
 // its colour, when it was stored with one: "frames-colour/001.png".
 inline constexpr FixedEntry kFrameEntry{"frames/", EntryKind::Png, 320, 200};
@@ -86,7 +93,7 @@ std::optional<int> FrameOfEntryName(std::string_view name, const FixedEntry& ser
 // The most bytes an entry of the layout may hold: the exact size of a raw
 // buffer; for a PNG, more than any encoding of its samples needs.
 inline constexpr std::uint64_t MaxEntryBytes(const FixedEntry& e) {
-    return e.kind == EntryKind::Raw ? e.samples() : 2 * e.samples() + 4096;
+    return e.kind == EntryKind::Raw || e.kind == EntryKind::File ? e.samples() : 2 * e.samples() + 4096;
 }
 
 }  // namespace vz::project

@@ -37,6 +37,9 @@ project::Manifest manifestOf(const Application& app) {
     m.codebook8x8Loaded = app.codebook8x8Loaded;
     m.codebook16x16Loaded = app.codebook16x16Loaded;
     m.exports = app.exports;
+    const c64::ProgramOptions& o = app.programOptions;
+    m.program = {o.standards, o.playback, o.layout, o.entryPoints, std::nullopt};
+    if (app.programMusic) m.program.music = ProgramManifest::Music{app.programMusic->song(), app.programMusic->source};
     return m;
 }
 
@@ -52,6 +55,11 @@ public:
         list_.push_back({std::move(name), std::move(bytes), layout.kind == EntryKind::Raw});
     }
     void add(Fixed f, std::span<const Sample> samples) { add(entry(f), std::string(entry(f).name), samples); }
+    // A file kept as it is.
+    void addFile(const FixedEntry& layout, const Bytes& bytes) {
+        m_.entries[std::string(layout.name)] = bytes.size();
+        list_.push_back({std::string(layout.name), bytes, true});
+    }
 
     // The manifest, which lists every other entry, goes first.
     std::vector<ContainerEntry> take() {
@@ -94,6 +102,7 @@ std::vector<ContainerEntry> entriesOf(const Application& app) {
     e.add(Fixed::C64Codebook16x16, in.codebook16x16);
     e.add(Fixed::C64ScreenCodes, in.screenCodes);
     if (!in.sourceColour.empty()) e.add(kSourceColourEntry, std::string(kSourceColourEntry.name), in.sourceColour);
+    if (app.programMusic) e.addFile(kTuneEntry, app.programMusic->file);
     return e.take();
 }
 

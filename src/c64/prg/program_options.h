@@ -30,7 +30,7 @@ enum class Playback { Loop, Once, PingPong };
 // "10 SYS" starts it; elsewhere SYS to the load address does).
 struct ProgramLayout {
     int vicBank = 0;
-    std::optional<std::uint16_t> screen, charset;
+    std::optional<std::uint16_t> screen{}, charset{};
     std::uint16_t loadAddress = 0x0801;
     bool operator==(const ProgramLayout&) const = default;
 };
@@ -38,9 +38,9 @@ struct ProgramLayout {
 struct ProgramOptions {
     VideoStandards standards = VideoStandards::Both;
     Playback playback = Playback::Loop;
-    ProgramLayout layout;
+    ProgramLayout layout{};
     bool entryPoints = false;  // the player carries vz_init and vz_next_frame
-    std::optional<ProgramTune> tune;  // music the viewer and the player play
+    std::optional<ProgramTune> tune{};  // music the viewer and the player play
 };
 
 }  // namespace vz::c64
