@@ -20,14 +20,15 @@ enum class ExportKind : int {
     C64Animation,
     C64DiskImage,
     AssemblerSource,
+    C64Cartridge,
 };
-inline constexpr int kExportKindCount = 11;
+inline constexpr int kExportKindCount = 12;
 
 // The name of each kind in a project's manifest, in the order of ExportKind.
 inline constexpr std::array<std::string_view, kExportKindCount> kExportKindNames{
     "converted-bitmap", "codebook-8x8-bitmap", "codebook-16x16-bitmap", "c64-bitmap-preview",
     "c64-codebook",     "c64-vq-frame",        "c64-colours",           "c64-program",
-    "c64-animation",    "c64-disk-image",      "assembler-source",
+    "c64-animation",    "c64-disk-image",      "assembler-source",      "c64-cartridge",
 };
 
 struct ExportTargets {

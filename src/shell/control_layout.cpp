@@ -117,6 +117,7 @@ const std::array<MenuSpec, kMenuItemCount> kMenu{{
     {MenuItem::SaveC64Program, "Export", "Save C64 Program"},
     {MenuItem::SaveC64Animation, "Export", "Save C64 Animation"},
     {MenuItem::SaveC64DiskImage, "Export", "Save C64 Disk Image"},
+    {MenuItem::SaveC64Cartridge, "Export", "Save C64 Cartridge"},
     {MenuItem::ExportAgain, "File", "Export Again"},
     {MenuItem::ExportAs, "File", "Export As"},
     {MenuItem::Exit, "File", "Exit"},

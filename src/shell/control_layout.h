@@ -67,7 +67,7 @@ std::vector<int> TabOrderByRows();
 
 // The menu items. Ids 0..9 and Exit and Credits are the classic items; the
 // program saves and the disk image follow the classic saves; the project
-// items, "Save C64 Colours" and the export repeats came last. MenuTable gives
+// items, "Save C64 Colours", the export repeats and the cartridge came last. MenuTable gives
 // the menu order: the saves of pictures and C64 data sit in "File > Export".
 enum class MenuItem : int {
     OpenBitmap,
@@ -93,8 +93,9 @@ enum class MenuItem : int {
     SaveC64Colours,
     ExportAgain,
     ExportAs,
+    SaveC64Cartridge,
 };
-inline constexpr int kMenuItemCount = 23;
+inline constexpr int kMenuItemCount = 24;
 
 struct MenuSpec {
     MenuItem item;

@@ -7,6 +7,7 @@
 #include "app/commands/open_codebook.h"
 #include "app/commands/open_video.h"
 #include "app/commands/save_c64.h"
+#include "app/commands/save_cartridge.h"
 #include "app/commands/save_colours.h"
 #include "app/commands/save_pictures.h"
 #include "app/commands/save_prg.h"
@@ -34,6 +35,7 @@ const QStringList kVideoFilters{
 const QStringList kProgramFilters{QStringLiteral("PRG (*.prg)"), QStringLiteral("All files (*)")};
 const QStringList kProjectFilters{QStringLiteral("VE Zozu projects (*.vezozu)"), QStringLiteral("All files (*)")};
 const QStringList kDiskImageFilters{QStringLiteral("D64 (*.d64)"), QStringLiteral("All files (*)")};
+const QStringList kCartridgeFilters{QStringLiteral("CRT (*.crt)"), QStringLiteral("All files (*)")};
 
 Status saveAnimation(Application& app, const std::filesystem::path& file) {
     return SaveC64Animation(app, file, kAnimationFramesPerSecond);
@@ -41,6 +43,10 @@ Status saveAnimation(Application& app, const std::filesystem::path& file) {
 
 Status saveDiskImage(Application& app, const std::filesystem::path& file) {
     return SaveC64DiskImage(app, file, kAnimationFramesPerSecond);
+}
+
+Status saveCartridge(Application& app, const std::filesystem::path& file) {
+    return SaveC64Cartridge(app, file, kAnimationFramesPerSecond);
 }
 
 const std::vector<FileCommand>& commands() {
@@ -86,6 +92,10 @@ const std::vector<FileCommand>& commands() {
          {Mode::Save, QStringLiteral("Choose Location to Save C64 Disk Image"), kDiskImageFilters}, saveDiskImage,
          true, FileKind::Export, std::nullopt, QStringLiteral(".d64"), Needs::Frame, C64ProgramSettingsCheck,
          C64ProgramBlockModeCheck},
+        {MenuItem::SaveC64Cartridge,
+         {Mode::Save, QStringLiteral("Choose Location to Save C64 Cartridge"), kCartridgeFilters}, saveCartridge,
+         true, FileKind::Export, std::nullopt, QStringLiteral(".crt"), Needs::Frame, C64ProgramSettingsCheck,
+         C64ProgramBlockModeCheck},
         {MenuItem::OpenProject, {Mode::Open, QStringLiteral("Open Project"), kProjectFilters}, OpenProject, false,
          FileKind::Project},
         {MenuItem::SaveAs, {Mode::Save, QStringLiteral("Save Project As"), kProjectFilters}, SaveProject, false,
@@ -105,6 +115,7 @@ constexpr std::pair<MenuItem, ExportKind> kExports[] = {
     {MenuItem::SaveC64Program, ExportKind::C64Program},
     {MenuItem::SaveC64Animation, ExportKind::C64Animation},
     {MenuItem::SaveC64DiskImage, ExportKind::C64DiskImage},
+    {MenuItem::SaveC64Cartridge, ExportKind::C64Cartridge},
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "app/c64_screen.h"
 #include "app/commands/process.h"
 #include "app/commands/save_c64.h"
+#include "app/commands/save_cartridge.h"
 #include "app/commands/save_colours.h"
 #include "app/commands/save_pictures.h"
 #include "app/commands/save_prg.h"
@@ -48,6 +49,7 @@ const std::vector<NamedExport>& exports() {
         {"viewer.prg", SaveC64Program},
         {"player.prg", [](Application& a, const std::filesystem::path& f) { return SaveC64Animation(a, f, 25); }},
         {"disk.d64", [](Application& a, const std::filesystem::path& f) { return SaveC64DiskImage(a, f, 25); }},
+        {"cartridge.crt", [](Application& a, const std::filesystem::path& f) { return SaveC64Cartridge(a, f, 25); }},
         {"source.asm",
          [](Application& a, const std::filesystem::path& f) { return SaveC64AssemblerSource(a, f, c64::AsmSyntax::Acme); }},
     };

@@ -318,7 +318,8 @@ TEST_F(Controls, MenusHoldTheirItemsInOrderWithMnemonicsAndStandardKeys) {
                              {"Save C64 Colours", none},
                              {"Save C64 Program", none},
                              {"Save C64 Animation", none},
-                             {"Save C64 Disk Image", none}});
+                             {"Save C64 Disk Image", none},
+                             {"Save C64 Cartridge", none}});
     expectItems(menus[1], {{"Undo", QKeySequence("Ctrl+Z")},
                            {"Redo", QKeySequence("Ctrl+Shift+Z")},
                            {"Process", QKeySequence("F5")}});

@@ -293,6 +293,8 @@ TEST_F(Window, FileDialogsHaveTheirTitlesAndFiltersAndCancelChangesNothing) {
         {MenuItem::SaveC64Animation, Mode::Save, "Choose Location to Save C64 Animation", programs},
         {MenuItem::SaveC64DiskImage, Mode::Save, "Choose Location to Save C64 Disk Image",
          {"D64 (*.d64)", "All files (*)"}},
+        {MenuItem::SaveC64Cartridge, Mode::Save, "Choose Location to Save C64 Cartridge",
+         {"CRT (*.crt)", "All files (*)"}},
     };
     Prepare(*t);
     auto untouched = std::make_unique<WindowUnderTest>();
@@ -329,7 +331,8 @@ TEST_F(Window, FailedCommandsShowTheFileAndTheReason) {
 TEST_F(Window, C64ProgramSavesAreDisabledOutside8x8AndFourLevelHiresIsRefusedBeforeTheDialog) {
     Prepare(*t);
     t->ws.settings.SourceLoaded = 1;  // a picture is open: only the settings refuse
-    const MenuItem programs[] = {MenuItem::SaveC64Program, MenuItem::SaveC64Animation, MenuItem::SaveC64DiskImage};
+    const MenuItem programs[] = {MenuItem::SaveC64Program, MenuItem::SaveC64Animation, MenuItem::SaveC64DiskImage,
+                                 MenuItem::SaveC64Cartridge};
     for (MenuItem item : programs) EXPECT_TRUE(t->window.menuAction(item)->isEnabled());
     Key(*t, 56, Qt::Key_Down);  // "Block mode" 16x16
     ASSERT_EQ(t->ws.settings.BlockMode, BlockKind::Block16x16);

@@ -237,6 +237,24 @@ TEST_F(ProgramMenu, TheSavedProgramsHoldTheChoicesAsTheCommandLineToolSavesThem)
     EXPECT_EQ(player, vz::test::ReadFileBytes(dir / "cli-player.prg"));
 }
 
+TEST_F(ProgramMenu, TheCartridgeHoldsTheChoicesAsTheCommandLineToolSavesIt) {
+    t->choose(MenuItem::OpenBitmap, dir / "scene.bmp");
+    item("PAL", "Video Standard")->trigger();
+    item("Ping-Pong", "Playback")->trigger();
+    chooseMusic(dir / "three.sid", 2);
+    t->choose(MenuItem::SaveC64Cartridge, dir / "window.crt");
+    for (const auto& [file, reason] : t->prompts.errors) ADD_FAILURE() << file.toStdString() << ": " << reason.toStdString();
+
+    const vz::test::CliRun cli =
+        vz::test::runCli({(dir / "scene.bmp").string(), "--video-standard", "pal", "--playback", "ping-pong", "--sid",
+                          (dir / "three.sid").string(), "--sid-song", "2", "--crt", (dir / "cli.crt").string()});
+    ASSERT_EQ(cli.exitCode, 0) << cli.output;
+    const auto cartridge = vz::test::ReadFileBytes(dir / "window.crt");
+    ASSERT_GT(cartridge.size(), 0x40u);
+    EXPECT_EQ(std::string(cartridge.begin(), cartridge.begin() + 16), "C64 CARTRIDGE   ");
+    EXPECT_EQ(cartridge, vz::test::ReadFileBytes(dir / "cli.crt"));
+}
+
 TEST_F(ProgramMenu, ATuneThatMeetsTheProgramIsRefusedAtTheSaveSayingWhere) {
     vz::test::WriteFileBytes(dir / "charset.sid", vz::test::MakePsid({.page = 0x20}));
     t->choose(MenuItem::OpenBitmap, dir / "scene.bmp");

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "app/commands/save_c64.h"
+#include "app/commands/save_cartridge.h"
 #include "app/commands/save_colours.h"
 #include "app/commands/save_pictures.h"
 #include "app/commands/save_prg.h"
@@ -27,6 +28,7 @@ Status run(Application& app, ExportKind kind, const std::filesystem::path& file)
         case ExportKind::C64Program: return SaveC64Program(app, file);
         case ExportKind::C64Animation: return SaveC64Animation(app, file, e.framesPerSecond);
         case ExportKind::C64DiskImage: return SaveC64DiskImage(app, file, e.framesPerSecond);
+        case ExportKind::C64Cartridge: return SaveC64Cartridge(app, file, e.framesPerSecond);
         case ExportKind::AssemblerSource:
             return SaveC64AssemblerSource(app, file, static_cast<c64::AsmSyntax>(e.asmSyntax));
     }
