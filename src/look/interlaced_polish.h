@@ -5,6 +5,7 @@
 // whose mean with the other picture's comes closest to the source; both keep
 // the colour RAM they share.
 #include "look/c64_training.h"
+#include "look/interlaced_flat.h"
 #include "look/interlaced_training.h"
 
 namespace vz::look {
@@ -15,6 +16,9 @@ struct PairPolish {
     // grey error (grey^2 per pixel): dark flat areas shown black, or texture
     // where the source is smooth, cost little error but much likeness.
     double likeness = 600;
+    // Flat levels each cell may take in both pictures at once, per phase
+    // (interlaced_flat.h); none: each picture's cells move on their own.
+    std::array<std::vector<FlatPair>, 3> flats;
 };
 
 // What the eye sees of a picture: the grey of the 3x3 blur of its light at
