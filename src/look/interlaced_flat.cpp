@@ -18,55 +18,96 @@ constexpr double kSmooth = 3.0;
 // A level earns its characters only where it serves this many cells per
 // character it adds.
 constexpr int kCellsPerCharacter = 2;
+// How much the rows' spread counts beside the level's grey error: where the
+// repeat breaks (next to other cells, at the picture's edge) the rows show,
+// about a third of their difference in two rows of eight.
+constexpr double kSpreadWeight = 0.03;
+
+// How much the error of a row where the repeat breaks counts (the picture's
+// top or bottom, or where two levels meet): the likeness of every window
+// that reaches it suffers.
+constexpr double kEdgeWeight = 0.5;
+
+// One row of the repeat: the code of each picture.
+struct Row {
+    int first = 0, second = 0;
+    bool operator==(const Row&) const = default;
+};
 
 struct Level {
     int variable = 0;
-    int first = 0;                 // the first picture's code throughout
-    std::array<int, 3> second{};   // the second's code in each row of the repeat
-    double grey = 0;               // what the eye sees of both
-    double spread = 0;             // how far the rows' greys lie apart (squared, mean)
+    std::array<Row, 3> rows{};
+    double grey = 0;    // what the eye sees of both
+    double spread = 0;  // how far the rows' greys lie apart (variance)
+    // What the picture's top and bottom rows show instead (their blur sees
+    // the edge row twice), less the level's grey.
+    double top = 0, bottom = 0;
+    std::array<double, 3> light{};  // of each row, both pictures' mean
 };
 
+// Where a cell row of level `lower` meets the one above of `upper`, at
+// picture row y0: the two rows whose blur sees both, squared, less each one's level.
+double junction(const Level& upper, const Level& lower, int y0) {
+    const auto at = [](const Level& l, int y) { return l.light[y % 3]; };
+    const double a = dither::GreyOfLight((at(upper, y0 - 2) + at(upper, y0 - 1) + at(lower, y0)) / 3) - upper.grey;
+    const double b = dither::GreyOfLight((at(upper, y0 - 1) + at(lower, y0) + at(lower, y0 + 1)) / 3) - lower.grey;
+    return a * a + b * b;
+}
+
+// The order of a repeat's rows: where two are alike, the odd one in the
+// middle, so that the top row, whose blur sees the picture's first row twice
+// (edges repeated), still sees one of each grey.
+std::array<Row, 3> arranged(const Row& low, const Row& mid, const Row& high) {
+    if (low == mid) return {low, high, low};
+    if (mid == high) return {mid, low, mid};
+    return {low, mid, high};
+}
+
 std::vector<Level> levelsOf(const CharacterModel& m) {
+    std::vector<Row> rows;  // each pair of codes once: the first picture takes the lower
+    for (int a = 0; a < m.codeCount; ++a)
+        for (int b = a; b < m.codeCount; ++b) rows.push_back({a, b});
     std::vector<Level> out;
-    for (int v : m.options)
-        for (int a = 0; a < m.codeCount; ++a)
-            for (int b0 = 0; b0 < m.codeCount; ++b0)
-                for (int b1 = b0; b1 < m.codeCount; ++b1)
-                    for (int b2 = b1; b2 < m.codeCount; ++b2) {
-                        Level l{v, a, {b0, b1, b2}};
-                        std::array<double, 3> rows;
-                        double light = 0;
-                        for (int r = 0; r < 3; ++r) {
-                            const double mean =
-                                (dither::LightOf(m.level(a, v)) + dither::LightOf(m.level(l.second[r], v))) / 2;
-                            rows[r] = dither::GreyOfLight(mean);
-                            light += mean / 3;
-                        }
-                        l.grey = dither::GreyOfLight(light);
-                        for (double g : rows) l.spread += (g - l.grey) * (g - l.grey) / 3;
-                        out.push_back(l);
+    const int n = int(rows.size());
+    for (int v : m.options) {
+        const auto lightOf = [&](const Row& r) {
+            return (dither::LightOf(m.level(r.first, v)) + dither::LightOf(m.level(r.second, v))) / 2;
+        };
+        for (int i = 0; i < n; ++i)
+            for (int j = i; j < n; ++j)
+                for (int k = j; k < n; ++k) {
+                    Level l{v, arranged(rows[i], rows[j], rows[k])};
+                    double light = 0;
+                    for (int r = 0; r < 3; ++r) l.light[r] = lightOf(l.rows[r]), light += l.light[r] / 3;
+                    l.grey = dither::GreyOfLight(light);
+                    for (const Row& r : l.rows) {
+                        const double d = dither::GreyOfLight(lightOf(r)) - l.grey;
+                        l.spread += d * d / 3;
                     }
+                    // The top row shows rows 0, 0 and 1 of the repeat; the
+                    // bottom (row 199, the repeat's row 1) rows 0, 1 and 1.
+                    l.top = dither::GreyOfLight((2 * lightOf(l.rows[0]) + lightOf(l.rows[1])) / 3) - l.grey;
+                    l.bottom = dither::GreyOfLight((lightOf(l.rows[0]) + 2 * lightOf(l.rows[1])) / 3) - l.grey;
+                    out.push_back(l);
+                }
+    }
     return out;
 }
 
-Character solid(int code) {
+// One picture's character of a level in a phase: each row one code across.
+Character characterOf(const Level& l, int picture, int phase) {
     Character ch;
-    ch.code.fill(static_cast<std::uint8_t>(code));
+    for (int y = 0; y < 8; ++y) {
+        const Row& r = l.rows[(phase + y) % 3];
+        ch.code.begin()[y * 8] = static_cast<std::uint8_t>(picture == 0 ? r.first : r.second);
+        std::fill_n(ch.code.begin() + y * 8 + 1, 7, ch.code[y * 8]);
+    }
     return ch;
 }
 
-Character rowsOf(const std::array<int, 3>& codes, int phase) {
-    Character ch;
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) ch.code[y * 8 + x] = static_cast<std::uint8_t>(codes[(phase + y) % 3]);
-    return ch;
-}
-
-int indexIn(std::vector<Character>& set, const Character& ch) {
-    for (std::size_t i = 0; i < set.size(); ++i)
-        if (set[i].code == ch.code) return int(i);
-    return -1;
+int indexIn(const std::vector<Character>& set, const Character& ch) {
+    const auto found = std::find_if(set.begin(), set.end(), [&](const Character& c) { return c.code == ch.code; });
+    return found == set.end() ? -1 : int(found - set.begin());
 }
 
 struct CellWant {
@@ -93,6 +134,7 @@ int FlatPhase(int cell) { return (8 * (cell / 40)) % 3; }
 FlatPlan PlanFlatLevels(const std::vector<double>& seen, const CharacterModel& m, int budget) {
     const std::vector<Level> levels = levelsOf(m);
     const int white = *std::max_element(m.options.begin(), m.options.end());
+    const bool whiteIsChosen = m.options.size() > 1 && white > 255 - 1;
     // Each smooth cell's nearest level; per level, the cells of each phase.
     std::map<int, std::array<int, 3>> wanted;
     std::vector<int> cellLevel(kCells, -1);
@@ -104,11 +146,14 @@ FlatPlan PlanFlatLevels(const std::vector<double>& seen, const CharacterModel& m
         for (std::size_t i = 0; i < levels.size(); ++i) {
             const Level& l = levels[i];
             // As elsewhere: no white where the source never comes near it.
-            if (m.options.size() > 1 && l.variable == white && white > 255 - 1 && want.brightest < kLeastGreyForWhite)
-                continue;
-            // The spread counts a little: where the repeat breaks (the
-            // window's edge) it shows as texture.
-            const double cost = (l.grey - want.mean) * (l.grey - want.mean) + 0.01 * l.spread;
+            if (whiteIsChosen && l.variable == white && want.brightest < kLeastGreyForWhite) continue;
+            const double edge = cell < 40 ? l.top : cell >= kCells - 40 ? l.bottom : 0;
+            double cost = (l.grey - want.mean) * (l.grey - want.mean) + kSpreadWeight * l.spread +
+                          kEdgeWeight * edge * edge;
+            // The cell above (chosen first) and this one should continue
+            // each other's repeat.
+            if (cell >= 40 && cellLevel[cell - 40] >= 0)
+                cost += kEdgeWeight * junction(levels[cellLevel[cell - 40]], l, (cell / 40) * 8);
             if (best < 0 || cost < bestCost) best = int(i), bestCost = cost;
         }
         if (best >= 0) ++wanted[best][FlatPhase(cell)], cellLevel[cell] = best;
@@ -123,29 +168,25 @@ FlatPlan PlanFlatLevels(const std::vector<double>& seen, const CharacterModel& m
     for (const auto& [cells, index] : order) {
         const Level& l = levels[index];
         const std::array<int, 3>& phases = wanted[index];
-        const Character first = solid(l.first);
-        int added = indexIn(plan.characters[0], first) < 0 ? 1 : 0, addedSecond = 0;
-        for (int p = 0; p < 3; ++p)
-            if (phases[p] > 0 && indexIn(plan.characters[1], rowsOf(l.second, p)) < 0) {
-                // A repeat of one code is the same character in every phase.
-                bool counted = false;
-                for (int q = 0; q < p; ++q)
-                    if (phases[q] > 0 && rowsOf(l.second, q).code == rowsOf(l.second, p).code) counted = true;
-                if (!counted) ++addedSecond;
+        // The characters this level adds to each set.
+        std::array<std::vector<Character>, 2> added;
+        for (int k = 0; k < 2; ++k)
+            for (int p = 0; p < 3; ++p) {
+                const Character ch = characterOf(l, k, p);
+                if (phases[p] > 0 && indexIn(plan.characters[k], ch) < 0 && indexIn(added[k], ch) < 0)
+                    added[k].push_back(ch);
             }
-        if (int(plan.characters[0].size()) + added > budget ||
-            int(plan.characters[1].size()) + addedSecond > budget)
+        if (int(plan.characters[0].size() + added[0].size()) > budget ||
+            int(plan.characters[1].size() + added[1].size()) > budget)
             continue;
-        if (cells < kCellsPerCharacter * std::max(1, added + addedSecond)) continue;
-        int a = indexIn(plan.characters[0], first);
-        if (a < 0) a = int(plan.characters[0].size()), plan.characters[0].push_back(first);
+        if (cells < kCellsPerCharacter * int(std::max<std::size_t>(1, added[0].size() + added[1].size()))) continue;
+        for (int k = 0; k < 2; ++k) plan.characters[k].insert(plan.characters[k].end(), added[k].begin(), added[k].end());
         for (int p = 0; p < 3; ++p) {
             if (phases[p] == 0) continue;
-            const Character second = rowsOf(l.second, p);
-            int b = indexIn(plan.characters[1], second);
-            if (b < 0) b = int(plan.characters[1].size()), plan.characters[1].push_back(second);
             pairOfLevel[index][p] = int(plan.pairs[p].size());
-            plan.pairs[p].push_back({a, b, l.variable});
+            plan.pairs[p].push_back(
+                {indexIn(plan.characters[0], characterOf(l, 0, p)), indexIn(plan.characters[1], characterOf(l, 1, p)),
+                 l.variable});
         }
     }
     for (int cell = 0; cell < kCells; ++cell) {
