@@ -28,6 +28,9 @@ constexpr double kSpreadWeight = 0.03;
 // that reaches it suffers.
 constexpr double kEdgeWeight = 0.5;
 
+// The structural likeness's constant for the means (of 8-bit greys).
+constexpr double kMeanConstant = 6.5025;
+
 // One row of the repeat: the code of each picture.
 struct Row {
     int first = 0, second = 0;
@@ -131,7 +134,7 @@ CellWant wantOf(const std::vector<double>& seen, int cell) {
 
 int FlatPhase(int cell) { return (8 * (cell / 40)) % 3; }
 
-FlatPlan PlanFlatLevels(const std::vector<double>& seen, const CharacterModel& m, int budget) {
+FlatPlan PlanFlatLevels(const std::vector<double>& seen, const CharacterModel& m, int budget, double likeness) {
     const std::vector<Level> levels = levelsOf(m);
     const int white = *std::max_element(m.options.begin(), m.options.end());
     const bool whiteIsChosen = m.options.size() > 1 && white > 255 - 1;
@@ -148,8 +151,12 @@ FlatPlan PlanFlatLevels(const std::vector<double>& seen, const CharacterModel& m
             // As elsewhere: no white where the source never comes near it.
             if (whiteIsChosen && l.variable == white && want.brightest < kLeastGreyForWhite) continue;
             const double edge = cell < 40 ? l.top : cell >= kCells - 40 ? l.bottom : 0;
-            double cost = (l.grey - want.mean) * (l.grey - want.mean) + kSpreadWeight * l.spread +
-                          kEdgeWeight * edge * edge;
+            // The squared error and the unlikeness of the means, as the
+            // polish weighs them: in the dark a level a little too bright is
+            // far more alike than black.
+            const double d2 = (l.grey - want.mean) * (l.grey - want.mean);
+            double cost = d2 * (1 + likeness / (l.grey * l.grey + want.mean * want.mean + kMeanConstant)) +
+                          kSpreadWeight * l.spread + kEdgeWeight * edge * edge;
             // The cell above (chosen first) and this one should continue
             // each other's repeat.
             if (cell >= 40 && cellLevel[cell - 40] >= 0)

@@ -34,8 +34,10 @@ struct FlatPlan {
 int FlatPhase(int cell);
 
 // The flat levels the smooth cells of `frame` want, with at most `budget`
-// characters for each set. `seen` is what the eye sees of the frame (SeenGreys).
-FlatPlan PlanFlatLevels(const std::vector<double>& seen, const CharacterModel& model, int budget);
+// characters for each set. `seen` is what the eye sees of the frame
+// (SeenGreys); `likeness` weighs the unlikeness of a level's grey to the
+// source's beside its squared error (PairPolish::likeness).
+FlatPlan PlanFlatLevels(const std::vector<double>& seen, const CharacterModel& model, int budget, double likeness);
 
 // The plan's pairs with the characters placed after `firstOffset` and
 // `secondOffset` characters of each set.

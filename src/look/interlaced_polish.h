@@ -15,7 +15,10 @@ struct PairPolish {
     // How much a window's structural dissimilarity counts beside its squared
     // grey error (grey^2 per pixel): dark flat areas shown black, or texture
     // where the source is smooth, cost little error but much likeness.
-    double likeness = 600;
+    // (With flat levels to choose, 1200 keeps dark, nearly even areas such as
+    // a night sky a little too bright rather than dotted: +0.006 likeness
+    // there for 0.2 dB; 600 before them.)
+    double likeness = 1200;
     // Flat levels each cell may take in both pictures at once, per phase
     // (interlaced_flat.h); none: each picture's cells move on their own.
     std::array<std::vector<FlatPair>, 3> flats;

@@ -81,7 +81,8 @@ GreyFrame MeanOfScreens(const GreyFrame& a, const GreyFrame& b) {
 
 InterlacedScreens TrainInterlacedScreens(const GreyFrame& frame, const GreyFrame& reduced, const Settings& s,
                                          const CharacterModel& model, const int* matrix, int count, int polishRounds) {
-    const FlatPlan flat = PlanFlatLevels(SeenGreys(frame), model, std::min(kFlatBudget, count / 4));
+    PairPolish how;
+    const FlatPlan flat = PlanFlatLevels(SeenGreys(frame), model, std::min(kFlatBudget, count / 4), how.likeness);
     InterlacedScreens out;
     auto& [charsA, charsB] = out.characters;
     auto& [cellsA, cellsB] = out.cells;
@@ -113,7 +114,6 @@ InterlacedScreens TrainInterlacedScreens(const GreyFrame& frame, const GreyFrame
         best = e;
         kept = out;
     }
-    PairPolish how;
     how.flats = PlacedFlatPairs(flat, countA, countB);
     for (int k = 0; k < 2; ++k)
         kept.characters[k].insert(kept.characters[k].end(), flat.characters[k].begin(), flat.characters[k].end());
