@@ -141,6 +141,15 @@ FlatPlan PlanFlatLevels(const std::vector<double>& seen, const CharacterModel& m
     // Each smooth cell's nearest level; per level, the cells of each phase.
     std::map<int, std::array<int, 3>> wanted;
     std::vector<int> cellLevel(kCells, -1);
+    // The junctions below a level in each phase, with every level: made once,
+    // as a picture's smooth cells use few levels.
+    std::map<std::pair<int, int>, std::vector<double>> seamsOf;
+    const auto seams = [&](int upper, int cell) -> const std::vector<double>& {
+        std::vector<double>& out = seamsOf[{upper, FlatPhase(cell)}];
+        if (out.empty())
+            for (const Level& l : levels) out.push_back(junction(levels[upper], l, (cell / 40) * 8));
+        return out;
+    };
     for (int cell = 0; cell < kCells; ++cell) {
         const CellWant want = wantOf(seen, cell);
         if (want.deviation > kSmooth) continue;
@@ -159,8 +168,7 @@ FlatPlan PlanFlatLevels(const std::vector<double>& seen, const CharacterModel& m
                           kSpreadWeight * l.spread + kEdgeWeight * edge * edge;
             // The cell above (chosen first) and this one should continue
             // each other's repeat.
-            if (cell >= 40 && cellLevel[cell - 40] >= 0)
-                cost += kEdgeWeight * junction(levels[cellLevel[cell - 40]], l, (cell / 40) * 8);
+            if (cell >= 40 && cellLevel[cell - 40] >= 0) cost += kEdgeWeight * seams(cellLevel[cell - 40], cell)[i];
             if (best < 0 || cost < bestCost) best = int(i), bestCost = cost;
         }
         if (best >= 0) ++wanted[best][FlatPhase(cell)], cellLevel[cell] = best;

@@ -203,6 +203,10 @@ void PolishInterlacedPair(const GreyFrame& frame, InterlacedScreens& two, const 
         for (int p = 0; p < 64; ++p) own[p] = a[p] + b[p];
         return own;
     };
+    // Per phase and flat pair: both pictures' own light sums over the window.
+    std::array<std::vector<std::array<int, 100>>, 3> flatSums;
+    for (int phase = 0; phase < 3; ++phase)
+        for (const FlatPair& f : how.flats[phase]) flatSums[phase].push_back(ownSums(bothLight(f.first, f.second, f.variable)));
     // A flat level replaces both pictures' characters and the colour they share.
     const auto flatten = [&](const std::vector<int>& members, std::vector<char>& moved) {
         ParallelFor(int(members.size()), 8, threads, [&](int begin, int end) {
@@ -212,11 +216,22 @@ void PolishInterlacedPair(const GreyFrame& frame, InterlacedScreens& two, const 
                 if (flats.empty()) continue;
                 CellChoice& a = two.cells[0][cell];
                 CellChoice& b = two.cells[1][cell];
-                double best = pair.cost(cell, bothLight(a.character, b.character, a.variable));
+                // Inside the picture the window is the ring's sums and the cell's own.
+                const bool inner = innerCell(cell);
+                const std::array<int, 100> ring = inner ? pair.ring(cell) : std::array<int, 100>{};
+                const auto seenCost = [&](const std::array<int, 64>& own, const std::array<int, 100>* sums) {
+                    if (!inner) return pair.cost(cell, own);
+                    const std::array<int, 100> mine = sums ? *sums : ownSums(own);
+                    std::array<int, 100> window;
+                    for (int j = 0; j < 100; ++j) window[j] = ring[j] + mine[j];
+                    return pair.score(cell, window.data(), nullptr);
+                };
+                double best = seenCost(bothLight(a.character, b.character, a.variable), nullptr);
                 const FlatPair* chosen = nullptr;
-                for (const FlatPair& f : flats) {
-                    const double e = pair.cost(cell, bothLight(f.first, f.second, f.variable));
-                    if (e < best) best = e, chosen = &f;
+                for (std::size_t f = 0; f < flats.size(); ++f) {
+                    const double e = inner ? seenCost({}, &flatSums[FlatPhase(cell)][f])
+                                           : pair.cost(cell, bothLight(flats[f].first, flats[f].second, flats[f].variable));
+                    if (e < best) best = e, chosen = &flats[f];
                 }
                 if (!chosen) continue;
                 a = {chosen->first, chosen->variable};
