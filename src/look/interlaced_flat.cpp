@@ -5,6 +5,7 @@
 #include <map>
 
 #include "look/dither/light.h"
+#include "look/interlaced_polish.h"
 
 namespace vz::look {
 
@@ -27,9 +28,6 @@ constexpr double kSpreadWeight = 0.03;
 // top or bottom, or where two levels meet): the likeness of every window
 // that reaches it suffers.
 constexpr double kEdgeWeight = 0.5;
-
-// The structural likeness's constant for the means (of 8-bit greys).
-constexpr double kMeanConstant = 6.5025;
 
 // One row of the repeat: the code of each picture.
 struct Row {
@@ -164,7 +162,7 @@ FlatPlan PlanFlatLevels(const std::vector<double>& seen, const CharacterModel& m
             // polish weighs them: in the dark a level a little too bright is
             // far more alike than black.
             const double d2 = (l.grey - want.mean) * (l.grey - want.mean);
-            double cost = d2 * (1 + likeness / (l.grey * l.grey + want.mean * want.mean + kMeanConstant)) +
+            double cost = d2 * (1 + likeness / (l.grey * l.grey + want.mean * want.mean + kLikenessMean)) +
                           kSpreadWeight * l.spread + kEdgeWeight * edge * edge;
             // The cell above (chosen first) and this one should continue
             // each other's repeat.

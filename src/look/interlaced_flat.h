@@ -3,10 +3,10 @@
 // A dither of the few greys a cell has leaves a texture that the 3x3 blur
 // cannot hide; but rows whose pattern repeats every three rows of the whole
 // picture, each row one grey across, blur to exactly one grey: each 3x3
-// window holds one of every row. With the first picture one code throughout
-// and the second a repeat of three row codes, the two pictures' mean makes a
-// fine ladder of flat greys. The plan picks the levels the source's smooth
-// cells want and the characters that draw them, within a budget.
+// window holds one of every row. With a code of each picture in every row,
+// the two pictures' mean makes a fine ladder of such flat greys. The plan
+// picks the levels the source's smooth cells want and the characters that
+// draw them, within a budget.
 #include <array>
 #include <vector>
 

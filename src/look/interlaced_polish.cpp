@@ -16,8 +16,6 @@ constexpr int W = kFrameWidth, H = kFrameHeight, kCells = 1000;
 // pixels stays far within an int.
 constexpr int kWhite = 1000;
 constexpr int kMostSum = 9 * 2 * kWhite;
-// The constants of the structural likeness (of 8-bit greys).
-constexpr double kC1 = 6.5025, kC2 = 58.5225;
 
 int lightUnits(int grey) {
     static const std::array<int, 256> table = [] {
@@ -103,7 +101,7 @@ struct Pair {
         if (likeness == 0) return e;
         const double mx = sx / n, my = sy / n;
         const double vx = sxx / n - mx * mx, vy = syy / n - my * my, vd = e / n - (sd / n) * (sd / n);
-        const double unlike = (mx - my) * (mx - my) / (mx * mx + my * my + kC1) + vd / (vx + vy + kC2);
+        const double unlike = (mx - my) * (mx - my) / (mx * mx + my * my + kLikenessMean) + vd / (vx + vy + kLikenessContrast);
         return e + likeness * n * unlike;
     }
 

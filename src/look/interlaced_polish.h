@@ -10,6 +10,10 @@
 
 namespace vz::look {
 
+// The constants of the structural likeness (of 8-bit greys): of the means,
+// and of the variances.
+inline constexpr double kLikenessMean = 6.5025, kLikenessContrast = 58.5225;
+
 struct PairPolish {
     int rounds = 2;
     // How much a window's structural dissimilarity counts beside its squared

@@ -16,8 +16,8 @@ namespace {
 constexpr int kCells = 1000;
 // Turns of polishing one picture against the other's remainder.
 constexpr int kAlternations = 4;
-// At most this many characters of each set (and a quarter of it) draw the
-// flat levels of smooth areas; the rest are trained.
+// At most this many characters of each set, and no more than a quarter of it,
+// draw the flat levels of smooth areas; the rest are trained.
 constexpr int kFlatBudget = 48;
 
 // The picture that, shown in turn with `other`, makes the source's light:
