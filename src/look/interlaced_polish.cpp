@@ -16,8 +16,6 @@ constexpr int W = kFrameWidth, H = kFrameHeight, kCells = 1000;
 // pixels stays far within an int.
 constexpr int kWhite = 1000;
 constexpr int kMostSum = 9 * 2 * kWhite;
-// The constants of the structural likeness (of 8-bit greys).
-constexpr double kC1 = 6.5025, kC2 = 58.5225;
 
 int lightUnits(int grey) {
     static const std::array<int, 256> table = [] {
@@ -103,7 +101,7 @@ struct Pair {
         if (likeness == 0) return e;
         const double mx = sx / n, my = sy / n;
         const double vx = sxx / n - mx * mx, vy = syy / n - my * my, vd = e / n - (sd / n) * (sd / n);
-        const double unlike = (mx - my) * (mx - my) / (mx * mx + my * my + kC1) + vd / (vx + vy + kC2);
+        const double unlike = (mx - my) * (mx - my) / (mx * mx + my * my + kLikenessMean) + vd / (vx + vy + kLikenessContrast);
         return e + likeness * n * unlike;
     }
 
@@ -191,19 +189,73 @@ void PolishInterlacedPair(const GreyFrame& frame, InterlacedScreens& two, const 
                 std::copy(perChar.back().begin(), perChar.back().end(), f.begin());
             }
         }
+    // The cells two apart in both directions, quarter by quarter: they never
+    // see each other's pixels, so each quarter is matched at once, the same on
+    // any number of threads.
+    std::array<std::vector<int>, 4> quarters;
+    for (int cell = 0; cell < kCells; ++cell) quarters[(cell / 40) % 2 * 2 + (cell % 40) % 2].push_back(cell);
+    const auto bothLight = [&](int first, int second, int variable) {
+        const std::array<int, 64> a = lightOf(two.characters[0][first], variable, m);
+        const std::array<int, 64> b = lightOf(two.characters[1][second], variable, m);
+        std::array<int, 64> own;
+        for (int p = 0; p < 64; ++p) own[p] = a[p] + b[p];
+        return own;
+    };
+    // Per phase and flat pair: both pictures' own light sums over the window.
+    std::array<std::vector<std::array<int, 100>>, 3> flatSums;
+    for (int phase = 0; phase < 3; ++phase)
+        for (const FlatPair& f : how.flats[phase]) flatSums[phase].push_back(ownSums(bothLight(f.first, f.second, f.variable)));
+    // A flat level replaces both pictures' characters and the colour they share.
+    const auto flatten = [&](const std::vector<int>& members, std::vector<char>& moved) {
+        ParallelFor(int(members.size()), 8, threads, [&](int begin, int end) {
+            for (int i = begin; i < end; ++i) {
+                const int cell = members[i];
+                const std::vector<FlatPair>& flats = how.flats[FlatPhase(cell)];
+                if (flats.empty()) continue;
+                CellChoice& a = two.cells[0][cell];
+                CellChoice& b = two.cells[1][cell];
+                // Inside the picture the window is the ring's sums and the cell's own.
+                const bool inner = innerCell(cell);
+                const std::array<int, 100> ring = inner ? pair.ring(cell) : std::array<int, 100>{};
+                const auto seenCost = [&](const std::array<int, 64>& own, const std::array<int, 100>* sums) {
+                    if (!inner) return pair.cost(cell, own);
+                    const std::array<int, 100> mine = sums ? *sums : ownSums(own);
+                    std::array<int, 100> window;
+                    for (int j = 0; j < 100; ++j) window[j] = ring[j] + mine[j];
+                    return pair.score(cell, window.data(), nullptr);
+                };
+                double best = seenCost(bothLight(a.character, b.character, a.variable), nullptr);
+                const FlatPair* chosen = nullptr;
+                for (std::size_t f = 0; f < flats.size(); ++f) {
+                    const double e = inner ? seenCost({}, &flatSums[FlatPhase(cell)][f])
+                                           : pair.cost(cell, bothLight(flats[f].first, flats[f].second, flats[f].variable));
+                    if (e < best) best = e, chosen = &flats[f];
+                }
+                if (!chosen) continue;
+                a = {chosen->first, chosen->variable};
+                b = {chosen->second, chosen->variable};
+                const std::array<int, 64> own = bothLight(a.character, b.character, a.variable);
+                const int x0 = (cell % 40) * 8, y0 = (cell / 40) * 8;
+                for (int y = 0; y < 8; ++y)
+                    for (int x = 0; x < 8; ++x) pair.sum[(y0 + y) * W + x0 + x] = own[y * 8 + x];
+                moved[i] = 1;
+            }
+        });
+    };
     for (int round = 0; round < how.rounds; ++round) {
         bool changed = false;
+        for (const std::vector<int>& members : quarters) {
+            std::vector<char> moved(members.size(), 0);
+            flatten(members, moved);
+            changed = changed || std::find(moved.begin(), moved.end(), 1) != moved.end();
+        }
         for (int k = 0; k < 2; ++k) {
             const std::vector<Character>& chars = two.characters[k];
             std::vector<CellChoice>& cells = two.cells[k];
             const std::vector<Character>& otherChars = two.characters[1 - k];
             const std::vector<CellChoice>& otherCells = two.cells[1 - k];
-            // Cells two apart in both directions never see each other's
-            // pixels: each quarter is matched at once, the same on any number of threads.
             for (int quarter = 0; quarter < 4; ++quarter) {
-                std::vector<int> members;
-                for (int cell = 0; cell < kCells; ++cell)
-                    if ((cell % 40) % 2 == quarter % 2 && (cell / 40) % 2 == quarter / 2) members.push_back(cell);
+                const std::vector<int>& members = quarters[quarter];
                 std::vector<char> moved(members.size(), 0);
                 ParallelFor(int(members.size()), 8, threads, [&](int begin, int end) {
                     for (int i = begin; i < end; ++i) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "look/dither/light.h"
+#include "look/interlaced_flat.h"
 #include "look/interlaced_polish.h"
 #include "look/look_conversion.h"
 #include "training/thread_team.h"
@@ -15,6 +16,9 @@ namespace {
 constexpr int kCells = 1000;
 // Turns of polishing one picture against the other's remainder.
 constexpr int kAlternations = 4;
+// At most this many characters of each set, and no more than a quarter of it,
+// draw the flat levels of smooth areas; the rest are trained.
+constexpr int kFlatBudget = 48;
 
 // The picture that, shown in turn with `other`, makes the source's light:
 // twice the source's light less the other's, within what a screen can show.
@@ -77,10 +81,13 @@ GreyFrame MeanOfScreens(const GreyFrame& a, const GreyFrame& b) {
 
 InterlacedScreens TrainInterlacedScreens(const GreyFrame& frame, const GreyFrame& reduced, const Settings& s,
                                          const CharacterModel& model, const int* matrix, int count, int polishRounds) {
+    PairPolish how;
+    const FlatPlan flat = PlanFlatLevels(SeenGreys(frame), model, std::min(kFlatBudget, count / 4), how.likeness);
     InterlacedScreens out;
     auto& [charsA, charsB] = out.characters;
     auto& [cellsA, cellsB] = out.cells;
-    charsA = TrainC64Characters({frame}, {reduced}, model, count);
+    const int countA = count - int(flat.characters[0].size()), countB = count - int(flat.characters[1].size());
+    charsA = TrainC64Characters({frame}, {reduced}, model, countA);
     cellsA = MatchC64Cells(frame, reduced, charsA, model);
     PolishC64Screen(frame, charsA, cellsA, model, polishRounds);
 
@@ -90,7 +97,7 @@ InterlacedScreens TrainInterlacedScreens(const GreyFrame& frame, const GreyFrame
     {
         const GreyFrame target = remainder(frame, shownA);
         const GreyFrame start = reduceInCellGreys(target, s, shared, matrix);
-        charsB = TrainC64Characters({target}, {start}, shared, count);
+        charsB = TrainC64Characters({target}, {start}, shared, countB);
         cellsB = MatchC64Cells(target, start, charsB, shared);
         PolishC64Screen(target, charsB, cellsB, shared, polishRounds);
     }
@@ -107,7 +114,18 @@ InterlacedScreens TrainInterlacedScreens(const GreyFrame& frame, const GreyFrame
         best = e;
         kept = out;
     }
-    PolishInterlacedPair(frame, kept, shared, PairPolish{});
+    how.flats = PlacedFlatPairs(flat, countA, countB);
+    for (int k = 0; k < 2; ++k)
+        kept.characters[k].insert(kept.characters[k].end(), flat.characters[k].begin(), flat.characters[k].end());
+    // Smooth cells start flat all at once: one flat cell among textured
+    // neighbours shows their texture at its edges, and would never be chosen.
+    for (int cell = 0; cell < kCells; ++cell) {
+        if (flat.cellPairs[cell] < 0) continue;
+        const FlatPair& f = how.flats[FlatPhase(cell)][flat.cellPairs[cell]];
+        kept.cells[0][cell] = {f.first, f.variable};
+        kept.cells[1][cell] = {f.second, f.variable};
+    }
+    PolishInterlacedPair(frame, kept, shared, how);
     return kept;
 }
 

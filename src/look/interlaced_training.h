@@ -3,8 +3,9 @@
 // The first is trained as a single picture would be; the second against what
 // the first leaves over (twice the source's light less the first's), and then
 // each is polished in turn against the other's remainder, and last both as
-// the eye sees their mean (interlaced_polish.h). The second shares
-// the first's colour RAM: every cell keeps the first's variable grey.
+// the eye sees their mean (interlaced_polish.h), where smooth cells may take
+// flat levels in both at once (interlaced_flat.h). The second shares the
+// first's colour RAM: every cell shows the same variable grey in both.
 #include <array>
 #include <functional>
 #include <vector>

@@ -1,0 +1,166 @@
+// Smooth areas in the interlaced look: the flat levels show one even grey as
+// the eye sees it (no dither texture), near the source's, across cells and at
+// the picture's top; textured pictures get none; the budget holds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <random>
+
+#include "app/c64_screen.h"
+#include "app/look_controls.h"
+#include "look/interlaced_flat.h"
+#include "look/interlaced_polish.h"
+#include "look/interlaced_training.h"
+#include "session.h"
+#include "workspace/look_settings.h"
+
+namespace vz {
+namespace {
+
+using look::GreyFrame;
+
+look::CharacterModel interlacedModel() {
+    Settings s;
+    s.look = lookOfPreset(LookPreset::BestInterlaced);
+    return look::ModelFor(s, kClassicGreys);
+}
+
+GreyFrame frameOf(const std::function<int(int x, int y)>& grey) {
+    GreyFrame f(kFrameSamples);
+    for (int y = 0; y < kFrameHeight; ++y)
+        for (int x = 0; x < kFrameWidth; ++x) f[y * kFrameWidth + x] = grey(x, y);
+    return f;
+}
+
+// What the eye sees of the plan's pairs drawn in every planned cell (others black).
+std::vector<double> seenOfPlan(const look::FlatPlan& plan, const look::CharacterModel& m) {
+    std::array<GreyFrame, 2> shown{GreyFrame(kFrameSamples, 0), GreyFrame(kFrameSamples, 0)};
+    for (int cell = 0; cell < 1000; ++cell) {
+        if (plan.cellPairs[cell] < 0) continue;
+        const look::FlatPair& p = plan.pairs[look::FlatPhase(cell)][plan.cellPairs[cell]];
+        for (int k = 0; k < 2; ++k) {
+            const look::Character& ch = plan.characters[k][k == 0 ? p.first : p.second];
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x)
+                    shown[k][((cell / 40) * 8 + y) * kFrameWidth + (cell % 40) * 8 + x] =
+                        m.level(ch.code[y * 8 + x], p.variable);
+        }
+    }
+    return look::SeenGreys(look::MeanOfScreens(shown[0], shown[1]));
+}
+
+constexpr int kBudget = 48;
+constexpr int kLastCellRow = kFrameHeight - 8;
+constexpr double kLastRowTolerance = 12;
+constexpr double kLikeness = 1200;
+
+struct SmoothCase {
+    const char* name;
+    std::function<int(int, int)> grey;
+    // How far the seen grey may lie from the source's (a gradient climbs in
+    // steps of a few cell rows, a level running on as long as it serves, and
+    // the row where two levels meet lies a little beyond both).
+    double tolerance;
+    bool white;        // whether a level may use white
+};
+
+// Even areas and a gentle gradient: every cell flat, the seen greys even
+// along every row and near the source from the top row on; the last cell row
+// may take an even grey a little further off, and the bottom row (whose blur
+// sees it twice) breaks the repeat; black only where black is right.
+TEST(FlatLevels, SmoothPicturesAreShownEvenAndNearTheSource) {
+    const SmoothCase cases[] = {
+        {"fog", [](int, int) { return 181; }, 3, true},
+        {"grey", [](int, int) { return 100; }, 3, false},
+        {"night sky", [](int, int) { return 13; }, 20, false},
+        {"gradient", [](int, int y) { return 165 + y / 5; }, 9, true},
+    };
+    const look::CharacterModel m = interlacedModel();
+    for (const SmoothCase& c : cases) {
+        const GreyFrame source = frameOf(c.grey);
+        const std::vector<double> want = look::SeenGreys(source);
+        const look::FlatPlan plan = look::PlanFlatLevels(want, m, kBudget, kLikeness);
+        for (int cell = 0; cell < 1000; ++cell) ASSERT_GE(plan.cellPairs[cell], 0) << c.name << " cell " << cell;
+        EXPECT_LE(plan.characters[0].size(), std::size_t(kBudget)) << c.name;
+        EXPECT_LE(plan.characters[1].size(), std::size_t(kBudget)) << c.name;
+        const std::vector<double> seen = seenOfPlan(plan, m);
+        for (int y = 0; y < kFrameHeight; ++y)
+            for (int x = 0; x < kFrameWidth; ++x) {
+                const double g = seen[y * kFrameWidth + x];
+                const double off = y < kLastCellRow ? c.tolerance : std::max(c.tolerance, kLastRowTolerance);
+                if (y < kFrameHeight - 1) {
+                    ASSERT_NEAR(g, want[y * kFrameWidth + x], off) << c.name << " " << x << "," << y;
+                }
+                if (x > 0) {
+                    ASSERT_NEAR(g, seen[y * kFrameWidth + x - 1], 1e-9) << c.name << " " << x << "," << y;
+                }
+            }
+        // The night sky is a little too bright rather than black: black is
+        // as unlike a dim grey as any grey can be.
+        EXPECT_GT(seen[100 * kFrameWidth + 100], 0.0) << c.name;
+        bool usesWhite = false;
+        for (const auto& phase : plan.pairs)
+            for (const look::FlatPair& p : phase) usesWhite = usesWhite || p.variable == 255;
+        if (!c.white) {
+            EXPECT_FALSE(usesWhite) << c.name;
+        }
+    }
+}
+
+// In a uniform area the levels meet without a seam: rows where one cell row
+// meets the next show the same grey as the rows inside.
+TEST(FlatLevels, AnEvenAreaHasNoSeamsBetweenCellRows) {
+    const look::CharacterModel m = interlacedModel();
+    const std::vector<double> want = look::SeenGreys(frameOf([](int, int) { return 181; }));
+    const std::vector<double> seen = seenOfPlan(look::PlanFlatLevels(want, m, kBudget, kLikeness), m);
+    for (int y = 0; y < kLastCellRow; ++y) ASSERT_NEAR(seen[y * kFrameWidth + 60], seen[60], 1e-9) << y;
+}
+
+TEST(FlatLevels, TexturedPicturesAndNoBudgetGetNone) {
+    const look::CharacterModel m = interlacedModel();
+    std::mt19937 rng(3);
+    const GreyFrame grain = frameOf([&](int, int) { return 60 + int(rng() % 120); });
+    const GreyFrame fog = frameOf([](int, int) { return 181; });
+    struct Case {
+        const char* name;
+        const GreyFrame& frame;
+        int budget;
+    } const cases[] = {{"grain", grain, kBudget}, {"no budget", fog, 0}};
+    for (const Case& c : cases) {
+        const look::FlatPlan plan = look::PlanFlatLevels(look::SeenGreys(c.frame), m, c.budget, kLikeness);
+        EXPECT_TRUE(plan.characters[0].empty() && plan.characters[1].empty()) << c.name;
+        for (int cell = 0; cell < 1000; ++cell) ASSERT_EQ(plan.cellPairs[cell], -1) << c.name << " cell " << cell;
+    }
+}
+
+// The whole look on fog over a textured foreground: what the eye sees of the
+// fog is even (a dither of the cells' few greys left a texture there that
+// the blur could not hide), and as bright as the fog.
+TEST(FlatLevels, InterlacedLookShowsFogEven) {
+    test::Session<> s;
+    std::mt19937 rng(11);
+    s.loadSource([&](int i) {
+        const int x = i % kFrameWidth, y = i / kFrameWidth;
+        if (y < 104) return Sample(181);
+        return static_cast<Sample>(std::clamp(40 + x / 4 + int(rng() % 60) + ((y / 3) % 2) * 30, 0, 255));
+    });
+    ASSERT_TRUE(SetLook(s.app, lookOfPreset(LookPreset::BestInterlaced)).ok);
+    const SamplePlane& view = C64ScreenOf(s.ws).view;
+    const std::vector<double> seen = look::SeenGreys(GreyFrame(view.begin(), view.end()));
+    double sum = 0, squares = 0;
+    int n = 0;
+    for (int y = 0; y < 88; ++y)
+        for (int x = 0; x < kFrameWidth; ++x) {
+            const double g = seen[y * kFrameWidth + x];
+            sum += g, squares += g * g, ++n;
+        }
+    const double mean = sum / n;
+    EXPECT_NEAR(mean, 181, 3);
+    EXPECT_LT(std::sqrt(squares / n - mean * mean), 0.5);
+}
+
+}  // namespace
+}  // namespace vz
