@@ -18,6 +18,7 @@
 #include "look/colour/colour_screen.h"
 #include "look/colour/colour_space.h"
 #include "look/colour/colour_training.h"
+#include "look/colour/shared_colours.h"
 #include "look/look_conversion.h"
 #include "input/grey_capture.h"
 #include "photo_frames.h"
@@ -273,6 +274,28 @@ TEST(ColourRegisters, AFlatMixOfTwoSharedOnlyColoursTakesBoth) {
         look::colour::ConvertInColour({rgb.data()}, ColourLook::Multicolour, PaletteKind::Pepto, 16).registers;
     const std::set<int> shared{r.d021, r.d022, r.d023};
     EXPECT_TRUE(shared.count(8) && shared.count(10)) << int(r.d021) << " " << int(r.d022) << " " << int(r.d023);
+}
+
+// A checker of pixel pairs in two colours colour RAM cannot give: judged by
+// the cells dithered among their colours, only these two as shared colours
+// draw it, from whatever set the search starts.
+TEST(ColourRegisters, TheCellsJudgeFindsBothColoursOfAFineChecker) {
+    const auto& pepto = look::kPepto;
+    std::vector<std::uint8_t> rgb(std::size_t(kFrameSamples) * 3);
+    for (int i = 0; i < kFrameSamples; ++i) {
+        const int x = i % kFrameWidth, y = i / kFrameWidth;
+        const look::Rgb& c = pepto[(x / 2 + y) % 2 ? 13 : 14];
+        rgb[3 * i] = c.r, rgb[3 * i + 1] = c.g, rgb[3 * i + 2] = c.b;
+    }
+    std::array<look::colour::Vec3, 16> palette;
+    for (int c = 0; c < 16; ++c)
+        palette[c] = {look::colour::LinearOfByte(pepto[c].r), look::colour::LinearOfByte(pepto[c].g),
+                      look::colour::LinearOfByte(pepto[c].b)};
+    for (const look::colour::Registers start : {look::colour::Registers{0, 0, 0}, look::colour::Registers{6, 1, 2}}) {
+        const look::colour::Registers r = look::colour::RegistersByCells({rgb.data()}, palette, start);
+        const std::set<int> shared{r.d021, r.d022, r.d023};
+        EXPECT_TRUE(shared.count(13) && shared.count(14)) << int(r.d021) << " " << int(r.d022) << " " << int(r.d023);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, ColourLookScreen,

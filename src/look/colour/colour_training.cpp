@@ -482,42 +482,19 @@ Glyph firstGlyph(const FrameWork& f, int cell, const Mode& mode, const std::arra
     return best;
 }
 
-}  // namespace
+// A screen made with shared colours `mode.r`, and its whole error (a single picture only).
+struct Converted {
+    ColourClip clip;
+    double error = 0;
+};
 
-int PixelColour(const Glyph& g, int x, int y, std::uint8_t ram, const Registers& r, ColourLook mode) {
-    if (mode == ColourLook::Multicolour && ram >= 8) {
-        const int c[4] = {r.d021, r.d022, r.d023, ram & 7};
-        return c[pairCode(g[y], x / 2)];
-    }
-    const int fg = mode == ColourLook::Multicolour ? ram & 7 : ram & 15;
-    return bitOf(g[y], x) ? fg : r.d021;
-}
-
-bool NearlyGrey(const std::uint8_t* rgb) {
-    double sum = 0;
-    for (int i = 0; i < kFrameSamples; ++i) {
-        const Vec3 lab = LabOfLinear(lightAt(rgb, i));
-        sum += std::hypot(lab.y, lab.z);
-    }
-    return sum < 2.0 * kFrameSamples;
-}
-
-ColourClip ConvertInColour(const std::vector<const std::uint8_t*>& rgbFrames, ColourLook look, PaletteKind paletteKind,
-                           int count, const ColourClip* start) {
-    const C64Palette& rgb = PaletteColours(paletteKind);
-    std::array<Vec3, 16> palette;
-    for (int c = 0; c < 16; ++c) palette[c] = {LinearOfByte(rgb[c].r), LinearOfByte(rgb[c].g), LinearOfByte(rgb[c].b)};
+Converted convertWith(const std::vector<const std::uint8_t*>& rgbFrames, const Mode& mode,
+                      const std::array<Vec3, 16>& palette, int count, const ColourClip* start,
+                      const std::optional<FrameWork>& picture) {
     const int frameCount = int(rgbFrames.size());
     ColourClip clip;
-    // A frame's work is made where it is needed, one frame at a time: a clip's
-    // would not fit in memory all at once. A single picture keeps its own.
-    std::optional<FrameWork> picture;
-    if (frameCount == 1) picture = frameWorkOf(rgbFrames[0], palette);
-    if (start && !picture) start = nullptr;
-    Mode mode{look, start ? start->registers : chooseRegisters(rgbFrames, look, rgb)};
-    // The first choice sees each pixel pair alone; the mixes a dither makes of them judge it again.
-    if (!start && look == ColourLook::Multicolour) mode.r = RegistersByMixes(rgbFrames, palette, mode.r);
     clip.registers = mode.r;
+    double bestError = 0;
     std::vector<Glyph> glyphs;
     std::vector<GlyphStats> stats;
     if (start) {
@@ -655,7 +632,7 @@ ColourClip ConvertInColour(const std::vector<const std::uint8_t*>& rgbFrames, Co
         std::vector<Choice> cells(kCells);
         matchFrame(f, screen, cells, threads);
         matchFrame(f, screen, cells, threads);
-        double bestError = screenError(f, screen);
+        bestError = screenError(f, screen);
         if (start) {
             // The start as it stands, where it comes nearer than its characters matched afresh.
             std::vector<Vec3> given = f.src.light;
@@ -699,7 +676,53 @@ ColourClip ConvertInColour(const std::vector<const std::uint8_t*>& rgbFrames, Co
         });
     }
     clip.glyphs = std::move(glyphs);
-    return clip;
+    return {std::move(clip), bestError};
+}
+
+}  // namespace
+
+int PixelColour(const Glyph& g, int x, int y, std::uint8_t ram, const Registers& r, ColourLook mode) {
+    if (mode == ColourLook::Multicolour && ram >= 8) {
+        const int c[4] = {r.d021, r.d022, r.d023, ram & 7};
+        return c[pairCode(g[y], x / 2)];
+    }
+    const int fg = mode == ColourLook::Multicolour ? ram & 7 : ram & 15;
+    return bitOf(g[y], x) ? fg : r.d021;
+}
+
+bool NearlyGrey(const std::uint8_t* rgb) {
+    double sum = 0;
+    for (int i = 0; i < kFrameSamples; ++i) {
+        const Vec3 lab = LabOfLinear(lightAt(rgb, i));
+        sum += std::hypot(lab.y, lab.z);
+    }
+    return sum < 2.0 * kFrameSamples;
+}
+
+ColourClip ConvertInColour(const std::vector<const std::uint8_t*>& rgbFrames, ColourLook look, PaletteKind paletteKind,
+                           int count, const ColourClip* start) {
+    const C64Palette& rgb = PaletteColours(paletteKind);
+    std::array<Vec3, 16> palette;
+    for (int c = 0; c < 16; ++c) palette[c] = {LinearOfByte(rgb[c].r), LinearOfByte(rgb[c].g), LinearOfByte(rgb[c].b)};
+    // A frame's work is made where it is needed, one frame at a time: a clip's
+    // would not fit in memory all at once. A single picture keeps its own.
+    std::optional<FrameWork> picture;
+    if (rgbFrames.size() == 1) picture = frameWorkOf(rgbFrames[0], palette);
+    if (start && !picture) start = nullptr;
+    Mode mode{look, start ? start->registers : chooseRegisters(rgbFrames, look, rgb)};
+    if (start || look != ColourLook::Multicolour) return convertWith(rgbFrames, mode, palette, count, start, picture).clip;
+    // The first choice sees each pixel pair alone; the mixes a dither makes of them judge it again.
+    mode.r = RegistersByMixes(rgbFrames, palette, mode.r);
+    if (!picture) return convertWith(rgbFrames, mode, palette, count, start, picture).clip;
+    // The mixes see block means, not the texture a cell must draw: the cells
+    // dithered among their colours judge the set again, and a picture keeps
+    // whichever screen comes nearer.
+    Mode byCells = mode;
+    byCells.r = RegistersByCells(rgbFrames, palette, mode.r);
+    Converted best = convertWith(rgbFrames, mode, palette, count, start, picture);
+    if (byCells.r == mode.r) return std::move(best.clip);
+    Converted other = convertWith(rgbFrames, byCells, palette, count, start, picture);
+    return std::move(other.error < best.error ? other : best).clip;
 }
 
 }  // namespace vz::look::colour

@@ -18,4 +18,9 @@ struct Registers;
 Registers RegistersByMixes(const std::vector<const std::uint8_t*>& frames, const std::array<Vec3, 16>& palette,
                            const Registers& start);
 
+// The same judged by what the cells make of them: each sampled cell error-
+// diffused among the colours it can show, its blurred error in its error map.
+Registers RegistersByCells(const std::vector<const std::uint8_t*>& frames, const std::array<Vec3, 16>& palette,
+                           const Registers& start);
+
 }  // namespace vz::look::colour
