@@ -187,6 +187,7 @@ bool C64Machine::run(std::uint64_t maxCycles) {
     while (cycles_ < end) {
         if (interruptPending() && !cpu.flag(Cpu6502::I)) {
             ++interrupts;
+            if (kernalIn()) ++kernalInterrupts;
             advance(cpu.interruptRequest());
             continue;
         }

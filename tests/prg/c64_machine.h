@@ -97,6 +97,7 @@ public:
     std::vector<D018Write> d018Writes;
     std::vector<ColourWrite> colourWrites;
     std::uint64_t interrupts = 0;  // raster interrupts taken
+    std::uint64_t kernalInterrupts = 0;  // of them, those taken with the KERNAL ROM in
     // A cartridge in the port (none when null), and KERNAL entries that return at once when called.
     EasyFlashCartridge* cartridge = nullptr;
     std::set<std::uint16_t> skippedKernalCalls;

@@ -136,7 +136,7 @@ TEST_P(CartridgeRun, PlaysTheLongClipExactlyAtItsRateAndLoops) {
     const double frameRate = double(timing.clockHz) / timing.cyclesPerFrame();
     const double rate = frameRate * double(switches - 1) / double(w[switches].frame - w[1].frame);
     EXPECT_NEAR(rate, 25.0, 25.0 * 0.02);
-    EXPECT_TRUE(m.peek(0x0001) == 0x35 || m.peek(0x0001) == 0x37);  // the ROMs in only while a record is copied
+    EXPECT_TRUE(m.peek(0x0001) == 0x35 || m.peek(0x0001) == 0x37);  // the ROMs in only while a record is unpacked
     EXPECT_EQ(b.cartridge->control, 0x07);  // 16K mode, the window on the records
 }
 

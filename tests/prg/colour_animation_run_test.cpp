@@ -147,6 +147,9 @@ TEST_P(ColourAnimationRun, PlaysAFastPanAtItsRateFromTheCartridge) {
         while (b.machine->d018Writes.size() < switches + 1) ASSERT_FALSE(b.machine->run(100'000));
         expectPlaysTheClip(*b.machine, switches);
         EXPECT_TRUE(prgtest::WritesOnDisplayedLines(*b.machine, 0).empty());
+        // A picture takes more than a frame to build: the interrupt between
+        // came while a record was unpacked, through the KERNAL's entry.
+        EXPECT_GT(b.machine->kernalInterrupts, 0u);
     }
 }
 

@@ -1505,8 +1505,8 @@ AnimationProgram buildCartridge(std::span<const std::uint8_t, 2048> charset, con
     Part copyPart{"the unrolled copy", static_cast<std::uint16_t>(copy), static_cast<int>(copySize), 1, false};
     copyPart.readWithCartridgeIn = true;
     parts.push_back(copyPart);
-    CheckParts(parts, options.layout, codeEnd);
     CheckCodeOutOfCartridgeWindow(options.layout, codeEnd);
+    CheckParts(parts, options.layout, codeEnd);
     if (options.tune) {
         std::vector<MemoryRange> needed = neededByPlayer(layout, codeEnd);
         needed.push_back({"the record tables and the unrolled copy", static_cast<std::uint16_t>(tables),
