@@ -52,8 +52,9 @@ constexpr int kColourStartCycles = 220;
 // window, interrupts on. The cartridge's ROM shows only with the KERNAL's, so
 // an interrupt then comes through the KERNAL's entry ($FF48: the registers
 // pushed, the BRK test, JMP ($0314)), which a frame's interrupt may take
-// once; each record costs its bank and the ROMs switched in and out.
-constexpr int kKernalIrqEntryCycles = 36;
+// once (counted with the CPU's own seven); each record costs its bank and
+// the ROMs switched in and out.
+constexpr int kKernalIrqEntryCycles = 7 + 29;
 constexpr int kRomRecordCycles = 40;
 // The interrupt that writes colours comes while the main loop waits with
 // the ROMs out, through the RAM vector: its colour writes start later than
@@ -77,7 +78,7 @@ struct CopyCode {
     std::uint16_t code = kCopyCodeAddress, entryLow = kCopyEntryLow, entryHigh = kCopyEntryHigh;
 };
 // Its size: one unit for each code from the highest down to 2, and a JMP.
-constexpr int kCopyCodeSize = 5 * (kMaxRunLiterals + 1 - 1) + 3;
+constexpr int kCopyCodeSize = static_cast<int>(kCopyUnit.size()) * (kHighestCode - 1) + 3;
 
 // Where the records lie that restore the screens at a second start, for
 // each set: picture 0 whole, and a record that turns it into picture 1. The
