@@ -9,6 +9,26 @@ constexpr std::uint16_t kReturnTrap = 0xFFF0;  // where the simulated BASIC wait
 constexpr std::uint16_t kGetin = 0xFFE4;
 constexpr std::uint16_t kChrout = 0xFFD2;
 constexpr int kFirstBadLine = 0x30, kLastBadLine = 0xF7;
+
+// The KERNAL's interrupt entry: PHA, TXA, PHA, TYA, PHA, TSX, LDA $0104,X,
+// AND #$10 (the B flag pushed), BEQ +3, JMP ($0316) for BRK, JMP ($0314).
+constexpr std::array<std::uint8_t, 19> kIrqEntryCode{0x48, 0x8A, 0x48, 0x98, 0x48, 0xBA, 0xBD, 0x04, 0x01, 0x29,
+                                                      0x10, 0xF0, 0x03, 0x6C, 0x16, 0x03, 0x6C, 0x14, 0x03};
+constexpr std::uint16_t kIrqEntryEnd = kKernalIrqEntry + kIrqEntryCode.size();
+
+std::uint8_t kernalRom(std::uint16_t address) {
+    if (address >= kKernalIrqEntry && address < kIrqEntryEnd) return kIrqEntryCode[address - kKernalIrqEntry];
+    if (address >= 0xFFFA) {
+        const std::uint16_t vector = address < 0xFFFC ? kKernalNmiEntry : address < 0xFFFE ? kKernalReset : kKernalIrqEntry;
+        return static_cast<std::uint8_t>((address & 1) ? vector >> 8 : vector & 0xFF);
+    }
+    return kKernalRomByte;
+}
+
+void setVector(std::array<std::uint8_t, 0x10000>& ram, std::uint16_t at, std::uint16_t to) {
+    ram[at] = static_cast<std::uint8_t>(to & 0xFF);
+    ram[at + 1] = static_cast<std::uint8_t>(to >> 8);
+}
 }  // namespace
 
 C64Machine::C64Machine(VideoTiming timing) : timing_(timing) {
@@ -24,6 +44,9 @@ C64Machine::C64Machine(VideoTiming timing) : timing_(timing) {
     poke(0xDD02, 0x3F);
     poke(0xDC0D, 0x81);  // the KERNAL's timer interrupt (not simulated)
     ram_[0x0286] = 14;
+    setVector(ram_, 0x0314, kKernalIrqHandler);
+    setVector(ram_, 0x0316, kKernalBrkHandler);
+    setVector(ram_, 0x0318, kKernalNmiHandler);
     for (int n = 0; n < 1000; ++n) {
         ram_[0x0400 + n] = 0x20;
         poke(static_cast<std::uint16_t>(0xD800 + n), 14);
@@ -34,7 +57,7 @@ std::uint8_t C64Machine::read(std::uint16_t address) {
     if (cartridge)
         if (const auto v = cartridge->read(address, ram_[1], ioIn())) return *v;
     if (address >= 0xA000 && address <= 0xBFFF && basicIn()) return kBasicRomByte;
-    if (address >= 0xE000 && kernalIn()) return kKernalRomByte;
+    if (address >= 0xE000 && kernalIn()) return kernalRom(address);
     if (!isIoAddress(address) || !ioIn()) return ram_[address];
     if (address == 0xD012) return static_cast<std::uint8_t>(rasterLine() & 0xFF);
     if (address == 0xD011) return static_cast<std::uint8_t>((peek(0xD011) & 0x7F) | ((rasterLine() >> 8) << 7));
@@ -163,8 +186,8 @@ bool C64Machine::run(std::uint64_t maxCycles) {
     if (cpu.pc == kReturnTrap) return true;
     while (cycles_ < end) {
         if (interruptPending() && !cpu.flag(Cpu6502::I)) {
-            if (kernalIn()) throw UnsupportedInstruction("raster interrupt through the KERNAL (not simulated)");
             ++interrupts;
+            if (kernalIn()) ++kernalInterrupts;
             advance(cpu.interruptRequest());
             continue;
         }
@@ -183,7 +206,8 @@ bool C64Machine::run(std::uint64_t maxCycles) {
             advance(40);
             continue;
         }
-        if (kernalIn() && cpu.pc >= 0xE000 && cpu.pc != kReturnTrap)
+        const bool inIrqEntry = cpu.pc >= kKernalIrqEntry && cpu.pc < kIrqEntryEnd;
+        if (kernalIn() && cpu.pc >= 0xE000 && cpu.pc != kReturnTrap && !inIrqEntry)
             throw UnsupportedInstruction("call into KERNAL ROM at " + std::to_string(cpu.pc));
         advance(cpu.step());
         if (cpu.pc == kReturnTrap) return true;

@@ -5,7 +5,8 @@
 // the first line of every character row while the display is on; the raster
 // compare latch in $D019 and its interrupt ($D01A) through the vector at
 // $FFFE; the keyboard matrix on CIA 1; and traps for the two KERNAL calls the
-// programs make.
+// programs make. The KERNAL ROM reads $EA but for its hardware vectors and
+// its interrupt entry, which pushes A, X and Y and goes on through ($0314).
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -35,6 +36,10 @@ inline constexpr int kCyclesPerFrame = kCyclesPerLine * kLinesPerFrame;
 inline constexpr int kBadLineStolenCycles = 40;
 inline constexpr std::uint8_t kBasicRomByte = 0xEA;   // what reads of $A000-$BFFF see with BASIC banked in
 inline constexpr std::uint8_t kKernalRomByte = 0xEA;  // and of $E000-$FFFF with the KERNAL banked in
+// The KERNAL's entry points the simulated ROM holds, as the real one has them.
+inline constexpr std::uint16_t kKernalIrqEntry = 0xFF48, kKernalNmiEntry = 0xFE43, kKernalReset = 0xFCE2;
+// Its interrupt vectors in RAM, as the KERNAL's reset sets them (IRQ, BRK, NMI).
+inline constexpr std::uint16_t kKernalIrqHandler = 0xEA31, kKernalBrkHandler = 0xFE66, kKernalNmiHandler = 0xFE47;
 
 struct D018Write {
     std::uint8_t value;
@@ -92,6 +97,7 @@ public:
     std::vector<D018Write> d018Writes;
     std::vector<ColourWrite> colourWrites;
     std::uint64_t interrupts = 0;  // raster interrupts taken
+    std::uint64_t kernalInterrupts = 0;  // of them, those taken with the KERNAL ROM in
     // A cartridge in the port (none when null), and KERNAL entries that return at once when called.
     EasyFlashCartridge* cartridge = nullptr;
     std::set<std::uint16_t> skippedKernalCalls;

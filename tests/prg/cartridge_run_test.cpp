@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "c64/prg/animation_program.h"
@@ -35,11 +36,10 @@ void playUntil(sim::C64Machine& m, std::size_t writes) {
     while (m.d018Writes.size() < writes) ASSERT_FALSE(m.run(100'000));
 }
 
-// Record i read back from the cartridge's banks at its place, through the
-// window and on into the next bank.
-std::vector<std::uint8_t> recordInRom(const prgtest::CrtRead& image, std::uint32_t at, std::size_t size) {
+// What the window shows from a record's place to the window's end.
+std::vector<std::uint8_t> recordInRom(const prgtest::CrtRead& image, std::uint32_t at) {
     std::vector<std::uint8_t> out;
-    for (std::uint32_t n = at; n < at + size; ++n) {
+    for (std::uint32_t n = at; n < (at / c64::kCartridgeWindow + 1) * c64::kCartridgeWindow; ++n) {
         const std::size_t bank = n / c64::kCartridgeWindow, offset = n % c64::kCartridgeWindow;
         out.push_back(image.banks.at(bank)[offset / 0x2000][offset % 0x2000]);
     }
@@ -82,25 +82,25 @@ TEST(CartridgeImage, HoldsTheClipAsTheFormatDescribes) {
     EXPECT_GE(reset, 0xE000);
 
     // Each record, read where the player finds it, turns the picture it
-    // starts from into its own; some run on from one bank into the next.
+    // starts from into its own, whole in the window of its bank; they fill
+    // several banks.
     ASSERT_EQ(p.cartridgeRecordAt.size(), screens.size());
-    int spanning = 0;
+    std::set<std::uint32_t> banks;
     const std::size_t n = screens.size();
     for (std::size_t t = 0; t < n; ++t) {
         SCOPED_TRACE(t);
         const std::uint32_t at = p.cartridgeRecordAt[t];
-        EXPECT_EQ(at % c64::kCartridgeChunk, 0u);
         EXPECT_EQ(p.recordAddress[t], 0x8000 + at % c64::kCartridgeWindow);
         prgtest::Screen screen = screens[(t + 2 * n - static_cast<std::size_t>(p.recordStep)) % n];
-        const std::vector<std::uint8_t> rom = recordInRom(r, at, c64::kCartridgeBufferSize);
+        const std::vector<std::uint8_t> rom = recordInRom(r, at);
         const std::optional<std::size_t> size = prgtest::ApplyRecord(rom, screen);
-        ASSERT_TRUE(size.has_value());
+        ASSERT_TRUE(size.has_value()) << "the record runs past its window's end";
         if (p.recordStep == 2) {
             EXPECT_EQ(screen, screens[t]);
         }
-        spanning += at / c64::kCartridgeWindow != (at + *size - 1) / c64::kCartridgeWindow;
+        banks.insert(at / c64::kCartridgeWindow);
     }
-    EXPECT_GT(spanning, 0);
+    EXPECT_GT(banks.size(), 2u);
 }
 
 struct RunCase {
@@ -136,7 +136,7 @@ TEST_P(CartridgeRun, PlaysTheLongClipExactlyAtItsRateAndLoops) {
     const double frameRate = double(timing.clockHz) / timing.cyclesPerFrame();
     const double rate = frameRate * double(switches - 1) / double(w[switches].frame - w[1].frame);
     EXPECT_NEAR(rate, 25.0, 25.0 * 0.02);
-    EXPECT_TRUE(m.peek(0x0001) == 0x35 || m.peek(0x0001) == 0x37);  // the ROMs in only while a record is copied
+    EXPECT_TRUE(m.peek(0x0001) == 0x35 || m.peek(0x0001) == 0x37);  // the ROMs in only while a record is unpacked
     EXPECT_EQ(b.cartridge->control, 0x07);  // 16K mode, the window on the records
 }
 
@@ -150,7 +150,7 @@ void expectRestart(Booted& b) {
         for (int n = 0; n < 100; ++n) m.run(50'000);
         FAIL() << "the key did not end the player";
     } catch (const sim::UnsupportedInstruction& e) {
-        EXPECT_EQ(std::string(e.what()), "call into KERNAL ROM at " + std::to_string(0xEAEA));
+        EXPECT_EQ(std::string(e.what()), "call into KERNAL ROM at " + std::to_string(sim::kKernalReset));
     }
     EXPECT_EQ(b.cartridge->control, 0x04) << "cartridge off";
     EXPECT_EQ(m.peekRam(0x0001), 0x37);
@@ -245,22 +245,30 @@ TEST(CartridgeRun, PlaysItsTuneOncePerFrame) {
     }
 }
 
-TEST(CartridgeRecords, RunOnFromBankToBankUpToTheLast) {
-    const std::vector<std::vector<std::uint8_t>> records{std::vector<std::uint8_t>(1000, 1),
-                                                          std::vector<std::uint8_t>(33, 2),
-                                                          std::vector<std::uint8_t>(1, 3)};
+TEST(CartridgeRecords, LieWholeInOneWindowEachUpToTheLastBank) {
+    const std::vector<std::uint8_t> screen(1000, 1);
+    // 16,000 bytes in bank 62's window; 400 more would run past its end.
+    std::vector<std::vector<std::uint8_t>> records(16, screen);
+    records.push_back(std::vector<std::uint8_t>(400, 2));
+    records.push_back(std::vector<std::uint8_t>(1, 3));
     const auto at = c64::PlaceCartridgeRecords(records, 62);
     ASSERT_TRUE(at);
-    EXPECT_EQ(*at, (std::vector<std::uint32_t>{62 * 0x4000, 62 * 0x4000 + 1024, 62 * 0x4000 + 1088}));
+    EXPECT_EQ((*at)[1], 62 * 0x4000 + 1000u);  // one after the other
+    EXPECT_EQ((*at)[15], 62 * 0x4000 + 15000u);
+    EXPECT_EQ((*at)[16], 63 * 0x4000u);
+    EXPECT_EQ((*at)[17], 63 * 0x4000 + 400u);
     const auto banks = c64::CartridgeRecordBanks(records, *at, 62);
-    ASSERT_EQ(banks.size(), 1u);
-    EXPECT_EQ(banks[0].low.size(), 1089u);
-    EXPECT_TRUE(banks[0].high.empty());
-    EXPECT_EQ(banks[0].low[1088], 3);
-    EXPECT_EQ(banks[0].low[1060], 0xFF);  // erased flash between records
-    // A bank from the end, 17 records of 1000 bytes do not fit.
-    EXPECT_FALSE(c64::PlaceCartridgeRecords(std::vector(17, records[0]), 63));
-    EXPECT_TRUE(c64::PlaceCartridgeRecords(std::vector(16, records[0]), 63));
+    ASSERT_EQ(banks.size(), 2u);
+    ASSERT_EQ(banks[0].high.size(), 0x2000u);
+    EXPECT_EQ(banks[0].high[15999 - 0x2000], 1);
+    EXPECT_EQ(banks[0].high[16000 - 0x2000], 0xFF);  // erased flash past the window's last record
+    EXPECT_EQ(banks[1].low.size(), 401u);
+    EXPECT_EQ(banks[1].low[0], 2);
+    EXPECT_EQ(banks[1].low[400], 3);
+    EXPECT_TRUE(banks[1].high.empty());
+    // In the last bank, 17 records of 1000 bytes do not fit.
+    EXPECT_FALSE(c64::PlaceCartridgeRecords(std::vector(17, screen), 63));
+    EXPECT_TRUE(c64::PlaceCartridgeRecords(std::vector(16, screen), 63));
 }
 
 }  // namespace

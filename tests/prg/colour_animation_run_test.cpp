@@ -11,8 +11,10 @@
 #include <memory>
 #include <string>
 
+#include "app/commands/save_cartridge.h"
 #include "app/commands/save_prg.h"
 #include "app/look_controls.h"
+#include "cartridge_boot.h"
 #include "external_tools.h"
 #include "file_bytes.h"
 #include "input/grey_capture.h"
@@ -28,14 +30,17 @@ constexpr int kClipFrames = 4, kPanningRows = 6;
 
 class ColourAnimationRun : public ::testing::TestWithParam<LookPreset> {
 protected:
-    void SetUp() override {
-        // The camera pans 3 pixels a frame over one wider colour picture in
-        // the top kPanningRows character rows; the rest stands still.
-        const Picture wide = test::ColourPhotoLike(kFrameWidth + 3 * kClipFrames, kFrameHeight, 7);
+    void SetUp() override { makeClip(3); }
+
+    // The camera pans `pixels` a frame over one wider colour picture in the
+    // top kPanningRows character rows; the rest stands still.
+    void makeClip(int pixels, int rows = kPanningRows) {
+        const Picture wide = test::ColourPhotoLike(kFrameWidth + pixels * kClipFrames, kFrameHeight, 7);
         for (int k = 0; k < kClipFrames; ++k) {
             Picture frame(kFrameWidth, kFrameHeight);
             for (int y = 0; y < kFrameHeight; ++y)
-                for (int x = 0; x < kFrameWidth; ++x) frame.setPixel(x, y, wide.pixel(x + (y < 8 * kPanningRows ? 3 * k : 0), y));
+                for (int x = 0; x < kFrameWidth; ++x)
+                    frame.setPixel(x, y, wide.pixel(x + (y < 8 * rows ? pixels * k : 0), y));
             ws->settings.SourceFrameOffset = k * kFrameSlotSize;
             for (int i = 0; i < kFrameSamples; ++i)
                 ws->frame(1 + k)[i] = Sample(greyOf(frame.pixel(i % kFrameWidth, i / kFrameWidth)));
@@ -81,6 +86,28 @@ protected:
         return m;
     }
 
+    // Each of the first `switches` pictures the VIC showed (its screen, and
+    // colour RAM complete by the next switch) is the look's picture of its
+    // frame, each at the frame the rate gives it (the first comes with the start).
+    void expectPlaysTheClip(const sim::C64Machine& m, std::size_t switches) const {
+        const look::colour::ColourClip clip = expectedClip();
+        const std::vector<int> durations =
+            prgtest::DurationsAtRate(25, static_cast<int>(switches), m.timing());
+        for (std::size_t k = 0; k < switches; ++k) {
+            const sim::D018Write& w = m.d018Writes[k];
+            const std::vector<std::uint8_t> shown =
+                prgtest::RenderCharacterColours(m, w.value, w.shown, m.d018Writes[k + 1].colours);
+            const std::vector<std::uint8_t> want = pictureOf(clip, int(k % kClipFrames));
+            int differences = 0;
+            for (int i = 0; i < kFrameSamples; ++i) differences += shown[i] != want[i];
+            EXPECT_EQ(differences, 0) << "switch " << k;
+            if (k >= 2) {
+                EXPECT_EQ(w.frame - m.d018Writes[k - 1].frame, static_cast<std::uint64_t>(durations[k - 1]))
+                    << "switch " << k;
+            }
+        }
+    }
+
     std::unique_ptr<Workspace> ws = std::make_unique<Workspace>();
     NullDisplay display;
     Application app{*ws, display};
@@ -92,7 +119,7 @@ TEST_P(ColourAnimationRun, EveryPictureIsTheColourLooksPictureOfItsFrame) {
     ASSERT_TRUE(saved.ok) << saved.message;
     const look::colour::ColourClip clip = expectedClip();
     auto m = started(dir / "anim.prg");
-    // Two loops; each picture's colour RAM is complete by the next switch.
+    // Two loops, one picture every two PAL frames.
     const std::size_t switches = 2 * kClipFrames + 1;
     while (m->d018Writes.size() < switches + 1) ASSERT_FALSE(m->run(100'000));
     EXPECT_EQ(m->peek(0xD021) & 15, clip.registers.d021);
@@ -100,18 +127,29 @@ TEST_P(ColourAnimationRun, EveryPictureIsTheColourLooksPictureOfItsFrame) {
         EXPECT_EQ(m->peek(0xD022) & 15, clip.registers.d022);
         EXPECT_EQ(m->peek(0xD023) & 15, clip.registers.d023);
     }
-    for (std::size_t k = 0; k < switches; ++k) {
-        const sim::D018Write& w = m->d018Writes[k];
-        const std::vector<std::uint8_t> shown =
-            prgtest::RenderCharacterColours(*m, w.value, w.shown, m->d018Writes[k + 1].colours);
-        const std::vector<std::uint8_t> want = pictureOf(clip, int(k % kClipFrames));
-        int differences = 0;
-        for (int i = 0; i < kFrameSamples; ++i) differences += shown[i] != want[i];
-        EXPECT_EQ(differences, 0) << "switch " << k;
-        // One picture every two PAL frames (the first switch comes with the start).
-        if (k >= 2) {
-            EXPECT_EQ(w.frame - m->d018Writes[k - 1].frame, 2u) << "switch " << k;
-        }
+    expectPlaysTheClip(*m, switches);
+}
+
+// Twice the pan's speed over more rows (as many as a .prg still writes the
+// colours of ahead of the beam): nearly every cell of them changes its
+// character and its colours each picture; played from the banks at 25 fps on
+// either machine as from a .prg, never torn.
+TEST_P(ColourAnimationRun, PlaysAFastPanAtItsRateFromTheCartridge) {
+    makeClip(6, mode() == ColourLook::Multicolour ? 16 : 15);
+    ASSERT_TRUE(SetLookPreset(app, GetParam()));
+    const Status saved = SaveC64Cartridge(app, dir / "clip.crt", 25);
+    ASSERT_TRUE(saved.ok) << saved.message;
+    EXPECT_TRUE(SaveC64Animation(app, dir / "anim.prg", 25).ok);
+    for (const sim::VideoTiming& timing : {sim::kPal, sim::kNtsc}) {
+        SCOPED_TRACE(timing.linesPerFrame);
+        prgtest::BootedCartridge b = prgtest::BootCartridge(test::ReadFileBytes(dir / "clip.crt"), timing);
+        const std::size_t switches = 3 * kClipFrames + 1;
+        while (b.machine->d018Writes.size() < switches + 1) ASSERT_FALSE(b.machine->run(100'000));
+        expectPlaysTheClip(*b.machine, switches);
+        EXPECT_TRUE(prgtest::WritesOnDisplayedLines(*b.machine, 0).empty());
+        // A picture takes more than a frame to build: the interrupt between
+        // came while a record was unpacked, through the KERNAL's entry.
+        EXPECT_GT(b.machine->kernalInterrupts, 0u);
     }
 }
 

@@ -94,5 +94,44 @@ TEST(C64Machine, RasterCountsLinesAndLatchesTheCompareLine) {
     EXPECT_EQ(m.read(0xA000), 0x12);
 }
 
+// With the KERNAL in, a raster interrupt comes through the KERNAL's vector
+// at $FFFE and its entry at $FF48, which pushes A, X and Y and goes on
+// through ($0314): a handler there that ends PLA TAY PLA TAX PLA RTI gives
+// the interrupted code its registers back, whatever it left in them.
+TEST(C64Machine, TakesARasterInterruptThroughTheKernalsEntry) {
+    C64Machine m;
+    EXPECT_EQ(m.read(0xFFFE) | (m.read(0xFFFF) << 8), kKernalIrqEntry);
+    EXPECT_EQ(m.read(0xFFFC) | (m.read(0xFFFD) << 8), kKernalReset);
+    EXPECT_EQ(m.read(0xFFFA) | (m.read(0xFFFB) << 8), kKernalNmiEntry);
+    EXPECT_EQ(m.peek(0x0314) | (m.peek(0x0315) << 8), kKernalIrqHandler);
+    const std::vector<std::uint8_t> code{
+        0x78,                                // C000 SEI
+        0xA9, 0x30, 0x8D, 0x14, 0x03,        //      handler $C030 at $0314
+        0xA9, 0xC0, 0x8D, 0x15, 0x03,
+        0xA9, 0x64, 0x8D, 0x12, 0xD0,        //      compare line 100
+        0xA9, 0x01, 0x8D, 0x1A, 0xD0,        //      raster interrupt on
+        0xA9, 0x11, 0xA2, 0x22, 0xA0, 0x33,  //      A, X, Y
+        0x58,                                //      CLI
+        0xC9, 0x11, 0xD0, 0x0B,              // C01C CMP #$11, BNE bad
+        0xE0, 0x22, 0xD0, 0x07,              //      CPX #$22, BNE bad
+        0xC0, 0x33, 0xD0, 0x03,              //      CPY #$33, BNE bad
+        0x4C, 0x1C, 0xC0,                    //      JMP C01C
+        0xEE, 0x01, 0xC2,                    // C02B bad: INC $C201
+        0x60,                                //      RTS
+        0xEA,
+        0xEE, 0x00, 0xC2,                    // C030 INC $C200
+        0xA9, 0x0F, 0x8D, 0x19, 0xD0,        //      acknowledge
+        0xA9, 0x00, 0xAA, 0xA8,              //      A, X, Y cleared
+        0x68, 0xA8, 0x68, 0xAA, 0x68, 0x40,  //      PLA TAY PLA TAX PLA RTI
+    };
+    for (std::size_t n = 0; n < code.size(); ++n) m.poke(static_cast<std::uint16_t>(0xC000 + n), code[n]);
+    EXPECT_FALSE(m.sys(0xC000, 3 * 63 * 312));
+    EXPECT_EQ(m.interrupts, 3u);
+    EXPECT_EQ(m.peek(0xC200), 3);
+    EXPECT_EQ(m.peek(0xC201), 0) << "the registers were not given back";
+    EXPECT_GE(m.cpu.pc, 0xC01C);
+    EXPECT_LT(m.cpu.pc, 0xC02B);
+}
+
 }  // namespace
 }  // namespace vz::sim

@@ -100,7 +100,7 @@ TEST(CrtImage, BootsCopiesTheProgramAndRestartsWithTheCartridgeOff) {
             m.run(20'000'000);
             FAIL() << "the program did not restart";
         } catch (const sim::UnsupportedInstruction& e) {
-            EXPECT_EQ(std::string(e.what()), "call into KERNAL ROM at " + std::to_string(0xEAEA));
+            EXPECT_EQ(std::string(e.what()), "call into KERNAL ROM at " + std::to_string(sim::kKernalReset));
         }
         EXPECT_EQ(cart.control, 0x04) << "cartridge off";
         EXPECT_EQ(cart.bank, 0);

@@ -154,5 +154,35 @@ TEST(ProgramLayout, ImpossibleLayoutsAreRefusedNamingTheAddress) {
     }
 }
 
+// On a cartridge the player unpacks with the cartridge's ROM in place at
+// $8000-$BFFF: its code and its unrolled copy may not lie there (the .prg
+// player, with no cartridge in, plays the same layouts).
+TEST(ProgramLayout, TheCartridgePlayerKeepsItsCodeOutOfTheRomWindow) {
+    struct Case {
+        ProgramLayout layout;
+        const char* says;
+    };
+    const Case cases[] = {
+        {layout(2, 0xA000, 0xA800), "the unrolled copy at $B100"},  // past the tables after the screens
+        {layout(2, 0xA000, 0xA800, 0x8000), "its code at $8000"},
+    };
+    const auto charset = randomCharset(8);
+    const std::vector<ScreenBytes> screens = randomScreens(3, 9);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        PlayerOptions options;
+        options.layout = c.layout;
+        EXPECT_FALSE(BuildAnimationProgram(charset, screens, 25, CharacterMode::Multicolour, {}, {}, options)
+                         .file.empty());
+        options.cartridge = true;
+        try {
+            BuildAnimationProgram(charset, screens, 25, CharacterMode::Multicolour, {}, {}, options);
+            ADD_FAILURE() << "the cartridge was built";
+        } catch (const LayoutError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vz::c64

@@ -37,6 +37,18 @@ struct Session {
     std::vector<prgtest::Screen> expectedScreens() { return prgtest::EncodedTrainingFrames(ws); }
 };
 
+// A tune at $C000 whose play call burns some 1,300 cycles (LDX #$FF, DEX,
+// BNE back, RTS), its init the RTS.
+c64::ProgramTune busyTune() {
+    c64::ProgramTune t;
+    t.loadAddress = 0xC000;
+    t.playAddress = 0xC000;
+    t.initAddress = 0xC004;
+    t.data = {0xA2, 0xFF, 0xCA, 0xD0, 0xFD, 0x60};
+    t.worstPlayCycles = 6 + 2 + 255 * 5 - 1 + 6;
+    return t;
+}
+
 TEST(SaveC64Cartridge, PlaysTheTrainingFramesFromTheCartridge) {
     auto s = std::make_unique<Session>(6, false);
     const std::vector<Sample> destBefore = s->ws.DestImage;
@@ -52,7 +64,10 @@ TEST(SaveC64Cartridge, PlaysTheTrainingFramesFromTheCartridge) {
 TEST(SaveC64Cartridge, RefusesBeforeWriting) {
     auto s = std::make_unique<Session>(12, true);
     EXPECT_TRUE(SaveC64Cartridge(s->app, {}, 25).ok);  // a cancelled dialog
-    // Noise changes every character: too much for 50 pictures per second.
+    // Noise changes every character: built in time at 50 pictures per
+    // second, but not beside a tune that takes 1,300 cycles of every frame.
+    EXPECT_TRUE(CartridgeRefusal(s->app, 50).ok);
+    s->app.programOptions.tune = busyTune();
     Status st = SaveC64Cartridge(s->app, s->file, 50);
     EXPECT_TRUE(st.refused);
     EXPECT_NE(st.message.find("change too much to be built in time"), std::string::npos) << st.message;

@@ -48,23 +48,37 @@ constexpr int kSecondSetOverhead = 200;
 constexpr int kHostInterruptCycles = 1500;  // its records' pointers and its $D018 value
 // From the start of line 251 to the first colour byte the interrupt writes.
 constexpr int kColourStartCycles = 220;
-// On a cartridge: a record's copy into its buffer, worst case: the call and
-// its pointers, and each 32-byte chunk (ROM in with interrupts off, both
-// pointers moved on, a bank passed). The interrupt waits at most one chunk.
-constexpr int kFetchCycles = 100;
-constexpr int kChunkCycles = 510;
-constexpr int kChunkInterruptDelay = 450;
+// On a cartridge the player unpacks each record straight from the ROM
+// window, interrupts on. The cartridge's ROM shows only with the KERNAL's, so
+// an interrupt then comes through the KERNAL's entry ($FF48: the registers
+// pushed, the BRK test, JMP ($0314)), which a frame's interrupt may take
+// once (counted with the CPU's own seven); each record costs its bank and
+// the ROMs switched in and out.
+constexpr int kKernalIrqEntryCycles = 7 + 29;
+constexpr int kRomRecordCycles = 40;
+// The interrupt that writes colours comes while the main loop waits with
+// the ROMs out, through the RAM vector: its colour writes start later than
+// the .prg's by the pushes of X and Y and the ROMs switched in, less the
+// pushes around the switch, which it does without.
+constexpr int kCartridgeColourDelay = 5;
 constexpr std::uint8_t kRomsAndIo = 0x37;      // the cartridge's ROM shows with the KERNAL's
-constexpr std::uint16_t kKernalNmiVector = 0x0318;  // where the KERNAL's NMI entry goes on
+constexpr std::uint16_t kKernalIrqVector = 0x0314;  // where the KERNAL's IRQ entry goes on
+constexpr std::uint16_t kKernalNmiVector = 0x0318;  // and its NMI entry
 
-// On a cartridge the records stay in its ROM: the player copies each into a
-// RAM buffer and unpacks it from there. The tables (four bytes a record:
-// address, bank, chunks) and the buffers lie past the screens.
+// The records stay in the cartridge's ROM. The tables (three bytes a
+// record: address in the window, bank) lie past the screens, then the
+// unrolled copy, which may not sit under the KERNAL while the ROMs are in.
 struct CartridgeSource {
     std::uint16_t tables = 0;
-    std::uint16_t screenBuffer = 0, colourBuffer = 0;
     int firstBank = 0;  // the program fills the low chips of the banks before
 };
+
+// Where the unrolled copy and its entry points by run code (low, high bytes) lie.
+struct CopyCode {
+    std::uint16_t code = kCopyCodeAddress, entryLow = kCopyEntryLow, entryHigh = kCopyEntryHigh;
+};
+// Its size: one unit for each code from the highest down to 2, and a JMP.
+constexpr int kCopyCodeSize = static_cast<int>(kCopyUnit.size()) * (kHighestCode - 1) + 3;
 
 // Where the records lie that restore the screens at a second start, for
 // each set: picture 0 whole, and a record that turns it into picture 1. The
@@ -84,6 +98,7 @@ struct Layout {
     std::uint16_t codeStart = CodeStartAddress();
     const ProgramTune* tune = nullptr;  // music, whose memory the records keep out of
     std::optional<CartridgeSource> cartridge;
+    CopyCode copy;
 
     std::uint8_t d018(int buffer, int set) const { return D018Of(screen[buffer][set], charset[set]); }
     std::vector<Part> parts() const {
@@ -168,7 +183,7 @@ private:
     void emitShowPhase();
     void emitStandardMeasure();
     void emitVariables(std::uint16_t& tableAddress);
-    void emitFetch();
+    void emitRomRecord(Label bank);
     bool interlaced() const { return layout_.sets == 2; }
 
     Layout layout_;
@@ -202,11 +217,9 @@ private:
     Label packed_ = a_.newLabel(), streamUnpack_ = a_.newLabel(), noStreams_ = a_.newLabel();
     Label interrupt_ = a_.newLabel(), nmi_ = a_.newLabel(), switch_ = a_.newLabel(), inBorder_ = a_.newLabel(),
           leave_ = a_.newLabel();
-    // On a cartridge: a record's entry per list, the copy, its bank and chunks left, the tables.
-    std::array<Label, 2> fetch_{a_.newLabel(), a_.newLabel()}, recordBank_{a_.newLabel(), a_.newLabel()},
-        recordChunks_{a_.newLabel(), a_.newLabel()};
-    Label fetchColour_ = a_.newLabel(), colourBank_ = a_.newLabel(), colourChunks_ = a_.newLabel(),
-          fetchCopy_ = a_.newLabel(), fetchBank_ = a_.newLabel(), fetchChunks_ = a_.newLabel();
+    // On a cartridge: the interrupt's entry after the KERNAL's, each list's bank table.
+    Label kernalEntry_ = a_.newLabel(), colourBank_ = a_.newLabel();
+    std::array<Label, 2> recordBank_{a_.newLabel(), a_.newLabel()};
 };
 
 std::vector<std::uint8_t> PlayerAssembler::assemble(std::uint16_t& tableAddress) {
@@ -225,7 +238,6 @@ std::vector<std::uint8_t> PlayerAssembler::assemble(std::uint16_t& tableAddress)
     emitBorderTest();
     emitUnpack();
     emitStreamUnpack();
-    if (layout_.cartridge) emitFetch();
     if (entryPoints_) emitEntryPoints();
     emitVariables(tableAddress);
     return a_.finish();
@@ -288,11 +300,13 @@ void PlayerAssembler::emitStart() {
         a_.emit(STA, Absolute, vector + 1);
     }
     if (layout_.cartridge) {
-        // RESTORE while a chunk is copied comes through the KERNAL's entry.
-        a_.emitLow(LDA, nmi_);
-        a_.emit(STA, Absolute, kKernalNmiVector);
-        a_.emitHigh(LDA, nmi_);
-        a_.emit(STA, Absolute, kKernalNmiVector + 1);
+        // With the ROMs in, both come through the KERNAL's entries.
+        for (auto [vector, target] : {std::pair{kKernalIrqVector, kernalEntry_}, std::pair{kKernalNmiVector, nmi_}}) {
+            a_.emitLow(LDA, target);
+            a_.emit(STA, Absolute, vector);
+            a_.emitHigh(LDA, target);
+            a_.emit(STA, Absolute, vector + 1);
+        }
     }
     emitVariableStart();
     if (layout_.tune) EmitTuneInit(a_, *layout_.tune);
@@ -438,18 +452,19 @@ void PlayerAssembler::emitScreenRestore() {
     a_.store(kProcessorPort, kAllRamWithIo);
 }
 
-// Writes the unrolled copy at kCopyCodeAddress: one unit for each Y from the
+// Writes the unrolled copy at its place: one unit for each Y from the
 // highest code down to 2, then JMP afterCopy. The entry point of code c is the
 // unit for Y = c; code 1 (a pure move) enters at the JMP.
 void PlayerAssembler::emitCopyCodeBuilder() {
     const Label unit = a_.newLabel();
-    a_.setPointer(kDestination, kCopyCodeAddress);
+    const CopyCode& at = layout_.copy;
+    a_.setPointer(kDestination, at.code);
     a_.emit(LDX, Immediate, kHighestCode);
     a_.bind(unit);
     a_.emit(LDA, ZeroPage, kDestination);
-    a_.emit(STA, AbsoluteX, kCopyEntryLow);
+    a_.emit(STA, AbsoluteX, at.entryLow);
     a_.emit(LDA, ZeroPage, kDestination + 1);
-    a_.emit(STA, AbsoluteX, kCopyEntryHigh);
+    a_.emit(STA, AbsoluteX, at.entryHigh);
     a_.emit(CPX, Immediate, 1);
     const Label last = a_.newLabel();
     a_.emit(BEQ, Relative, last);
@@ -479,10 +494,10 @@ void PlayerAssembler::emitCopyCodeBuilder() {
     const Label copies = a_.newLabel();
     a_.emit(LDX, Immediate, kFirstCopyCode);
     a_.bind(copies);
-    a_.emit(LDA, AbsoluteX, kCopyEntryLow - (kFirstCopyCode - 2));
-    a_.emit(STA, AbsoluteX, kCopyEntryLow);
-    a_.emit(LDA, AbsoluteX, kCopyEntryHigh - (kFirstCopyCode - 2));
-    a_.emit(STA, AbsoluteX, kCopyEntryHigh);
+    a_.emit(LDA, AbsoluteX, at.entryLow - (kFirstCopyCode - 2));
+    a_.emit(STA, AbsoluteX, at.entryLow);
+    a_.emit(LDA, AbsoluteX, at.entryHigh - (kFirstCopyCode - 2));
+    a_.emit(STA, AbsoluteX, at.entryHigh);
     a_.emit(INX);
     a_.emit(BNE, Relative, copies);
 }
@@ -558,23 +573,21 @@ void PlayerAssembler::emitBuildNext(bool subroutine) {
     for (int set = 0; set < layout_.sets; ++set)
         for (Label record : recordStep_ == 1 ? std::vector{previous_, current_} : std::vector{current_}) {
             a_.emit(LDX, Absolute, record);
-            if (layout_.cartridge) {
-                a_.emit(JSR, Absolute, fetch_[set]);
-                a_.setPointer(kSource, layout_.cartridge->screenBuffer);
-                emitHiddenScreenPointer(set);
-                a_.emit(JSR, Absolute, unpack_);
-                continue;
-            }
             a_.loadPointer(kSource, recordLow_[set], recordHigh_[set]);
             emitHiddenScreenPointer(set);
-            a_.store(kProcessorPort, kAllRam);  // records may lie under the I/O area
+            if (layout_.cartridge)
+                emitRomRecord(recordBank_[set]);
+            else
+                a_.store(kProcessorPort, kAllRam);  // records may lie under the I/O area
             a_.emit(JSR, Absolute, unpack_);
             a_.store(kProcessorPort, kAllRamWithIo);
         }
-    // The picture's colour record into its buffer, which the switch before has done with.
+    // The picture's colour record's bank in the window, for the interrupt
+    // that shows it: the main loop waits meanwhile.
     if (layout_.cartridge && colours_) {
         a_.emit(LDX, Absolute, current_);
-        a_.emit(JSR, Absolute, fetchColour_);
+        a_.emit(LDA, AbsoluteX, colourBank_);
+        a_.emit(STA, Absolute, kEasyFlashBankRegister);
     }
 
     // The $D018 values that show the hidden buffer.
@@ -711,12 +724,16 @@ void PlayerAssembler::emitCount(Label counted) {
 // rate gathered makes a picture due; a due picture that is built is shown.
 void PlayerAssembler::emitInterrupt() {
     const Label counted = a_.newLabel(), done = a_.newLabel(), unswitched = a_.newLabel();
+    // On a cartridge the KERNAL's entry, which has pushed A, X and Y, goes on
+    // past the pushes; the exit is the same.
+    const bool allRegisters = layout_.tune || layout_.cartridge;
     a_.bind(interrupt_);
-    if (layout_.tune)
+    if (allRegisters)
         a_.saveRegisters();
     else
         a_.emit(PHA);
-    a_.emit(LDA, ZeroPage, kProcessorPort);  // the main loop may have the I/O area out
+    a_.bind(kernalEntry_);
+    a_.emit(LDA, ZeroPage, kProcessorPort);  // the main loop may have the I/O area out, or the ROMs in
     a_.emit(PHA);
     a_.store(kProcessorPort, kAllRamWithIo);
     a_.store(kVicIrqLatch, 0x01);
@@ -727,10 +744,11 @@ void PlayerAssembler::emitInterrupt() {
     a_.emit(BEQ, Relative, notShown);
     a_.emit(LDA, Absolute, ready_);
     a_.emit(BEQ, Relative, notShown);
-    a_.saveRegisters();
+    // (On a cartridge the entry has kept X and Y already.)
+    if (!layout_.cartridge) a_.saveRegisters();
     a_.emit(JSR, Absolute, switch_);
     a_.store(ready_, 0);
-    a_.restoreRegisters();
+    if (!layout_.cartridge) a_.restoreRegisters();
     if (interlaced()) {
         a_.emit(JMP, Absolute, done);
         a_.bind(unswitched);
@@ -741,7 +759,7 @@ void PlayerAssembler::emitInterrupt() {
     if (layout_.tune) EmitTunePlay(a_, *layout_.tune);
     a_.emit(PLA);
     a_.emit(STA, ZeroPage, kProcessorPort);
-    if (layout_.tune)
+    if (allRegisters)
         a_.restoreRegisters();
     else
         a_.emit(PLA);
@@ -763,14 +781,18 @@ void PlayerAssembler::emitSwitch() {
     }
     a_.store(owed_, 0);
     if (colours_) {
-        if (layout_.cartridge) {
-            a_.setPointer(kSource, layout_.cartridge->colourBuffer);
-        } else {
-            a_.emit(LDX, Absolute, current_);
-            a_.loadPointer(kSource, colourLow_, colourHigh_);
-        }
+        a_.emit(LDX, Absolute, current_);
+        a_.loadPointer(kSource, colourLow_, colourHigh_);
         a_.setPointer(kDestination, static_cast<std::uint16_t>(kColourRam - 2));
-        a_.emit(JMP, Absolute, unpack_);  // its RTS returns for us
+        if (layout_.cartridge) {
+            // From the ROM window, its bank in since the picture was built (I/O in too).
+            a_.store(kProcessorPort, kRomsAndIo);
+            a_.emit(JSR, Absolute, unpack_);
+            a_.store(kProcessorPort, kAllRamWithIo);
+            a_.emit(RTS);
+        } else {
+            a_.emit(JMP, Absolute, unpack_);  // its RTS returns for us
+        }
     }
     a_.emit(RTS);
     if (interlaced()) emitShowPhase();
@@ -827,9 +849,9 @@ void PlayerAssembler::emitUnpack() {
     a_.emit(TXA);
     a_.emit(TAY);
     a_.bind(enter);
-    a_.emit(LDA, AbsoluteX, kCopyEntryLow);
+    a_.emit(LDA, AbsoluteX, layout_.copy.entryLow);
     a_.emit(STA, Absolute, copyJump_, 1);
-    a_.emit(LDA, AbsoluteX, kCopyEntryHigh);
+    a_.emit(LDA, AbsoluteX, layout_.copy.entryHigh);
     a_.emit(STA, Absolute, copyJump_, 2);
     a_.bind(copyJump_);
     a_.emit(JMP, Absolute, 0);  // entry point written above
@@ -978,10 +1000,6 @@ void PlayerAssembler::emitVariables(std::uint16_t& tableAddress) {
             a_.byte(0);
         }
     if (layout_.cartridge) {
-        for (Label l : {fetchBank_, fetchChunks_}) {
-            a_.bind(l);
-            a_.byte(0);
-        }
         tableAddress = layout_.cartridge->tables;
     } else {
         if (tableAddress < a_.pc() && tableAddress != 0) throw std::logic_error("player code overruns its tables");
@@ -998,64 +1016,20 @@ void PlayerAssembler::emitVariables(std::uint16_t& tableAddress) {
     if (colours_)
         for (Label l : {colourLow_, colourHigh_}) bindTable(l);
     if (layout_.cartridge) {
-        for (int set = 0; set < layout_.sets; ++set)
-            for (Label l : {recordBank_[set], recordChunks_[set]}) bindTable(l);
-        if (colours_)
-            for (Label l : {colourBank_, colourChunks_}) bindTable(l);
+        for (int set = 0; set < layout_.sets; ++set) bindTable(recordBank_[set]);
+        if (colours_) bindTable(colourBank_);
     }
     a_.bindAt(firstColours_, at);
 }
 
-// Cartridge: copies record X of a list into its buffer 32 bytes at a time,
-// each chunk with the ROM banked in and interrupts off (the KERNAL's ROM
-// comes in with the cartridge's, and its interrupt entry is not the
-// player's). Past the window's end the next bank's window follows.
-void PlayerAssembler::emitFetch() {
-    const auto entry = [&](Label at, Label bank, Label chunks, Label low, Label high, std::uint16_t buffer) {
-        a_.bind(at);
-        a_.emit(LDA, AbsoluteX, bank);
-        a_.emit(STA, Absolute, fetchBank_);
-        a_.emit(LDA, AbsoluteX, chunks);
-        a_.emit(STA, Absolute, fetchChunks_);
-        a_.loadPointer(kSource, low, high);
-        a_.setPointer(kDestination, buffer);
-        a_.emit(JMP, Absolute, fetchCopy_);
-    };
-    for (int set = 0; set < layout_.sets; ++set)
-        entry(fetch_[set], recordBank_[set], recordChunks_[set], recordLow_[set], recordHigh_[set],
-              layout_.cartridge->screenBuffer);
-    if (colours_)
-        entry(fetchColour_, colourBank_, colourChunks_, colourLow_, colourHigh_, layout_.cartridge->colourBuffer);
-    const Label sameBank = a_.newLabel(), done = a_.newLabel();
-    a_.bind(fetchCopy_);
-    a_.emit(SEI);
+// Cartridge: record X's bank (from the table `bank`) in the window and the
+// ROMs in, for an unpack straight from the window. The interrupt leaves the
+// bank register alone.
+void PlayerAssembler::emitRomRecord(Label bank) {
+    a_.emit(LDA, AbsoluteX, bank);
+    a_.emit(STA, Absolute, kEasyFlashBankRegister);
     a_.store(kProcessorPort, kRomsAndIo);
-    a_.copy(fetchBank_, kEasyFlashBankRegister);
-    a_.emit(LDY, Immediate, 0);
-    for (int n = 0; n < kCartridgeChunk; ++n) {
-        a_.emit(LDA, IndirectY, kSource);
-        a_.emit(STA, IndirectY, kDestination);
-        a_.emit(INY);
-    }
-    a_.store(kProcessorPort, kAllRamWithIo);
-    a_.emit(CLI);
-    a_.emit(LDA, Immediate, kCartridgeChunk);
-    a_.addToPointer(kSource);
-    a_.emit(LDA, ZeroPage, kSource + 1);
-    a_.emit(CMP, Immediate, (kCartridgeLowAddress + kCartridgeWindow) >> 8);
-    a_.emit(BNE, Relative, sameBank);
-    a_.store(kSource + 1, kCartridgeLowAddress >> 8);
-    a_.emit(INC, Absolute, fetchBank_);
-    a_.bind(sameBank);
-    a_.emit(LDA, Immediate, kCartridgeChunk);
-    a_.addToPointer(kDestination);
-    a_.emit(DEC, Absolute, fetchChunks_);
-    a_.emit(BEQ, Relative, done);
-    a_.emit(JMP, Absolute, fetchCopy_);
-    a_.bind(done);
-    a_.emit(RTS);
 }
-
 
 // The pictures: one list of screens per set, and the colour screens (empty
 // for colour RAM filled once).
@@ -1265,29 +1239,22 @@ std::optional<Placed> placeRecords(const Layout& layout, std::uint32_t lowStart,
 }
 
 // Bytes the code's tables take after it: two per picture and record list
-// (four on a cartridge), plus the first colour screen.
+// (three on a cartridge), plus the first colour screen.
 std::uint32_t tableBytes(const Clip& clip, bool cartridge = false) {
     const std::uint32_t lists = static_cast<std::uint32_t>(clip.setCount() + (clip.withColours() ? 1 : 0));
-    return (cartridge ? 4u : 2u) * lists * static_cast<std::uint32_t>(clip.count()) +
+    return (cartridge ? 3u : 2u) * lists * static_cast<std::uint32_t>(clip.count()) +
            (clip.withColours() ? kScreenSize : 0u);
-}
-
-// Cycles a cartridge player takes to copy a record into its buffer.
-int recordFetchCycles(std::span<const std::uint8_t> record) {
-    return kFetchCycles + kChunkCycles * CartridgeChunks(record.size());
 }
 
 // Cycles between a picture's start of building and its switch: its records,
 // and the colour record of the picture shown just before, which the
-// interrupt writes meanwhile; on a cartridge each record's copy too, and
-// the copy of the picture's own colour record.
+// interrupt writes meanwhile; on a cartridge each with its bank and the ROMs
+// switched in.
 std::vector<int> pictureCycles(const std::vector<std::vector<std::uint8_t>>& records, const Clip& clip, int step,
                                bool cartridge) {
     const int count = clip.count(), sets = clip.setCount();
     std::vector<int> cycles(count);
-    const auto record = [&](int r) {
-        return recordUnpackCycles(records[r]) + (cartridge ? recordFetchCycles(records[r]) : 0);
-    };
+    const auto record = [&](int r) { return recordUnpackCycles(records[r]) + (cartridge ? kRomRecordCycles : 0); };
     for (int t = 0; t < count; ++t) {
         const int before = (t + count - 1) % count;
         cycles[t] = kPictureOverhead + (sets - 1) * kSecondSetOverhead;
@@ -1295,8 +1262,7 @@ std::vector<int> pictureCycles(const std::vector<std::vector<std::uint8_t>>& rec
             cycles[t] += record(set * count + t);
             if (step == 1) cycles[t] += record(set * count + before);
         }
-        if (clip.withColours()) cycles[t] += recordUnpackCycles(records[sets * count + before]);
-        if (clip.withColours() && cartridge) cycles[t] += recordFetchCycles(records[sets * count + t]);
+        if (clip.withColours()) cycles[t] += record(sets * count + before);
     }
     return cycles;
 }
@@ -1351,8 +1317,10 @@ Plan makePlan(const Layout& layout, const Clip& clip, int fps, const std::vector
     // Every picture must be built within the fewest frames the rate ever
     // gives one, so that the rate holds whatever the phase, on every machine.
     const std::vector<int> cycles = pictureCycles(p.placed->records, clip, step, layout.cartridge.has_value());
-    // The tune's play call takes its worst time from every frame.
-    const int play = layout.tune ? layout.tune->worstPlayCycles + kTuneCallCycles : 0;
+    // The tune's play call takes its worst time from every frame, and on a
+    // cartridge the interrupt may come through the KERNAL's entry.
+    const int play = (layout.tune ? layout.tune->worstPlayCycles + kTuneCallCycles : 0) +
+                     (layout.cartridge ? kKernalIrqEntryCycles : 0);
     const auto budget = [&](int rate) {
         int least = std::numeric_limits<int>::max();
         for (const VideoStandard& v : standards) {
@@ -1521,12 +1489,13 @@ AnimationProgram buildCartridge(std::span<const std::uint8_t, 2048> charset, con
     if (options.tune) layout.tune = &*options.tune;
     Clip clip{{&screens}, &colours};
     if (!alternate.empty()) clip.sets.push_back(&alternate);
-    // Past the screens: the tables, then the two buffers on chunk boundaries.
+    // Past the screens: the tables, then the copy's entry points from the
+    // next page on and the copy after them.
     const std::uint32_t tables = layout.highDataStart, tablesSize = tableBytes(clip, true);
-    const std::uint32_t buffers = (tables + tablesSize + kCartridgeChunk - 1) & ~std::uint32_t(kCartridgeChunk - 1);
-    const std::uint32_t buffersSize = kCartridgeBufferSize * (withColours ? 2 : 1);
-    layout.cartridge = CartridgeSource{static_cast<std::uint16_t>(tables), static_cast<std::uint16_t>(buffers),
-                                       static_cast<std::uint16_t>(buffers + kCartridgeBufferSize), 0};
+    const std::uint32_t copy = (tables + tablesSize + 0xFF) & ~0xFFu, copySize = 2 * 0x100 + kCopyCodeSize;
+    layout.cartridge = CartridgeSource{static_cast<std::uint16_t>(tables), 0};
+    layout.copy = {static_cast<std::uint16_t>(copy + 2 * 0x100), static_cast<std::uint16_t>(copy),
+                   static_cast<std::uint16_t>(copy + 0x100)};
     const bool once = options.playback == Playback::Once;
     std::uint16_t tableAddress = 0;
     const std::size_t codeSize =
@@ -1534,12 +1503,15 @@ AnimationProgram buildCartridge(std::span<const std::uint8_t, 2048> charset, con
     const std::uint32_t codeEnd = layout.codeStart + static_cast<std::uint32_t>(codeSize);
     std::vector<Part> parts = layout.parts();
     parts.push_back({"the record tables", static_cast<std::uint16_t>(tables), static_cast<int>(tablesSize), 1, false});
-    parts.push_back({"the record buffers", static_cast<std::uint16_t>(buffers), static_cast<int>(buffersSize), 1, false});
+    Part copyPart{"the unrolled copy", static_cast<std::uint16_t>(copy), static_cast<int>(copySize), 1, false};
+    copyPart.readWithCartridgeIn = true;
+    parts.push_back(copyPart);
+    CheckCodeOutOfCartridgeWindow(options.layout, codeEnd);
     CheckParts(parts, options.layout, codeEnd);
     if (options.tune) {
         std::vector<MemoryRange> needed = neededByPlayer(layout, codeEnd);
-        needed.push_back({"the record tables and buffers", static_cast<std::uint16_t>(tables),
-                          static_cast<std::uint16_t>(buffers + buffersSize - 1)});
+        needed.push_back({"the record tables and the unrolled copy", static_cast<std::uint16_t>(tables),
+                          static_cast<std::uint16_t>(copy + copySize - 1)});
         CheckTuneMemory(*options.tune, needed);
     }
     // The program's size, and so the records' first bank, does not depend on the tables' contents.
@@ -1571,8 +1543,7 @@ AnimationProgram buildCartridge(std::span<const std::uint8_t, 2048> charset, con
             const std::size_t r = list * n + i;
             table[2 * list * n + i] = static_cast<std::uint8_t>(placed.addresses[r] & 0xFF);
             table[(2 * list + 1) * n + i] = static_cast<std::uint8_t>(placed.addresses[r] >> 8);
-            table[(2 * (lists + list)) * n + i] = static_cast<std::uint8_t>(placed.romAt[r] / kCartridgeWindow);
-            table[(2 * (lists + list) + 1) * n + i] = static_cast<std::uint8_t>(CartridgeChunks(placed.records[r].size()));
+            table[(2 * lists + list) * n + i] = static_cast<std::uint8_t>(placed.romAt[r] / kCartridgeWindow);
         }
     const CartridgeProgram program = cartridgeProgram(layout, clip, finalCode, table, charset, options.alternate);
     std::vector<CartridgeBank> banks = EasyFlashStartBanks(program);
@@ -1590,7 +1561,7 @@ AnimationProgram buildCartridge(std::span<const std::uint8_t, 2048> charset, con
     result.highestRate = plan.highestRate;
     if (withColours)
         result.tornColourFrames =
-            tornColourPictures(placed.records, count, clip.setCount(), standards, kChunkInterruptDelay);
+            tornColourPictures(placed.records, count, clip.setCount(), standards, kCartridgeColourDelay);
     result.framesThatFit = count;
     return result;
 }

@@ -12,7 +12,8 @@
 //   $2C00-$2FE7  screen 1 (holds the last picture at load time)
 //   $3000-$CFFF  the remaining records
 //   $D000-$DFFF  records past those, under the I/O area
-//   $E000-$E6FF  the unrolled copy and its entry table, built at start
+//   $E000-$E6FF  the unrolled copy and its entry table, built at start (on a
+//                cartridge past the record tables instead)
 //   $E700-$FFF9  records past those, under the KERNAL
 // Records above $CFFF cannot be loaded where they go: then all records from
 // $3000 up travel packed in the file and are unpacked at start (in place; a
@@ -122,9 +123,10 @@ struct PlayerOptions {
     // The player on an EasyFlash cartridge: `file` is then the .crt image
     // (at most 1 MiB). Its start code copies the player, its tables, sets and
     // screens into RAM; the records stay in the banks after them, and the
-    // player copies each into a RAM buffer through the 16 KiB ROM window
-    // before it unpacks it. A key restarts into BASIC with the cartridge
-    // off. No entry points.
+    // player unpacks each straight from the 16 KiB ROM window, interrupts on
+    // (they come through the KERNAL's entry while the ROMs are in). The code
+    // and the unrolled copy (past the tables) keep out of the window. A key
+    // restarts into BASIC with the cartridge off. No entry points.
     bool cartridge = false;
 };
 

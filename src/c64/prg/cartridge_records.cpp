@@ -11,10 +11,12 @@ std::optional<std::vector<std::uint32_t>> PlaceCartridgeRecords(std::span<const 
     std::uint32_t next = static_cast<std::uint32_t>(firstBank) * kCartridgeWindow;
     const std::uint32_t end = kEasyFlashBanks * kCartridgeWindow;
     for (const auto& r : records) {
-        if (r.size() > kCartridgeBufferSize) throw std::logic_error("a record outgrew the cartridge player's buffer");
-        if (next + r.size() > end) return std::nullopt;
+        if (r.size() > kCartridgeWindow) throw std::logic_error("a record outgrew the cartridge's window");
+        const std::uint32_t size = static_cast<std::uint32_t>(r.size());
+        if (next % kCartridgeWindow + size > kCartridgeWindow) next = (next / kCartridgeWindow + 1) * kCartridgeWindow;
+        if (next + size > end) return std::nullopt;
         at.push_back(next);
-        next += static_cast<std::uint32_t>(CartridgeChunks(r.size()) * kCartridgeChunk);
+        next += size;
     }
     return at;
 }

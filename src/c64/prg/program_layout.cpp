@@ -12,6 +12,8 @@ namespace {
 constexpr std::uint32_t kLoadableEnd = 0xD000;  // LOAD writes $D000-$DFFF into the I/O chips
 constexpr std::uint16_t kLowestLoadAddress = 0x0800;
 constexpr std::uint16_t kCharacterRomImage = 0x1000;  // in banks 0 and 2, $1000-$1FFF of the bank
+constexpr std::uint32_t kCartridgeWindowStart = 0x8000, kCartridgeWindowEnd = 0xC000;
+const std::string kCartridgeWindowReason = "the program runs it with the cartridge's ROM at $8000-$BFFF in place";
 
 std::string rangeOf(std::uint32_t from, std::uint32_t end) { return HexAddress(from) + "-" + HexAddress(end - 1); }
 
@@ -66,6 +68,8 @@ void CheckParts(const std::vector<Part>& parts, const ProgramLayout& l, std::uin
         if (end > kLoadableEnd) refuse(p, "loading cannot reach $D000 and up (the I/O area)");
         if (p.readWithRomIn && p.address < 0xC000 && end > 0xA000)
             refuse(p, "the program reads it with BASIC's ROM at $A000-$BFFF in place");
+        if (p.readWithCartridgeIn && p.address < kCartridgeWindowEnd && end > kCartridgeWindowStart)
+            refuse(p, kCartridgeWindowReason);
         if (p.address < code) refuse(p, "it lies below the program's start " + HexAddress(code));
         if (p.address < codeEnd) refuse(p, "the program's code lies at " + rangeOf(code, codeEnd));
         for (std::size_t j = 0; j < i; ++j) {
@@ -74,6 +78,13 @@ void CheckParts(const std::vector<Part>& parts, const ProgramLayout& l, std::uin
                 refuse(p, std::string("it overlaps ") + q.name + " at " + rangeOf(q.address, q.address + q.size));
         }
     }
+}
+
+void CheckCodeOutOfCartridgeWindow(const ProgramLayout& l, std::uint32_t codeEnd) {
+    const std::uint32_t code = CodeStartOf(l);
+    if (code < kCartridgeWindowEnd && codeEnd > kCartridgeWindowStart)
+        throw LayoutError("The C64 program cannot put its code at " + rangeOf(code, codeEnd) + ": " +
+                          kCartridgeWindowReason + ".");
 }
 
 }  // namespace vz::c64

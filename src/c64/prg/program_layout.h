@@ -23,6 +23,7 @@ struct Part {
     int alignment;   // 1, or the VIC's 1 KB / 2 KB steps
     bool seenByVic;  // must lie in the bank, outside its character ROM image
     bool readWithRomIn = false;  // read by code that keeps BASIC's ROM in: not under it
+    bool readWithCartridgeIn = false;  // read while a cartridge's 16 KiB window shows: not under it
 };
 
 // The bank's first address.
@@ -40,6 +41,9 @@ std::uint8_t D018Of(std::uint16_t screen, std::uint16_t charset);
 // VIC sees the character ROM, beyond what LOAD can write ($D000 up), below
 // the load address, under BASIC's ROM when read with it in, over the code ($codeStart-codeEnd) or over another part.
 void CheckParts(const std::vector<Part>& parts, const ProgramLayout& l, std::uint32_t codeEnd);
+// Throws LayoutError when the code (its start to codeEnd) lies under a
+// cartridge's 16 KiB window ($8000-$BFFF), which it runs with in place.
+void CheckCodeOutOfCartridgeWindow(const ProgramLayout& l, std::uint32_t codeEnd);
 
 // "$2000"
 std::string HexAddress(std::uint32_t address);
