@@ -41,9 +41,14 @@ echo "maximised frame from $left,$top to $right,$bottom (title bar $title)"
 on_screen "$left" "$top" "$right" "$bottom" || fail "frame reaches past the screen"
 
 # The source view's outline of cell (0, 0), 8 pixels at 1x, shows the scale.
+# A loaded machine may take a while to lay the window out again.
 scale=""
-for s in 3 2; do
-  origin=$("$tool" locate "$s") && { scale=$s; break; }
+for _ in $(seq 25); do
+  for s in 3 2; do
+    origin=$("$tool" locate "$s") && { scale=$s; break; }
+  done
+  [ -n "$scale" ] && break
+  sleep 0.4
 done
 [ -n "$scale" ] || fail "the views are not enlarged"
 read -r ox oy <<<"$origin"
