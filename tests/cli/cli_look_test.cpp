@@ -61,7 +61,8 @@ TEST(CliLook, EveryChoiceOfTheTableParsesToItsLookAndIsInTheHelp) {
             std::vector<std::string> args{list.option, c.cliName};
             // Per-picture greys need one of the look's own dithers; a palette, a colour look.
             if (list.part == LookPart::Palette) args.insert(args.end(), {"--look", "colour"});
-            else if (list.part == LookPart::HiresCells || list.part == LookPart::Likeness)
+            else if (list.part == LookPart::HiresCells || list.part == LookPart::Likeness ||
+                     list.part == LookPart::FlatLevels)
                 args.insert(args.end(), {"--look", "best"});
             else if (list.part != LookPart::Dither && !list.isPresets()) args.insert(args.end(), {"--dither", "bayer"});
             const ParseResult r = parse(args);
