@@ -137,6 +137,10 @@ TEST(CliLook, CombinationsThatCannotActAreRefusedNamingBothOptions) {
         {{"--look", "best-interlaced", "--likeness", "on"}, "--likeness on", "--look best-interlaced"},
         {{"--look", "colour", "--hires-cells", "among"}, "--hires-cells among", "--look colour"},
         {{"--look", "colour-hires", "--likeness", "on"}, "--likeness on", "--look colour-hires"},
+        // Flat levels act in one screen of characters trained in C64 greys.
+        {{"--flat-levels", "on", "--dither", "bayer"}, "--flat-levels on", "--train-in grey (the default)"},
+        {{"--look", "best-interlaced", "--flat-levels", "on"}, "--flat-levels on", "--look best-interlaced"},
+        {{"--look", "colour", "--flat-levels", "on"}, "--flat-levels on", "--look colour"},
         // These act.
         {{"--look", "colour"}, "", ""},
         {{"--look", "colour-hires", "--palette", "colodore", "--fit", "contain", "--levels", "auto"}, "", ""},
@@ -150,6 +154,8 @@ TEST(CliLook, CombinationsThatCannotActAreRefusedNamingBothOptions) {
         {{"--look", "best", "--cell-colours", "black", "--hires-cells", "off", "--likeness", "off"}, "", ""},
         {{"--look", "best", "--hires-cells", "off"}, "", ""},
         {{"--look", "best", "--likeness", "off"}, "", ""},
+        {{"--look", "best", "--flat-levels", "off"}, "", ""},
+        {{"--look", "best-greys", "--flat-levels", "on"}, "", ""},
         {{"--hires-cells", "among", "--likeness", "on", "--train-in", "c64", "--cell-colours", "black-white",
           "--dither", "atkinson"}, "", ""},
         {{"--look", "best-interlaced", "--dither", "classic"}, "", ""},
