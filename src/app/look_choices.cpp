@@ -50,6 +50,10 @@ constexpr LookChoice kLikeness[] = {
     {int(Likeness::Off), "off", "Likeness: Off"},
     {int(Likeness::On), "on", "Likeness: On"},
 };
+constexpr LookChoice kFlatLevels[] = {
+    {int(FlatLevels::Off), "off", "Flat Levels: Off"},
+    {int(FlatLevels::On), "on", "Flat Levels: On"},
+};
 constexpr LookChoice kLevels[] = {
     {int(LevelsKind::AsIs), "none", "Levels: As Is"},
     {int(LevelsKind::Auto), "auto", "Levels: Auto"},
@@ -119,6 +123,12 @@ const LookList kLists[] = {
      "flat counts more than a slightly wrong grey); only with characters trained in C64 greys, black or white "
      "per cell, the classic greys, one picture",
      kLikeness, LookPart::Likeness, currentOf<&LookSettings::likeness>, withValue<&LookSettings::likeness>},
+    {"--flat-levels", nullptr,
+     "off or on: smooth areas take rows of one grey across repeating every three pixel rows, which the eye "
+     "sees as one even grey (no dither texture); only with characters trained in C64 greys, one picture (the "
+     "interlaced look draws its own)",
+     kFlatLevels, LookPart::FlatLevels, currentOf<&LookSettings::flatLevels>,
+     withValue<&LookSettings::flatLevels>},
 };
 
 }  // namespace

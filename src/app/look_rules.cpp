@@ -12,6 +12,7 @@ bool interlaced(const Settings& s) { return s.look.interlace == Interlace::On; }
 bool inColour(const Settings& s) { return s.look.inColour(); }
 bool hiresCells(const Settings& s) { return s.look.hiresCells == HiresCells::Among; }
 bool likeness(const Settings& s) { return s.look.likeness == Likeness::On; }
+bool flatLevels(const Settings& s) { return s.look.flatLevels == FlatLevels::On; }
 
 struct Rule {
     LookClash clash;
@@ -93,6 +94,16 @@ const Rule kRules[] = {
     {{LookPart::Likeness, LookPart::Interlace,
       "the two interlaced pictures are polished by their own likeness, the same in either choice"},
      [](const Settings& s) { return likeness(s) && interlaced(s); }},
+    // Flat levels are rows of one pixel code across in one screen of
+    // characters trained in C64 greys.
+    {{LookPart::FlatLevels, LookPart::Colour, "the colour looks judge their smooth cells in colour"},
+     [](const Settings& s) { return flatLevels(s) && inColour(s); }},
+    {{LookPart::FlatLevels, LookPart::TrainIn,
+      "flat levels are characters of the training in C64 greys; a codebook trained on grey samples has none"},
+     [](const Settings& s) { return flatLevels(s) && !inColour(s) && s.look.trainIn == TrainIn::Grey; }},
+    {{LookPart::FlatLevels, LookPart::Interlace,
+      "the interlaced look always draws flat levels of its own, from both pictures"},
+     [](const Settings& s) { return flatLevels(s) && interlaced(s); }},
     {{LookPart::Palette, LookPart::Colour,
       "the palette is the RGB of the colour looks; the grey looks show the C64's greys as they always have"},
      [](const Settings& s) { return !inColour(s) && s.look.palette != PaletteKind::Pepto; }},

@@ -12,7 +12,8 @@ namespace vz {
 // The settings a combination involves.
 // Colour and Interlace are set by the presets alone; Hires is the C64 mode's
 // "Hires C64" and "Two Colours".
-enum class LookPart { Dither, TrainIn, CellColours, Greys, Palette, Colour, Interlace, Hires, HiresCells, Likeness };
+enum class LookPart { Dither, TrainIn, CellColours, Greys, Palette, Colour, Interlace, Hires, HiresCells, Likeness,
+                      FlatLevels };
 
 struct LookClash {
     LookPart part, with;  // `part` as set cannot act together with `with` as set

@@ -113,6 +113,7 @@ std::optional<int> Options::*givenIn(const LookList& list) {
     if (option == "--palette") return &Options::palette;
     if (option == "--hires-cells") return &Options::hiresCells;
     if (option == "--likeness") return &Options::likeness;
+    if (option == "--flat-levels") return &Options::flatLevels;
     return &Options::levels;
 }
 

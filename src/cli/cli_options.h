@@ -30,7 +30,8 @@ struct Options {
     std::optional<unsigned long long> seed;
     // The look: --look sets all five, the single options then override it.
     int look = 0;  // a preset: classic, best, best-greys, best-interlaced, colour, colour-hires
-    std::optional<int> dither, trainIn, cellColours, fit, levels, greys, palette, hiresCells, likeness;
+    std::optional<int> dither, trainIn, cellColours, fit, levels, greys, palette, hiresCells, likeness,
+        flatLevels;
 
     // A project to start from (before the other loads), and the setting
     // options given on the command line: over a project only those apply.

@@ -797,10 +797,10 @@ GreyFrame RenderC64Screen(const std::vector<Character>& characters, const std::v
 }
 
 void PolishC64Screen(const GreyFrame& frame, std::vector<Character>& chars, std::vector<CellChoice>& cells,
-                     const CharacterModel& model, int rounds) {
+                     const CharacterModel& model, int rounds, int keptCharacters) {
     const Eye eye = eyeOf(model);
     const Source source = sourceOf(frame, eye, Seen::Made);
-    const int count = int(chars.size());
+    const int count = int(chars.size()), refined = count - keptCharacters;
     const int threads = TeamSize(count, 64);
     double bestError = screenError(source, renderUnits(chars, cells, eye), eye);
     std::vector<Character> bestChars = chars;
@@ -823,7 +823,7 @@ void PolishC64Screen(const GreyFrame& frame, std::vector<Character>& chars, std:
         }
         std::stable_sort(worst.begin(), worst.end());
         std::size_t next = 0;
-        for (int c = 0; c < count; ++c) {
+        for (int c = 0; c < refined; ++c) {
             if (members[c].empty() && next < worst.size()) {
                 const int cell = worst[next++].second;
                 chars[c] = chars[cells[cell].character];
@@ -831,7 +831,7 @@ void PolishC64Screen(const GreyFrame& frame, std::vector<Character>& chars, std:
                 variables[c].push_back(eye.unit(cells[cell].variable));
             }
         }
-        ParallelFor(count, 1, threads, [&](int begin, int end) {
+        ParallelFor(refined, 1, threads, [&](int begin, int end) {
             for (int c = begin; c < end; ++c) {
                 refineCharacter(chars[c], members[c], variables[c], eye.of(chars[c]));
                 blurred[c] = blurCharacter(chars[c], eye.of(chars[c]));

@@ -70,8 +70,10 @@ private:
 // Alternates, against the screen's own neighbours, refining each character on
 // the cells that use it (unused ones on the worst-served cells) and matching
 // every cell again; keeps the best screen seen. Rounds stop when one gains nothing.
+// The last `keptCharacters` characters stay as they are (cells may still take
+// them or leave them).
 void PolishC64Screen(const GreyFrame& frame, std::vector<Character>& characters, std::vector<CellChoice>& cells,
-                     const CharacterModel& model, int rounds);
+                     const CharacterModel& model, int rounds, int keptCharacters = 0);
 
 // The 3x3 box sums of a 320x200 picture (what the eye sees of it, times 9);
 // pixels outside the picture count as nothing.

@@ -5,7 +5,7 @@
 // whose mean with the other picture's comes closest to the source; both keep
 // the colour RAM they share.
 #include "look/c64_training.h"
-#include "look/interlaced_flat.h"
+#include "look/flat_levels.h"
 #include "look/interlaced_training.h"
 
 namespace vz::look {
@@ -24,7 +24,7 @@ struct PairPolish {
     // there for 0.2 dB; 600 before them.)
     double likeness = 1200;
     // Flat levels each cell may take in both pictures at once, per phase
-    // (interlaced_flat.h); none: each picture's cells move on their own.
+    // (flat_levels.h); none: each picture's cells move on their own.
     std::array<std::vector<FlatPair>, 3> flats;
 };
 

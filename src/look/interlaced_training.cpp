@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "look/dither/light.h"
-#include "look/interlaced_flat.h"
+#include "look/flat_levels.h"
 #include "look/interlaced_polish.h"
 #include "look/look_conversion.h"
 #include "training/thread_team.h"
@@ -82,7 +82,7 @@ GreyFrame MeanOfScreens(const GreyFrame& a, const GreyFrame& b) {
 InterlacedScreens TrainInterlacedScreens(const GreyFrame& frame, const GreyFrame& reduced, const Settings& s,
                                          const CharacterModel& model, const int* matrix, int count, int polishRounds) {
     PairPolish how;
-    const FlatPlan flat = PlanFlatLevels(SeenGreys(frame), model, std::min(kFlatBudget, count / 4), how.likeness);
+    const FlatPlan flat = PlanFlatLevels(SeenGreys(frame), model, std::min(kFlatBudget, count / 4), how.likeness, 2);
     InterlacedScreens out;
     auto& [charsA, charsB] = out.characters;
     auto& [cellsA, cellsB] = out.cells;

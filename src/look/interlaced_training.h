@@ -4,7 +4,7 @@
 // the first leaves over (twice the source's light less the first's), and then
 // each is polished in turn against the other's remainder, and last both as
 // the eye sees their mean (interlaced_polish.h), where smooth cells may take
-// flat levels in both at once (interlaced_flat.h). The second shares the
+// flat levels in both at once (flat_levels.h). The second shares the
 // first's colour RAM: every cell shows the same variable grey in both.
 #include <array>
 #include <functional>

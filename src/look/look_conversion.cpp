@@ -11,6 +11,8 @@
 #include "look/colour/colour_screen.h"
 #include "look/shared_greys.h"
 #include "look/c64_training.h"
+#include "look/flat_levels.h"
+#include "look/interlaced_polish.h"
 #include "look/interlaced_training.h"
 #include "training/thread_team.h"
 
@@ -117,6 +119,23 @@ void interlacedScreen(const GreyFrame& frame, const GreyFrame& reduced, const Se
                                  RenderC64Screen(two.characters[1], two.cells[1], m)));
 }
 
+// Characters for the flat levels of smooth areas (one screen), out of the
+// characters the look may use.
+constexpr int kFlatBudget = 48;
+
+// The plan's smooth cells all flat at once: one flat cell among textured
+// neighbours shows their texture at its edges.
+void takeFlatLevels(const FlatPlan& flat, std::vector<Character>& chars, std::vector<CellChoice>& cells) {
+    if (flat.cellPairs.empty()) return;
+    const auto pairs = PlacedFlatPairs(flat, int(chars.size()), 0);
+    chars.insert(chars.end(), flat.characters[0].begin(), flat.characters[0].end());
+    for (int cell = 0; cell < 1000; ++cell) {
+        if (flat.cellPairs[cell] < 0) continue;
+        const FlatPair& f = pairs[FlatPhase(cell)][flat.cellPairs[cell]];
+        cells[cell] = {f.first, f.variable};
+    }
+}
+
 // Characters trained on the source frame's own C64 cells: codebook, screen,
 // colours and view all from one training.
 void trainedScreen(const C64ScreenInputs& in, const Settings& s, const DitherMatrices& dm, C64Screen& out) {
@@ -124,9 +143,17 @@ void trainedScreen(const C64ScreenInputs& in, const Settings& s, const DitherMat
     const GreyFrame frame = frameOf(in.source.data());
     const GreyFrame reduced = reduceFrame(in.source.data(), s, dm.m4x4, out.greys);
     if (Interlaces(s)) return interlacedScreen(frame, reduced, s, dm, m, out);
-    std::vector<Character> chars = TrainC64Characters({frame}, {reduced}, m, characterCount(s), 6000, kPicturePasses);
+    const FlatPlan flat = s.look.flatLevels == FlatLevels::On
+                              ? PlanFlatLevels(SeenGreys(frame), m, std::min(kFlatBudget, characterCount(s) / 4),
+                                               PairPolish{}.likeness, 1)
+                              : FlatPlan{};
+    const int trained = characterCount(s) - int(flat.characters[0].size());
+    std::vector<Character> chars = TrainC64Characters({frame}, {reduced}, m, trained, 6000, kPicturePasses);
     std::vector<CellChoice> cells = MatchC64Cells(frame, reduced, chars, m);
-    PolishC64Screen(frame, chars, cells, m, kPolishRounds);
+    // The polish then keeps each smooth cell's level only where the eye's
+    // error (with its likeness) says it serves better than a texture.
+    takeFlatLevels(flat, chars, cells);
+    PolishC64Screen(frame, chars, cells, m, kPolishRounds, int(flat.characters[0].size()));
     writeCodebook(out, chars, m);
     writeCells(out, chars, cells, m);
     writeView(out, RenderC64Screen(chars, cells, m));
@@ -179,6 +206,7 @@ colour::ColourClip greyBestScreen(const C64ScreenInputs& in, const Settings& col
     s.look.fit = colourLook.fit, s.look.levels = colourLook.levels;
     // The colour start reads the grey screen's multicolour cells alone.
     s.look.hiresCells = HiresCells::Off, s.look.likeness = Likeness::Off;
+    s.look.flatLevels = FlatLevels::Off;
     s.HiresMode = 0;
     C64Screen grey;
     trainedScreen(in, s, dm, grey);

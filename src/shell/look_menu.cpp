@@ -68,7 +68,7 @@ void MainWindow::buildLookMenu() {
             return whyNot(app.ws.settings, lookOfPreset(preset),
                           {LookPart::Dither, LookPart::TrainIn, LookPart::CellColours, LookPart::Greys,
                            LookPart::Palette, LookPart::Colour, LookPart::Interlace, LookPart::HiresCells,
-                           LookPart::Likeness});
+                           LookPart::Likeness, LookPart::FlatLevels});
         });
     }
     QAction* custom = look->addAction(QStringLiteral("Custom"));

@@ -40,7 +40,8 @@ constexpr auto kLookKeys = std::make_tuple(
     LookPartKey<SharedGreys>{"look/greys", &LookSettings::greys, 2},
     LookPartKey<Interlace>{"look/interlace", &LookSettings::interlace, 2},
     LookPartKey<HiresCells>{"look/hiresCells", &LookSettings::hiresCells, 2},
-    LookPartKey<Likeness>{"look/likeness", &LookSettings::likeness, 2});
+    LookPartKey<Likeness>{"look/likeness", &LookSettings::likeness, 2},
+    LookPartKey<FlatLevels>{"look/flatLevels", &LookSettings::flatLevels, 2});
 
 }  // namespace
 

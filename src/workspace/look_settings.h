@@ -28,6 +28,10 @@ enum class HiresCells : int { Off = 0, Among = 1 };
 // Whether the eye's error in C64 greys also weighs structural likeness: a
 // texture where the source is flat counts more than a slightly wrong grey.
 enum class Likeness : int { Off = 0, On = 1 };
+// Whether smooth areas of one screen may take flat levels: rows one grey
+// across, repeating every three pixel rows, which the eye's blur sees as one
+// even grey (the interlaced look always draws its own).
+enum class FlatLevels : int { Off = 0, On = 1 };
 
 struct LookSettings {
     DitherKind dither = DitherKind::Classic;
@@ -41,6 +45,7 @@ struct LookSettings {
     PaletteKind palette = PaletteKind::Pepto;
     HiresCells hiresCells = HiresCells::Off;
     Likeness likeness = Likeness::Off;
+    FlatLevels flatLevels = FlatLevels::Off;
 
     bool operator==(const LookSettings&) const = default;
     // Whether the C64 result needs anything beyond the classic conversion.
@@ -68,7 +73,10 @@ inline LookSettings lookOfPreset(LookPreset preset) {
     else if (preset == LookPreset::BestGreys) look.greys = SharedGreys::PerPicture;
     else look.cellColours = CellColours::BlackWhite;
     if (preset == LookPreset::BestInterlaced) look.interlace = Interlace::On;
-    if (preset == LookPreset::Best) look.hiresCells = HiresCells::Among, look.likeness = Likeness::On;
+    if (preset == LookPreset::Best) {
+        look.hiresCells = HiresCells::Among, look.likeness = Likeness::On;
+        look.flatLevels = FlatLevels::On;
+    }
     return look;
 }
 

@@ -61,7 +61,8 @@ TEST(CliLook, EveryChoiceOfTheTableParsesToItsLookAndIsInTheHelp) {
             std::vector<std::string> args{list.option, c.cliName};
             // Per-picture greys need one of the look's own dithers; a palette, a colour look.
             if (list.part == LookPart::Palette) args.insert(args.end(), {"--look", "colour"});
-            else if (list.part == LookPart::HiresCells || list.part == LookPart::Likeness)
+            else if (list.part == LookPart::HiresCells || list.part == LookPart::Likeness ||
+                     list.part == LookPart::FlatLevels)
                 args.insert(args.end(), {"--look", "best"});
             else if (list.part != LookPart::Dither && !list.isPresets()) args.insert(args.end(), {"--dither", "bayer"});
             const ParseResult r = parse(args);
@@ -136,6 +137,10 @@ TEST(CliLook, CombinationsThatCannotActAreRefusedNamingBothOptions) {
         {{"--look", "best-interlaced", "--likeness", "on"}, "--likeness on", "--look best-interlaced"},
         {{"--look", "colour", "--hires-cells", "among"}, "--hires-cells among", "--look colour"},
         {{"--look", "colour-hires", "--likeness", "on"}, "--likeness on", "--look colour-hires"},
+        // Flat levels act in one screen of characters trained in C64 greys.
+        {{"--flat-levels", "on", "--dither", "bayer"}, "--flat-levels on", "--train-in grey (the default)"},
+        {{"--look", "best-interlaced", "--flat-levels", "on"}, "--flat-levels on", "--look best-interlaced"},
+        {{"--look", "colour", "--flat-levels", "on"}, "--flat-levels on", "--look colour"},
         // These act.
         {{"--look", "colour"}, "", ""},
         {{"--look", "colour-hires", "--palette", "colodore", "--fit", "contain", "--levels", "auto"}, "", ""},
@@ -149,6 +154,8 @@ TEST(CliLook, CombinationsThatCannotActAreRefusedNamingBothOptions) {
         {{"--look", "best", "--cell-colours", "black", "--hires-cells", "off", "--likeness", "off"}, "", ""},
         {{"--look", "best", "--hires-cells", "off"}, "", ""},
         {{"--look", "best", "--likeness", "off"}, "", ""},
+        {{"--look", "best", "--flat-levels", "off"}, "", ""},
+        {{"--look", "best-greys", "--flat-levels", "on"}, "", ""},
         {{"--hires-cells", "among", "--likeness", "on", "--train-in", "c64", "--cell-colours", "black-white",
           "--dither", "atkinson"}, "", ""},
         {{"--look", "best-interlaced", "--dither", "classic"}, "", ""},

@@ -44,6 +44,7 @@ struct LookCase {
     SharedGreys greys = SharedGreys::Classic;
     HiresCells hiresCells = HiresCells::Off;
     Likeness likeness = Likeness::Off;
+    FlatLevels flatLevels = FlatLevels::Off;
 };
 
 class LookViewerRun : public ::testing::TestWithParam<LookCase> {};
@@ -65,6 +66,7 @@ TEST_P(LookViewerRun, ShowsTheC64ViewWithItsCellColours) {
     look.greys = c.greys;
     look.hiresCells = c.hiresCells;
     look.likeness = c.likeness;
+    look.flatLevels = c.flatLevels;
     SetLook(app, look);
     app.views.ShowCodebook8x8();
     app.views.RefreshFromSource();
@@ -100,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LookCase{"FloydColours", DitherKind::FloydSteinberg, TrainIn::Grey, CellColours::BlackWhite, 0, 0},
                       LookCase{"BlueNoiseC64Colours", DitherKind::BlueNoise, TrainIn::C64, CellColours::BlackWhite, 0, 0},
                       LookCase{"BlueNoiseC64HiresCells", DitherKind::BlueNoise, TrainIn::C64, CellColours::BlackWhite, 0, 0,
-                               SharedGreys::Classic, HiresCells::Among, Likeness::On},
+                               SharedGreys::Classic, HiresCells::Among, Likeness::On, FlatLevels::On},
                       LookCase{"AtkinsonC64", DitherKind::Atkinson, TrainIn::C64, CellColours::Black, 0, 0},
                       LookCase{"HiresC64Colours", DitherKind::BlueNoise, TrainIn::C64, CellColours::BlackWhite, 1, 1},
                       LookCase{"HiresBayerColours", DitherKind::Bayer, TrainIn::Grey, CellColours::BlackWhite, 1, 1},

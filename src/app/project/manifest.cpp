@@ -22,7 +22,8 @@ Json lookJson(const LookSettings& l) {
     return {{"dither", int(l.dither)}, {"trainIn", int(l.trainIn)}, {"cellColours", int(l.cellColours)},
             {"fit", int(l.fit)},       {"levels", int(l.levels)},   {"greys", int(l.greys)},
             {"interlace", int(l.interlace)}, {"colour", int(l.colour)}, {"palette", int(l.palette)},
-            {"hiresCells", int(l.hiresCells)}, {"likeness", int(l.likeness)}};
+            {"hiresCells", int(l.hiresCells)}, {"likeness", int(l.likeness)},
+            {"flatLevels", int(l.flatLevels)}};
 }
 
 Json conversionJson(const ConversionSettings& c) {
@@ -151,6 +152,7 @@ LookSettings readLook(const Node& n) {
     l.palette = n.choice<PaletteKind>("palette", 2);
     l.hiresCells = n.choice<HiresCells>("hiresCells", 2);
     l.likeness = n.choice<Likeness>("likeness", 2);
+    l.flatLevels = n.choice<FlatLevels>("flatLevels", 2);
     return l;
 }
 

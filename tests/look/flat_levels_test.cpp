@@ -1,6 +1,6 @@
-// Smooth areas in the interlaced look: the flat levels show one even grey as
-// the eye sees it (no dither texture), near the source's, across cells and at
-// the picture's top; textured pictures get none; the budget holds.
+// Smooth areas in the interlaced and the best look: the flat levels show one
+// even grey as the eye sees it (no dither texture), near the source's, across
+// cells and at the picture's top; textured pictures get none; the budget holds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +11,7 @@
 
 #include "app/c64_screen.h"
 #include "app/look_controls.h"
-#include "look/interlaced_flat.h"
+#include "look/flat_levels.h"
 #include "look/interlaced_polish.h"
 #include "look/interlaced_training.h"
 #include "session.h"
@@ -82,7 +82,7 @@ TEST(FlatLevels, SmoothPicturesAreShownEvenAndNearTheSource) {
     for (const SmoothCase& c : cases) {
         const GreyFrame source = frameOf(c.grey);
         const std::vector<double> want = look::SeenGreys(source);
-        const look::FlatPlan plan = look::PlanFlatLevels(want, m, kBudget, kLikeness);
+        const look::FlatPlan plan = look::PlanFlatLevels(want, m, kBudget, kLikeness, 2);
         for (int cell = 0; cell < 1000; ++cell) ASSERT_GE(plan.cellPairs[cell], 0) << c.name << " cell " << cell;
         EXPECT_LE(plan.characters[0].size(), std::size_t(kBudget)) << c.name;
         EXPECT_LE(plan.characters[1].size(), std::size_t(kBudget)) << c.name;
@@ -115,7 +115,7 @@ TEST(FlatLevels, SmoothPicturesAreShownEvenAndNearTheSource) {
 TEST(FlatLevels, AnEvenAreaHasNoSeamsBetweenCellRows) {
     const look::CharacterModel m = interlacedModel();
     const std::vector<double> want = look::SeenGreys(frameOf([](int, int) { return 181; }));
-    const std::vector<double> seen = seenOfPlan(look::PlanFlatLevels(want, m, kBudget, kLikeness), m);
+    const std::vector<double> seen = seenOfPlan(look::PlanFlatLevels(want, m, kBudget, kLikeness, 2), m);
     for (int y = 0; y < kLastCellRow; ++y) ASSERT_NEAR(seen[y * kFrameWidth + 60], seen[60], 1e-9) << y;
 }
 
@@ -130,7 +130,7 @@ TEST(FlatLevels, TexturedPicturesAndNoBudgetGetNone) {
         int budget;
     } const cases[] = {{"grain", grain, kBudget}, {"no budget", fog, 0}};
     for (const Case& c : cases) {
-        const look::FlatPlan plan = look::PlanFlatLevels(look::SeenGreys(c.frame), m, c.budget, kLikeness);
+        const look::FlatPlan plan = look::PlanFlatLevels(look::SeenGreys(c.frame), m, c.budget, kLikeness, 2);
         EXPECT_TRUE(plan.characters[0].empty() && plan.characters[1].empty()) << c.name;
         for (int cell = 0; cell < 1000; ++cell) ASSERT_EQ(plan.cellPairs[cell], -1) << c.name << " cell " << cell;
     }
@@ -160,6 +160,82 @@ TEST(FlatLevels, InterlacedLookShowsFogEven) {
     const double mean = sum / n;
     EXPECT_NEAR(mean, 181, 3);
     EXPECT_LT(std::sqrt(squares / n - mean * mean), 0.5);
+}
+
+// One screen: every flat character is rows of one code across, the second
+// set stays empty, and the fog's plan draws a level near it from a ladder of
+// the cell's four greys.
+TEST(FlatLevels, OneScreenDrawsRowsOfOneCodeAndNoSecondSet) {
+    Settings settings;
+    settings.look = lookOfPreset(LookPreset::Best);
+    const look::CharacterModel m = look::ModelFor(settings, kClassicGreys);
+    const std::vector<double> want = look::SeenGreys(frameOf([](int, int) { return 192; }));
+    const look::FlatPlan plan = look::PlanFlatLevels(want, m, kBudget, kLikeness, 1);
+    ASSERT_FALSE(plan.characters[0].empty());
+    EXPECT_TRUE(plan.characters[1].empty());
+    for (const look::Character& ch : plan.characters[0])
+        for (int y = 0; y < 8; ++y)
+            for (int x = 1; x < 8; ++x) ASSERT_EQ(ch.code[y * 8 + x], ch.code[y * 8]) << y;
+    for (const auto& phase : plan.pairs)
+        for (const look::FlatPair& p : phase) EXPECT_EQ(p.second, -1);
+    for (int cell = 0; cell < 1000; ++cell) ASSERT_GE(plan.cellPairs[cell], 0) << cell;
+}
+
+// What the eye sees of the best look's view over the rows [y0, y1): its mean and spread.
+struct SeenArea {
+    double mean = 0, deviation = 0;
+};
+
+SeenArea seenOfBestLook(const std::function<Sample(int x, int y)>& source, FlatLevels flat, int y0, int y1,
+                        std::vector<Sample>* view = nullptr) {
+    test::Session<> s;
+    s.loadSource([&](int i) { return source(i % kFrameWidth, i / kFrameWidth); });
+    LookSettings look = lookOfPreset(LookPreset::Best);
+    look.flatLevels = flat;
+    EXPECT_TRUE(SetLook(s.app, look).ok);
+    const SamplePlane& shown = C64ScreenOf(s.ws).view;
+    if (view) view->assign(shown.begin(), shown.end());
+    const std::vector<double> seen = look::SeenGreys(GreyFrame(shown.begin(), shown.end()));
+    double sum = 0, squares = 0;
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < kFrameWidth; ++x) {
+            const double g = seen[y * kFrameWidth + x];
+            sum += g, squares += g * g, ++n;
+        }
+    const double mean = sum / n;
+    return {mean, std::sqrt(std::max(0.0, squares / n - mean * mean))};
+}
+
+// The whole best look on smooth areas above a textured foreground: with flat
+// levels the eye sees them even across the cell rows (no seams), near the
+// source; without, the few greys of a cell leave a dither the blur shows.
+TEST(FlatLevels, BestLookShowsSmoothAreasEvenAndNearTheSource) {
+    struct Case {
+        const char* name;
+        int grey;
+        double tolerance;  // the ladder of one screen is coarser than two pictures'
+    } const cases[] = {{"fog", 190, 4}, {"dusk", 43, 4}};
+    for (const Case& c : cases) {
+        const auto source = [&, rng = std::mt19937(11)](int x, int y) mutable {
+            if (y < 104) return Sample(c.grey);
+            return static_cast<Sample>(std::clamp(40 + x / 4 + int(rng() % 60) + ((y / 3) % 2) * 30, 0, 255));
+        };
+        const SeenArea flat = seenOfBestLook(source, FlatLevels::On, 0, 88);
+        EXPECT_NEAR(flat.mean, c.grey, c.tolerance) << c.name;
+        EXPECT_LT(flat.deviation, 0.5) << c.name;
+        const SeenArea dithered = seenOfBestLook(source, FlatLevels::Off, 0, 88);
+        EXPECT_GT(dithered.deviation, 1.0) << c.name;
+    }
+}
+
+// A grainy picture has no smooth cells: the look is the same with or without.
+TEST(FlatLevels, BestLookLeavesGrainyPicturesAsTheyWere) {
+    const auto grain = [rng = std::mt19937(5)](int, int) mutable { return Sample(50 + rng() % 150); };
+    std::vector<Sample> with, without;
+    seenOfBestLook(grain, FlatLevels::On, 0, kFrameHeight, &with);
+    seenOfBestLook(grain, FlatLevels::Off, 0, kFrameHeight, &without);
+    EXPECT_EQ(with, without);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "look/interlaced_flat.h"
+#include "look/flat_levels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,10 +64,10 @@ std::array<Row, 3> arranged(const Row& low, const Row& mid, const Row& high) {
     return {low, mid, high};
 }
 
-std::vector<Level> levelsOf(const CharacterModel& m) {
-    std::vector<Row> rows;  // each pair of codes once: the first picture takes the lower
+std::vector<Level> levelsOf(const CharacterModel& m, int pictures) {
+    std::vector<Row> rows;  // each pair of codes once: the first picture takes the lower; one picture, both the same
     for (int a = 0; a < m.codeCount; ++a)
-        for (int b = a; b < m.codeCount; ++b) rows.push_back({a, b});
+        for (int b = a; b < (pictures == 1 ? a + 1 : m.codeCount); ++b) rows.push_back({a, b});
     std::vector<Level> out;
     const int n = int(rows.size());
     for (int v : m.options) {
@@ -132,8 +132,9 @@ CellWant wantOf(const std::vector<double>& seen, int cell) {
 
 int FlatPhase(int cell) { return (8 * (cell / 40)) % 3; }
 
-FlatPlan PlanFlatLevels(const std::vector<double>& seen, const CharacterModel& m, int budget, double likeness) {
-    const std::vector<Level> levels = levelsOf(m);
+FlatPlan PlanFlatLevels(const std::vector<double>& seen, const CharacterModel& m, int budget, double likeness,
+                        int pictures) {
+    const std::vector<Level> levels = levelsOf(m, pictures);
     const int white = *std::max_element(m.options.begin(), m.options.end());
     const bool whiteIsChosen = m.options.size() > 1 && white > 255 - 1;
     // Each smooth cell's nearest level; per level, the cells of each phase.
@@ -183,7 +184,7 @@ FlatPlan PlanFlatLevels(const std::vector<double>& seen, const CharacterModel& m
         const std::array<int, 3>& phases = wanted[index];
         // The characters this level adds to each set.
         std::array<std::vector<Character>, 2> added;
-        for (int k = 0; k < 2; ++k)
+        for (int k = 0; k < pictures; ++k)
             for (int p = 0; p < 3; ++p) {
                 const Character ch = characterOf(l, k, p);
                 if (phases[p] > 0 && indexIn(plan.characters[k], ch) < 0 && indexIn(added[k], ch) < 0)
@@ -193,13 +194,13 @@ FlatPlan PlanFlatLevels(const std::vector<double>& seen, const CharacterModel& m
             int(plan.characters[1].size() + added[1].size()) > budget)
             continue;
         if (cells < kCellsPerCharacter * int(std::max<std::size_t>(1, added[0].size() + added[1].size()))) continue;
-        for (int k = 0; k < 2; ++k) plan.characters[k].insert(plan.characters[k].end(), added[k].begin(), added[k].end());
+        for (int k = 0; k < pictures; ++k) plan.characters[k].insert(plan.characters[k].end(), added[k].begin(), added[k].end());
         for (int p = 0; p < 3; ++p) {
             if (phases[p] == 0) continue;
             pairOfLevel[index][p] = int(plan.pairs[p].size());
-            plan.pairs[p].push_back(
-                {indexIn(plan.characters[0], characterOf(l, 0, p)), indexIn(plan.characters[1], characterOf(l, 1, p)),
-                 l.variable});
+            plan.pairs[p].push_back({indexIn(plan.characters[0], characterOf(l, 0, p)),
+                                     pictures == 1 ? -1 : indexIn(plan.characters[1], characterOf(l, 1, p)),
+                                     l.variable});
         }
     }
     for (int cell = 0; cell < kCells; ++cell) {
@@ -212,7 +213,7 @@ FlatPlan PlanFlatLevels(const std::vector<double>& seen, const CharacterModel& m
 std::array<std::vector<FlatPair>, 3> PlacedFlatPairs(const FlatPlan& plan, int firstOffset, int secondOffset) {
     std::array<std::vector<FlatPair>, 3> out = plan.pairs;
     for (auto& phase : out)
-        for (FlatPair& p : phase) p.first += firstOffset, p.second += secondOffset;
+        for (FlatPair& p : phase) p.first += firstOffset, p.second += p.second < 0 ? 0 : secondOffset;
     return out;
 }
 
