@@ -7,7 +7,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
-#include <vector>
+#include <optional>
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -22,35 +22,67 @@ namespace vz {
 
 namespace {
 
-struct GreyPlane {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> v;
-};
-
-GreyPlane greyOfPicture(const Picture& p) {
-    GreyPlane g{p.width(), p.height(), std::vector<std::uint8_t>(std::size_t(p.width()) * p.height())};
-    for (std::size_t i = 0; i < g.v.size(); ++i) g.v[i] = static_cast<std::uint8_t>(greyOf(p.pixels()[i]));
-    return g;
-}
-
 // EXIF orientation as Qt reads it from the file: mirror and flip, then a
 // quarter turn clockwise.
-GreyPlane oriented(GreyPlane g, const std::filesystem::path& file) {
+struct Orientation {
+    bool mirror = false, flip = false, turn = false;
+    bool none() const { return !mirror && !flip && !turn; }
+};
+
+Orientation orientationOf(const std::filesystem::path& file) {
     QImageReader reader(QString::fromStdString(file.string()));
     const QImageIOHandler::Transformations t = reader.transformation();
-    const bool mirror = t.testFlag(QImageIOHandler::TransformationMirror);
-    const bool flip = t.testFlag(QImageIOHandler::TransformationFlip);
-    const bool turn = t.testFlag(QImageIOHandler::TransformationRotate90);
-    if (!mirror && !flip && !turn) return g;
-    GreyPlane m = g;
-    for (int y = 0; y < g.height; ++y)
-        for (int x = 0; x < g.width; ++x)
-            m.v[y * g.width + x] = g.v[(flip ? g.height - 1 - y : y) * g.width + (mirror ? g.width - 1 - x : x)];
-    if (!turn) return m;
-    GreyPlane r{m.height, m.width, std::vector<std::uint8_t>(m.v.size())};
-    for (int y = 0; y < r.height; ++y)
-        for (int x = 0; x < r.width; ++x) r.v[y * r.width + x] = m.v[(m.height - 1 - x) * m.width + y];
-    return r;
+    return {t.testFlag(QImageIOHandler::TransformationMirror), t.testFlag(QImageIOHandler::TransformationFlip),
+            t.testFlag(QImageIOHandler::TransformationRotate90)};
+}
+
+// The planes a fit scales, each on its own: the grey and the three channels.
+enum class Plane { Grey, Red, Green, Blue };
+constexpr Plane kColourPlanes[] = {Plane::Red, Plane::Green, Plane::Blue};
+
+std::uint8_t sampleOf(Colour c, Plane plane) {
+    return static_cast<std::uint8_t>(plane == Plane::Grey ? greyOf(c) : c >> (8 * (int(plane) - 1)));
+}
+
+// The picture as oriented, read in place: pixel (x, y) of the turned and
+// mirrored picture without making it.
+class OrientedPicture {
+public:
+    OrientedPicture(const Picture& p, Orientation o) : p_(p), o_(o) {}
+    int width() const { return o_.turn ? p_.height() : p_.width(); }
+    int height() const { return o_.turn ? p_.width() : p_.height(); }
+    const Picture& picture() const { return p_; }
+    Orientation orientation() const { return o_; }
+    Colour at(int x, int y) const {
+        const int u = o_.turn ? y : x, v = o_.turn ? p_.height() - 1 - x : y;
+        return p_.pixel(o_.mirror ? p_.width() - 1 - u : u, o_.flip ? p_.height() - 1 - v : v);
+    }
+
+private:
+    const Picture& p_;
+    Orientation o_;
+};
+
+// Which part of the oriented picture is scaled to what size, and where that
+// lands in the W x H frame (black around it).
+struct FitGeometry {
+    int x0 = 0, y0 = 0, width = 0, height = 0;  // the part scaled
+    int outWidth = 0, outHeight = 0;            // its size scaled
+    int atX = 0, atY = 0;                       // its top-left in the frame
+};
+
+FitGeometry geometryOf(int pictureWidth, int pictureHeight, FitKind fit, int W, int H) {
+    if (fit == FitKind::Cover) {
+        // The centred part of the picture with the frame's shape.
+        int w = pictureWidth, h = pictureHeight;
+        if (std::int64_t(w) * H > std::int64_t(h) * W) w = std::max(1, int(std::int64_t(h) * W / H));
+        else h = std::max(1, int(std::int64_t(w) * H / W));
+        return {(pictureWidth - w) / 2, (pictureHeight - h) / 2, w, h, W, H, 0, 0};
+    }
+    const double scale = std::min(double(W) / pictureWidth, double(H) / pictureHeight);
+    const int w = std::clamp(int(std::lround(pictureWidth * scale)), 1, W);
+    const int h = std::clamp(int(std::lround(pictureHeight * scale)), 1, H);
+    return {0, 0, pictureWidth, pictureHeight, w, h, (W - w) / 2, (H - h) / 2};
 }
 
 struct FrameFreer {
@@ -70,70 +102,77 @@ FramePtr greyFrame(int width, int height) {
     return f;
 }
 
-GreyPlane scaled(const GreyPlane& in, int x0, int y0, int w, int h, int outW, int outH) {
-    GreyPlane out{outW, outH, std::vector<std::uint8_t>(std::size_t(outW) * outH)};
-    const FramePtr src = greyFrame(w, h), dst = greyFrame(outW, outH);
-    SwsContext* sws = src && dst ? sws_getContext(w, h, AV_PIX_FMT_GRAY8, outW, outH, AV_PIX_FMT_GRAY8, SWS_LANCZOS,
-                                                  nullptr, nullptr, nullptr)
-                                 : nullptr;
-    if (!sws) return out;
+struct ContextFreer {
+    void operator()(SwsContext* c) const { sws_freeContext(c); }
+};
+
+// One Lanczos scaler for all the planes of a fit: they share their sizes, so
+// the filter is made once and each plane goes through the same frames.
+class PlaneScaler {
+public:
+    explicit PlaneScaler(const FitGeometry& g)
+        : g_(g), src_(greyFrame(g.width, g.height)), dst_(greyFrame(g.outWidth, g.outHeight)) {
+        if (src_ && dst_)
+            sws_.reset(sws_getContext(g.width, g.height, AV_PIX_FMT_GRAY8, g.outWidth, g.outHeight,
+                                      AV_PIX_FMT_GRAY8, SWS_LANCZOS, nullptr, nullptr, nullptr));
+    }
+
+    // The plane's part of the picture scaled, written into the W-wide
+    // `frame` at the geometry's place; nothing written without a scaler.
+    template <typename Write>
+    void scale(const OrientedPicture& picture, Plane plane, int W, Write write) {
+        if (!sws_) return;
+        fill(picture, plane);
+        sws_scale(sws_.get(), src_->data, src_->linesize, 0, g_.height, dst_->data, dst_->linesize);
+        for (int y = 0; y < g_.outHeight; ++y) {
+            const std::uint8_t* row = dst_->data[0] + std::ptrdiff_t(y) * dst_->linesize[0];
+            const std::size_t at = std::size_t(g_.atY + y) * W + g_.atX;
+            for (int x = 0; x < g_.outWidth; ++x) write(at + x, row[x]);
+        }
+    }
+
+private:
     // The part to scale, each row's padding filled with its last pixel: what
     // the scaler reads past the edge is defined and of the picture's own.
-    for (int y = 0; y < h; ++y) {
-        std::uint8_t* row = src->data[0] + std::ptrdiff_t(y) * src->linesize[0];
-        const std::uint8_t* from = in.v.data() + std::size_t(y0 + y) * in.width + x0;
-        std::copy_n(from, w, row);
-        std::fill(row + w, row + src->linesize[0], from[w - 1]);
+    void fill(const OrientedPicture& picture, Plane plane) {
+        const int w = g_.width;
+        for (int y = 0; y < g_.height; ++y) {
+            std::uint8_t* row = src_->data[0] + std::ptrdiff_t(y) * src_->linesize[0];
+            if (picture.orientation().none()) {
+                const Colour* from = picture.picture().pixels().data() +
+                                     std::size_t(g_.y0 + y) * picture.picture().width() + g_.x0;
+                for (int x = 0; x < w; ++x) row[x] = sampleOf(from[x], plane);
+            } else {
+                for (int x = 0; x < w; ++x) row[x] = sampleOf(picture.at(g_.x0 + x, g_.y0 + y), plane);
+            }
+            std::fill(row + w, row + src_->linesize[0], row[w - 1]);
+        }
     }
-    sws_scale(sws, src->data, src->linesize, 0, h, dst->data, dst->linesize);
-    sws_freeContext(sws);
-    for (int y = 0; y < outH; ++y)
-        std::copy_n(dst->data[0] + std::ptrdiff_t(y) * dst->linesize[0], outW, out.v.data() + std::size_t(y) * outW);
-    return out;
-}
 
-// The plane fitted into a W x H plane, black where it does not reach.
-GreyPlane fittedPlane(const GreyPlane& g, FitKind fit, int W, int H, PictureArea* covered) {
-    GreyPlane out{W, H, std::vector<std::uint8_t>(std::size_t(W) * H)};
-    if (fit == FitKind::Cover) {
-        // The centred part of the picture with the frame's shape.
-        int w = g.width, h = g.height;
-        if (std::int64_t(w) * H > std::int64_t(h) * W) w = std::max(1, int(std::int64_t(h) * W / H));
-        else h = std::max(1, int(std::int64_t(w) * H / W));
-        out = scaled(g, (g.width - w) / 2, (g.height - h) / 2, w, h, W, H);
-        if (covered) *covered = {0, 0, W, H};
-        return out;
-    }
-    const double scale = std::min(double(W) / g.width, double(H) / g.height);
-    const int w = std::clamp(int(std::lround(g.width * scale)), 1, W);
-    const int h = std::clamp(int(std::lround(g.height * scale)), 1, H);
-    const GreyPlane s = scaled(g, 0, 0, g.width, g.height, w, h);
-    const int x0 = (W - w) / 2, y0 = (H - h) / 2;
-    if (covered) *covered = {x0, y0, w, h};
-    for (int y = 0; y < h; ++y) std::copy_n(s.v.begin() + std::size_t(y) * w, w, out.v.begin() + std::size_t(y0 + y) * W + x0);
-    return out;
-}
+    FitGeometry g_;
+    FramePtr src_, dst_;
+    std::unique_ptr<SwsContext, ContextFreer> sws_;
+};
 
-void fitPlane(const GreyPlane& g, FitKind fit, Picture& target, PictureArea* covered) {
-    const GreyPlane out = fittedPlane(g, fit, target.width(), target.height(), covered);
-    for (std::size_t i = 0; i < out.v.size(); ++i) target.pixels()[i] = greyColour(out.v[i]);
-}
-
-// One channel of a picture (0 red, 1 green, 2 blue) as a plane.
-GreyPlane channelOf(const Picture& p, int channel) {
-    GreyPlane g{p.width(), p.height(), std::vector<std::uint8_t>(std::size_t(p.width()) * p.height())};
-    for (std::size_t i = 0; i < g.v.size(); ++i) g.v[i] = static_cast<std::uint8_t>(p.pixels()[i] >> (8 * channel));
-    return g;
-}
-
-// The colour picture fitted as the grey one is, each channel on its own.
-template <typename Orient>
-void fitColour(const Picture& p, FitKind fit, Picture& colour, Orient orient) {
-    colour = Picture(kFrameWidth, kFrameHeight);
-    for (int channel = 0; channel < 3; ++channel) {
-        const GreyPlane out = fittedPlane(orient(channelOf(p, channel)), fit, kFrameWidth, kFrameHeight, nullptr);
-        for (std::size_t i = 0; i < out.v.size(); ++i) colour.pixels()[i] |= Colour(out.v[i]) << (8 * channel);
-    }
+// The grey picture fitted into `target`, and its colour, when asked, into
+// `colour` (320x200), each channel fitted alike.
+void fitInto(const OrientedPicture& picture, FitKind fit, Picture& target, PictureArea* covered, Picture* colour) {
+    const int W = target.width(), H = target.height();
+    const FitGeometry g = geometryOf(picture.width(), picture.height(), fit, W, H);
+    if (covered) *covered = {g.atX, g.atY, g.outWidth, g.outHeight};
+    PlaneScaler scaler(g);
+    std::fill(target.pixels().begin(), target.pixels().end(), greyColour(0));
+    scaler.scale(picture, Plane::Grey, W, [&](std::size_t i, std::uint8_t v) { target.pixels()[i] = greyColour(v); });
+    if (!colour) return;
+    *colour = Picture(kFrameWidth, kFrameHeight);
+    // The colour is always frame-sized: a target of another size scales it alone.
+    std::optional<PlaneScaler> own;
+    if (W != kFrameWidth || H != kFrameHeight)
+        own.emplace(geometryOf(picture.width(), picture.height(), fit, kFrameWidth, kFrameHeight));
+    for (const Plane plane : kColourPlanes)
+        (own ? *own : scaler).scale(picture, plane, kFrameWidth, [&, shift = 8 * (int(plane) - 1)](std::size_t i, std::uint8_t v) {
+            colour->pixels()[i] |= Colour(v) << shift;
+        });
 }
 
 }  // namespace
@@ -143,15 +182,13 @@ Status LoadFittedPicture(const std::filesystem::path& file, FitKind fit, Picture
     Picture full;
     if (Status s = ReadPicture(file, kMaxFittedSide, kMaxFittedSide, full); !s)
         return Status::failure("could not read " + FileNameText(file) + ": " + s.message);
-    fitPlane(oriented(greyOfPicture(full), file), fit, target, covered);
-    if (colour) fitColour(full, fit, *colour, [&](GreyPlane g) { return oriented(std::move(g), file); });
+    fitInto(OrientedPicture(full, orientationOf(file)), fit, target, covered, colour);
     return Status::success();
 }
 
 void FitPicture(const Picture& picture, FitKind fit, Picture& target, PictureArea* covered, Picture* colour) {
     if (picture.width() < 1 || picture.height() < 1) return;
-    fitPlane(greyOfPicture(picture), fit, target, covered);
-    if (colour) fitColour(picture, fit, *colour, [](GreyPlane g) { return g; });
+    fitInto(OrientedPicture(picture, {}), fit, target, covered, colour);
 }
 
 void StretchLevels(Picture& grey, int top, PictureArea measured, Picture* colour) {
