@@ -7,7 +7,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
-#include <optional>
+#include <vector>
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -36,32 +36,43 @@ Orientation orientationOf(const std::filesystem::path& file) {
             t.testFlag(QImageIOHandler::TransformationRotate90)};
 }
 
-// The planes a fit scales, each on its own: the grey and the three channels.
+// A picture's pixel as the fit reads it: the grey of every load, or one channel.
 enum class Plane { Grey, Red, Green, Blue };
 constexpr Plane kColourPlanes[] = {Plane::Red, Plane::Green, Plane::Blue};
 
-std::uint8_t sampleOf(Colour c, Plane plane) {
-    return static_cast<std::uint8_t>(plane == Plane::Grey ? greyOf(c) : c >> (8 * (int(plane) - 1)));
+// (R + G + B) / 3 as greyOf makes it: the multiply-shift divides exactly by
+// 3 up to 765, in 32 bits, so the compiler can do a row's pixels at a time.
+constexpr std::uint8_t sampleOf(const std::uint8_t* rgb, Plane plane) {
+    if (plane != Plane::Grey) return rgb[int(plane) - 1];
+    return static_cast<std::uint8_t>((std::uint32_t(rgb[0] + rgb[1] + rgb[2]) * 0xAAABu) >> 17);
 }
+static_assert([] {
+    for (int r = 0; r < 256; ++r)
+        for (int g = 0; g < 256; g += 17) {
+            const std::uint8_t rgb[3] = {std::uint8_t(r), std::uint8_t(g), 255};
+            if (sampleOf(rgb, Plane::Grey) != greyOf(rgbColour(r, g, 255))) return false;
+        }
+    return true;
+}());
 
-// The picture as oriented, read in place: pixel (x, y) of the turned and
-// mirrored picture without making it.
-class OrientedPicture {
-public:
-    OrientedPicture(const Picture& p, Orientation o) : p_(p), o_(o) {}
-    int width() const { return o_.turn ? p_.height() : p_.width(); }
-    int height() const { return o_.turn ? p_.width() : p_.height(); }
-    const Picture& picture() const { return p_; }
-    Orientation orientation() const { return o_; }
-    Colour at(int x, int y) const {
-        const int u = o_.turn ? y : x, v = o_.turn ? p_.height() - 1 - x : y;
-        return p_.pixel(o_.mirror ? p_.width() - 1 - u : u, o_.flip ? p_.height() - 1 - v : v);
+// The picture as oriented, handed on as rows: pixel (x, y) of the turned and
+// mirrored picture read in place.
+void passOrientedRows(const Picture& p, Orientation o, PictureRows& rows) {
+    if (o.none()) return PassRows(p, rows);
+    const int width = o.turn ? p.height() : p.width(), height = o.turn ? p.width() : p.height();
+    rows.begin(width, height);
+    std::vector<std::uint8_t> rgb(std::size_t(width) * 3);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int u = o.turn ? y : x, v = o.turn ? p.height() - 1 - x : y;
+            const Colour c = p.pixel(o.mirror ? p.width() - 1 - u : u, o.flip ? p.height() - 1 - v : v);
+            rgb[3 * x] = static_cast<std::uint8_t>(redOf(c));
+            rgb[3 * x + 1] = static_cast<std::uint8_t>(greenOf(c));
+            rgb[3 * x + 2] = static_cast<std::uint8_t>(blueOf(c));
+        }
+        rows.row(y, rgb.data());
     }
-
-private:
-    const Picture& p_;
-    Orientation o_;
-};
+}
 
 // Which part of the oriented picture is scaled to what size, and where that
 // lands in the W x H frame (black around it).
@@ -106,89 +117,132 @@ struct ContextFreer {
     void operator()(SwsContext* c) const { sws_freeContext(c); }
 };
 
-// One Lanczos scaler for all the planes of a fit: they share their sizes, so
-// the filter is made once and each plane goes through the same frames.
-class PlaneScaler {
+// Rows the scaler is fed at a time: the picture is never held whole.
+constexpr int kSliceRows = 16;
+
+// One plane's Lanczos scaling, fed the part to scale a slice of rows at a
+// time, top to bottom (the scaler keeps what its filter still needs).
+class SlicedPlane {
 public:
-    explicit PlaneScaler(const FitGeometry& g)
-        : g_(g), src_(greyFrame(g.width, g.height)), dst_(greyFrame(g.outWidth, g.outHeight)) {
-        if (src_ && dst_)
-            sws_.reset(sws_getContext(g.width, g.height, AV_PIX_FMT_GRAY8, g.outWidth, g.outHeight,
-                                      AV_PIX_FMT_GRAY8, SWS_LANCZOS, nullptr, nullptr, nullptr));
+    SlicedPlane(Plane plane, const FitGeometry& g)
+        : plane_(plane), g_(g), slice_(greyFrame(g.width, std::min(g.height, kSliceRows))),
+          out_(greyFrame(g.outWidth, g.outHeight)) {
+        if (slice_ && out_)
+            sws_.reset(sws_getContext(g.width, g.height, AV_PIX_FMT_GRAY8, g.outWidth, g.outHeight, AV_PIX_FMT_GRAY8,
+                                      SWS_LANCZOS, nullptr, nullptr, nullptr));
     }
 
-    // The plane's part of the picture scaled, written into the W-wide
-    // `frame` at the geometry's place; nothing written without a scaler.
+    // Row y of the oriented picture, RGB; rows outside the part are passed over.
+    void take(int y, const std::uint8_t* rgb) {
+        const int r = y - g_.y0;
+        if (!sws_ || r < 0 || r >= g_.height) return;
+        // Each row's padding filled with its last pixel: what the scaler reads
+        // past the edge is defined and of the picture's own.
+        std::uint8_t* row = slice_->data[0] + std::ptrdiff_t(r % kSliceRows) * slice_->linesize[0];
+        const std::uint8_t* from = rgb + std::size_t(g_.x0) * 3;
+        switch (plane_) {
+            case Plane::Grey: samples<Plane::Grey>(from, row); break;
+            case Plane::Red: samples<Plane::Red>(from, row); break;
+            case Plane::Green: samples<Plane::Green>(from, row); break;
+            case Plane::Blue: samples<Plane::Blue>(from, row); break;
+        }
+        std::fill(row + g_.width, row + slice_->linesize[0], row[g_.width - 1]);
+        if (r % kSliceRows == kSliceRows - 1 || r == g_.height - 1) {
+            const int first = r - r % kSliceRows;
+            sws_scale(sws_.get(), slice_->data, slice_->linesize, first, r - first + 1, out_->data, out_->linesize);
+            scaled_ = r == g_.height - 1;
+        }
+    }
+
+    // The scaled part written into the W-wide `pixels` at its place; nothing
+    // without a scaler.
     template <typename Write>
-    void scale(const OrientedPicture& picture, Plane plane, int W, Write write) {
-        if (!sws_) return;
-        fill(picture, plane);
-        sws_scale(sws_.get(), src_->data, src_->linesize, 0, g_.height, dst_->data, dst_->linesize);
+    void writeInto(int W, Write write) const {
+        if (!scaled_) return;
         for (int y = 0; y < g_.outHeight; ++y) {
-            const std::uint8_t* row = dst_->data[0] + std::ptrdiff_t(y) * dst_->linesize[0];
+            const std::uint8_t* row = out_->data[0] + std::ptrdiff_t(y) * out_->linesize[0];
             const std::size_t at = std::size_t(g_.atY + y) * W + g_.atX;
             for (int x = 0; x < g_.outWidth; ++x) write(at + x, row[x]);
         }
     }
+    Plane plane() const { return plane_; }
+    const FitGeometry& geometry() const { return g_; }
 
 private:
-    // The part to scale, each row's padding filled with its last pixel: what
-    // the scaler reads past the edge is defined and of the picture's own.
-    void fill(const OrientedPicture& picture, Plane plane) {
-        const int w = g_.width;
-        for (int y = 0; y < g_.height; ++y) {
-            std::uint8_t* row = src_->data[0] + std::ptrdiff_t(y) * src_->linesize[0];
-            if (picture.orientation().none()) {
-                const Colour* from = picture.picture().pixels().data() +
-                                     std::size_t(g_.y0 + y) * picture.picture().width() + g_.x0;
-                for (int x = 0; x < w; ++x) row[x] = sampleOf(from[x], plane);
-            } else {
-                for (int x = 0; x < w; ++x) row[x] = sampleOf(picture.at(g_.x0 + x, g_.y0 + y), plane);
-            }
-            std::fill(row + w, row + src_->linesize[0], row[w - 1]);
-        }
+    template <Plane plane>
+    void samples(const std::uint8_t* rgb, std::uint8_t* row) const {
+        const int width = g_.width;  // held apart: the row's bytes might alias it
+        for (int x = 0; x < width; ++x) row[x] = sampleOf(rgb + 3 * x, plane);
     }
 
+    Plane plane_;
     FitGeometry g_;
-    FramePtr src_, dst_;
+    FramePtr slice_, out_;
     std::unique_ptr<SwsContext, ContextFreer> sws_;
+    bool scaled_ = false;
 };
 
-// The grey picture fitted into `target`, and its colour, when asked, into
-// `colour` (320x200), each channel fitted alike.
-void fitInto(const OrientedPicture& picture, FitKind fit, Picture& target, PictureArea* covered, Picture* colour) {
-    const int W = target.width(), H = target.height();
-    const FitGeometry g = geometryOf(picture.width(), picture.height(), fit, W, H);
-    if (covered) *covered = {g.atX, g.atY, g.outWidth, g.outHeight};
-    PlaneScaler scaler(g);
-    std::fill(target.pixels().begin(), target.pixels().end(), greyColour(0));
-    scaler.scale(picture, Plane::Grey, W, [&](std::size_t i, std::uint8_t v) { target.pixels()[i] = greyColour(v); });
-    if (!colour) return;
-    *colour = Picture(kFrameWidth, kFrameHeight);
-    // The colour is always frame-sized: a target of another size scales it alone.
-    std::optional<PlaneScaler> own;
-    if (W != kFrameWidth || H != kFrameHeight)
-        own.emplace(geometryOf(picture.width(), picture.height(), fit, kFrameWidth, kFrameHeight));
-    for (const Plane plane : kColourPlanes)
-        (own ? *own : scaler).scale(picture, plane, kFrameWidth, [&, shift = 8 * (int(plane) - 1)](std::size_t i, std::uint8_t v) {
-            colour->pixels()[i] |= Colour(v) << shift;
-        });
-}
+// The fit of the rows handed to it: the grey into a W x H target, the colour
+// (when asked) into the 320x200 frame, each channel scaled alike.
+class FitRows final : public PictureRows {
+public:
+    FitRows(FitKind fit, int W, int H, bool colour) : fit_(fit), W_(W), H_(H), colour_(colour) {}
+
+    void begin(int width, int height) override {
+        planes_.reserve(4);
+        planes_.emplace_back(Plane::Grey, geometryOf(width, height, fit_, W_, H_));
+        if (colour_)
+            for (const Plane plane : kColourPlanes)
+                planes_.emplace_back(plane, geometryOf(width, height, fit_, kFrameWidth, kFrameHeight));
+    }
+    void row(int y, const std::uint8_t* rgb) override {
+        for (SlicedPlane& p : planes_) p.take(y, rgb);
+    }
+
+    void finish(Picture& target, PictureArea* covered, Picture* colour) const {
+        if (planes_.empty()) return;
+        const FitGeometry& g = planes_.front().geometry();
+        if (covered) *covered = {g.atX, g.atY, g.outWidth, g.outHeight};
+        std::fill(target.pixels().begin(), target.pixels().end(), greyColour(0));
+        planes_.front().writeInto(W_, [&](std::size_t i, std::uint8_t v) { target.pixels()[i] = greyColour(v); });
+        if (!colour) return;
+        *colour = Picture(kFrameWidth, kFrameHeight);
+        for (std::size_t k = 1; k < planes_.size(); ++k)
+            planes_[k].writeInto(kFrameWidth, [&, shift = 8 * (int(planes_[k].plane()) - 1)](std::size_t i, std::uint8_t v) {
+                colour->pixels()[i] |= Colour(v) << shift;
+            });
+    }
+
+private:
+    FitKind fit_;
+    int W_, H_;
+    bool colour_;
+    std::vector<SlicedPlane> planes_;
+};
 
 }  // namespace
 
 Status LoadFittedPicture(const std::filesystem::path& file, FitKind fit, Picture& target, PictureArea* covered,
                          Picture* colour) {
-    Picture full;
-    if (Status s = ReadPicture(file, kMaxFittedSide, kMaxFittedSide, full); !s)
-        return Status::failure("could not read " + FileNameText(file) + ": " + s.message);
-    fitInto(OrientedPicture(full, orientationOf(file)), fit, target, covered, colour);
+    FitRows rows(fit, target.width(), target.height(), colour != nullptr);
+    Status s;
+    if (const Orientation o = orientationOf(file); o.none()) {
+        s = ReadPictureRows(file, kMaxFittedSide, kMaxFittedSide, rows);  // scaled as it is decoded
+    } else {
+        Picture full;
+        s = ReadPicture(file, kMaxFittedSide, kMaxFittedSide, full);
+        if (s) passOrientedRows(full, o, rows);
+    }
+    if (!s) return Status::failure("could not read " + FileNameText(file) + ": " + s.message);
+    rows.finish(target, covered, colour);
     return Status::success();
 }
 
 void FitPicture(const Picture& picture, FitKind fit, Picture& target, PictureArea* covered, Picture* colour) {
     if (picture.width() < 1 || picture.height() < 1) return;
-    fitInto(OrientedPicture(picture, {}), fit, target, covered, colour);
+    FitRows rows(fit, target.width(), target.height(), colour != nullptr);
+    PassRows(picture, rows);
+    rows.finish(target, covered, colour);
 }
 
 void StretchLevels(Picture& grey, int top, PictureArea measured, Picture* colour) {
