@@ -16,6 +16,7 @@ extern "C" {
 
 #include "input/grey_capture.h"
 #include "input/picture_reader.h"
+#include "training/thread_team.h"
 #include "workspace/file_name_text.h"
 
 namespace vz {
@@ -126,10 +127,14 @@ class SlicedPlane {
 public:
     SlicedPlane(Plane plane, const FitGeometry& g)
         : plane_(plane), g_(g), slice_(greyFrame(g.width, std::min(g.height, kSliceRows))),
-          out_(greyFrame(g.outWidth, g.outHeight)) {
+          out_(greyFrame(g.outWidth, g.outHeight)) {}
+
+    // Makes the scaler (its filter takes a while for a large picture); the
+    // planes' scalers may be made on threads of their own.
+    void prepare() {
         if (slice_ && out_)
-            sws_.reset(sws_getContext(g.width, g.height, AV_PIX_FMT_GRAY8, g.outWidth, g.outHeight, AV_PIX_FMT_GRAY8,
-                                      SWS_LANCZOS, nullptr, nullptr, nullptr));
+            sws_.reset(sws_getContext(g_.width, g_.height, AV_PIX_FMT_GRAY8, g_.outWidth, g_.outHeight,
+                                      AV_PIX_FMT_GRAY8, SWS_LANCZOS, nullptr, nullptr, nullptr));
     }
 
     // Row y of the oriented picture, RGB; rows outside the part are passed over.
@@ -183,20 +188,35 @@ private:
 };
 
 // The fit of the rows handed to it: the grey into a W x H target, the colour
-// (when asked) into the 320x200 frame, each channel scaled alike.
+// (when asked) into the 320x200 frame, each channel scaled alike. The rows
+// are gathered a batch at a time, and the planes take each batch on threads
+// of their own when the picture is large enough to pay for them.
 class FitRows final : public PictureRows {
 public:
     FitRows(FitKind fit, int W, int H, bool colour) : fit_(fit), W_(W), H_(H), colour_(colour) {}
 
     void begin(int width, int height) override {
+        width_ = width;
+        height_ = height;
         planes_.reserve(4);
         planes_.emplace_back(Plane::Grey, geometryOf(width, height, fit_, W_, H_));
         if (colour_)
             for (const Plane plane : kColourPlanes)
                 planes_.emplace_back(plane, geometryOf(width, height, fit_, kFrameWidth, kFrameHeight));
+        // The filter's work grows with the sides of the part it shrinks.
+        const FitGeometry& g = planes_.front().geometry();
+        inParallel(std::int64_t(planes_.size()) * (g.width + g.height), kPrepareWorkPerThread,
+                   [](SlicedPlane& p) { p.prepare(); });
+        batch_.resize(std::size_t(width) * 3 * kBatchRows);
     }
     void row(int y, const std::uint8_t* rgb) override {
-        for (SlicedPlane& p : planes_) p.take(y, rgb);
+        const int slot = y % kBatchRows;
+        std::copy_n(rgb, std::size_t(width_) * 3, batch_.data() + std::size_t(slot) * width_ * 3);
+        if (slot != kBatchRows - 1 && y != height_ - 1) return;
+        const int first = y - slot, count = slot + 1;
+        inParallel(std::int64_t(planes_.size()) * count * width_, kSamplesPerThread, [&](SlicedPlane& p) {
+            for (int k = 0; k < count; ++k) p.take(first + k, batch_.data() + std::size_t(k) * width_ * 3);
+        });
     }
 
     void finish(Picture& target, PictureArea* covered, Picture* colour) const {
@@ -214,10 +234,28 @@ public:
     }
 
 private:
+    // Rows gathered before the planes take them.
+    static constexpr int kBatchRows = 64;
+    // Work below which a thread is not worth waking: samples sampled and
+    // scaled, and the part's sides for the filters made.
+    static constexpr std::int64_t kSamplesPerThread = 64 * 1024;
+    static constexpr std::int64_t kPrepareWorkPerThread = 2000;
+
+    // `body` on each plane, the planes spread over threads for `work`.
+    template <typename Body>
+    void inParallel(std::int64_t work, std::int64_t workPerThread, Body body) {
+        const int n = int(planes_.size());
+        ParallelFor(n, 1, std::min(n, TeamSize(work, workPerThread)), [&](int b, int e) {
+            for (int k = b; k < e; ++k) body(planes_[k]);
+        });
+    }
+
     FitKind fit_;
     int W_, H_;
     bool colour_;
+    int width_ = 0, height_ = 0;
     std::vector<SlicedPlane> planes_;
+    std::vector<std::uint8_t> batch_;  // kBatchRows rows of RGB
 };
 
 }  // namespace
