@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 extern "C" {
@@ -15,6 +16,7 @@ extern "C" {
 }
 
 #include "input/grey_capture.h"
+#include "input/job_thread.h"
 #include "input/picture_reader.h"
 #include "training/thread_team.h"
 #include "workspace/file_name_text.h"
@@ -189,8 +191,9 @@ private:
 
 // The fit of the rows handed to it: the grey into a W x H target, the colour
 // (when asked) into the 320x200 frame, each channel scaled alike. The rows
-// are gathered a batch at a time, and the planes take each batch on threads
-// of their own when the picture is large enough to pay for them.
+// are gathered a batch at a time; for a large picture the planes take each
+// batch on a thread of their own (spread over the thread team), while the
+// decoder goes on with the next batch.
 class FitRows final : public PictureRows {
 public:
     FitRows(FitKind fit, int W, int H, bool colour) : fit_(fit), W_(W), H_(H), colour_(colour) {}
@@ -203,24 +206,33 @@ public:
         if (colour_)
             for (const Plane plane : kColourPlanes)
                 planes_.emplace_back(plane, geometryOf(width, height, fit_, kFrameWidth, kFrameHeight));
-        // The filter's work grows with the sides of the part it shrinks.
+        for (auto& batch : batches_) batch.resize(std::size_t(width) * 3 * kBatchRows);
         const FitGeometry& g = planes_.front().geometry();
-        inParallel(std::int64_t(planes_.size()) * (g.width + g.height), kPrepareWorkPerThread,
-                   [](SlicedPlane& p) { p.prepare(); });
-        batch_.resize(std::size_t(width) * 3 * kBatchRows);
+        const std::int64_t samples = std::int64_t(planes_.size()) * g.width * g.height;
+        if (samples >= kSamplesForAThread) jobs_.emplace(true);
+        else jobs_.emplace(false);
+        // The filter's work grows with the sides of the part it shrinks.
+        jobs_->run([this, work = std::int64_t(planes_.size()) * (g.width + g.height)] {
+            inParallel(work, kPrepareWorkPerThread, [](SlicedPlane& p) { p.prepare(); });
+        });
     }
     void row(int y, const std::uint8_t* rgb) override {
         const int slot = y % kBatchRows;
-        std::copy_n(rgb, std::size_t(width_) * 3, batch_.data() + std::size_t(slot) * width_ * 3);
+        std::vector<std::uint8_t>& batch = batches_[filling_];
+        std::copy_n(rgb, std::size_t(width_) * 3, batch.data() + std::size_t(slot) * width_ * 3);
         if (slot != kBatchRows - 1 && y != height_ - 1) return;
-        const int first = y - slot, count = slot + 1;
-        inParallel(std::int64_t(planes_.size()) * count * width_, kSamplesPerThread, [&](SlicedPlane& p) {
-            for (int k = 0; k < count; ++k) p.take(first + k, batch_.data() + std::size_t(k) * width_ * 3);
+        // The other batch is free once the job before this one is done.
+        jobs_->run([this, &batch, first = y - slot, count = slot + 1] {
+            inParallel(std::int64_t(planes_.size()) * count * width_, kSamplesPerThread, [&](SlicedPlane& p) {
+                for (int k = 0; k < count; ++k) p.take(first + k, batch.data() + std::size_t(k) * width_ * 3);
+            });
         });
+        filling_ ^= 1;
     }
 
-    void finish(Picture& target, PictureArea* covered, Picture* colour) const {
+    void finish(Picture& target, PictureArea* covered, Picture* colour) {
         if (planes_.empty()) return;
+        jobs_->finish();
         const FitGeometry& g = planes_.front().geometry();
         if (covered) *covered = {g.atX, g.atY, g.outWidth, g.outHeight};
         std::fill(target.pixels().begin(), target.pixels().end(), greyColour(0));
@@ -239,6 +251,8 @@ private:
     // Work below which a thread is not worth waking: samples sampled and
     // scaled, and the part's sides for the filters made.
     static constexpr std::int64_t kSamplesPerThread = 64 * 1024;
+    // Samples of all planes from which the planes go on beside the decoder.
+    static constexpr std::int64_t kSamplesForAThread = 1024 * 1024;
     static constexpr std::int64_t kPrepareWorkPerThread = 2000;
 
     // `body` on each plane, the planes spread over threads for `work`.
@@ -255,7 +269,9 @@ private:
     bool colour_;
     int width_ = 0, height_ = 0;
     std::vector<SlicedPlane> planes_;
-    std::vector<std::uint8_t> batch_;  // kBatchRows rows of RGB
+    std::array<std::vector<std::uint8_t>, 2> batches_;  // kBatchRows rows of RGB each: one filled, one taken
+    int filling_ = 0;
+    std::optional<JobThread> jobs_;  // last: done with the planes and batches before they go
 };
 
 }  // namespace
