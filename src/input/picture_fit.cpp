@@ -50,11 +50,11 @@ constexpr std::uint8_t sampleOf(const std::uint8_t* rgb, Plane plane) {
     return static_cast<std::uint8_t>((std::uint32_t(rgb[0] + rgb[1] + rgb[2]) * 0xAAABu) >> 17);
 }
 static_assert([] {
-    for (int r = 0; r < 256; ++r)
-        for (int g = 0; g < 256; g += 17) {
-            const std::uint8_t rgb[3] = {std::uint8_t(r), std::uint8_t(g), 255};
-            if (sampleOf(rgb, Plane::Grey) != greyOf(rgbColour(r, g, 255))) return false;
-        }
+    for (int sum = 0; sum <= 3 * 255; ++sum) {  // only the sum counts
+        const int r = std::min(sum, 255), g = std::clamp(sum - 255, 0, 255), b = std::max(sum - 510, 0);
+        const std::uint8_t rgb[3] = {std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)};
+        if (sampleOf(rgb, Plane::Grey) != greyOf(rgbColour(r, g, b))) return false;
+    }
     return true;
 }());
 
@@ -161,8 +161,8 @@ public:
         }
     }
 
-    // The scaled part written into the W-wide `pixels` at its place; nothing
-    // without a scaler.
+    // Each sample of the scaled part handed to write(index, value), the index
+    // its place in a W-wide frame; nothing without a scaler.
     template <typename Write>
     void writeInto(int W, Write write) const {
         if (!scaled_) return;
@@ -209,8 +209,7 @@ public:
         for (auto& batch : batches_) batch.resize(std::size_t(width) * 3 * kBatchRows);
         const FitGeometry& g = planes_.front().geometry();
         const std::int64_t samples = std::int64_t(planes_.size()) * g.width * g.height;
-        if (samples >= kSamplesForAThread) jobs_.emplace(true);
-        else jobs_.emplace(false);
+        jobs_.emplace(samples >= kSamplesForAThread);
         // The filter's work grows with the sides of the part it shrinks.
         jobs_->run([this, work = std::int64_t(planes_.size()) * (g.width + g.height)] {
             inParallel(work, kPrepareWorkPerThread, [](SlicedPlane& p) { p.prepare(); });
@@ -248,12 +247,12 @@ public:
 private:
     // Rows gathered before the planes take them.
     static constexpr int kBatchRows = 64;
-    // Work below which a thread is not worth waking: samples sampled and
-    // scaled, and the part's sides for the filters made.
+    // Work below which a thread of the team is not worth waking: samples
+    // sampled and scaled, and the part's sides for the filters made.
     static constexpr std::int64_t kSamplesPerThread = 64 * 1024;
+    static constexpr std::int64_t kPrepareWorkPerThread = 2000;
     // Samples of all planes from which the planes go on beside the decoder.
     static constexpr std::int64_t kSamplesForAThread = 1024 * 1024;
-    static constexpr std::int64_t kPrepareWorkPerThread = 2000;
 
     // `body` on each plane, the planes spread over threads for `work`.
     template <typename Body>
