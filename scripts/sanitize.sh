@@ -36,7 +36,12 @@ if ! grep -qs '^VZ_SANITIZE:BOOL=OFF' "$build/CMakeCache.txt"; then
   build=build-valgrind
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVZ_BUILD_BENCHMARKS=OFF -DVZ_BUILD_SHELL=OFF >/dev/null
 fi
-cmake --build "$build" -j"$jobs" --target picture_fit_test video_test
+cmake --build "$build" -j"$jobs" --target picture_fit_test video_test fit_paths_test
 for test in "$build"/tests/input/picture_fit_test "$build"/tests/input/video/video_test; do
   valgrind --tool=memcheck --error-exitcode=1 --quiet "$test" --gtest_filter='Sizes/*' --gtest_brief=1
 done
+# The fit fed a batch of rows at a time: thin and odd sizes, a turned
+# picture, and one large enough for the planes to go on threads.
+valgrind --tool=memcheck --error-exitcode=1 --quiet "$build"/tests/input/fit_paths_test --gtest_brief=1 \
+  --gtest_filter='*Jpeg17x9*:*Gif2000x1*:*Bmp1x700*:*Png321x199*:*Exif5*:*3x900*:*Png1000x3000Cover'
+

@@ -172,7 +172,8 @@ bool checkArithmetic(JpegSession* s, const std::uint8_t* data, std::size_t size)
 
 // Runs the library; returns false with the session's message/refusal set.
 // Only trivially destructible locals live in this frame.
-bool decodeRows(JpegSession* s, const std::uint8_t* data, std::size_t size, int maxWidth, int maxHeight, Picture* out) {
+bool decodeRows(JpegSession* s, const std::uint8_t* data, std::size_t size, int maxWidth, int maxHeight,
+                PictureRows* rows) {
     jpeg_decompress_struct* cinfo = &s->cinfo;
     routeErrors(s);
     if (setjmp(s->jump)) return false;
@@ -201,14 +202,13 @@ bool decodeRows(JpegSession* s, const std::uint8_t* data, std::size_t size, int 
                                                     JDIMENSION(width) + JDIMENSION(cinfo->max_h_samp_factor) * DCTSIZE);
         jpeg_crop_scanline(cinfo, &xoffset, &cropWidth);
     }
-    *out = Picture(width, height);
+    rows->begin(width, height);
     JSAMPARRAY row = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
                                                  cinfo->output_width * 3, 1);
     while (cinfo->output_scanline < static_cast<JDIMENSION>(height)) {
         const int y = static_cast<int>(cinfo->output_scanline);
         jpeg_read_scanlines(cinfo, row, 1);
-        const JSAMPLE* p = row[0];
-        for (int x = 0; x < width; ++x, p += 3) out->setPixel(x, y, rgbColour(p[0], p[1], p[2]));
+        rows->row(y, row[0]);
     }
     jpeg_abort_decompress(cinfo);  // the rows below are not needed
     return !s->damaged;
@@ -216,13 +216,12 @@ bool decodeRows(JpegSession* s, const std::uint8_t* data, std::size_t size, int 
 
 }  // namespace
 
-Status DecodeJpeg(std::span<const std::uint8_t> bytes, int maxWidth, int maxHeight, Picture& out) {
+Status DecodeJpegRows(std::span<const std::uint8_t> bytes, int maxWidth, int maxHeight, PictureRows& rows) {
     if (maxWidth <= 0 || maxHeight <= 0) return Status::failure("no room to draw the picture");
     if (DetectPictureFormat(bytes) != PictureFormat::Jpeg) return Status::failure("not JPEG data");
     if (Status complete = CheckJpegComplete(bytes); !complete) return complete;
     auto session = std::make_unique<JpegSession>();
-    Picture picture;
-    if (!decodeRows(session.get(), bytes.data(), bytes.size(), maxWidth, maxHeight, &picture)) {
+    if (!decodeRows(session.get(), bytes.data(), bytes.size(), maxWidth, maxHeight, &rows)) {
         if (!session->refusal.empty()) return Status::failure(session->refusal);
         return Status::failure(std::string("JPEG data could not be decoded: ") + session->message);
     }
@@ -234,7 +233,13 @@ Status DecodeJpeg(std::span<const std::uint8_t> bytes, int maxWidth, int maxHeig
             return Status::failure(std::string("JPEG data could not be decoded: ") + check->message);
         }
     }
-    out = std::move(picture);
+    return Status::success();
+}
+
+Status DecodeJpeg(std::span<const std::uint8_t> bytes, int maxWidth, int maxHeight, Picture& out) {
+    PictureOfRows rows;
+    if (Status s = DecodeJpegRows(bytes, maxWidth, maxHeight, rows); !s) return s;
+    out = std::move(rows.picture);
     return Status::success();
 }
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <span>
 
+#include "input/picture_rows.h"
 #include "workspace/picture.h"
 #include "workspace/status.h"
 
@@ -13,5 +14,8 @@ namespace vz {
 // are refused. Data that is truncated or that the library reports as corrupt
 // fails the decode instead of yielding a patched-up picture.
 Status DecodeJpeg(std::span<const std::uint8_t> bytes, int maxWidth, int maxHeight, Picture& out);
+// The same, each row handed to `rows` as it is decoded; a failure may come
+// after some rows, and then they count for nothing.
+Status DecodeJpegRows(std::span<const std::uint8_t> bytes, int maxWidth, int maxHeight, PictureRows& rows);
 
 }  // namespace vz

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <span>
 
+#include "input/picture_rows.h"
 #include "workspace/picture.h"
 #include "workspace/status.h"
 
@@ -21,5 +22,8 @@ inline constexpr std::uintmax_t kMaxPictureFileBytes = 512u * 1024 * 1024;
 
 Status ReadPicture(const std::filesystem::path& file, int maxWidth, int maxHeight, Picture& out);
 Status DecodePicture(std::span<const std::uint8_t> bytes, int maxWidth, int maxHeight, Picture& out);
+// The same picture handed on row by row: a JPEG as it is decoded, the other
+// formats once decoded whole. On failure the rows passed count for nothing.
+Status ReadPictureRows(const std::filesystem::path& file, int maxWidth, int maxHeight, PictureRows& rows);
 
 }  // namespace vz

@@ -105,4 +105,16 @@ Picture TopLeft(const Picture& p, int w, int h) {
     return out;
 }
 
+Bytes WithExifOrientation(const Bytes& jpeg, int orientation) {
+    const Bytes tiff = {'I', 'I', 0x2A, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0,
+                        static_cast<std::uint8_t>(orientation), 0, 0, 0, 0, 0, 0, 0};
+    Bytes app1 = {0xFF, 0xE1, 0, 0, 'E', 'x', 'i', 'f', 0, 0};
+    app1.insert(app1.end(), tiff.begin(), tiff.end());
+    app1[2] = static_cast<std::uint8_t>((app1.size() - 2) >> 8);
+    app1[3] = static_cast<std::uint8_t>((app1.size() - 2) & 0xFF);
+    Bytes out = jpeg;
+    out.insert(out.begin() + 2, app1.begin(), app1.end());  // after the SOI
+    return out;
+}
+
 }  // namespace vz::test

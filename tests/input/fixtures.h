@@ -34,6 +34,8 @@ Bytes MakeJpeg(const Picture& picture, const JpegOptions& options = {});
 Bytes MakeCmykJpeg(int width, int height, bool ycck);
 // Full decode of the whole picture with the library's defaults, RGB out.
 Picture ReferenceJpegDecode(const Bytes& jpeg);
+// The JPEG with an EXIF APP1 segment after its SOI holding only the orientation tag (1..8).
+Bytes WithExifOrientation(const Bytes& jpeg, int orientation);
 
 // --- files ------------------------------------------------------------------------
 // A test's own folder, with a shortcut that writes a file into it.

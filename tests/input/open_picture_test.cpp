@@ -512,13 +512,18 @@ TEST(OpenCommands, FileThatCannotBeReadChangesNothing) {
     struct Command {
         const char* name;
         Status (*run)(Application&, const std::filesystem::path&);
+        FitKind fit = FitKind::Cut;
     };
-    const Command commands[] = {
-        {"Open Bitmap", OpenBitmap}, {"Open Codebook 8x8", OpenCodebook8x8}, {"Open Codebook 16x16", OpenCodebook16x16}};
+    const Command commands[] = {{"Open Bitmap", OpenBitmap},
+                                {"Open Bitmap, covered", OpenBitmap, FitKind::Cover},
+                                {"Open Bitmap, contained", OpenBitmap, FitKind::Contain},
+                                {"Open Codebook 8x8", OpenCodebook8x8},
+                                {"Open Codebook 16x16", OpenCodebook16x16}};
     // One workspace per command: every refused file must leave it as it was.
     for (const Command& command : commands) {
         Rig rig;
         rig.ws.settings.BlockMode = command.run == OpenCodebook16x16 ? BlockKind::Block16x16 : BlockKind::Char8x8;
+        rig.ws.settings.look.fit = command.fit;
         const Snapshot before(rig.ws);
         for (const BadFile& bad : badFiles()) {
             SCOPED_TRACE(std::string(bad.name) + " / " + command.name);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "file_bytes.h"
+#include "fixtures.h"
 #include "input/grey_capture.h"
 #include "input/picture_fit.h"
 #include "picture_writers.h"
@@ -48,20 +49,6 @@ TEST(PictureFit, CoverFillsTheFrameWithTheCentredPart) {
         EXPECT_NEAR(at(frame, x, y), 100, 2) << x << "," << y;
 }
 
-// An EXIF APP1 segment holding only the orientation tag (0x0112).
-test::Bytes withOrientation(const test::Bytes& jpeg, int orientation) {
-    const test::Bytes tiff = {'I', 'I', 0x2A, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0,
-                              static_cast<std::uint8_t>(orientation), 0, 0, 0, 0, 0, 0, 0};
-    test::Bytes app1 = {0xFF, 0xE1, 0, 0, 'E', 'x', 'i', 'f', 0, 0};
-    app1.insert(app1.end(), tiff.begin(), tiff.end());
-    app1[2] = static_cast<std::uint8_t>((app1.size() - 2) >> 8);
-    app1[3] = static_cast<std::uint8_t>((app1.size() - 2) & 0xFF);
-    test::Bytes out(jpeg.begin(), jpeg.begin() + 2);  // SOI
-    out.insert(out.end(), app1.begin(), app1.end());
-    out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
-    return out;
-}
-
 TEST(PictureFit, AJpegsExifOrientationIsApplied) {
     test::TempFolder dir;
     // 200 wide, 320 tall, white top half: turned a quarter clockwise (EXIF 6)
@@ -73,7 +60,7 @@ TEST(PictureFit, AJpegsExifOrientationIsApplied) {
         for (int x = 0; x < 200 * 3; ++x) row[x] = y < 160 ? 255 : 0;
     };
     const test::Bytes jpeg = test::CompressJpeg(job);
-    test::WriteFileBytes(dir / "turned.jpg", withOrientation(jpeg, 6));
+    test::WriteFileBytes(dir / "turned.jpg", test::WithExifOrientation(jpeg, 6));
     Picture frame(320, 200);
     ASSERT_TRUE(LoadFittedPicture(dir / "turned.jpg", FitKind::Contain, frame).ok);
     EXPECT_GT(at(frame, 280, 100), 240);
