@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, FitPaths,
 
 // A video frame in memory takes the same path, without an orientation.
 TEST(FitPaths, AFrameInMemoryFitsAsThePlainWayFitsIt) {
-    for (const auto [w, h] : {std::pair{1, 1}, std::pair{3, 400}, std::pair{640, 480}, std::pair{1920, 1080}})
+    for (const auto& [w, h] : {std::pair{1, 1}, std::pair{3, 400}, std::pair{640, 480}, std::pair{1920, 1080}})
         for (const FitKind fit : {FitKind::Contain, FitKind::Cover})
             for (int threads : {1, 4}) {
                 SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + (fit == FitKind::Cover ? " cover " : " contain ") +
