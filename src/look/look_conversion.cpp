@@ -31,18 +31,21 @@ GreyFrame reduceFrame(const Sample* frame, const Settings& s, const int* matrix4
 }
 
 // The 3x3 light sums of a frame, edges repeated, for comparing reductions.
+// Each sum adds its nine in the same order everywhere (row above first, left
+// to right), the edge rows and columns only reading their repeated pixels.
 std::vector<double> lightSums(const Sample* f) {
+    constexpr int W = kFrameWidth, H = kFrameHeight;
     std::vector<double> light(kFrameSamples), out(kFrameSamples);
     for (int i = 0; i < kFrameSamples; ++i) light[i] = dither::LightOf(f[i]);
-    for (int y = 0; y < kFrameHeight; ++y)
-        for (int x = 0; x < kFrameWidth; ++x) {
+    for (int y = 0; y < H; ++y) {
+        const double* rows[3] = {&light[std::max(y - 1, 0) * W], &light[y * W], &light[std::min(y + 1, H - 1) * W]};
+        for (int x = 0; x < W; ++x) {
+            const int left = std::max(x - 1, 0), right = std::min(x + 1, W - 1);
             double s = 0;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx)
-                    s += light[std::clamp(y + dy, 0, kFrameHeight - 1) * kFrameWidth +
-                               std::clamp(x + dx, 0, kFrameWidth - 1)];
-            out[y * kFrameWidth + x] = s;
+            for (const double* r : rows) s += r[left], s += r[x], s += r[right];
+            out[y * W + x] = s;
         }
+    }
     return out;
 }
 

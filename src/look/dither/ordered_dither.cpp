@@ -2,30 +2,68 @@
 
 namespace vz::dither {
 
+namespace {
+
+// Whether a value with fraction of the way from a to b takes b at `rank`.
+bool takesUpper(int v, int a, int b, int rank, int n, Averages averages) {
+    if (averages == Averages::Light) {
+        const double f = (LightOf(v) - LightOf(a)) / (LightOf(b) - LightOf(a));
+        return 2 * n * f > 2 * rank + 1;
+    }
+    // (v - a) / (b - a) > (rank + 1/2) / n, in whole numbers.
+    return 2 * n * (v - a) > (2 * rank + 1) * (b - a);
+}
+
+// For each value strictly between the palette's ends: its two levels and how
+// many of the mask's ranks (the lowest ones) take the upper. The test falls
+// as the rank rises, so the count stands for it at every rank: the same
+// choices as testing each pixel, a table lookup each.
+struct Steps {
+    int low = 0;
+    std::vector<int> lower, upper, ranksUp;  // indexed by v - low - 1
+};
+
+Steps stepsOf(const GreyPalette& palette, int n, Averages averages) {
+    Steps s;
+    s.low = palette.levels[0];
+    const int high = palette.levels[palette.count - 1];
+    int i = 0;
+    for (int v = s.low + 1; v < high; ++v) {
+        while (palette.levels[i + 1] <= v) ++i;
+        const int a = palette.levels[i], b = palette.levels[i + 1];
+        int up = 0, down = n;  // takesUpper holds below `up` and fails from `down`
+        while (up < down) {
+            const int mid = (up + down) / 2;
+            if (takesUpper(v, a, b, mid, n, averages)) up = mid + 1;
+            else down = mid;
+        }
+        s.lower.push_back(a);
+        s.upper.push_back(b);
+        s.ranksUp.push_back(up);
+    }
+    return s;
+}
+
+}  // namespace
+
 Grid OrderedDither(const Grid& in, const GreyPalette& palette, const ThresholdMask& mask, int originX,
                    int originY, Averages averages) {
     Grid out{in.width, in.height, std::vector<int>(in.value.size())};
     const int n = mask.size * mask.size;
     const int low = palette.levels[0], high = palette.levels[palette.count - 1];
-    for (int y = 0; y < in.height; ++y)
+    const Steps steps = stepsOf(palette, n, averages);
+    for (int y = 0; y < in.height; ++y) {
+        const int* ranks = &mask.rank[((y + originY) % mask.size) * mask.size];
         for (int x = 0; x < in.width; ++x) {
             const int v = in.at(x, y);
             int q = v <= low ? low : high;
             if (v > low && v < high) {
-                int i = 0;
-                while (palette.levels[i + 1] <= v) ++i;
-                const int a = palette.levels[i], b = palette.levels[i + 1];
-                const int rank = mask.at(x + originX, y + originY);
-                if (averages == Averages::Light) {
-                    const double f = (LightOf(v) - LightOf(a)) / (LightOf(b) - LightOf(a));
-                    q = 2 * n * f > 2 * rank + 1 ? b : a;
-                } else {
-                    // (v - a) / (b - a) > (rank + 1/2) / n, in whole numbers.
-                    q = 2 * n * (v - a) > (2 * rank + 1) * (b - a) ? b : a;
-                }
+                const int k = v - low - 1;
+                q = ranks[(x + originX) % mask.size] < steps.ranksUp[k] ? steps.upper[k] : steps.lower[k];
             }
             out.at(x, y) = q;
         }
+    }
     return out;
 }
 
