@@ -54,12 +54,14 @@ Grid OrderedDither(const Grid& in, const GreyPalette& palette, const ThresholdMa
     const Steps steps = stepsOf(palette, n, averages);
     for (int y = 0; y < in.height; ++y) {
         const int* ranks = &mask.rank[((y + originY) % mask.size) * mask.size];
-        for (int x = 0; x < in.width; ++x) {
+        // The mask's column, wrapped as x walks (no division per pixel).
+        int column = originX % mask.size;
+        for (int x = 0; x < in.width; ++x, column = column + 1 == mask.size ? 0 : column + 1) {
             const int v = in.at(x, y);
             int q = v <= low ? low : high;
             if (v > low && v < high) {
                 const int k = v - low - 1;
-                q = ranks[(x + originX) % mask.size] < steps.ranksUp[k] ? steps.upper[k] : steps.lower[k];
+                q = ranks[column] < steps.ranksUp[k] ? steps.upper[k] : steps.lower[k];
             }
             out.at(x, y) = q;
         }
