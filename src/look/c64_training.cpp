@@ -446,7 +446,17 @@ Best bestChoice(const std::vector<Blurred>& chars, const Plain& plain, const Tar
         kernels.blockBounds(plain.p[t.edges].data(), plain.q[t.edges].data(), count, u.data(), x.data(), options,
                             w.data(), a, lowest.data());
     }
+    // The few characters under the first limit, listed without a branch per
+    // character; the limit only falls as the scan goes on.
+    thread_local std::vector<int> under;
+    under.resize(count);
+    int listed = 0;
     for (int c = 0; c < count; ++c) {
+        under[listed] = c;
+        listed += lowest[c] <= limit;
+    }
+    for (int i = 0; i < listed; ++i) {
+        const int c = under[i];
         if (lowest[c] > limit) continue;
         const long long before = best.error;
         consider(best, chars[c], c, t, eye);
