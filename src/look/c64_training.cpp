@@ -338,13 +338,10 @@ struct Best {
 };
 
 // Squared eye error of a character for every variable grey the model allows,
-// less the target's own ||u||^2; the best one goes into `best`.
-void consider(Best& best, const Blurred& b, int c, const Target& t, const Eye& eye) {
+// less the target's own ||u||^2, from its window dots pu and qu with the
+// target; the best one goes into `best`.
+void score(Best& best, const Blurred& b, int c, const Target& t, const Eye& eye, long long pu, long long qu) {
     const CharacterModel& m = eye.m;
-    static const simd::EyeKernels& kernels = simd::ActiveEyeKernels();
-    int puInt = 0, quInt = 0;
-    kernels.windowDots(b.p.data(), b.q.data(), t.u.data(), &puInt, &quInt);
-    const long long pu = puInt, qu = quInt;
     long long pp = b.pp, pq = b.pq, qq = b.qq, sp = b.sp, sq = b.sq;
     for (int i = 0; i < t.outsideCount; ++i) {
         const int k = t.outside[i];
@@ -352,13 +349,26 @@ void consider(Best& best, const Blurred& b, int c, const Target& t, const Eye& e
         sp -= b.p[k], sq -= b.q[k];
     }
     const long long n = kWindowPixels - t.outsideCount;
+    // Inside the picture the discount's divisor is a constant, which makes
+    // its division a multiplication; the quotient is the same.
+    const auto discount = [n](long long d) {
+        return n == kWindowPixels ? kMeanDiscount * d * d / (kDiscountScale * kWindowPixels)
+                                  : kMeanDiscount * d * d / (kDiscountScale * n);
+    };
     for (std::size_t o = 0; o < m.options.size(); ++o) {
         if (!(t.allowed >> o & 1)) continue;
         const long long x = m.options[o];
         const long long d = sp + x * sq - t.su;
-        const long long e = pp + 2 * x * pq + x * x * qq - 2 * pu - 2 * x * qu - kMeanDiscount * d * d / (kDiscountScale * n);
+        const long long e = pp + 2 * x * pq + x * x * qq - 2 * pu - 2 * x * qu - discount(d);
         if (e < best.error) best = {{c, eye.greys[o]}, e};
     }
+}
+
+void consider(Best& best, const Blurred& b, int c, const Target& t, const Eye& eye) {
+    static const simd::EyeKernels& kernels = simd::ActiveEyeKernels();
+    int pu = 0, qu = 0;
+    kernels.windowDots(b.p.data(), b.q.data(), t.u.data(), &pu, &qu);
+    score(best, b, c, t, eye, pu, qu);
 }
 
 long long selfEnergy(const Target& t);
@@ -455,13 +465,14 @@ Best bestChoice(const std::vector<Blurred>& chars, const Plain& plain, const Tar
         under[listed] = c;
         listed += lowest[c] <= limit;
     }
-    for (int i = 0; i < listed; ++i) {
-        const int c = under[i];
-        if (lowest[c] > limit) continue;
-        const long long before = best.error;
-        consider(best, chars[c], c, t, eye);
-        if (best.error != before) limit = limitOf(std::min(bound, best.error + self));
-    }
+    // Their dots in one go: scoring one that the falling limit would have
+    // skipped cannot change the best, whose error is below its bound.
+    thread_local std::vector<int> pu, qu;
+    pu.resize(count), qu.resize(count);
+    static const simd::EyeKernels& kernels = simd::ActiveEyeKernels();
+    kernels.windowDotsOf(chars[0].p.data(), chars[0].q.data(), sizeof(Blurred), under.data(), listed, t.u.data(),
+                         pu.data(), qu.data());
+    for (int i = 0; i < listed; ++i) score(best, chars[under[i]], under[i], t, eye, pu[i], qu[i]);
     return best;
 }
 

@@ -37,6 +37,28 @@ void windowDots(const std::int16_t* p, const std::int16_t* q, const std::int16_t
     *qu = horizontalSum(b, bt);
 }
 
+void windowDotsOf(const std::int16_t* p, const std::int16_t* q, std::size_t stride, const int* which, int count,
+                  const std::int16_t* u, int* pu, int* qu) {
+    constexpr int kWide = kEyeVectorLength / 32 * 32;
+    // u stays in registers over the characters.
+    __m512i uv[kWide / 32];
+    for (int k = 0; k < kWide / 32; ++k) uv[k] = _mm512_loadu_si512(u + 32 * k);
+    const __m256i ut = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(u + kWide));
+    for (int i = 0; i < count; ++i) {
+        const std::int16_t* pc = CharacterAt(p, stride, which[i]);
+        const std::int16_t* qc = CharacterAt(q, stride, which[i]);
+        __m512i a = _mm512_setzero_si512(), b = _mm512_setzero_si512();
+        for (int k = 0; k < kWide / 32; ++k) {
+            a = _mm512_add_epi32(a, _mm512_madd_epi16(_mm512_loadu_si512(pc + 32 * k), uv[k]));
+            b = _mm512_add_epi32(b, _mm512_madd_epi16(_mm512_loadu_si512(qc + 32 * k), uv[k]));
+        }
+        const __m256i at = _mm256_madd_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pc + kWide)), ut);
+        const __m256i bt = _mm256_madd_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(qc + kWide)), ut);
+        pu[i] = horizontalSum(a, at);
+        qu[i] = horizontalSum(b, bt);
+    }
+}
+
 void blockBounds(const double* p, const double* q, int count, const double* u, const double* xs, int options,
                  const double* w, double a, double* lowest) {
     BlockBoundsLoop(p, q, count, u, xs, options, w, a, lowest);
@@ -47,11 +69,11 @@ void blockBounds(const double* p, const double* q, int count, const double* u, c
 #if defined(VZ_AVX512_EMULATED)
 namespace emulated {
 extern const EyeKernels kAvx512EyeKernels;
-const EyeKernels kAvx512EyeKernels{"avx512-emulated", windowDots, blockBounds};
+const EyeKernels kAvx512EyeKernels{"avx512-emulated", windowDots, windowDotsOf, blockBounds};
 }  // namespace emulated
 #else
 extern const EyeKernels kAvx512EyeKernels;
-const EyeKernels kAvx512EyeKernels{"avx512", windowDots, blockBounds};
+const EyeKernels kAvx512EyeKernels{"avx512", windowDots, windowDotsOf, blockBounds};
 #endif
 
 }  // namespace vz::simd
