@@ -18,14 +18,15 @@ namespace {
 // in light: 1.8 gains 0.26 dB on the mean and 0.33 dB on the darkest photo
 // over 2.2; 1.6 and 2.0 gain less.)
 constexpr double kJudgedPower = 1.8;
-double judgedLight(int grey) {
+const std::array<double, 256>& judgedLights() {
     static const std::array<double, 256> table = [] {
         std::array<double, 256> t{};
         for (int g = 0; g < 256; ++g) t[g] = std::pow(g / 255.0, kJudgedPower);
         return t;
     }();
-    return table[std::clamp(grey, 0, 255)];
+    return table;
 }
+double judgedLight(int grey) { return judgedLights()[std::clamp(grey, 0, 255)]; }
 double greyOfJudged(double light) { return 255.0 * std::pow(std::max(light, 0.0), 1 / kJudgedPower); }
 
 constexpr int W = kFrameWidth, H = kFrameHeight;
@@ -38,14 +39,15 @@ int cellY(int cell) { return (cell / 40) * 8; }
 // sums (at most 9 * 510 each, 100 of them) stay within 32 bits.
 constexpr int kWhiteLight = 510;
 
-int lightUnits(int grey) {
+const std::array<int, 256>& lightUnitTable() {
     static const std::array<int, 256> table = [] {
         std::array<int, 256> t{};
         for (int g = 0; g < 256; ++g) t[g] = int(std::lround(kWhiteLight * judgedLight(g)));
         return t;
     }();
-    return table[std::clamp(grey, 0, 255)];
+    return table;
 }
+int lightUnits(int grey) { return lightUnitTable()[std::clamp(grey, 0, 255)]; }
 
 // The model in the units the eye's error is summed in: grey values, or light.
 // Choices keep their greys; `m` holds the units of every level.
@@ -65,10 +67,26 @@ Eye eyeOf(const CharacterModel& model) {
     return e;
 }
 
+// A rectangle of the picture, [x0, x1) x [y0, y1).
+struct Area {
+    int x0 = 0, y0 = 0, x1 = kFrameWidth, y1 = kFrameHeight;
+};
+constexpr Area kWholeFrame{};
+
+// `frame` in the eye's units over `area`; elsewhere 0.
+void unitsOver(const GreyFrame& frame, const Eye& eye, Area area, GreyFrame& out) {
+    const std::array<int, 256>& units = lightUnitTable();  // read once, not per pixel
+    for (int y = area.y0; y < area.y1; ++y)
+        for (int x = area.x0; x < area.x1; ++x) {
+            const int i = y * kFrameWidth + x;
+            out[i] = eye.light ? units[std::clamp(frame[i], 0, 255)] : frame[i];
+        }
+}
+
 GreyFrame unitsOf(const GreyFrame& frame, const Eye& eye) {
     if (!eye.light) return frame;
     GreyFrame out(frame.size());
-    for (std::size_t i = 0; i < frame.size(); ++i) out[i] = eye.unit(frame[i]);
+    unitsOver(frame, eye, kWholeFrame, out);
     return out;
 }
 
@@ -130,26 +148,61 @@ const SumTables& sumTables() {
 }
 double greyOfSum(int sum) { return sumTables().grey[std::clamp(sum, 0, 9 * kWhiteLight)]; }
 
-// `seen` only for judging whole screens (the polish).
+// The light box sums of `frame` over `area` into `sums` (laid out as the
+// frame), each the same sum of the same light wherever the area lies: the
+// three of a row centre, left, right; the rows centre, above, below.
+void lightSumsOver(const GreyFrame& frame, Area area, std::vector<int>& sums) {
+    // The light area's one pixel around `area`, inside the picture.
+    const int lx0 = std::max(0, area.x0 - 1), lx1 = std::min(W, area.x1 + 1);
+    const int ly0 = std::max(0, area.y0 - 1), ly1 = std::min(H, area.y1 + 1);
+    const int lw = lx1 - lx0;
+    thread_local std::vector<double> light, rows;
+    light.resize(std::size_t(lw) * (ly1 - ly0));
+    rows.resize(light.size());
+    const std::array<double, 256>& judged = judgedLights();
+    for (int y = ly0; y < ly1; ++y)
+        for (int x = lx0; x < lx1; ++x)
+            light[(y - ly0) * lw + x - lx0] = kWhiteLight * judged[std::clamp(frame[y * W + x], 0, 255)];
+    const auto at = [&](const std::vector<double>& v, int x, int y) { return v[(y - ly0) * lw + x - lx0]; };
+    for (int y = ly0; y < ly1; ++y)
+        for (int x = area.x0; x < area.x1; ++x)
+            rows[(y - ly0) * lw + x - lx0] =
+                at(light, x, y) + (x > 0 ? at(light, x - 1, y) : 0) + (x + 1 < W ? at(light, x + 1, y) : 0);
+    for (int y = area.y0; y < area.y1; ++y)
+        for (int x = area.x0; x < area.x1; ++x)
+            // Rounded half up (the sums are never negative): a plain
+            // conversion, not a call per pixel.
+            sums[y * W + x] = int(at(rows, x, y) + (y > 0 ? at(rows, x, y - 1) : 0) +
+                                  (y + 1 < H ? at(rows, x, y + 1) : 0) + 0.5);
+}
+
+// The window of a cell (its 8x8 and the ring around it) inside the picture.
+Area windowArea(int cell) {
+    return {std::max(0, cellX(cell) - 1), std::max(0, cellY(cell) - 1), std::min(W, cellX(cell) + 9),
+            std::min(H, cellY(cell) + 9)};
+}
+
+// The pixels a cell's window sums take in: two around the cell, inside the picture.
+Area patchArea(int cell) {
+    return {std::max(0, cellX(cell) - 2), std::max(0, cellY(cell) - 2), std::min(W, cellX(cell) + 10),
+            std::min(H, cellY(cell) + 10)};
+}
+
+// `seen` only for judging whole screens (the polish). With `only`, the sums,
+// weights and greys are made for those cells' windows alone (elsewhere 0).
 enum class Seen { Left, Made };
-Source sourceOf(const GreyFrame& frame, const Eye& eye, Seen seen = Seen::Left) {
+Source sourceOf(const GreyFrame& frame, const Eye& eye, Seen seen = Seen::Left,
+                const std::vector<int>* only = nullptr) {
     Source src;
     if (!eye.light) {
         src.sums = BoxSums(frame);
         return src;
     }
-    std::vector<double> light(frame.size()), rows(frame.size());
-    for (std::size_t i = 0; i < frame.size(); ++i) light[i] = kWhiteLight * judgedLight(frame[i]);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            rows[y * W + x] = light[y * W + x] + (x > 0 ? light[y * W + x - 1] : 0) + (x + 1 < W ? light[y * W + x + 1] : 0);
     src.sums.resize(frame.size());
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            // Rounded half up (the sums are never negative): a plain
-            // conversion, not a call per pixel.
-            src.sums[y * W + x] = int(rows[y * W + x] + (y > 0 ? rows[(y - 1) * W + x] : 0) +
-                                      (y + 1 < H ? rows[(y + 1) * W + x] : 0) + 0.5);
+    if (only)
+        for (const int cell : *only) lightSumsOver(frame, windowArea(cell), src.sums);
+    else
+        lightSumsOver(frame, kWholeFrame, src.sums);
     const double whiteFloor = 9.0 * kWhiteLight * judgedLight(kLeastGreyForWhite);
     unsigned whiteBits = 0;
     for (std::size_t o = 0; o < eye.greys.size(); ++o)
@@ -160,7 +213,7 @@ Source sourceOf(const GreyFrame& frame, const Eye& eye, Seen seen = Seen::Left) 
     if ((options & ~whiteBits) == 0) whiteBits = 0;
     // The table read once, not per pixel: the loop then keeps to registers.
     const double* weights = sumTables().weight.data();
-    for (int cell = 0; cell < kCells; ++cell) {
+    const auto weigh = [&](int cell) {
         double w = 0;
         int brightest = 0;
         for (int y = cellY(cell); y < cellY(cell) + 8; ++y) {
@@ -172,7 +225,11 @@ Source sourceOf(const GreyFrame& frame, const Eye& eye, Seen seen = Seen::Left) 
         }
         src.weight[cell] = w / 64;
         if (brightest < whiteFloor) src.allowed[cell] = ~whiteBits;
-    }
+    };
+    if (only)
+        for (const int cell : *only) weigh(cell);
+    else
+        for (int cell = 0; cell < kCells; ++cell) weigh(cell);
     if (!eye.m.cellVariables.empty())
         for (int cell = 0; cell < kCells; ++cell) {
             const auto o = std::find(eye.greys.begin(), eye.greys.end(), eye.m.cellVariables[cell]);
@@ -622,12 +679,17 @@ std::vector<Character> TrainC64Characters(int frameCount, const std::function<Fr
             const int first = firstItemOf(f), last = std::min(used, firstItemOf(f + 1));
             if (first >= last) continue;
             const FramePair pair = frameAt(f);
-            const Source source = sourceOf(pair.first, eye);
-            const GreyFrame screen = unitsOf(pair.second, eye);
+            // A frame gives only a few cells: what the eye sees is made
+            // around those alone, the same as over the whole frame.
+            std::vector<int> cells;
+            for (int i = first; i < last; ++i) cells.push_back(int((long long)i * total / used) % kCells);
+            const Source source = sourceOf(pair.first, eye, Seen::Left, &cells);
+            GreyFrame screen(pair.second.size());
+            for (const int cell : cells) unitsOver(pair.second, eye, patchArea(cell), screen);
             for (int i = first; i < last; ++i) {
-                const int n = int((long long)i * total / used);
-                targets[i] = cellTarget(source, screen, n % kCells);
-                initial[i] = CellCodes(pair.second, n % kCells, model);
+                const int cell = cells[i - first];
+                targets[i] = cellTarget(source, screen, cell);
+                initial[i] = CellCodes(pair.second, cell, model);
             }
         }
     });
