@@ -304,34 +304,40 @@ Target cellTarget(const Source& source, const GreyFrame& screen, int cell) {
     t.weight = source.weight[cell];
     t.allowed = source.allowed[cell];
     const int x0 = cellX(cell), y0 = cellY(cell);
-    // The screen's pixels around the cell: none inside it or beyond the picture.
-    Patch around{};
     t.edges = edgesOf(cell);
     if (t.edges == 0) {
-        // Inside the picture: whole rows, the cell's own pixels left out after.
+        // Inside the picture: whole rows, the cell's own pixels left out after
+        // (every element written, none cleared first).
+        Patch around;
         for (int ry = 0; ry < kWindow + 2; ++ry)
             std::copy_n(&screen[(y0 + ry - 2) * W + x0 - 2], kWindow + 2, around[ry].begin());
         for (int ry = 2; ry < 10; ++ry) std::fill_n(around[ry].begin() + 2, 8, 0);
-    } else {
-        for (int ry = 0; ry < kWindow + 2; ++ry)
-            for (int rx = 0; rx < kWindow + 2; ++rx) {
-                const int px = x0 + rx - 2, py = y0 + ry - 2;
-                const bool own = rx >= 2 && rx < 10 && ry >= 2 && ry < 10;
-                if (!own && px >= 0 && px < W && py >= 0 && py < H) around[ry][rx] = screen[py * W + px];
-            }
-    }
-    const WindowSums notOwn = windowSums(around);
-    if (t.edges == 0) {
-        for (int qy = -1; qy <= 8; ++qy)
-            for (int qx = -1; qx <= 8; ++qx) {
-                const int k = windowIndex(qx, qy);
-                t.u[k] = static_cast<std::int16_t>(sourceSums[(y0 + qy) * W + x0 + qx] - notOwn[qy + 1][qx + 1]);
-                t.su += t.u[k];
-                t.bu[blockOf(k)] += t.u[k];
-            }
+        const WindowSums notOwn = windowSums(around);
+        // Row by row; each row's halves into the blocks of its half of the window.
+        static_assert(kBlockSide == 2 && kWindow % 2 == 0);
+        constexpr int kHalf = kWindow / 2;
+        for (int qy = 0; qy < kWindow; ++qy) {
+            const int* from = &sourceSums[(y0 + qy - 1) * W + x0 - 1];
+            std::int16_t* u = &t.u[qy * kWindow];
+            int left = 0, right = 0;
+            for (int qx = 0; qx < kWindow; ++qx) u[qx] = static_cast<std::int16_t>(from[qx] - notOwn[qy][qx]);
+            for (int qx = 0; qx < kHalf; ++qx) left += u[qx], right += u[qx + kHalf];
+            t.bu[(qy / kHalf) * 2] += left;
+            t.bu[(qy / kHalf) * 2 + 1] += right;
+        }
+        for (const int b : t.bu) t.su += b;
         t.blockPixels.fill(kWindowPixels / kBlocks);
         return t;
     }
+    // The screen's pixels around the cell: none inside it or beyond the picture.
+    Patch around{};
+    for (int ry = 0; ry < kWindow + 2; ++ry)
+        for (int rx = 0; rx < kWindow + 2; ++rx) {
+            const int px = x0 + rx - 2, py = y0 + ry - 2;
+            const bool own = rx >= 2 && rx < 10 && ry >= 2 && ry < 10;
+            if (!own && px >= 0 && px < W && py >= 0 && py < H) around[ry][rx] = screen[py * W + px];
+        }
+    const WindowSums notOwn = windowSums(around);
     for (int qy = -1; qy <= 8; ++qy)
         for (int qx = -1; qx <= 8; ++qx) {
             const int px = x0 + qx, py = y0 + qy;
