@@ -469,13 +469,13 @@ Plain plainSums(const std::vector<Blurred>& chars) {
     return out;
 }
 
-// The best character for a target, scanning all in ascending order. A
-// character whose error cannot beat the best so far (or `hint`'s, a
-// character known to be good) is skipped by a lower bound: the squared
+// The best character for a target, as scanning all in ascending order
+// finds it. A character whose error cannot reach that of `hint` (a
+// character known to be good) is left out by a lower bound: the squared
 // error over each block of the window is at least the block's summed
 // difference squared over its pixels (and the mean's discount is at most
-// that of the whole window's sum). Skipping only what cannot win keeps the
-// result of the full scan, ties included.
+// that of the whole window's sum). The rest are scored in ascending order;
+// leaving out only what cannot win keeps the full scan's result, ties included.
 Best bestChoice(const std::vector<Blurred>& chars, const Plain& plain, const Target& t, const Eye& eye,
                 int hint = -1) {
     const CharacterModel& m = eye.m;
@@ -506,33 +506,26 @@ Best bestChoice(const std::vector<Blurred>& chars, const Plain& plain, const Tar
         if (limit == kNever) return simd::kNoBound;
         return inside ? kScale * double(limit) : kScale * ((double(limit) + 1) * (1 + 1e-9) + 1);
     };
-    double limit = limitOf(bound);
+    // The characters whose bound does not exceed the hint's error (all
+    // without a hint): the only ones that can win.
     thread_local std::vector<double> lowest;
+    thread_local std::vector<int> under;
+    static const simd::EyeKernels& kernels = simd::ActiveEyeKernels();
+    int listed = 0;
     {
-        static const simd::EyeKernels& kernels = simd::ActiveEyeKernels();
         std::array<double, kBlocks> u{}, w{};
         std::array<double, 8> x{};
         for (int j = 0; j < kBlocks; ++j) u[j] = t.bu[j], w[j] = t.blockPixels[j] ? kScale / t.blockPixels[j] : 0;
         for (int o = 0; o < options; ++o) x[o] = double(xs[o]);
         const double a = kScale * double(kMeanDiscount) / (kDiscountScale * (kWindowPixels - t.outsideCount));
         lowest.resize(count);
-        kernels.blockBounds(plain.p[t.edges].data(), plain.q[t.edges].data(), count, u.data(), x.data(), options,
-                            w.data(), a, lowest.data());
+        under.resize(count);
+        listed = kernels.blockBounds(plain.p[t.edges].data(), plain.q[t.edges].data(), count, u.data(), x.data(),
+                                     options, w.data(), a, limitOf(bound), lowest.data(), under.data());
     }
-    // The few characters under the first limit, listed without a branch per
-    // character; the limit only falls as the scan goes on.
-    thread_local std::vector<int> under;
-    under.resize(count);
-    int listed = 0;
-    for (int c = 0; c < count; ++c) {
-        under[listed] = c;
-        listed += lowest[c] <= limit;
-    }
-    // Their dots in one go: scoring one that the falling limit would have
-    // skipped cannot change the best, whose error is below its bound.
+    // Their dots in one go, then their errors.
     thread_local std::vector<int> pu, qu;
     pu.resize(count), qu.resize(count);
-    static const simd::EyeKernels& kernels = simd::ActiveEyeKernels();
     kernels.windowDotsOf(chars[0].p.data(), chars[0].q.data(), sizeof(Blurred), under.data(), listed, t.u.data(),
                          pu.data(), qu.data());
     for (int i = 0; i < listed; ++i) score(best, chars[under[i]], under[i], t, eye, pu[i], qu[i]);

@@ -79,10 +79,11 @@ TEST(EyeKernels, GiveThePlainDotProductsOfListedCharacters) {
     }
 }
 
+// The bounds of every character, and the characters at or under a limit.
 TEST(EyeKernels, GiveThePlainBlockBounds) {
     std::mt19937 rng(7);
     constexpr int kMaxBlock = 25 * 9 * 510, kMaxQ = 25 * 9;  // a block's sums of light
-    for (int count : {1, 7, 64, 256}) {
+    for (int count : {1, 7, 9, 64, 250, 256}) {
         std::vector<double> p(kBoundBlocks * count), q(p.size());
         for (std::size_t i = 0; i < p.size(); ++i) p[i] = rng() % (kMaxBlock + 1), q[i] = rng() % (kMaxQ + 1);
         const double u[kBoundBlocks] = {double(kMaxBlock), 0, double(rng() % kMaxBlock), double(rng() % kMaxBlock)};
@@ -100,11 +101,23 @@ TEST(EyeKernels, GiveThePlainBlockBounds) {
                     want[c] = std::min(want[c], double(16 * squares - all * all));
                 }
             }
-            for (const EyeKernels* kernels : runnable()) {
-                std::vector<double> got(count);
-                const double w[kBoundBlocks] = {16, 16, 16, 16};  // the weights inside the picture
-                kernels->blockBounds(p.data(), q.data(), count, u, xs, options, w, 1, got.data());
-                ASSERT_EQ(got, want) << kernels->name << " " << count << " " << options;
+            // Limits that list none, some (at a bound itself: it is listed) and all.
+            std::vector<double> sorted = want;
+            std::sort(sorted.begin(), sorted.end());
+            for (const double limit : {sorted.front() - 1, sorted[count / 2], sorted[count / 3] + 0.5, kNoBound}) {
+                std::vector<int> wantUnder;
+                for (int c = 0; c < count; ++c)
+                    if (want[c] <= limit) wantUnder.push_back(c);
+                for (const EyeKernels* kernels : runnable()) {
+                    std::vector<double> got(count);
+                    std::vector<int> under(count, -1);
+                    const double w[kBoundBlocks] = {16, 16, 16, 16};  // the weights inside the picture
+                    const int listed =
+                        kernels->blockBounds(p.data(), q.data(), count, u, xs, options, w, 1, limit, got.data(), under.data());
+                    ASSERT_EQ(got, want) << kernels->name << " " << count << " " << options;
+                    under.resize(std::size_t(std::max(listed, 0)));
+                    ASSERT_EQ(under, wantUnder) << kernels->name << " " << count << " " << options << " " << limit;
+                }
             }
         }
     }

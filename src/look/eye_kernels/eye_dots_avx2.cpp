@@ -44,9 +44,10 @@ void windowDotsOf(const std::int16_t* p, const std::int16_t* q, std::size_t stri
     }
 }
 
-void blockBounds(const double* p, const double* q, int count, const double* u, const double* xs, int options,
-                 const double* w, double a, double* lowest) {
+int blockBounds(const double* p, const double* q, int count, const double* u, const double* xs, int options,
+                const double* w, double a, double limit, double* lowest, int* under) {
     BlockBoundsLoop(p, q, count, u, xs, options, w, a, lowest);
+    return ListUnder(lowest, count, limit, under);
 }
 
 }  // namespace

@@ -59,9 +59,25 @@ void windowDotsOf(const std::int16_t* p, const std::int16_t* q, std::size_t stri
     }
 }
 
-void blockBounds(const double* p, const double* q, int count, const double* u, const double* xs, int options,
-                 const double* w, double a, double* lowest) {
+int blockBounds(const double* p, const double* q, int count, const double* u, const double* xs, int options,
+                const double* w, double a, double limit, double* lowest, int* under) {
     BlockBoundsLoop(p, q, count, u, xs, options, w, a, lowest);
+    // Eight characters a step: the indices of those under the limit packed together.
+    const __m512d limits = _mm512_set1_pd(limit);
+    const __m256i eight = _mm256_set1_epi32(8);
+    __m256i index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    int listed = 0, c = 0;
+    for (; c + 8 <= count; c += 8, index = _mm256_add_epi32(index, eight)) {
+        const auto under8 = _mm512_cmp_pd_mask(_mm512_loadu_pd(lowest + c), limits, _CMP_LE_OQ);
+        // Packed in a register, then stored whole: within `count`, as listed <= c.
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(under + listed), _mm256_maskz_compress_epi32(under8, index));
+        listed += __builtin_popcount(unsigned(under8));
+    }
+    for (; c < count; ++c) {
+        under[listed] = c;
+        listed += lowest[c] <= limit;
+    }
+    return listed;
 }
 
 }  // namespace

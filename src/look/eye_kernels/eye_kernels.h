@@ -28,8 +28,10 @@ struct EyeKernels {
     // For `count` characters: lowest[c] = the least over the `options` greys x
     // of sum_j w[j] d_j^2 - a (sum_j d_j)^2, d_j = p[j * count + c] +
     // x q[j * count + c] - u[j], the characters' and the target's block sums.
-    void (*blockBounds)(const double* p, const double* q, int count, const double* u, const double* xs, int options,
-                        const double* w, double a, double* lowest);
+    // Returns how many have lowest[c] <= limit, listed in `under` in
+    // ascending order (room for `count`).
+    int (*blockBounds)(const double* p, const double* q, int count, const double* u, const double* xs, int options,
+                       const double* w, double a, double limit, double* lowest, int* under);
 };
 
 // The vector of character `index` for windowDotsOf: `index` * stride bytes after `first`.
