@@ -360,6 +360,10 @@ struct Blurred {
     std::array<std::int16_t, simd::kEyeVectorLength> p{}, q{};  // zero past the window
     long long pp = 0, pq = 0, qq = 0;
     long long sp = 0, sq = 0;  // plain sums, for the lower bound that skips hopeless characters
+    // Per option of the variable grey x, over the whole window: the squared
+    // sum pp + 2x pq + x^2 qq and the sum sp + x sq of the box sums.
+    static constexpr int kMostOptions = 8;
+    std::array<long long, kMostOptions> squares{}, sums{};
 };
 
 Blurred blurCharacter(const Character& ch, const CharacterModel& m) {
@@ -383,6 +387,11 @@ Blurred blurCharacter(const Character& ch, const CharacterModel& m) {
             b.sp += p[y][x];
             b.sq += q[y][x];
         }
+    for (std::size_t o = 0; o < m.options.size() && o < Blurred::kMostOptions; ++o) {
+        const long long x = m.options[o];
+        b.squares[o] = b.pp + 2 * x * b.pq + x * x * b.qq;
+        b.sums[o] = b.sp + x * b.sq;
+    }
     return b;
 }
 
@@ -528,7 +537,24 @@ Best bestChoice(const std::vector<Blurred>& chars, const Plain& plain, const Tar
     pu.resize(count), qu.resize(count);
     kernels.windowDotsOf(chars[0].p.data(), chars[0].q.data(), sizeof(Blurred), under.data(), listed, t.u.data(),
                          pu.data(), qu.data());
-    for (int i = 0; i < listed; ++i) score(best, chars[under[i]], under[i], t, eye, pu[i], qu[i]);
+    if (!inside || m.options.size() > Blurred::kMostOptions) {
+        for (int i = 0; i < listed; ++i) score(best, chars[under[i]], under[i], t, eye, pu[i], qu[i]);
+        return best;
+    }
+    // The whole window (as score takes it): each character's own sums per option are known.
+    std::array<int, 8> option{};
+    for (std::size_t o = 0, n = 0; o < m.options.size(); ++o)
+        if (t.allowed >> o & 1) option[n++] = int(o);
+    for (int i = 0; i < listed; ++i) {
+        const Blurred& b = chars[under[i]];
+        for (int k = 0; k < options; ++k) {
+            const int o = option[k];
+            const long long d = b.sums[o] - t.su;
+            const long long e = b.squares[o] - 2 * (pu[i] + xs[k] * qu[i]) -
+                                kMeanDiscount * d * d / (kDiscountScale * kWindowPixels);
+            if (e < best.error) best = {{under[i], eye.greys[o]}, e};
+        }
+    }
     return best;
 }
 
