@@ -93,21 +93,19 @@ GreyFrame unitsOf(const GreyFrame& frame, const Eye& eye) {
 }  // namespace
 
 std::vector<int> BoxSums(const GreyFrame& f) {
+    // Rows, then columns; the picture's edges apart, so that the loops have no tests.
     std::vector<int> rows(f.size()), out(f.size());
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            int s = f[y * W + x];
-            if (x > 0) s += f[y * W + x - 1];
-            if (x + 1 < W) s += f[y * W + x + 1];
-            rows[y * W + x] = s;
-        }
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            int s = rows[y * W + x];
-            if (y > 0) s += rows[(y - 1) * W + x];
-            if (y + 1 < H) s += rows[(y + 1) * W + x];
-            out[y * W + x] = s;
-        }
+    for (int y = 0; y < H; ++y) {
+        const int* in = &f[y * W];
+        int* row = &rows[y * W];
+        row[0] = in[0] + in[1];
+        for (int x = 1; x + 1 < W; ++x) row[x] = in[x - 1] + in[x] + in[x + 1];
+        row[W - 1] = in[W - 2] + in[W - 1];
+    }
+    for (int x = 0; x < W; ++x) out[x] = rows[x] + rows[W + x];
+    for (int y = 1; y + 1 < H; ++y)
+        for (int x = 0; x < W; ++x) out[y * W + x] = rows[(y - 1) * W + x] + rows[y * W + x] + rows[(y + 1) * W + x];
+    for (int x = 0; x < W; ++x) out[(H - 1) * W + x] = rows[(H - 2) * W + x] + rows[(H - 1) * W + x];
     return out;
 }
 

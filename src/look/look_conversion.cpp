@@ -35,8 +35,10 @@ GreyFrame reduceFrame(const Sample* frame, const Settings& s, const int* matrix4
 // to right), the edge rows and columns only reading their repeated pixels.
 std::vector<double> lightSums(const Sample* f) {
     constexpr int W = kFrameWidth, H = kFrameHeight;
+    std::array<double, 256> lightOf{};
+    for (int g = 0; g < 256; ++g) lightOf[g] = dither::LightOf(g);
     std::vector<double> light(kFrameSamples), out(kFrameSamples);
-    for (int i = 0; i < kFrameSamples; ++i) light[i] = dither::LightOf(f[i]);
+    for (int i = 0; i < kFrameSamples; ++i) light[i] = lightOf[f[i]];
     for (int y = 0; y < H; ++y) {
         const double* rows[3] = {&light[std::max(y - 1, 0) * W], &light[y * W], &light[std::min(y + 1, H - 1) * W]};
         for (int x = 0; x < W; ++x) {
