@@ -435,8 +435,11 @@ Animation AnimationOf(const Workspace& ws, const C64Screen& shown, std::vector<S
         a.charset = packCharacters(chars, m);
         a.screens.resize(frames);
         if (colours) a.colours.resize(frames);
-        // Each frame's match depends on that frame alone: results do not depend on the threads.
-        ParallelFor(frames, 1, TeamSize(frames, 1), [&](int begin, int end) {
+        // Each frame's match depends on that frame alone: results do not depend
+        // on the threads. Frames go in runs, each run with one matcher, which
+        // is faster where a frame looks like the one before it.
+        constexpr int kRun = 8;
+        ParallelFor(frames, kRun, TeamSize(frames, kRun), [&](int begin, int end) {
             C64CellMatcher matcher(chars, m);
             for (int k = begin; k < end; ++k) {
                 const FramePair frame = frameAt(k);
