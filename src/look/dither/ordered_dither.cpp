@@ -1,5 +1,7 @@
 #include "look/dither/dither.h"
 
+#include <array>
+
 namespace vz::dither {
 
 namespace {
@@ -14,21 +16,25 @@ bool takesUpper(int v, int a, int b, int rank, int n, Averages averages) {
     return 2 * n * (v - a) > (2 * rank + 1) * (b - a);
 }
 
-// For each value strictly between the palette's ends: its two levels and how
-// many of the mask's ranks (the lowest ones) take the upper. The test falls
-// as the rank rises, so the count stands for it at every rank: the same
-// choices as testing each pixel, a table lookup each.
-struct Steps {
-    int low = 0;
-    std::vector<int> lower, upper, ranksUp;  // indexed by v - low - 1
+// For each grey 0..255: the two levels it lies between (at or beyond the
+// palette's ends, that end twice) and how many of the mask's ranks (the
+// lowest ones) take the upper. The test falls as the rank rises, so the
+// count stands for it at every rank: the same choices as testing each
+// pixel, one lookup each.
+struct Step {
+    int lower = 0, upper = 0, ranksUp = 0;
 };
+constexpr int kGreys = 256;
 
-Steps stepsOf(const GreyPalette& palette, int n, Averages averages) {
-    Steps s;
-    s.low = palette.levels[0];
-    const int high = palette.levels[palette.count - 1];
+std::array<Step, kGreys> stepsOf(const GreyPalette& palette, int n, Averages averages) {
+    std::array<Step, kGreys> steps{};
+    const int low = palette.levels[0], high = palette.levels[palette.count - 1];
     int i = 0;
-    for (int v = s.low + 1; v < high; ++v) {
+    for (int v = 0; v < kGreys; ++v) {
+        if (v <= low || v >= high) {
+            steps[v].lower = steps[v].upper = v <= low ? low : high;
+            continue;
+        }
         while (palette.levels[i + 1] <= v) ++i;
         const int a = palette.levels[i], b = palette.levels[i + 1];
         int up = 0, down = n;  // takesUpper holds below `up` and fails from `down`
@@ -37,11 +43,9 @@ Steps stepsOf(const GreyPalette& palette, int n, Averages averages) {
             if (takesUpper(v, a, b, mid, n, averages)) up = mid + 1;
             else down = mid;
         }
-        s.lower.push_back(a);
-        s.upper.push_back(b);
-        s.ranksUp.push_back(up);
+        steps[v] = {a, b, up};
     }
-    return s;
+    return steps;
 }
 
 }  // namespace
@@ -51,19 +55,19 @@ Grid OrderedDither(const Grid& in, const GreyPalette& palette, const ThresholdMa
     Grid out{in.width, in.height, std::vector<int>(in.value.size())};
     const int n = mask.size * mask.size;
     const int low = palette.levels[0], high = palette.levels[palette.count - 1];
-    const Steps steps = stepsOf(palette, n, averages);
+    const std::array<Step, kGreys> steps = stepsOf(palette, n, averages);
     for (int y = 0; y < in.height; ++y) {
         const int* ranks = &mask.rank[((y + originY) % mask.size) * mask.size];
         // The mask's column, wrapped as x walks (no division per pixel).
         int column = originX % mask.size;
         for (int x = 0; x < in.width; ++x, column = column + 1 == mask.size ? 0 : column + 1) {
             const int v = in.at(x, y);
-            int q = v <= low ? low : high;
-            if (v > low && v < high) {
-                const int k = v - low - 1;
-                q = ranks[column] < steps.ranksUp[k] ? steps.upper[k] : steps.lower[k];
+            if (v < 0 || v >= kGreys) {
+                out.at(x, y) = v <= low ? low : high;  // beyond any palette's ends
+                continue;
             }
-            out.at(x, y) = q;
+            const Step& step = steps[v];
+            out.at(x, y) = ranks[column] < step.ranksUp ? step.upper : step.lower;
         }
     }
     return out;
