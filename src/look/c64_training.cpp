@@ -702,13 +702,17 @@ std::vector<Character> TrainC64Characters(int frameCount, const std::function<Fr
             const int first = firstItemOf(f), last = std::min(used, firstItemOf(f + 1));
             if (first >= last) continue;
             const FramePair pair = frameAt(f);
-            // A frame gives only a few cells: what the eye sees is made
-            // around those alone, the same as over the whole frame.
             std::vector<int> cells;
             for (int i = first; i < last; ++i) cells.push_back(int((long long)i * total / used) % kCells);
-            const Source source = sourceOf(pair.first, eye, Seen::Left, &cells);
+            // Where a frame gives only a few cells (a clip), what the eye sees
+            // is made around those alone, the same as over the whole frame.
+            const bool few = cells.size() * 4 < std::size_t(kCells);
+            const Source source = sourceOf(pair.first, eye, Seen::Left, few ? &cells : nullptr);
             GreyFrame screen(pair.second.size());
-            for (const int cell : cells) unitsOver(pair.second, eye, patchArea(cell), screen);
+            if (few)
+                for (const int cell : cells) unitsOver(pair.second, eye, patchArea(cell), screen);
+            else
+                unitsOver(pair.second, eye, kWholeFrame, screen);
             for (int i = first; i < last; ++i) {
                 const int cell = cells[i - first];
                 targets[i] = cellTarget(source, screen, cell);
