@@ -1,8 +1,9 @@
 #!/bin/sh
 # The whole CLI run of the best look against FFmpeg's a64multi on the same
-# frame, both on one core; then a 255-frame clip in the best and the classic look.
+# frame, both on one core; then 255-frame clips (a zoom and a pan) in the best
+# and the classic look.
 #
-# usage: bench/look/cli_speed.sh [BUILD_DIR] [CORE] [FRAME.png...]
+# usage: [CLIP_SOURCE=PHOTO] bench/look/cli_speed.sh [BUILD_DIR] [CORE] [FRAME.png...]
 # Without frames: the 320x200 frames that bench/look/linear_table.py --keep
 # writes (run it first with --keep /tmp/vz-look-frames), else camera and
 # hubble_deep_field from python3-skimage made 320x200 here. Needs hyperfine,
@@ -34,11 +35,23 @@ for frame in "$@"; do
 print(f'{\"$frame\".split(\"/\")[-1]:24} best {m[0]:6.1f}  a64multi {m[1]:6.1f}  ratio {m[0]/m[1]:.2f}')"
 done
 
-echo "255-frame clip (a zoom over the first frame), core $core: CPU seconds"
-ffmpeg -v error -y -loop 1 -i "$1" -vf "zoompan=z='1+0.003*on':d=255:s=320x200:fps=25" -frames:v 255 \
-  -pix_fmt yuv420p "$work/clip.mp4"
-for look in classic best; do
-  /usr/bin/time -f "$look %U user %e wall" taskset -c "$core" "$cli" --look "$look" --video "$work/clip.mp4" \
-    --frame-count 255 --process --asm "$work/clip-$look.asm" >/dev/null 2>"$work/time-$look" || true
-  tail -1 "$work/time-$look"
+# The clips: a zoom, and a pan across the photo scaled to 640 wide, over
+# CLIP_SOURCE (a photo of any size; by default the first frame), each timed
+# three times per look, the least kept.
+source=${CLIP_SOURCE:-$1}
+ffmpeg -v error -y -loop 1 -i "$source" -vf "zoompan=z='1+0.003*on':d=255:s=320x200:fps=25" \
+  -frames:v 255 -pix_fmt yuv420p "$work/zoom.mp4"
+ffmpeg -v error -y -loop 1 -i "$source" -vf "scale=640:-2,zoompan=z=1.5:x='on*2':y='ih/4':d=255:s=320x200:fps=25" \
+  -frames:v 255 -pix_fmt yuv420p "$work/pan.mp4"
+echo "255-frame clips of ${source##*/}, core $core: CPU seconds (user), least of 3"
+for clip in zoom pan; do
+  for look in classic best; do
+    for run in 1 2 3; do
+      /usr/bin/time -f "%U" -o "$work/time-$look-$run" taskset -c "$core" "$cli" --look "$look" \
+        --video "$work/$clip.mp4" --frame-count 255 --process --asm "$work/clip-$look.asm" >/dev/null 2>&1 || true
+    done
+    sort -n "$work"/time-$look-* | head -1 >"$work/least-$look"
+  done
+  python3 -c "c=float(open('$work/least-classic').read()); b=float(open('$work/least-best').read())
+print(f'{\"$clip\":6} classic {c:.2f} s  best {b:.2f} s  ratio {b/c:.2f}')"
 done

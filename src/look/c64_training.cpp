@@ -19,14 +19,15 @@ namespace {
 // in light: 1.8 gains 0.26 dB on the mean and 0.33 dB on the darkest photo
 // over 2.2; 1.6 and 2.0 gain less.)
 constexpr double kJudgedPower = 1.8;
-double judgedLight(int grey) {
+const std::array<double, 256>& judgedLights() {
     static const std::array<double, 256> table = [] {
         std::array<double, 256> t{};
         for (int g = 0; g < 256; ++g) t[g] = std::pow(g / 255.0, kJudgedPower);
         return t;
     }();
-    return table[std::clamp(grey, 0, 255)];
+    return table;
 }
+double judgedLight(int grey) { return judgedLights()[std::clamp(grey, 0, 255)]; }
 double greyOfJudged(double light) { return 255.0 * std::pow(std::max(light, 0.0), 1 / kJudgedPower); }
 
 constexpr int W = kFrameWidth, H = kFrameHeight;
@@ -39,14 +40,15 @@ int cellY(int cell) { return (cell / 40) * 8; }
 // sums (at most 9 * 510 each, 100 of them) stay within 32 bits.
 constexpr int kWhiteLight = 510;
 
-int lightUnits(int grey) {
+const std::array<int, 256>& lightUnitTable() {
     static const std::array<int, 256> table = [] {
         std::array<int, 256> t{};
         for (int g = 0; g < 256; ++g) t[g] = int(std::lround(kWhiteLight * judgedLight(g)));
         return t;
     }();
-    return table[std::clamp(grey, 0, 255)];
+    return table;
 }
+int lightUnits(int grey) { return lightUnitTable()[std::clamp(grey, 0, 255)]; }
 
 // The model in the units the eye's error is summed in: grey values, or light.
 // Choices keep their greys; `m` holds the units of every level.
@@ -69,31 +71,45 @@ Eye eyeOf(const CharacterModel& model) {
     return e;
 }
 
+// A rectangle of the picture, [x0, x1) x [y0, y1).
+struct Area {
+    int x0 = 0, y0 = 0, x1 = kFrameWidth, y1 = kFrameHeight;
+};
+constexpr Area kWholeFrame{};
+
+// `frame` in the eye's units over `area`; elsewhere 0.
+void unitsOver(const GreyFrame& frame, const Eye& eye, Area area, GreyFrame& out) {
+    const std::array<int, 256>& units = lightUnitTable();  // read once, not per pixel
+    for (int y = area.y0; y < area.y1; ++y)
+        for (int x = area.x0; x < area.x1; ++x) {
+            const int i = y * kFrameWidth + x;
+            out[i] = eye.light ? units[std::clamp(frame[i], 0, 255)] : frame[i];
+        }
+}
+
 GreyFrame unitsOf(const GreyFrame& frame, const Eye& eye) {
     if (!eye.light) return frame;
     GreyFrame out(frame.size());
-    for (std::size_t i = 0; i < frame.size(); ++i) out[i] = eye.unit(frame[i]);
+    unitsOver(frame, eye, kWholeFrame, out);
     return out;
 }
 
 }  // namespace
 
 std::vector<int> BoxSums(const GreyFrame& f) {
+    // Rows, then columns; the picture's edges apart, so that the loops have no tests.
     std::vector<int> rows(f.size()), out(f.size());
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            int s = f[y * W + x];
-            if (x > 0) s += f[y * W + x - 1];
-            if (x + 1 < W) s += f[y * W + x + 1];
-            rows[y * W + x] = s;
-        }
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            int s = rows[y * W + x];
-            if (y > 0) s += rows[(y - 1) * W + x];
-            if (y + 1 < H) s += rows[(y + 1) * W + x];
-            out[y * W + x] = s;
-        }
+    for (int y = 0; y < H; ++y) {
+        const int* in = &f[y * W];
+        int* row = &rows[y * W];
+        row[0] = in[0] + in[1];
+        for (int x = 1; x + 1 < W; ++x) row[x] = in[x - 1] + in[x] + in[x + 1];
+        row[W - 1] = in[W - 2] + in[W - 1];
+    }
+    for (int x = 0; x < W; ++x) out[x] = rows[x] + rows[W + x];
+    for (int y = 1; y + 1 < H; ++y)
+        for (int x = 0; x < W; ++x) out[y * W + x] = rows[(y - 1) * W + x] + rows[y * W + x] + rows[(y + 1) * W + x];
+    for (int x = 0; x < W; ++x) out[(H - 1) * W + x] = rows[(H - 2) * W + x] + rows[(H - 1) * W + x];
     return out;
 }
 
@@ -152,9 +168,11 @@ double greyOfSum(int sum) { return sumTables().grey[std::clamp(sum, 0, 9 * kWhit
 // terms (C2 = (0.03 * 255)^2), with the source's mean and variance over the
 // window: the texture (variance of the difference) weighs A, the mean B, and
 // the discount is 1 - B / A.
-void likenessDiscounts(Source& src, double likeness) {
+// With `only`, for those cells alone (the others' sums are not made).
+void likenessDiscounts(Source& src, double likeness, const std::vector<int>* only) {
     constexpr double kC1 = 6.5025, kC2 = 58.5225;
-    for (int cell = 0; cell < kCells; ++cell) {
+    src.texture.assign(kCells, 1.0);
+    const auto judge = [&](int cell) {
         double s1 = 0, s2 = 0;
         int n = 0;
         for (int y = std::max(0, cellY(cell) - 1); y <= std::min(H - 1, cellY(cell) + 8); ++y)
@@ -167,30 +185,69 @@ void likenessDiscounts(Source& src, double likeness) {
         const double b = 1 - double(kMeanDiscount) / kDiscountScale + likeness * kC2 / (2 * mean * mean + kC1);
         src.discount[cell] = std::clamp<long long>(std::llround(kDiscountScale * (1 - b / a)), 0, kDiscountScale - 1);
         src.weight[cell] *= a;
-        src.texture.push_back(a);
-    }
+        src.texture[cell] = a;
+    };
+    if (only)
+        for (const int cell : *only) judge(cell);
+    else
+        for (int cell = 0; cell < kCells; ++cell) judge(cell);
 }
 
-// `seen` only for judging whole screens (the polish).
+// The light box sums of `frame` over `area` into `sums` (laid out as the
+// frame), each the same sum of the same light wherever the area lies: the
+// three of a row centre, left, right; the rows centre, above, below.
+void lightSumsOver(const GreyFrame& frame, Area area, std::vector<int>& sums) {
+    // The light area's one pixel around `area`, inside the picture.
+    const int lx0 = std::max(0, area.x0 - 1), lx1 = std::min(W, area.x1 + 1);
+    const int ly0 = std::max(0, area.y0 - 1), ly1 = std::min(H, area.y1 + 1);
+    const int lw = lx1 - lx0;
+    thread_local std::vector<double> light, rows;
+    light.resize(std::size_t(lw) * (ly1 - ly0));
+    rows.resize(light.size());
+    const std::array<double, 256>& judged = judgedLights();
+    for (int y = ly0; y < ly1; ++y)
+        for (int x = lx0; x < lx1; ++x)
+            light[(y - ly0) * lw + x - lx0] = kWhiteLight * judged[std::clamp(frame[y * W + x], 0, 255)];
+    const auto at = [&](const std::vector<double>& v, int x, int y) { return v[(y - ly0) * lw + x - lx0]; };
+    for (int y = ly0; y < ly1; ++y)
+        for (int x = area.x0; x < area.x1; ++x)
+            rows[(y - ly0) * lw + x - lx0] =
+                at(light, x, y) + (x > 0 ? at(light, x - 1, y) : 0) + (x + 1 < W ? at(light, x + 1, y) : 0);
+    for (int y = area.y0; y < area.y1; ++y)
+        for (int x = area.x0; x < area.x1; ++x)
+            // Rounded half up (the sums are never negative): a plain
+            // conversion, not a call per pixel.
+            sums[y * W + x] = int(at(rows, x, y) + (y > 0 ? at(rows, x, y - 1) : 0) +
+                                  (y + 1 < H ? at(rows, x, y + 1) : 0) + 0.5);
+}
+
+// The window of a cell (its 8x8 and the ring around it) inside the picture.
+Area windowArea(int cell) {
+    return {std::max(0, cellX(cell) - 1), std::max(0, cellY(cell) - 1), std::min(W, cellX(cell) + 9),
+            std::min(H, cellY(cell) + 9)};
+}
+
+// The pixels a cell's window sums take in: two around the cell, inside the picture.
+Area patchArea(int cell) {
+    return {std::max(0, cellX(cell) - 2), std::max(0, cellY(cell) - 2), std::min(W, cellX(cell) + 10),
+            std::min(H, cellY(cell) + 10)};
+}
+
+// `seen` only for judging whole screens (the polish). With `only`, the sums,
+// weights and greys are made for those cells' windows alone (elsewhere 0).
 enum class Seen { Left, Made };
-Source sourceOf(const GreyFrame& frame, const Eye& eye, Seen seen = Seen::Left) {
+Source sourceOf(const GreyFrame& frame, const Eye& eye, Seen seen = Seen::Left,
+                const std::vector<int>* only = nullptr) {
     Source src;
     if (!eye.light) {
         src.sums = BoxSums(frame);
         return src;
     }
-    std::vector<double> light(frame.size()), rows(frame.size());
-    for (std::size_t i = 0; i < frame.size(); ++i) light[i] = kWhiteLight * judgedLight(frame[i]);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            rows[y * W + x] = light[y * W + x] + (x > 0 ? light[y * W + x - 1] : 0) + (x + 1 < W ? light[y * W + x + 1] : 0);
     src.sums.resize(frame.size());
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            // Rounded half up (the sums are never negative): a plain
-            // conversion, not a call per pixel.
-            src.sums[y * W + x] = int(rows[y * W + x] + (y > 0 ? rows[(y - 1) * W + x] : 0) +
-                                      (y + 1 < H ? rows[(y + 1) * W + x] : 0) + 0.5);
+    if (only)
+        for (const int cell : *only) lightSumsOver(frame, windowArea(cell), src.sums);
+    else
+        lightSumsOver(frame, kWholeFrame, src.sums);
     const double whiteFloor = 9.0 * kWhiteLight * judgedLight(kLeastGreyForWhite);
     unsigned whiteBits = 0;
     for (std::size_t o = 0; o < eye.greys.size(); ++o)
@@ -201,7 +258,7 @@ Source sourceOf(const GreyFrame& frame, const Eye& eye, Seen seen = Seen::Left) 
     if ((options & ~whiteBits) == 0) whiteBits = 0;
     // The table read once, not per pixel: the loop then keeps to registers.
     const double* weights = sumTables().weight.data();
-    for (int cell = 0; cell < kCells; ++cell) {
+    const auto weigh = [&](int cell) {
         double w = 0;
         int brightest = 0;
         for (int y = cellY(cell); y < cellY(cell) + 8; ++y) {
@@ -213,8 +270,12 @@ Source sourceOf(const GreyFrame& frame, const Eye& eye, Seen seen = Seen::Left) 
         }
         src.weight[cell] = w / 64;
         if (brightest < whiteFloor) src.allowed[cell] = ~whiteBits;
-    }
-    if (eye.m.likeness > 0) likenessDiscounts(src, eye.m.likeness);
+    };
+    if (only)
+        for (const int cell : *only) weigh(cell);
+    else
+        for (int cell = 0; cell < kCells; ++cell) weigh(cell);
+    if (eye.m.likeness > 0) likenessDiscounts(src, eye.m.likeness, only);
     if (!eye.m.cellVariables.empty())
         for (int cell = 0; cell < kCells; ++cell) {
             const auto o = std::find(eye.greys.begin(), eye.greys.end(), eye.m.cellVariables[cell]);
@@ -291,34 +352,40 @@ Target cellTarget(const Source& source, const GreyFrame& screen, int cell) {
     t.discount = source.discount[cell];
     t.allowed = source.allowed[cell];
     const int x0 = cellX(cell), y0 = cellY(cell);
-    // The screen's pixels around the cell: none inside it or beyond the picture.
-    Patch around{};
     t.edges = edgesOf(cell);
     if (t.edges == 0) {
-        // Inside the picture: whole rows, the cell's own pixels left out after.
+        // Inside the picture: whole rows, the cell's own pixels left out after
+        // (every element written, none cleared first).
+        Patch around;
         for (int ry = 0; ry < kWindow + 2; ++ry)
             std::copy_n(&screen[(y0 + ry - 2) * W + x0 - 2], kWindow + 2, around[ry].begin());
         for (int ry = 2; ry < 10; ++ry) std::fill_n(around[ry].begin() + 2, 8, 0);
-    } else {
-        for (int ry = 0; ry < kWindow + 2; ++ry)
-            for (int rx = 0; rx < kWindow + 2; ++rx) {
-                const int px = x0 + rx - 2, py = y0 + ry - 2;
-                const bool own = rx >= 2 && rx < 10 && ry >= 2 && ry < 10;
-                if (!own && px >= 0 && px < W && py >= 0 && py < H) around[ry][rx] = screen[py * W + px];
-            }
-    }
-    const WindowSums notOwn = windowSums(around);
-    if (t.edges == 0) {
-        for (int qy = -1; qy <= 8; ++qy)
-            for (int qx = -1; qx <= 8; ++qx) {
-                const int k = windowIndex(qx, qy);
-                t.u[k] = static_cast<std::int16_t>(sourceSums[(y0 + qy) * W + x0 + qx] - notOwn[qy + 1][qx + 1]);
-                t.su += t.u[k];
-                t.bu[blockOf(k)] += t.u[k];
-            }
+        const WindowSums notOwn = windowSums(around);
+        // Row by row; each row's halves into the blocks of its half of the window.
+        static_assert(kBlockSide == 2 && kWindow % 2 == 0);
+        constexpr int kHalf = kWindow / 2;
+        for (int qy = 0; qy < kWindow; ++qy) {
+            const int* from = &sourceSums[(y0 + qy - 1) * W + x0 - 1];
+            std::int16_t* u = &t.u[qy * kWindow];
+            int left = 0, right = 0;
+            for (int qx = 0; qx < kWindow; ++qx) u[qx] = static_cast<std::int16_t>(from[qx] - notOwn[qy][qx]);
+            for (int qx = 0; qx < kHalf; ++qx) left += u[qx], right += u[qx + kHalf];
+            t.bu[(qy / kHalf) * 2] += left;
+            t.bu[(qy / kHalf) * 2 + 1] += right;
+        }
+        for (const int b : t.bu) t.su += b;
         t.blockPixels.fill(kWindowPixels / kBlocks);
         return t;
     }
+    // The screen's pixels around the cell: none inside it or beyond the picture.
+    Patch around{};
+    for (int ry = 0; ry < kWindow + 2; ++ry)
+        for (int rx = 0; rx < kWindow + 2; ++rx) {
+            const int px = x0 + rx - 2, py = y0 + ry - 2;
+            const bool own = rx >= 2 && rx < 10 && ry >= 2 && ry < 10;
+            if (!own && px >= 0 && px < W && py >= 0 && py < H) around[ry][rx] = screen[py * W + px];
+        }
+    const WindowSums notOwn = windowSums(around);
     for (int qy = -1; qy <= 8; ++qy)
         for (int qx = -1; qx <= 8; ++qx) {
             const int px = x0 + qx, py = y0 + qy;
@@ -341,6 +408,10 @@ struct Blurred {
     std::array<std::int16_t, simd::kEyeVectorLength> p{}, q{};  // zero past the window
     long long pp = 0, pq = 0, qq = 0;
     long long sp = 0, sq = 0;  // plain sums, for the lower bound that skips hopeless characters
+    // Per option of the variable grey x, over the whole window: the squared
+    // sum pp + 2x pq + x^2 qq and the sum sp + x sq of the box sums.
+    static constexpr int kMostOptions = 8;
+    std::array<long long, kMostOptions> squares{}, sums{};
 };
 
 Blurred blurCharacter(const Character& ch, const CharacterModel& m) {
@@ -364,6 +435,11 @@ Blurred blurCharacter(const Character& ch, const CharacterModel& m) {
             b.sp += p[y][x];
             b.sq += q[y][x];
         }
+    for (std::size_t o = 0; o < m.options.size() && o < Blurred::kMostOptions; ++o) {
+        const long long x = m.options[o];
+        b.squares[o] = b.pp + 2 * x * b.pq + x * x * b.qq;
+        b.sums[o] = b.sp + x * b.sq;
+    }
     return b;
 }
 
@@ -374,13 +450,10 @@ struct Best {
 };
 
 // Squared eye error of a character for every variable grey the model allows,
-// less the target's own ||u||^2; the best one goes into `best`.
-void consider(Best& best, const Blurred& b, int c, const Target& t, const Eye& eye) {
+// less the target's own ||u||^2, from its window dots pu and qu with the
+// target; the best one goes into `best`.
+void score(Best& best, const Blurred& b, int c, const Target& t, const Eye& eye, long long pu, long long qu) {
     const CharacterModel& m = eye.m;
-    static const simd::EyeKernels& kernels = simd::ActiveEyeKernels();
-    int puInt = 0, quInt = 0;
-    kernels.windowDots(b.p.data(), b.q.data(), t.u.data(), &puInt, &quInt);
-    const long long pu = puInt, qu = quInt;
     long long pp = b.pp, pq = b.pq, qq = b.qq, sp = b.sp, sq = b.sq;
     for (int i = 0; i < t.outsideCount; ++i) {
         const int k = t.outside[i];
@@ -388,13 +461,26 @@ void consider(Best& best, const Blurred& b, int c, const Target& t, const Eye& e
         sp -= b.p[k], sq -= b.q[k];
     }
     const long long n = kWindowPixels - t.outsideCount;
+    // Inside the picture the discount's divisor is a constant, which makes
+    // its division a multiplication; the quotient is the same.
+    const auto discount = [n, &t](long long d) {
+        return n == kWindowPixels ? t.discount * d * d / (kDiscountScale * kWindowPixels)
+                                  : t.discount * d * d / (kDiscountScale * n);
+    };
     for (std::size_t o = 0; o < m.options.size(); ++o) {
         if (!(t.allowed >> o & 1)) continue;
         const long long x = m.options[o];
         const long long d = sp + x * sq - t.su;
-        const long long e = pp + 2 * x * pq + x * x * qq - 2 * pu - 2 * x * qu - t.discount * d * d / (kDiscountScale * n);
+        const long long e = pp + 2 * x * pq + x * x * qq - 2 * pu - 2 * x * qu - discount(d);
         if (e < best.error) best = {{c, eye.greys[o]}, e};
     }
+}
+
+void consider(Best& best, const Blurred& b, int c, const Target& t, const Eye& eye) {
+    static const simd::EyeKernels& kernels = simd::ActiveEyeKernels();
+    int pu = 0, qu = 0;
+    kernels.windowDots(b.p.data(), b.q.data(), t.u.data(), &pu, &qu);
+    score(best, b, c, t, eye, pu, qu);
 }
 
 long long selfEnergy(const Target& t);
@@ -432,13 +518,13 @@ Plain plainSums(const std::vector<Blurred>& chars) {
     return out;
 }
 
-// The best character for a target, scanning all in ascending order. A
-// character whose error cannot beat the best so far (or `hint`'s, a
-// character known to be good) is skipped by a lower bound: the squared
+// The best character for a target, as scanning all in ascending order
+// finds it. A character whose error cannot reach that of `hint` (a
+// character known to be good) is left out by a lower bound: the squared
 // error over each block of the window is at least the block's summed
 // difference squared over its pixels (and the mean's discount is at most
-// that of the whole window's sum). Skipping only what cannot win keeps the
-// result of the full scan, ties included.
+// that of the whole window's sum). The rest are scored in ascending order;
+// leaving out only what cannot win keeps the full scan's result, ties included.
 Best bestChoice(const std::vector<Blurred>& chars, const Plain& plain, const Target& t, const Eye& eye,
                 int hint = -1) {
     const CharacterModel& m = eye.m;
@@ -470,24 +556,45 @@ Best bestChoice(const std::vector<Blurred>& chars, const Plain& plain, const Tar
         if (limit == kNever) return simd::kNoBound;
         return inside ? kScale * double(limit) : kScale * ((double(limit) + 1) * (1 + 1e-9) + 1);
     };
-    double limit = limitOf(bound);
+    // The characters whose bound does not exceed the hint's error (all
+    // without a hint): the only ones that can win.
     thread_local std::vector<double> lowest;
+    thread_local std::vector<int> under;
+    static const simd::EyeKernels& kernels = simd::ActiveEyeKernels();
+    int listed = 0;
     {
-        static const simd::EyeKernels& kernels = simd::ActiveEyeKernels();
         std::array<double, kBlocks> u{}, w{};
         std::array<double, 8> x{};
         for (int j = 0; j < kBlocks; ++j) u[j] = t.bu[j], w[j] = t.blockPixels[j] ? kScale / t.blockPixels[j] : 0;
         for (int o = 0; o < options; ++o) x[o] = double(xs[o]);
         const double a = kScale * double(t.discount) / double(kDiscountScale * (kWindowPixels - t.outsideCount));
         lowest.resize(count);
-        kernels.blockBounds(plain.p[t.edges].data(), plain.q[t.edges].data(), count, u.data(), x.data(), options,
-                            w.data(), a, lowest.data());
+        under.resize(count);
+        listed = kernels.blockBounds(plain.p[t.edges].data(), plain.q[t.edges].data(), count, u.data(), x.data(),
+                                     options, w.data(), a, limitOf(bound), lowest.data(), under.data());
     }
-    for (int c = 0; c < count; ++c) {
-        if (lowest[c] > limit) continue;
-        const long long before = best.error;
-        consider(best, chars[c], c, t, eye);
-        if (best.error != before) limit = limitOf(std::min(bound, best.error + self));
+    // Their dots in one go, then their errors.
+    thread_local std::vector<int> pu, qu;
+    pu.resize(count), qu.resize(count);
+    kernels.windowDotsOf(chars[0].p.data(), chars[0].q.data(), sizeof(Blurred), under.data(), listed, t.u.data(),
+                         pu.data(), qu.data());
+    if (!inside || m.options.size() > Blurred::kMostOptions) {
+        for (int i = 0; i < listed; ++i) score(best, chars[under[i]], under[i], t, eye, pu[i], qu[i]);
+        return best;
+    }
+    // The whole window (as score takes it): each character's own sums per option are known.
+    std::array<int, 8> option{};
+    for (std::size_t o = 0, n = 0; o < m.options.size(); ++o)
+        if (t.allowed >> o & 1) option[n++] = int(o);
+    for (int i = 0; i < listed; ++i) {
+        const Blurred& b = chars[under[i]];
+        for (int k = 0; k < options; ++k) {
+            const int o = option[k];
+            const long long d = b.sums[o] - t.su;
+            const long long e = b.squares[o] - 2 * (pu[i] + xs[k] * qu[i]) -
+                                kMeanDiscount * d * d / (kDiscountScale * kWindowPixels);
+            if (e < best.error) best = {{under[i], eye.greys[o]}, e};
+        }
     }
     return best;
 }
@@ -701,13 +808,22 @@ std::vector<Character> TrainC64Characters(int frameCount, const std::function<Fr
             const int first = firstItemOf(f), last = std::min(used, firstItemOf(f + 1));
             if (first >= last) continue;
             const FramePair pair = frameAt(f);
-            const Source source = sourceOf(pair.first, eye);
-            const GreyFrame screen = unitsOf(pair.second, eye);
+            std::vector<int> cells;
+            for (int i = first; i < last; ++i) cells.push_back(int((long long)i * total / used) % kCells);
+            // Where a frame gives only a few cells (a clip), what the eye sees
+            // is made around those alone, the same as over the whole frame.
+            const bool few = cells.size() * 4 < std::size_t(kCells);
+            const Source source = sourceOf(pair.first, eye, Seen::Left, few ? &cells : nullptr);
+            GreyFrame screen(pair.second.size());
+            if (few)
+                for (const int cell : cells) unitsOver(pair.second, eye, patchArea(cell), screen);
+            else
+                unitsOver(pair.second, eye, kWholeFrame, screen);
             for (int i = first; i < last; ++i) {
-                const int n = int((long long)i * total / used);
-                targets[i] = cellTarget(source, screen, n % kCells);
-                initial[i] = CellCodes(pair.second, n % kCells, model);
-                if (model.hiresCells) initialHires[i] = hiresCodes(pair.first, n % kCells, model);
+                const int cell = cells[i - first];
+                targets[i] = cellTarget(source, screen, cell);
+                initial[i] = CellCodes(pair.second, cell, model);
+                if (model.hiresCells) initialHires[i] = hiresCodes(pair.first, cell, model);
             }
         }
     });

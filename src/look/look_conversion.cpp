@@ -33,18 +33,23 @@ GreyFrame reduceFrame(const Sample* frame, const Settings& s, const int* matrix4
 }
 
 // The 3x3 light sums of a frame, edges repeated, for comparing reductions.
+// Each sum adds its nine in the same order everywhere (row above first, left
+// to right), the edge rows and columns only reading their repeated pixels.
 std::vector<double> lightSums(const Sample* f) {
+    constexpr int W = kFrameWidth, H = kFrameHeight;
+    std::array<double, 256> lightOf{};
+    for (int g = 0; g < 256; ++g) lightOf[g] = dither::LightOf(g);
     std::vector<double> light(kFrameSamples), out(kFrameSamples);
-    for (int i = 0; i < kFrameSamples; ++i) light[i] = dither::LightOf(f[i]);
-    for (int y = 0; y < kFrameHeight; ++y)
-        for (int x = 0; x < kFrameWidth; ++x) {
+    for (int i = 0; i < kFrameSamples; ++i) light[i] = lightOf[f[i]];
+    for (int y = 0; y < H; ++y) {
+        const double* rows[3] = {&light[std::max(y - 1, 0) * W], &light[y * W], &light[std::min(y + 1, H - 1) * W]};
+        for (int x = 0; x < W; ++x) {
+            const int left = std::max(x - 1, 0), right = std::min(x + 1, W - 1);
             double s = 0;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx)
-                    s += light[std::clamp(y + dy, 0, kFrameHeight - 1) * kFrameWidth +
-                               std::clamp(x + dx, 0, kFrameWidth - 1)];
-            out[y * kFrameWidth + x] = s;
+            for (const double* r : rows) s += r[left], s += r[x], s += r[right];
+            out[y * W + x] = s;
         }
+    }
     return out;
 }
 
@@ -466,8 +471,11 @@ Animation AnimationOf(const Workspace& ws, const C64Screen& shown, std::vector<S
         a.charset = packCharacters(chars, m);
         a.screens.resize(frames);
         if (colours) a.colours.resize(frames);
-        // Each frame's match depends on that frame alone: results do not depend on the threads.
-        ParallelFor(frames, 1, TeamSize(frames, 1), [&](int begin, int end) {
+        // Each frame's match depends on that frame alone: results do not depend
+        // on the threads. Frames go in runs, each run with one matcher, which
+        // is faster where a frame looks like the one before it.
+        constexpr int kRun = 8;
+        ParallelFor(frames, kRun, TeamSize(frames, kRun), [&](int begin, int end) {
             C64CellMatcher matcher(chars, m);
             for (int k = begin; k < end; ++k) {
                 const FramePair frame = frameAt(k);

@@ -193,29 +193,36 @@ namespace {
 
 // The ordered dithers against the rule written out directly: between the two
 // levels around a value, the upper one where the value's fraction of the step
-// exceeds the mask's centred threshold.
+// (of grey values, or of light) exceeds the mask's centred threshold.
 TEST(OrderedDither, MatchesTheRuleWrittenOut) {
     std::mt19937 rng(9);
     Grid in{40, 24, std::vector<int>(40 * 24)};
     for (int& v : in.value) v = int(rng() % 256);
-    for (const ThresholdMask* mask : {&BayerMask8x8(), &BlueNoiseMask()})
-        for (const GreyPalette* p : {&kFourGreys, &kBlackWhite}) {
-            const Grid out = OrderedDither(in, *p, *mask, 3, 5);
-            for (int y = 0; y < in.height; ++y)
-                for (int x = 0; x < in.width; ++x) {
-                    const int v = in.at(x, y);
-                    int expected = p->levels[p->count - 1];
-                    for (int i = 0; i + 1 < p->count; ++i) {
-                        const int a = p->levels[i], b = p->levels[i + 1];
-                        if (v < a || v >= b) continue;
-                        const double fraction = double(v - a) / (b - a);
-                        const int rank = mask->rank[((y + 5) % mask->size) * mask->size + (x + 3) % mask->size];
-                        const double threshold = (rank + 0.5) / (mask->size * mask->size);
-                        expected = fraction > threshold ? b : a;
+    constexpr GreyPalette kWithWhite{{0, 68, 149, 255, 0}, 4};
+    for (const Averages averages : {Averages::GreyValues, Averages::Light})
+        for (const ThresholdMask* mask : {&BayerMask8x8(), &BlueNoiseMask()})
+            for (const GreyPalette* p : {&kFourGreys, &kBlackWhite, &kWithWhite}) {
+                const Grid out = OrderedDither(in, *p, *mask, 3, 5, averages);
+                const int n = mask->size * mask->size;
+                for (int y = 0; y < in.height; ++y)
+                    for (int x = 0; x < in.width; ++x) {
+                        const int v = in.at(x, y);
+                        int expected = p->levels[p->count - 1];
+                        for (int i = 0; i + 1 < p->count; ++i) {
+                            const int a = p->levels[i], b = p->levels[i + 1];
+                            if (v < a || v >= b) continue;
+                            const int rank = mask->rank[((y + 5) % mask->size) * mask->size + (x + 3) % mask->size];
+                            if (averages == Averages::GreyValues) {
+                                const double fraction = double(v - a) / (b - a);
+                                expected = fraction > (rank + 0.5) / n ? b : a;
+                            } else {
+                                const double fraction = (LightOf(v) - LightOf(a)) / (LightOf(b) - LightOf(a));
+                                expected = 2 * n * fraction > 2 * rank + 1 ? b : a;
+                            }
+                        }
+                        ASSERT_EQ(out.at(x, y), expected) << x << "," << y << " v=" << v;
                     }
-                    ASSERT_EQ(out.at(x, y), expected) << x << "," << y << " v=" << v;
-                }
-        }
+            }
 }
 
 }  // namespace

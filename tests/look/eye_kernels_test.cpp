@@ -46,10 +46,44 @@ TEST(EyeKernels, GiveThePlainDotProducts) {
     EXPECT_STREQ(ActiveEyeKernels().name, Avx512EyeKernels() ? "avx512" : Avx2EyeKernels() ? "avx2" : "generic");
 }
 
+// Many characters against one target: each listed one's plain sums, read
+// from an array of records of another size than the vectors.
+TEST(EyeKernels, GiveThePlainDotProductsOfListedCharacters) {
+    struct Record {
+        std::int16_t p[kEyeVectorLength], q[kEyeVectorLength];
+        long long after;  // the records' other fields
+    };
+    std::mt19937 rng(11);
+    constexpr int kMaxP = 9 * 510, kMaxU = 9 * 510, kWindow = 100, kCount = 40;
+    std::vector<Record> chars(kCount);
+    for (Record& r : chars) {
+        std::fill(std::begin(r.p), std::end(r.p), 0), std::fill(std::begin(r.q), std::end(r.q), 0);
+        for (int k = 0; k < kWindow; ++k)
+            r.p[k] = static_cast<std::int16_t>(rng() % (kMaxP + 1)), r.q[k] = static_cast<std::int16_t>(rng() % 10);
+    }
+    std::vector<std::int16_t> u(kEyeVectorLength);
+    for (int k = 0; k < kWindow; ++k) u[k] = static_cast<std::int16_t>(int(rng() % (2 * kMaxU + 1)) - kMaxU);
+    for (const std::vector<int>& which : {std::vector<int>{}, std::vector<int>{0}, std::vector<int>{39, 3, 3, 17},
+                                          std::vector<int>{1, 2, 5, 8, 13, 21, 34, 38, 39}}) {
+        for (const EyeKernels* kernels : runnable()) {
+            std::vector<int> pu(which.size()), qu(which.size());
+            kernels->windowDotsOf(chars[0].p, chars[0].q, sizeof(Record), which.data(), int(which.size()), u.data(),
+                                  pu.data(), qu.data());
+            for (std::size_t i = 0; i < which.size(); ++i) {
+                long long a = 0, b = 0;
+                for (int k = 0; k < kEyeVectorLength; ++k) a += chars[which[i]].p[k] * u[k], b += chars[which[i]].q[k] * u[k];
+                ASSERT_EQ(pu[i], a) << kernels->name << " character " << which[i];
+                ASSERT_EQ(qu[i], b) << kernels->name << " character " << which[i];
+            }
+        }
+    }
+}
+
+// The bounds of every character, and the characters at or under a limit.
 TEST(EyeKernels, GiveThePlainBlockBounds) {
     std::mt19937 rng(7);
     constexpr int kMaxBlock = 25 * 9 * 510, kMaxQ = 25 * 9;  // a block's sums of light
-    for (int count : {1, 7, 64, 256}) {
+    for (int count : {1, 7, 9, 64, 250, 256}) {
         std::vector<double> p(kBoundBlocks * count), q(p.size());
         for (std::size_t i = 0; i < p.size(); ++i) p[i] = rng() % (kMaxBlock + 1), q[i] = rng() % (kMaxQ + 1);
         const double u[kBoundBlocks] = {double(kMaxBlock), 0, double(rng() % kMaxBlock), double(rng() % kMaxBlock)};
@@ -67,11 +101,23 @@ TEST(EyeKernels, GiveThePlainBlockBounds) {
                     want[c] = std::min(want[c], double(16 * squares - all * all));
                 }
             }
-            for (const EyeKernels* kernels : runnable()) {
-                std::vector<double> got(count);
-                const double w[kBoundBlocks] = {16, 16, 16, 16};  // the weights inside the picture
-                kernels->blockBounds(p.data(), q.data(), count, u, xs, options, w, 1, got.data());
-                ASSERT_EQ(got, want) << kernels->name << " " << count << " " << options;
+            // Limits that list none, some (at a bound itself: it is listed) and all.
+            std::vector<double> sorted = want;
+            std::sort(sorted.begin(), sorted.end());
+            for (const double limit : {sorted.front() - 1, sorted[count / 2], sorted[count / 3] + 0.5, kNoBound}) {
+                std::vector<int> wantUnder;
+                for (int c = 0; c < count; ++c)
+                    if (want[c] <= limit) wantUnder.push_back(c);
+                for (const EyeKernels* kernels : runnable()) {
+                    std::vector<double> got(count);
+                    std::vector<int> under(count, -1);
+                    const double w[kBoundBlocks] = {16, 16, 16, 16};  // the weights inside the picture
+                    const int listed =
+                        kernels->blockBounds(p.data(), q.data(), count, u, xs, options, w, 1, limit, got.data(), under.data());
+                    ASSERT_EQ(got, want) << kernels->name << " " << count << " " << options;
+                    under.resize(std::size_t(std::max(listed, 0)));
+                    ASSERT_EQ(under, wantUnder) << kernels->name << " " << count << " " << options << " " << limit;
+                }
             }
         }
     }

@@ -15,10 +15,12 @@
 #include "app/commands/save_colours.h"
 #include "app/look_controls.h"
 #include "c64/c64_conversion.h"
+#include "look/c64_training.h"
 #include "look/look_conversion.h"
 #include "input/picture_fit.h"
 #include "c64_screen_parts.h"
 #include "file_bytes.h"
+#include "photo_frames.h"
 #include "session.h"
 #include "temp_folder.h"
 #include "training/block_ops.h"
@@ -377,6 +379,46 @@ TEST(LookAnimation, GivesEveryFrameItsScreenAndColours) {
     // Without cell colours the player keeps today's colour RAM.
     s->look(lookOfPreset(LookPreset::BestGreys));
     EXPECT_TRUE(look::AnimationOf(s->ws, C64ScreenOf(s->ws), {}).colours.empty());
+}
+
+// A clip whose frames are matched in runs on several threads, each run's
+// matcher carrying what it saw from frame to frame: the same screens and
+// colours on one thread as on four, each frame's as if matched alone.
+TEST(LookAnimation, AClipIsTheSameOnAnyNumberOfThreads) {
+    constexpr int kFrames = 20;  // more than one run of frames
+    auto s = std::make_unique<Session>();
+    test::FillGrainyDiscsFrames(s->ws, kFrames);
+    s->ws.settings.FrameCount = kFrames;
+    s->look(lookOfPreset(LookPreset::Best));
+    std::array<look::Animation, 2> runs;
+    for (int k = 0; k < 2; ++k) {
+        ForceThreads(k == 0 ? 1 : 4);
+        runs[k] = look::AnimationOf(s->ws, C64ScreenOf(s->ws), {}, look::GreysOfPlayer::Chosen);
+    }
+    ForceThreads(0);
+    ASSERT_EQ(runs[0].screens.size(), std::size_t(kFrames));
+    EXPECT_EQ(runs[0].charset, runs[1].charset);
+    EXPECT_EQ(runs[0].screens, runs[1].screens);
+    EXPECT_EQ(runs[0].colours, runs[1].colours);
+
+    const look::CharacterModel model = look::ModelFor(s->ws.settings, runs[0].greys);
+    std::vector<look::GreyFrame> frames, reduced;
+    for (int k = 0; k < kFrames; ++k) {
+        const Sample* f = s->ws.trainingFrame(k);
+        const std::vector<Sample> r = look::ReduceForTraining(f, s->ws.settings, runs[0].greys, &s->ws.Dither4x4[0][0]);
+        frames.emplace_back(f, f + kFrameSamples);
+        reduced.emplace_back(r.begin(), r.end());
+    }
+    const std::vector<look::Character> chars =
+        look::TrainC64Characters(frames, reduced, model, s->ws.settings.CodebookLimit + 1);
+    for (int k = 0; k < kFrames; ++k) {
+        const std::vector<look::CellChoice> alone = look::MatchC64Cells(frames[k], reduced[k], chars, model);
+        for (int n = 0; n < 1000; ++n) {
+            ASSERT_EQ(runs[0].screens[k][n], alone[n].character) << k << " " << n;
+            ASSERT_EQ(runs[0].colours[k][n], look::ColourRamOf(chars[alone[n].character], alone[n].variable, model))
+                << k << " " << n;
+        }
+    }
 }
 
 // The greys of a clip: the classic four for a player that sets only those,

@@ -25,4 +25,14 @@ inline void BlockBoundsLoop(const double* p, const double* q, int count, const d
     }
 }
 
+// The characters whose bound is at most `limit`, without a branch each.
+inline int ListUnder(const double* lowest, int count, double limit, int* under) {
+    int listed = 0;
+    for (int c = 0; c < count; ++c) {
+        under[listed] = c;
+        listed += lowest[c] <= limit;
+    }
+    return listed;
+}
+
 }  // namespace vz::simd

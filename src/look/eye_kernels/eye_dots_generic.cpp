@@ -16,12 +16,19 @@ void windowDots(const std::int16_t* p, const std::int16_t* q, const std::int16_t
     *qu = b;
 }
 
-void blockBounds(const double* p, const double* q, int count, const double* u, const double* xs, int options,
-                 const double* w, double a, double* lowest) {
-    BlockBoundsLoop(p, q, count, u, xs, options, w, a, lowest);
+void windowDotsOf(const std::int16_t* p, const std::int16_t* q, std::size_t stride, const int* which, int count,
+                  const std::int16_t* u, int* pu, int* qu) {
+    for (int i = 0; i < count; ++i)
+        windowDots(CharacterAt(p, stride, which[i]), CharacterAt(q, stride, which[i]), u, &pu[i], &qu[i]);
 }
 
-const EyeKernels kGeneric{"generic", windowDots, blockBounds};
+int blockBounds(const double* p, const double* q, int count, const double* u, const double* xs, int options,
+                const double* w, double a, double limit, double* lowest, int* under) {
+    BlockBoundsLoop(p, q, count, u, xs, options, w, a, lowest);
+    return ListUnder(lowest, count, limit, under);
+}
+
+const EyeKernels kGeneric{"generic", windowDots, windowDotsOf, blockBounds};
 
 }  // namespace
 
