@@ -271,6 +271,10 @@ Status DecodeBmp(Bytes bytes, int maxWidth, int maxHeight, Picture& out) {
                                std::to_string(h.bitsPerPixel) + " bits)");
     const std::int64_t width = std::min<std::int64_t>(h.width, maxWidth);
     const std::int64_t rows = std::min<std::int64_t>(h.rows(), maxHeight);
+    // Only a caller that wants more than the top-left of a huge picture meets this.
+    if (width * rows > kMaxDecodedPixels)
+        return Status::failure("BMP picture of " + std::to_string(h.width) + "x" + std::to_string(h.rows()) +
+                               " pixels is too large to read whole");
     if (h.masks[0] | h.masks[1] | h.masks[2]) {
         if (h.bitsPerPixel != 16 && h.bitsPerPixel != 32)
             return Status::failure("BMP colour masks with " + std::to_string(h.bitsPerPixel) + " bits per pixel");

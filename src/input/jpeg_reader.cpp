@@ -170,9 +170,27 @@ bool checkArithmetic(JpegSession* s, const std::uint8_t* data, std::size_t size)
     return !s->endsEarly;
 }
 
+// What of the picture is decoded: its top-left maxWidth x maxHeight, or,
+// with wholeWithin, all of it, reduced as it is decoded to fit within that.
+struct JpegPart {
+    int maxWidth = 0, maxHeight = 0;
+    int wholeWithin = 0;
+};
+
+// libjpeg's DCT-scaled decodes go down to 1/8.
+constexpr int kMaxJpegReduction = 8;
+
+// The least of 1, 2, 4, 8 that brings both sides (rounded up, as the library
+// does) within `side`; 0 when none does.
+int reductionWithin(int width, int height, int side) {
+    for (int d = 1; d <= kMaxJpegReduction; d *= 2)
+        if ((width + d - 1) / d <= side && (height + d - 1) / d <= side) return d;
+    return 0;
+}
+
 // Runs the library; returns false with the session's message/refusal set.
 // Only trivially destructible locals live in this frame.
-bool decodeRows(JpegSession* s, const std::uint8_t* data, std::size_t size, int maxWidth, int maxHeight,
+bool decodeRows(JpegSession* s, const std::uint8_t* data, std::size_t size, const JpegPart& part,
                 PictureRows* rows) {
     jpeg_decompress_struct* cinfo = &s->cinfo;
     routeErrors(s);
@@ -190,10 +208,21 @@ bool decodeRows(JpegSession* s, const std::uint8_t* data, std::size_t size, int 
         default: s->refusal = "JPEG colour space is not supported"; return false;
     }
     cinfo->out_color_space = JCS_RGB;
+    if (part.wholeWithin > 0) {
+        const int reduction = reductionWithin(int(cinfo->image_width), int(cinfo->image_height), part.wholeWithin);
+        if (reduction == 0) {
+            s->refusal = "JPEG picture of " + std::to_string(cinfo->image_width) + "x" +
+                         std::to_string(cinfo->image_height) + " pixels is too large to fit (at most " +
+                         std::to_string(kMaxJpegReduction * part.wholeWithin) + " pixels a side)";
+            return false;
+        }
+        cinfo->scale_num = 1;
+        cinfo->scale_denom = JDIMENSION(reduction);
+    }
     jpeg_start_decompress(cinfo);
 
-    const int width = std::min<int>(static_cast<int>(cinfo->output_width), maxWidth);
-    const int height = std::min<int>(static_cast<int>(cinfo->output_height), maxHeight);
+    const int width = std::min<int>(static_cast<int>(cinfo->output_width), part.maxWidth);
+    const int height = std::min<int>(static_cast<int>(cinfo->output_height), part.maxHeight);
     if (static_cast<JDIMENSION>(width) < cinfo->output_width) {
         // Keep one iMCU beyond the wanted columns, so that smoothing at the
         // crop edge touches only columns that are thrown away.
@@ -214,14 +243,11 @@ bool decodeRows(JpegSession* s, const std::uint8_t* data, std::size_t size, int 
     return !s->damaged;
 }
 
-}  // namespace
-
-Status DecodeJpegRows(std::span<const std::uint8_t> bytes, int maxWidth, int maxHeight, PictureRows& rows) {
-    if (maxWidth <= 0 || maxHeight <= 0) return Status::failure("no room to draw the picture");
+Status decodePart(std::span<const std::uint8_t> bytes, const JpegPart& part, PictureRows& rows) {
     if (DetectPictureFormat(bytes) != PictureFormat::Jpeg) return Status::failure("not JPEG data");
     if (Status complete = CheckJpegComplete(bytes); !complete) return complete;
     auto session = std::make_unique<JpegSession>();
-    if (!decodeRows(session.get(), bytes.data(), bytes.size(), maxWidth, maxHeight, &rows)) {
+    if (!decodeRows(session.get(), bytes.data(), bytes.size(), part, &rows)) {
         if (!session->refusal.empty()) return Status::failure(session->refusal);
         return Status::failure(std::string("JPEG data could not be decoded: ") + session->message);
     }
@@ -234,6 +260,18 @@ Status DecodeJpegRows(std::span<const std::uint8_t> bytes, int maxWidth, int max
         }
     }
     return Status::success();
+}
+
+}  // namespace
+
+Status DecodeJpegRows(std::span<const std::uint8_t> bytes, int maxWidth, int maxHeight, PictureRows& rows) {
+    if (maxWidth <= 0 || maxHeight <= 0) return Status::failure("no room to draw the picture");
+    return decodePart(bytes, {maxWidth, maxHeight, 0}, rows);
+}
+
+Status DecodeWholeJpegRows(std::span<const std::uint8_t> bytes, int side, PictureRows& rows) {
+    if (side <= 0) return Status::failure("no room to draw the picture");
+    return decodePart(bytes, {side, side, side}, rows);
 }
 
 Status DecodeJpeg(std::span<const std::uint8_t> bytes, int maxWidth, int maxHeight, Picture& out) {

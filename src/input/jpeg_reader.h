@@ -17,5 +17,10 @@ Status DecodeJpeg(std::span<const std::uint8_t> bytes, int maxWidth, int maxHeig
 // The same, each row handed to `rows` as it is decoded; a failure may come
 // after some rows, and then they count for nothing.
 Status DecodeJpegRows(std::span<const std::uint8_t> bytes, int maxWidth, int maxHeight, PictureRows& rows);
+// The whole picture handed on as rows; one with a side over `side` is decoded
+// at the largest of 1/2, 1/4 and 1/8 of its size that brings both sides
+// within it (libjpeg's DCT scaling), and one that not even 1/8 brings there
+// is refused.
+Status DecodeWholeJpegRows(std::span<const std::uint8_t> bytes, int side, PictureRows& rows);
 
 }  // namespace vz

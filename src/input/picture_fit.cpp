@@ -280,10 +280,10 @@ Status LoadFittedPicture(const std::filesystem::path& file, FitKind fit, Picture
     FitRows rows(fit, target.width(), target.height(), colour != nullptr);
     Status s;
     if (const Orientation o = orientationOf(file); o.none()) {
-        s = ReadPictureRows(file, kMaxFittedSide, kMaxFittedSide, rows);  // scaled as it is decoded
+        s = ReadWholePictureRows(file, kMaxFittedSide, rows);  // scaled as it is decoded
     } else {
         Picture full;
-        s = ReadPicture(file, kMaxFittedSide, kMaxFittedSide, full);
+        s = ReadWholePicture(file, kMaxFittedSide, full);
         if (s) passOrientedRows(full, o, rows);
     }
     if (!s) return Status::failure("could not read " + FileNameText(file) + ": " + s.message);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -26,6 +27,19 @@ Status checkDeclaredSize(DeclaredSize size, PictureFormat format) {
         size.width * size.height > kMaxDecodedPixels)  // each side first: the product could overflow
         return Status::failure(std::string(FormatName(format)) + " picture of " + std::to_string(size.width) + "x" +
                                std::to_string(size.height) + " pixels is too large to read");
+    return Status::success();
+}
+
+// Sides that leave every picture of a format other than JPEG whole (its
+// readers bound it by kMaxDecodedPixels).
+constexpr int kWholeSide = std::numeric_limits<int>::max();
+
+Status readWholeRows(std::span<const std::uint8_t> bytes, int side, PictureRows& rows) {
+    if (side <= 0) return Status::failure("no room to draw the picture");
+    if (DetectPictureFormat(bytes) == PictureFormat::Jpeg) return DecodeWholeJpegRows(bytes, side, rows);
+    Picture picture;
+    if (Status s = DecodePicture(bytes, kWholeSide, kWholeSide, picture); !s) return s;
+    PassRows(picture, rows);
     return Status::success();
 }
 
@@ -67,6 +81,23 @@ Status ReadPictureRows(const std::filesystem::path& file, int maxWidth, int maxH
     Picture picture;
     if (Status s = DecodePicture(bytes, maxWidth, maxHeight, picture); !s) return s;
     PassRows(picture, rows);
+    return Status::success();
+}
+
+Status ReadWholePictureRows(const std::filesystem::path& file, int side, PictureRows& rows) {
+    std::vector<std::uint8_t> bytes;
+    if (Status s = ReadWholeFile(file, kMaxPictureFileBytes, bytes); !s) return s;
+    return readWholeRows(bytes, side, rows);
+}
+
+Status ReadWholePicture(const std::filesystem::path& file, int side, Picture& out) {
+    std::vector<std::uint8_t> bytes;
+    if (Status s = ReadWholeFile(file, kMaxPictureFileBytes, bytes); !s) return s;
+    if (side <= 0) return Status::failure("no room to draw the picture");
+    if (DetectPictureFormat(bytes) != PictureFormat::Jpeg) return DecodePicture(bytes, kWholeSide, kWholeSide, out);
+    PictureOfRows rows;
+    if (Status s = DecodeWholeJpegRows(bytes, side, rows); !s) return s;
+    out = std::move(rows.picture);
     return Status::success();
 }
 

@@ -26,4 +26,10 @@ Status DecodePicture(std::span<const std::uint8_t> bytes, int maxWidth, int maxH
 // formats once decoded whole. On failure the rows passed count for nothing.
 Status ReadPictureRows(const std::filesystem::path& file, int maxWidth, int maxHeight, PictureRows& rows);
 
+// The whole picture, nothing cut away: a JPEG with a side over `side`
+// decoded smaller to fit within it (see DecodeWholeJpegRows); the other
+// formats decoded whole, refused beyond kMaxDecodedPixels.
+Status ReadWholePicture(const std::filesystem::path& file, int side, Picture& out);
+Status ReadWholePictureRows(const std::filesystem::path& file, int side, PictureRows& rows);
+
 }  // namespace vz

@@ -49,14 +49,16 @@ const FitPathCase kCases[] = {
     {Format::Jpeg, 1, 1},           {Format::Png, 2, 3},        {Format::Jpeg, 17, 9},
     {Format::Gif, 2000, 1},         {Format::Bmp, 1, 700},      {Format::Jpeg, 320, 200},
     {Format::Png, 321, 199},        {Format::Gif, 333, 777},    {Format::Bmp, 640, 200},
-    // Photo sizes, and sides past the largest read (cut to it first).
+    // Photo sizes, and sides past the largest decoded (a JPEG decoded smaller, the others whole).
     {Format::Jpeg, 1920, 1080},     {Format::ProgressiveJpeg, 1920, 1080}, {Format::GreyJpeg, 1080, 1920},
     {Format::Png, 1000, 3000},      {Format::Jpeg, 4100, 300},  {Format::Jpeg, 5120, 2880},
+    {Format::Png, 4500, 300},       {Format::Bmp, 4200, 100},   {Format::Gif, 300, 4200},
+    {Format::ProgressiveJpeg, 9000, 500},
     // Every EXIF orientation; a turned photo and a turned thin one.
     {Format::Jpeg, 333, 200, 1},    {Format::Jpeg, 333, 200, 2}, {Format::Jpeg, 333, 200, 3},
     {Format::Jpeg, 333, 200, 4},    {Format::Jpeg, 333, 200, 5}, {Format::Jpeg, 333, 200, 6},
     {Format::Jpeg, 333, 200, 7},    {Format::Jpeg, 333, 200, 8}, {Format::Jpeg, 1920, 1080, 6},
-    {Format::Jpeg, 3, 900, 5},
+    {Format::Jpeg, 3, 900, 5},      {Format::Jpeg, 4500, 1000, 6},
 };
 
 struct Fitted {

@@ -457,6 +457,8 @@ struct BadFile {
     const char* name;
     std::function<std::filesystem::path(const TempDir&)> make;
     const char* reason;  // part of the expected message
+    // The same when fitted, where that reads the picture whole and refuses sooner.
+    const char* fittedReason = nullptr;
 };
 
 std::vector<BadFile> badFiles() {
@@ -489,7 +491,8 @@ std::vector<BadFile> badFiles() {
          file("max.bmp", withBytes(withBytes(bmp, 18, {0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF, 0x7F}), 28, {32})),
          "truncated"},
         {"huge GIF", file("huge.gif", withBytes(gif, 6, {0xFF, 0xFF, 0xFF, 0xFF})), "too large"},
-        {"huge JPEG", file("huge.jpg", patchedJpeg(65000, 65000, 8)), "JPEG data could not be decoded"},
+        {"huge JPEG", file("huge.jpg", patchedJpeg(65000, 65000, 8)), "JPEG data could not be decoded",
+         "65000x65000 pixels is too large to fit"},
         {"huge progressive JPEG", file("hugep.jpg", hugeProgressiveJpeg()), "too large"},
         {"JPEG beyond the format's limit", file("limit.jpg", patchedJpeg(65535, 65535, 8)), "65500"},
         {"CMYK JPEG", file("cmyk.jpg", MakeCmykJpeg(32, 16, false)), "CMYK"},
@@ -530,7 +533,8 @@ TEST(OpenCommands, FileThatCannotBeReadChangesNothing) {
             const auto path = bad.make(rig.dir);
             const Status s = command.run(rig.app, path);
             EXPECT_EQ(s.message.rfind("could not read " + path.string() + ": ", 0), 0u) << s.message;
-            EXPECT_NE(s.message.find(bad.reason), std::string::npos) << s.message;
+            const bool fitted = command.fit != FitKind::Cut && bad.fittedReason;
+            EXPECT_NE(s.message.find(fitted ? bad.fittedReason : bad.reason), std::string::npos) << s.message;
             EXPECT_EQ(before.differences(Snapshot(rig.ws)), "");
             EXPECT_EQ(rig.display.changes, 0);
         }

@@ -114,7 +114,7 @@ void fitAll(const Picture& p, QImageIOHandler::Transformations t, FitKind fit, P
 Status WholePictureFit(const std::filesystem::path& file, FitKind fit, Picture& target, PictureArea* covered,
                        Picture* colour) {
     Picture full;
-    if (Status s = ReadPicture(file, kMaxFittedSide, kMaxFittedSide, full); !s) return s;
+    if (Status s = ReadWholePicture(file, kMaxFittedSide, full); !s) return s;
     fitAll(full, QImageReader(QString::fromStdString(file.string())).transformation(), fit, target, covered, colour);
     return Status::success();
 }

@@ -65,7 +65,9 @@ Imported ImportFrames(Application& app, ModuleVideoReader& reader, int positions
     // or the whole frame fitted; then levels.
     const LookSettings& look = ws.settings.look;
     const bool fitted = look.fit != FitKind::Cut;
-    const int readWidth = fitted ? kMaxFittedSide : kFrameWidth, readHeight = fitted ? kMaxFittedSide : kFrameHeight;
+    // A fitted frame is read whole: the reader takes none over kMaxFrameSide.
+    const int readWidth = fitted ? VideoReader::kMaxFrameSide : kFrameWidth;
+    const int readHeight = fitted ? VideoReader::kMaxFrameSide : kFrameHeight;
     for (int k = 0; k < positions; ++k) {
         if (app.display.cancelRequested()) {
             result.cancelled = true;

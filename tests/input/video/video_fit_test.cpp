@@ -10,6 +10,7 @@
 #include "app/commands/open_bitmap.h"
 #include "app/commands/open_video.h"
 #include "app/look_controls.h"
+#include "marked_picture.h"
 #include "video_fixture.h"
 #include "tiny_fit_cases.h"
 #include "video_test_support.h"
@@ -133,6 +134,21 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TinyVideoFit,
                          ::testing::Combine(::testing::ValuesIn(kTinyFitCases),
                                             ::testing::Values(FitKind::Contain, FitKind::Cover)),
                          [](const auto& info) { return TinyFitName(info.param); });
+
+// A frame larger than 4096 pixels is fitted whole, not its top-left part.
+TEST(LargeVideoFit, ShowsTheWholeFrame) {
+    TempFolder dir;
+    const MarkedPicture marked{5000, 3000};
+    WriteMjpegOfSizes(dir / "large.avi", {marked.picture()});
+    for (const FitKind fit : {FitKind::Contain, FitKind::Cover}) {
+        SCOPED_TRACE(fit == FitKind::Cover ? "cover" : "contain");
+        auto s = std::make_unique<Session>(FitCase{"large", fit, LevelsKind::AsIs});
+        const Status st = OpenVideo(s->app, dir / "large.avi");
+        ASSERT_TRUE(st) << st.message;
+        const Sample* got = s->ws.frame(1);
+        EXPECT_EQ(marked.faultsOf(fit, [&](int x, int y) { return int(got[y * kFrameWidth + x]); }), "");
+    }
+}
 
 // A new fit after an import reads the video again, into the frames it filled.
 TEST(VideoFitChange, ImportsTheVideoAgain) {
