@@ -542,16 +542,16 @@ Best bestChoice(const std::vector<Blurred>& chars, const Plain& plain, const Tar
         consider(h, chars[hint], hint, t, eye);
         bound = h.error + self;
     }
-    // The error is at least the bound over this scale: 25 pixels a block,
-    // 100 a window and a quarter of the mean's error forgiven, in whole
-    // numbers inside the picture, so there it is exact; at its edges the
-    // blocks are smaller and the bound is compared with a margin above its
-    // rounding.
+    // The error is at least the bound over this scale: 25 pixels a block and
+    // 100 a window make the blocks' weight 16 and the mean's discount a
+    // sixty-fourth of its whole-number share, so inside the picture every
+    // term is a multiple of 1/64 well below 2^47 and the bound is exact for
+    // any discount; at its edges the blocks are smaller and the bound is
+    // compared with a margin above its rounding.
     constexpr double kScale = 400;
-    static_assert(kWindowPixels == 100 && kBlocks * 25 == kWindowPixels && kDiscountScale == 4 * kMeanDiscount);
+    static_assert(kWindowPixels == 100 && kBlocks * 25 == kWindowPixels && kDiscountScale == 256);
     const int count = int(chars.size());
-    // (Exact only with the whole-number discount of a quarter.)
-    const bool inside = t.outsideCount == 0 && t.discount == kMeanDiscount;
+    const bool inside = t.outsideCount == 0;
     const auto limitOf = [inside](long long limit) {
         if (limit == kNever) return simd::kNoBound;
         return inside ? kScale * double(limit) : kScale * ((double(limit) + 1) * (1 + 1e-9) + 1);
@@ -592,7 +592,7 @@ Best bestChoice(const std::vector<Blurred>& chars, const Plain& plain, const Tar
             const int o = option[k];
             const long long d = b.sums[o] - t.su;
             const long long e = b.squares[o] - 2 * (pu[i] + xs[k] * qu[i]) -
-                                kMeanDiscount * d * d / (kDiscountScale * kWindowPixels);
+                                t.discount * d * d / (kDiscountScale * kWindowPixels);
             if (e < best.error) best = {{under[i], eye.greys[o]}, e};
         }
     }
