@@ -449,17 +449,26 @@ struct Best {
     long long error = std::numeric_limits<long long>::max();
 };
 
-// Squared eye error of a character for every variable grey the model allows,
-// less the target's own ||u||^2, from its window dots pu and qu with the
-// target; the best one goes into `best`.
-void score(Best& best, const Blurred& b, int c, const Target& t, const Eye& eye, long long pu, long long qu) {
-    const CharacterModel& m = eye.m;
-    long long pp = b.pp, pq = b.pq, qq = b.qq, sp = b.sp, sq = b.sq;
-    for (int i = 0; i < t.outsideCount; ++i) {
-        const int k = t.outside[i];
-        pp -= b.p[k] * b.p[k], pq -= b.p[k] * b.q[k], qq -= b.q[k] * b.q[k];
-        sp -= b.p[k], sq -= b.q[k];
+// A character's sums over the window pixels inside the picture.
+struct Totals {
+    long long pp = 0, pq = 0, qq = 0, sp = 0, sq = 0;
+};
+Totals totalsOf(const Blurred& b, const std::uint8_t* outside, int outsideCount) {
+    Totals s{b.pp, b.pq, b.qq, b.sp, b.sq};
+    for (int i = 0; i < outsideCount; ++i) {
+        const int k = outside[i];
+        s.pp -= b.p[k] * b.p[k], s.pq -= b.p[k] * b.q[k], s.qq -= b.q[k] * b.q[k];
+        s.sp -= b.p[k], s.sq -= b.q[k];
     }
+    return s;
+}
+
+// Squared eye error of a character for every variable grey the model allows,
+// less the target's own ||u||^2, from its sums inside the picture and its
+// window dots pu and qu with the target; the best one goes into `best`.
+void score(Best& best, const Totals& s, int c, const Target& t, const Eye& eye, long long pu, long long qu) {
+    const CharacterModel& m = eye.m;
+    const long long pp = s.pp, pq = s.pq, qq = s.qq, sp = s.sp, sq = s.sq;
     const long long n = kWindowPixels - t.outsideCount;
     // Inside the picture the discount's divisor is a constant, which makes
     // its division a multiplication; the quotient is the same.
@@ -480,7 +489,7 @@ void consider(Best& best, const Blurred& b, int c, const Target& t, const Eye& e
     static const simd::EyeKernels& kernels = simd::ActiveEyeKernels();
     int pu = 0, qu = 0;
     kernels.windowDots(b.p.data(), b.q.data(), t.u.data(), &pu, &qu);
-    score(best, b, c, t, eye, pu, qu);
+    score(best, totalsOf(b, t.outside.data(), t.outsideCount), c, t, eye, pu, qu);
 }
 
 long long selfEnergy(const Target& t);
@@ -490,6 +499,7 @@ long long selfEnergy(const Target& t);
 // window may cross, of its pixels inside the picture.
 struct Plain {
     std::array<std::vector<double>, kEdgeSets> p, q;  // block j of character c at j * count + c
+    std::array<std::vector<Totals>, kEdgeSets> totals;  // of character c at c, for windows crossing edges
 };
 Plain plainSums(const std::vector<Blurred>& chars) {
     Plain out;
@@ -506,6 +516,10 @@ Plain plainSums(const std::vector<Blurred>& chars) {
     for (int e = 0; e < kEdgeSets; ++e)
         if (!((e & kEdgeLeft && e & kEdgeRight) || (e & kEdgeTop && e & kEdgeBottom))) sets.push_back(e);
     for (int e : sets) out.p[e].assign(kBlocks * count, 0), out.q[e].assign(kBlocks * count, 0);
+    for (int e : sets)
+        if (e != 0)
+            for (std::size_t c = 0; c < count; ++c)
+                out.totals[e].push_back(totalsOf(chars[c], beyond[e].data(), int(beyond[e].size())));
     for (std::size_t c = 0; c < count; ++c) {
         std::array<int, kBlocks> p{}, q{};
         for (int k = 0; k < kWindowPixels; ++k) p[blockOf(k)] += chars[c].p[k], q[blockOf(k)] += chars[c].q[k];
@@ -578,8 +592,13 @@ Best bestChoice(const std::vector<Blurred>& chars, const Plain& plain, const Tar
     pu.resize(count), qu.resize(count);
     kernels.windowDotsOf(chars[0].p.data(), chars[0].q.data(), sizeof(Blurred), under.data(), listed, t.u.data(),
                          pu.data(), qu.data());
-    if (!inside || m.options.size() > Blurred::kMostOptions) {
-        for (int i = 0; i < listed; ++i) score(best, chars[under[i]], under[i], t, eye, pu[i], qu[i]);
+    if (!inside) {
+        const std::vector<Totals>& totals = plain.totals[t.edges];
+        for (int i = 0; i < listed; ++i) score(best, totals[under[i]], under[i], t, eye, pu[i], qu[i]);
+        return best;
+    }
+    if (m.options.size() > Blurred::kMostOptions) {
+        for (int i = 0; i < listed; ++i) score(best, totalsOf(chars[under[i]], nullptr, 0), under[i], t, eye, pu[i], qu[i]);
         return best;
     }
     // The whole window (as score takes it): each character's own sums per option are known.
