@@ -161,6 +161,12 @@ const SumTables& sumTables() {
 }
 double greyOfSum(int sum) { return sumTables().grey[std::clamp(sum, 0, 9 * kWhiteLight)]; }
 
+// The window of a cell (its 8x8 and the ring around it) inside the picture.
+Area windowArea(int cell) {
+    return {std::max(0, cellX(cell) - 1), std::max(0, cellY(cell) - 1), std::min(W, cellX(cell) + 9),
+            std::min(H, cellY(cell) + 9)};
+}
+
 // Structural likeness (SSIM) judges a window's mean error against its
 // brightness and its texture against the source's own: where the source is
 // flat, any texture costs far more than a slightly wrong grey. Per cell, the
@@ -172,14 +178,18 @@ double greyOfSum(int sum) { return sumTables().grey[std::clamp(sum, 0, 9 * kWhit
 void likenessDiscounts(Source& src, double likeness, const std::vector<int>* only) {
     constexpr double kC1 = 6.5025, kC2 = 58.5225;
     src.texture.assign(kCells, 1.0);
+    const double* greys = sumTables().grey.data();  // read once, not per pixel
     const auto judge = [&](int cell) {
         double s1 = 0, s2 = 0;
-        int n = 0;
-        for (int y = std::max(0, cellY(cell) - 1); y <= std::min(H - 1, cellY(cell) + 8); ++y)
-            for (int x = std::max(0, cellX(cell) - 1); x <= std::min(W - 1, cellX(cell) + 8); ++x) {
-                const double g = greyOfSum(src.sums[y * W + x]);
-                s1 += g, s2 += g * g, ++n;
+        const Area win = windowArea(cell);
+        const int n = (win.x1 - win.x0) * (win.y1 - win.y0);
+        for (int y = win.y0; y < win.y1; ++y) {
+            const int* row = &src.sums[y * W];
+            for (int x = win.x0; x < win.x1; ++x) {
+                const double g = greys[std::clamp(row[x], 0, 9 * kWhiteLight)];
+                s1 += g, s2 += g * g;
             }
+        }
         const double mean = s1 / n, variance = std::max(0.0, s2 / n - mean * mean);
         const double a = 1 + likeness * kC2 / (2 * variance + kC2);
         const double b = 1 - double(kMeanDiscount) / kDiscountScale + likeness * kC2 / (2 * mean * mean + kC1);
@@ -219,12 +229,6 @@ void lightSumsOver(const GreyFrame& frame, Area area, std::vector<int>& sums) {
             // conversion, not a call per pixel.
             sums[y * W + x] = int(at(rows, x, y) + (y > 0 ? at(rows, x, y - 1) : 0) +
                                   (y + 1 < H ? at(rows, x, y + 1) : 0) + 0.5);
-}
-
-// The window of a cell (its 8x8 and the ring around it) inside the picture.
-Area windowArea(int cell) {
-    return {std::max(0, cellX(cell) - 1), std::max(0, cellY(cell) - 1), std::min(W, cellX(cell) + 9),
-            std::min(H, cellY(cell) + 9)};
 }
 
 // The pixels a cell's window sums take in: two around the cell, inside the picture.
