@@ -161,6 +161,12 @@ const SumTables& sumTables() {
 }
 double greyOfSum(int sum) { return sumTables().grey[std::clamp(sum, 0, 9 * kWhiteLight)]; }
 
+// The window of a cell (its 8x8 and the ring around it) inside the picture.
+Area windowArea(int cell) {
+    return {std::max(0, cellX(cell) - 1), std::max(0, cellY(cell) - 1), std::min(W, cellX(cell) + 9),
+            std::min(H, cellY(cell) + 9)};
+}
+
 // Structural likeness (SSIM) judges a window's mean error against its
 // brightness and its texture against the source's own: where the source is
 // flat, any texture costs far more than a slightly wrong grey. Per cell, the
@@ -172,14 +178,18 @@ double greyOfSum(int sum) { return sumTables().grey[std::clamp(sum, 0, 9 * kWhit
 void likenessDiscounts(Source& src, double likeness, const std::vector<int>* only) {
     constexpr double kC1 = 6.5025, kC2 = 58.5225;
     src.texture.assign(kCells, 1.0);
+    const double* greys = sumTables().grey.data();  // read once, not per pixel
     const auto judge = [&](int cell) {
         double s1 = 0, s2 = 0;
-        int n = 0;
-        for (int y = std::max(0, cellY(cell) - 1); y <= std::min(H - 1, cellY(cell) + 8); ++y)
-            for (int x = std::max(0, cellX(cell) - 1); x <= std::min(W - 1, cellX(cell) + 8); ++x) {
-                const double g = greyOfSum(src.sums[y * W + x]);
-                s1 += g, s2 += g * g, ++n;
+        const Area win = windowArea(cell);
+        const int n = (win.x1 - win.x0) * (win.y1 - win.y0);
+        for (int y = win.y0; y < win.y1; ++y) {
+            const int* row = &src.sums[y * W];
+            for (int x = win.x0; x < win.x1; ++x) {
+                const double g = greys[std::clamp(row[x], 0, 9 * kWhiteLight)];
+                s1 += g, s2 += g * g;
             }
+        }
         const double mean = s1 / n, variance = std::max(0.0, s2 / n - mean * mean);
         const double a = 1 + likeness * kC2 / (2 * variance + kC2);
         const double b = 1 - double(kMeanDiscount) / kDiscountScale + likeness * kC2 / (2 * mean * mean + kC1);
@@ -219,12 +229,6 @@ void lightSumsOver(const GreyFrame& frame, Area area, std::vector<int>& sums) {
             // conversion, not a call per pixel.
             sums[y * W + x] = int(at(rows, x, y) + (y > 0 ? at(rows, x, y - 1) : 0) +
                                   (y + 1 < H ? at(rows, x, y + 1) : 0) + 0.5);
-}
-
-// The window of a cell (its 8x8 and the ring around it) inside the picture.
-Area windowArea(int cell) {
-    return {std::max(0, cellX(cell) - 1), std::max(0, cellY(cell) - 1), std::min(W, cellX(cell) + 9),
-            std::min(H, cellY(cell) + 9)};
 }
 
 // The pixels a cell's window sums take in: two around the cell, inside the picture.
@@ -449,17 +453,26 @@ struct Best {
     long long error = std::numeric_limits<long long>::max();
 };
 
-// Squared eye error of a character for every variable grey the model allows,
-// less the target's own ||u||^2, from its window dots pu and qu with the
-// target; the best one goes into `best`.
-void score(Best& best, const Blurred& b, int c, const Target& t, const Eye& eye, long long pu, long long qu) {
-    const CharacterModel& m = eye.m;
-    long long pp = b.pp, pq = b.pq, qq = b.qq, sp = b.sp, sq = b.sq;
-    for (int i = 0; i < t.outsideCount; ++i) {
-        const int k = t.outside[i];
-        pp -= b.p[k] * b.p[k], pq -= b.p[k] * b.q[k], qq -= b.q[k] * b.q[k];
-        sp -= b.p[k], sq -= b.q[k];
+// A character's sums over the window pixels inside the picture.
+struct Totals {
+    long long pp = 0, pq = 0, qq = 0, sp = 0, sq = 0;
+};
+Totals totalsOf(const Blurred& b, const std::uint8_t* outside, int outsideCount) {
+    Totals s{b.pp, b.pq, b.qq, b.sp, b.sq};
+    for (int i = 0; i < outsideCount; ++i) {
+        const int k = outside[i];
+        s.pp -= b.p[k] * b.p[k], s.pq -= b.p[k] * b.q[k], s.qq -= b.q[k] * b.q[k];
+        s.sp -= b.p[k], s.sq -= b.q[k];
     }
+    return s;
+}
+
+// Squared eye error of a character for every variable grey the model allows,
+// less the target's own ||u||^2, from its sums inside the picture and its
+// window dots pu and qu with the target; the best one goes into `best`.
+void score(Best& best, const Totals& s, int c, const Target& t, const Eye& eye, long long pu, long long qu) {
+    const CharacterModel& m = eye.m;
+    const long long pp = s.pp, pq = s.pq, qq = s.qq, sp = s.sp, sq = s.sq;
     const long long n = kWindowPixels - t.outsideCount;
     // Inside the picture the discount's divisor is a constant, which makes
     // its division a multiplication; the quotient is the same.
@@ -480,7 +493,7 @@ void consider(Best& best, const Blurred& b, int c, const Target& t, const Eye& e
     static const simd::EyeKernels& kernels = simd::ActiveEyeKernels();
     int pu = 0, qu = 0;
     kernels.windowDots(b.p.data(), b.q.data(), t.u.data(), &pu, &qu);
-    score(best, b, c, t, eye, pu, qu);
+    score(best, totalsOf(b, t.outside.data(), t.outsideCount), c, t, eye, pu, qu);
 }
 
 long long selfEnergy(const Target& t);
@@ -490,6 +503,7 @@ long long selfEnergy(const Target& t);
 // window may cross, of its pixels inside the picture.
 struct Plain {
     std::array<std::vector<double>, kEdgeSets> p, q;  // block j of character c at j * count + c
+    std::array<std::vector<Totals>, kEdgeSets> totals;  // of character c at c, for windows crossing edges
 };
 Plain plainSums(const std::vector<Blurred>& chars) {
     Plain out;
@@ -506,6 +520,10 @@ Plain plainSums(const std::vector<Blurred>& chars) {
     for (int e = 0; e < kEdgeSets; ++e)
         if (!((e & kEdgeLeft && e & kEdgeRight) || (e & kEdgeTop && e & kEdgeBottom))) sets.push_back(e);
     for (int e : sets) out.p[e].assign(kBlocks * count, 0), out.q[e].assign(kBlocks * count, 0);
+    for (int e : sets)
+        if (e != 0)
+            for (std::size_t c = 0; c < count; ++c)
+                out.totals[e].push_back(totalsOf(chars[c], beyond[e].data(), int(beyond[e].size())));
     for (std::size_t c = 0; c < count; ++c) {
         std::array<int, kBlocks> p{}, q{};
         for (int k = 0; k < kWindowPixels; ++k) p[blockOf(k)] += chars[c].p[k], q[blockOf(k)] += chars[c].q[k];
@@ -542,16 +560,16 @@ Best bestChoice(const std::vector<Blurred>& chars, const Plain& plain, const Tar
         consider(h, chars[hint], hint, t, eye);
         bound = h.error + self;
     }
-    // The error is at least the bound over this scale: 25 pixels a block,
-    // 100 a window and a quarter of the mean's error forgiven, in whole
-    // numbers inside the picture, so there it is exact; at its edges the
-    // blocks are smaller and the bound is compared with a margin above its
-    // rounding.
+    // The error is at least the bound over this scale: 25 pixels a block and
+    // 100 a window make the blocks' weight 16 and the mean's discount a
+    // sixty-fourth of its whole-number share, so inside the picture every
+    // term is a multiple of 1/64 well below 2^47 and the bound is exact for
+    // any discount; at its edges the blocks are smaller and the bound is
+    // compared with a margin above its rounding.
     constexpr double kScale = 400;
-    static_assert(kWindowPixels == 100 && kBlocks * 25 == kWindowPixels && kDiscountScale == 4 * kMeanDiscount);
+    static_assert(kWindowPixels == 100 && kBlocks * 25 == kWindowPixels && kDiscountScale == 256);
     const int count = int(chars.size());
-    // (Exact only with the whole-number discount of a quarter.)
-    const bool inside = t.outsideCount == 0 && t.discount == kMeanDiscount;
+    const bool inside = t.outsideCount == 0;
     const auto limitOf = [inside](long long limit) {
         if (limit == kNever) return simd::kNoBound;
         return inside ? kScale * double(limit) : kScale * ((double(limit) + 1) * (1 + 1e-9) + 1);
@@ -578,8 +596,13 @@ Best bestChoice(const std::vector<Blurred>& chars, const Plain& plain, const Tar
     pu.resize(count), qu.resize(count);
     kernels.windowDotsOf(chars[0].p.data(), chars[0].q.data(), sizeof(Blurred), under.data(), listed, t.u.data(),
                          pu.data(), qu.data());
-    if (!inside || m.options.size() > Blurred::kMostOptions) {
-        for (int i = 0; i < listed; ++i) score(best, chars[under[i]], under[i], t, eye, pu[i], qu[i]);
+    if (!inside) {
+        const std::vector<Totals>& totals = plain.totals[t.edges];
+        for (int i = 0; i < listed; ++i) score(best, totals[under[i]], under[i], t, eye, pu[i], qu[i]);
+        return best;
+    }
+    if (m.options.size() > Blurred::kMostOptions) {
+        for (int i = 0; i < listed; ++i) score(best, totalsOf(chars[under[i]], nullptr, 0), under[i], t, eye, pu[i], qu[i]);
         return best;
     }
     // The whole window (as score takes it): each character's own sums per option are known.
@@ -592,7 +615,7 @@ Best bestChoice(const std::vector<Blurred>& chars, const Plain& plain, const Tar
             const int o = option[k];
             const long long d = b.sums[o] - t.su;
             const long long e = b.squares[o] - 2 * (pu[i] + xs[k] * qu[i]) -
-                                kMeanDiscount * d * d / (kDiscountScale * kWindowPixels);
+                                t.discount * d * d / (kDiscountScale * kWindowPixels);
             if (e < best.error) best = {{under[i], eye.greys[o]}, e};
         }
     }

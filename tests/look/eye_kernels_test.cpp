@@ -79,10 +79,13 @@ TEST(EyeKernels, GiveThePlainDotProductsOfListedCharacters) {
     }
 }
 
-// The bounds of every character, and the characters at or under a limit.
+// The bounds of every character, and the characters at or under a limit,
+// exactly for each discount of the mean a cell may have (a = discount / 64
+// inside the picture; 64 is a quarter).
 TEST(EyeKernels, GiveThePlainBlockBounds) {
     std::mt19937 rng(7);
     constexpr int kMaxBlock = 25 * 9 * 510, kMaxQ = 25 * 9;  // a block's sums of light
+    for (const long long discount : {64, 0, 1, 37, 200, 255})
     for (int count : {1, 7, 9, 64, 250, 256}) {
         std::vector<double> p(kBoundBlocks * count), q(p.size());
         for (std::size_t i = 0; i < p.size(); ++i) p[i] = rng() % (kMaxBlock + 1), q[i] = rng() % (kMaxQ + 1);
@@ -98,7 +101,7 @@ TEST(EyeKernels, GiveThePlainBlockBounds) {
                         const long long d = (long long)(p[j * count + c] + xs[o] * q[j * count + c] - u[j]);
                         squares += d * d, all += d;
                     }
-                    want[c] = std::min(want[c], double(16 * squares - all * all));
+                    want[c] = std::min(want[c], double(1024 * squares - discount * all * all) / 64);
                 }
             }
             // Limits that list none, some (at a bound itself: it is listed) and all.
@@ -113,8 +116,9 @@ TEST(EyeKernels, GiveThePlainBlockBounds) {
                     std::vector<int> under(count, -1);
                     const double w[kBoundBlocks] = {16, 16, 16, 16};  // the weights inside the picture
                     const int listed =
-                        kernels->blockBounds(p.data(), q.data(), count, u, xs, options, w, 1, limit, got.data(), under.data());
-                    ASSERT_EQ(got, want) << kernels->name << " " << count << " " << options;
+                        kernels->blockBounds(p.data(), q.data(), count, u, xs, options, w, double(discount) / 64, limit,
+                                             got.data(), under.data());
+                    ASSERT_EQ(got, want) << kernels->name << " " << count << " " << options << " " << discount;
                     under.resize(std::size_t(std::max(listed, 0)));
                     ASSERT_EQ(under, wantUnder) << kernels->name << " " << count << " " << options << " " << limit;
                 }

@@ -1,8 +1,9 @@
 #pragma once
 // The loop of the block bound, compiled once per instruction set (each kernel
-// file includes it under its own flags). Every value is a whole number below
-// 2^53 where the weights are (as inside the picture), so each set computes
-// it exactly and they all agree; elsewhere they agree to the last bits.
+// file includes it under its own flags). Where the weights are whole numbers
+// and `a` a multiple of 1/64 (as inside the picture), every value is a
+// multiple of 1/64 far below 2^53 / 64, so each set computes it exactly and
+// they all agree; elsewhere they agree to the last bits.
 #include "look/eye_kernels/eye_kernels.h"
 
 namespace vz::simd {
