@@ -9,6 +9,7 @@
 #include "look/colour/c64_palette.h"
 #include "look/colour/colour_space.h"
 #include "look/colour/shared_colours.h"
+#include "look/colour_kernels/colour_kernels.h"
 #include "training/thread_team.h"
 
 namespace vz::look::colour {
@@ -188,54 +189,41 @@ struct Choice {
     float error = kInf;  // less the target's own |u|^2
 };
 
-// The best colour RAM for a character in a cell, into `best`.
-void consider(Choice& best, int gi, const Glyph& g, const GlyphStats& st, const Target& t, const Mode& mode) {
-    // Per bit pair: its pairs' summed target, and for the hires bits the left
-    // pixels of pairs 10 less those of pairs 01 (pair 11 lights both pixels).
-    Vec3 vm[4], lefts;
-    for (int y = 0; y < 8; ++y) {
-        const std::uint8_t byte = g[y];
-        for (int j = 0; j < 4; ++j) {
-            const int code = pairCode(byte, j), i = y * 4 + j;
-            vm[code] += t.pair[i];
-            if (code == 2) lefts += t.left[i];
-            else if (code == 1) lefts -= t.left[i];
+// The characters laid out for the search kernels: a lane each.
+struct CharacterTable {
+    int count = 0, stride = 0;
+    std::vector<std::int32_t> codes;
+    std::vector<float> stats;
+    simd::ColourCharacters view() const { return {count, stride, codes.data(), stats.data()}; }
+};
+
+CharacterTable tableOf(const Glyph* glyphs, const GlyphStats* stats, int count) {
+    CharacterTable t;
+    t.count = count;
+    t.stride = (count + simd::kColourLanes - 1) / simd::kColourLanes * simd::kColourLanes;
+    t.codes.assign(std::size_t(simd::kColourPairs) * t.stride, 0);
+    t.stats.assign(std::size_t(simd::kColourEdgeClasses) * simd::kColourStats * t.stride, 0.0f);
+    for (int g = 0; g < count; ++g) {
+        for (int i = 0; i < simd::kColourPairs; ++i) t.codes[i * t.stride + g] = pairCode(glyphs[g][i / 4], i % 4);
+        for (int cls = 0; cls < simd::kColourEdgeClasses; ++cls) {
+            float* n = &t.stats[std::size_t(cls) * simd::kColourStats * t.stride + g];
+            const auto& hi = stats[g].hi[cls];
+            n[0] = hi[0], n[t.stride] = hi[1], n[2 * t.stride] = hi[3];
+            for (int k = 0; k < 16; ++k) n[(3 + k) * t.stride] = stats[g].mc[cls][k];
         }
     }
-    const Vec3 vh1 = vm[3] + vm[1] + lefts;
-    const CellMetric& m = *t.metric;
-    const auto gram = [&m](int i, int j) { return m.gram[i * 16 + j]; };
-    const int bg = mode.r.d021;
-    {
-        // Hires: 0 in $D021, 1 in the cell's colour.
-        const auto& n = st.hi[t.cls];
-        const Vec3 vh0 = t.total - vh1;
-        const float fixed = n[0] * gram(bg, bg) - 2 * dot(m.p[bg], vh0);
-        for (int v = 0; v < mode.hiresColours(); ++v) {
-            const float e = fixed + 2 * n[1] * gram(bg, v) + n[3] * gram(v, v) - 2 * dot(m.p[v], vh1);
-            if (e < best.error) best = {gi, std::uint8_t(v), e};
-        }
-    }
-    if (!mode.multicolour()) return;
-    const auto& n = st.mc[t.cls];
-    const int f[3] = {mode.r.d021, mode.r.d022, mode.r.d023};
-    float fixed = 0;
-    for (int k = 0; k < 3; ++k) {
-        for (int l = 0; l < 3; ++l) fixed += n[k * 4 + l] * gram(f[k], f[l]);
-        fixed -= 2 * dot(m.p[f[k]], vm[k]);
-    }
-    for (int v = 0; v < 8; ++v) {
-        float e = fixed + n[15] * gram(v, v) - 2 * dot(m.p[v], vm[3]);
-        for (int k = 0; k < 3; ++k) e += 2 * n[k * 4 + 3] * gram(f[k], v);
-        if (e < best.error) best = {gi, std::uint8_t(8 + v), e};
-    }
+    return t;
 }
 
-Choice bestChoice(const std::vector<Glyph>& glyphs, const std::vector<GlyphStats>& stats, const Target& t,
-                  const Mode& mode) {
-    Choice best;
-    for (int g = 0; g < int(glyphs.size()); ++g) consider(best, g, glyphs[g], stats[g], t, mode);
-    return best;
+static_assert(sizeof(Vec3) == 3 * sizeof(float), "Vec3 arrays are read as float triples");
+
+// The best character and colour RAM for a cell among the table's.
+Choice bestChoice(const CharacterTable& table, const Target& t, const Mode& mode) {
+    const CellMetric& m = *t.metric;
+    const simd::ColourCell cell{&t.pair[0].x, &t.left[0].x, &t.total.x, t.cls, &m.p[0].x, m.gram.data()};
+    const simd::ColourMode kernelMode{mode.r.d021, mode.r.d022, mode.r.d023, mode.hiresColours(), mode.multicolour()};
+    const simd::ColourChoice c = simd::ActiveColourKernels().bestChoice(table.view(), cell, kernelMode);
+    return {c.character, std::uint8_t(c.ram), c.error};
 }
 
 // The colour number of each of the two pixels of pair j under bits `code`.
@@ -543,10 +531,10 @@ Converted convertWith(const std::vector<const std::uint8_t*>& rgbFrames, const M
     while (!start && int(glyphs.size()) < count) {
         glyphs.push_back(initial[next]);
         stats.push_back(statsOf(glyphs.back()));
+        const CharacterTable seed = tableOf(&glyphs.back(), &stats.back(), 1);
         ParallelFor(used, 64, threads, [&](int b, int e) {
             for (int i = b; i < e; ++i) {
-                Choice c;
-                consider(c, 0, glyphs.back(), stats.back(), targets[i], mode);
+                const Choice c = bestChoice(seed, targets[i], mode);
                 nearest[i] = std::min(nearest[i], std::max(0.0f, c.error + targets[i].self));
             }
         });
@@ -558,6 +546,7 @@ Converted convertWith(const std::vector<const std::uint8_t*>& rgbFrames, const M
         while (next < used - 1 && r >= nearest[next]) r -= nearest[next++];
     }
     while (int(glyphs.size()) < count) glyphs.push_back(glyphs.back()), stats.push_back(stats.back());
+    CharacterTable table = tableOf(glyphs.data(), stats.data(), count);
 
     std::vector<Choice> assigned(used);
     const auto refineAll = [&](const std::vector<const Target*>& all, const std::vector<Choice>& choices) {
@@ -588,12 +577,13 @@ Converted convertWith(const std::vector<const std::uint8_t*>& rgbFrames, const M
                 stats[c] = statsOf(glyphs[c]);
             }
         });
+        table = tableOf(glyphs.data(), stats.data(), count);
     };
     std::vector<const Target*> all(used);
     for (int i = 0; i < used; ++i) all[i] = &targets[i];
     for (int pass = 0; pass < (start ? 0 : kLloydPasses); ++pass) {
         ParallelFor(used, 16, threads, [&](int b, int e) {
-            for (int i = b; i < e; ++i) assigned[i] = bestChoice(glyphs, stats, targets[i], mode);
+            for (int i = b; i < e; ++i) assigned[i] = bestChoice(table, targets[i], mode);
         });
         refineAll(all, assigned);
     }
@@ -611,7 +601,7 @@ Converted convertWith(const std::vector<const std::uint8_t*>& rgbFrames, const M
             ParallelFor(sweepCells, 10, teamSize, [&](int b, int e) {
                 for (int i = b; i < e; ++i) {
                     const int cell = cellOf(i);
-                    cells[cell] = bestChoice(glyphs, stats, targetOf(f.src, screen, cell, f.metrics[cell]), mode);
+                    cells[cell] = bestChoice(table, targetOf(f.src, screen, cell, f.metrics[cell]), mode);
                 }
             });
             for (int i = 0; i < sweepCells; ++i)

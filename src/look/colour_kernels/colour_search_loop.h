@@ -1,0 +1,96 @@
+#pragma once
+// The wide kernels' loop, compiled once per instruction set: each kernel file
+// includes it with its own lane operations (`Ops`). A lane is one character
+// and does exactly the plain kernel's arithmetic, in its order, so every
+// kernel agrees with it to the bit.
+#include "look/colour_kernels/colour_kernels.h"
+
+namespace vz::simd {
+
+// Ops: Lanes; types F (floats), I (ints), M (lane mask); Set(float), SetI(int),
+// Load(const float*), LoadI(const int32_t*), Add, Sub, Mul, AddIf(a, m, b)
+// = m ? a + b : a, SubIf, Equal(I, I) -> M, Less(F, F) -> M, And(M, M),
+// Pick(F old, M, F new), PickI(I old, M, I new), Store(float*, F), StoreI.
+template <class Ops>
+ColourChoice WideBestChoice(const ColourCharacters& cs, const ColourCell& t, const ColourMode& mode) {
+    using F = typename Ops::F;
+    using I = typename Ops::I;
+    using M = typename Ops::M;
+    constexpr int L = Ops::Lanes;
+    const auto gram = [&t](int i, int j) { return Ops::Set(t.gram[i * 16 + j]); };
+    const auto pc = [&t](int c, int axis) { return Ops::Set(t.palette[3 * c + axis]); };
+    // 2 * dot(p[c], v), as the plain kernel sums it.
+    const auto twoDot = [&](int c, const F* v) {
+        return Ops::Mul(Ops::Set(2.0f),
+                        Ops::Add(Ops::Add(Ops::Mul(pc(c, 0), v[0]), Ops::Mul(pc(c, 1), v[1])), Ops::Mul(pc(c, 2), v[2])));
+    };
+    const int bg = mode.d021, f[3] = {mode.d021, mode.d022, mode.d023};
+    F bestE = Ops::Set(3.40282347e38f);
+    I bestG = Ops::SetI(0), bestR = Ops::SetI(0);
+    I lane = Ops::Iota();
+    const I count = Ops::SetI(cs.count);
+    for (int b = 0; b < cs.stride; b += L, lane = Ops::AddI(lane, Ops::SetI(L))) {
+        const M valid = Ops::LessI(lane, count);
+        F vm[4][3], lefts[3];
+        for (auto& v : vm)
+            for (F& a : v) a = Ops::Set(0.0f);
+        for (F& a : lefts) a = Ops::Set(0.0f);
+        for (int i = 0; i < kColourPairs; ++i) {
+            const I code = Ops::LoadI(cs.codes + i * cs.stride + b);
+            const M is[4] = {Ops::Equal(code, Ops::SetI(0)), Ops::Equal(code, Ops::SetI(1)),
+                             Ops::Equal(code, Ops::SetI(2)), Ops::Equal(code, Ops::SetI(3))};
+            for (int a = 0; a < 3; ++a) {
+                const F pair = Ops::Set(t.pair[3 * i + a]), left = Ops::Set(t.left[3 * i + a]);
+                for (int k = 0; k < 4; ++k) vm[k][a] = Ops::AddIf(vm[k][a], is[k], pair);
+                lefts[a] = Ops::AddIf(lefts[a], is[2], left);
+                lefts[a] = Ops::SubIf(lefts[a], is[1], left);
+            }
+        }
+        const auto n = [&](int k) { return Ops::Load(cs.stats + (t.edgeClass * kColourStats + k) * cs.stride + b); };
+        const auto take = [&](const F& e, int ram) {
+            const M better = Ops::And(valid, Ops::Less(e, bestE));
+            bestE = Ops::Pick(bestE, better, e);
+            bestG = Ops::PickI(bestG, better, lane);
+            bestR = Ops::PickI(bestR, better, Ops::SetI(ram));
+        };
+        F vh1[3];
+        for (int a = 0; a < 3; ++a) vh1[a] = Ops::Add(Ops::Add(vm[3][a], vm[1][a]), lefts[a]);
+        {
+            F vh0[3];
+            for (int a = 0; a < 3; ++a) vh0[a] = Ops::Sub(Ops::Set(t.total[a]), vh1[a]);
+            const F fixed = Ops::Sub(Ops::Mul(n(0), gram(bg, bg)), twoDot(bg, vh0));
+            const F twoN1 = Ops::Mul(Ops::Set(2.0f), n(1)), n3 = n(2);
+            for (int v = 0; v < mode.hiresColours; ++v) {
+                const F e = Ops::Sub(Ops::Add(Ops::Add(fixed, Ops::Mul(twoN1, gram(bg, v))), Ops::Mul(n3, gram(v, v))),
+                                     twoDot(v, vh1));
+                take(e, v);
+            }
+        }
+        if (!mode.multicolour) continue;
+        F fixed = Ops::Set(0.0f);
+        for (int k = 0; k < 3; ++k) {
+            for (int l = 0; l < 3; ++l) fixed = Ops::Add(fixed, Ops::Mul(n(3 + k * 4 + l), gram(f[k], f[l])));
+            fixed = Ops::Sub(fixed, twoDot(f[k], vm[k]));
+        }
+        const F n15 = n(3 + 15);
+        F twoNk[3];
+        for (int k = 0; k < 3; ++k) twoNk[k] = Ops::Mul(Ops::Set(2.0f), n(3 + k * 4 + 3));
+        for (int v = 0; v < 8; ++v) {
+            F e = Ops::Sub(Ops::Add(fixed, Ops::Mul(n15, gram(v, v))), twoDot(v, vm[3]));
+            for (int k = 0; k < 3; ++k) e = Ops::Add(e, Ops::Mul(twoNk[k], gram(f[k], v)));
+            take(e, 8 + v);
+        }
+    }
+    // The lanes' bests: the least error, on a tie the first character.
+    float e[L];
+    std::int32_t g[L], r[L];
+    Ops::Store(e, bestE);
+    Ops::StoreI(g, bestG);
+    Ops::StoreI(r, bestR);
+    ColourChoice best;
+    for (int k = 0; k < L; ++k)
+        if (e[k] < best.error || (e[k] == best.error && g[k] < best.character)) best = {g[k], r[k], e[k]};
+    return best;
+}
+
+}  // namespace vz::simd

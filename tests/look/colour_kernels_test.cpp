@@ -1,0 +1,112 @@
+// Every colour-search kernel this machine can run chooses exactly what the
+// plain one does (the same character, colour RAM and error, to the bit), on
+// random tables in both character modes and at the ties; so does the AVX-512
+// kernel's emulated build (SIMDe, linked into this test only).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "look/colour_kernels/colour_kernels.h"
+
+namespace vz::simd {
+namespace emulated {
+extern const ColourKernels kAvx512ColourKernels;  // colour_search_avx512.cpp built with VZ_AVX512_EMULATED
+}  // namespace emulated
+
+namespace {
+
+std::vector<const ColourKernels*> wide() {
+    std::vector<const ColourKernels*> k;
+    if (Avx2ColourKernels()) k.push_back(Avx2ColourKernels());
+    if (Avx512ColourKernels()) k.push_back(Avx512ColourKernels());
+    k.push_back(&emulated::kAvx512ColourKernels);
+    return k;
+}
+
+struct Table {
+    int count = 0, stride = 0;
+    std::vector<std::int32_t> codes;
+    std::vector<float> stats;
+    ColourCharacters view() const { return {count, stride, codes.data(), stats.data()}; }
+};
+
+// `distinct` characters, repeated to `count`: repeats tie with their first.
+Table randomTable(std::mt19937& rng, int count, int distinct) {
+    Table t;
+    t.count = count;
+    t.stride = (count + kColourLanes - 1) / kColourLanes * kColourLanes;
+    t.codes.assign(std::size_t(kColourPairs) * t.stride, 0);
+    t.stats.assign(std::size_t(kColourEdgeClasses) * kColourStats * t.stride, 0.0f);
+    for (int g = 0; g < count; ++g) {
+        const int from = g % distinct;
+        for (int i = 0; i < kColourPairs; ++i)
+            t.codes[i * t.stride + g] = from == g ? int(rng() % 4) : t.codes[i * t.stride + from];
+        for (int s = 0; s < kColourEdgeClasses * kColourStats; ++s)
+            t.stats[s * t.stride + g] = from == g ? float(rng() % 900) : t.stats[s * t.stride + from];
+    }
+    return t;
+}
+
+struct Cell {
+    std::vector<float> pair, left, total, palette, gram;
+    ColourCell view(int edgeClass) const {
+        return {pair.data(), left.data(), total.data(), edgeClass, palette.data(), gram.data()};
+    }
+};
+
+Cell randomCell(std::mt19937& rng) {
+    std::uniform_real_distribution<float> light(-40.0f, 120.0f), colour(0.0f, 110.0f);
+    Cell c;
+    for (int i = 0; i < 3 * kColourPairs; ++i) c.pair.push_back(light(rng)), c.left.push_back(light(rng) / 2);
+    for (int a = 0; a < 3; ++a) c.total.push_back(light(rng) * 64);
+    for (int i = 0; i < 48; ++i) c.palette.push_back(colour(rng));
+    for (int i = 0; i < 16; ++i)
+        for (int j = 0; j < 16; ++j) {
+            const float* p = &c.palette[3 * i];
+            const float* q = &c.palette[3 * j];
+            c.gram.push_back(p[0] * q[0] + p[1] * q[1] + p[2] * q[2]);
+        }
+    return c;
+}
+
+void expectSame(const ColourChoice& want, const ColourChoice& got, const char* name, int round) {
+    EXPECT_EQ(got.character, want.character) << name << " " << round;
+    EXPECT_EQ(got.ram, want.ram) << name << " " << round;
+    EXPECT_EQ(std::memcmp(&got.error, &want.error, sizeof(float)), 0) << name << " " << round;
+}
+
+TEST(ColourKernels, ChooseAsThePlainKernelDoes) {
+    std::mt19937 rng(11);
+    const ColourMode modes[] = {{0, 11, 12, 8, true}, {6, 14, 3, 8, true}, {15, 0, 0, 16, false}};
+    int round = 0;
+    for (int count : {1, 5, 16, 23, 256})
+        for (const ColourMode& mode : modes)
+            for (int k = 0; k < 12; ++k, ++round) {
+                const Table t = randomTable(rng, count, count);
+                const Cell c = randomCell(rng);
+                const ColourCell cell = c.view(int(rng() % kColourEdgeClasses));
+                const ColourChoice want = GenericColourKernels().bestChoice(t.view(), cell, mode);
+                ASSERT_LT(want.character, count);
+                for (const ColourKernels* kernels : wide()) expectSame(want, kernels->bestChoice(t.view(), cell, mode), kernels->name, round);
+            }
+    EXPECT_STREQ(ActiveColourKernels().name,
+                 Avx512ColourKernels() ? "avx512" : Avx2ColourKernels() ? "avx2" : "generic");
+}
+
+TEST(ColourKernels, OnATieTakeTheFirstCharacter) {
+    std::mt19937 rng(12);
+    for (int distinct : {1, 3, 17}) {
+        // Characters repeat every `distinct`: the best always has a copy in a later lane.
+        const Table t = randomTable(rng, 256, distinct);
+        const Cell c = randomCell(rng);
+        const ColourMode mode{0, 11, 12, 8, true};
+        const ColourChoice want = GenericColourKernels().bestChoice(t.view(), c.view(4), mode);
+        EXPECT_LT(want.character, distinct);
+        for (const ColourKernels* kernels : wide()) expectSame(want, kernels->bestChoice(t.view(), c.view(4), mode), kernels->name, distinct);
+    }
+}
+
+}  // namespace
+}  // namespace vz::simd
