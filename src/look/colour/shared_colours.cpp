@@ -168,10 +168,12 @@ std::vector<std::array<float, 128>> hiresErrors(const std::vector<SampledCell>& 
     return out;
 }
 
+// The cells' summed cost; once the sum reaches `enough` (every term adds
+// something), what it has come to, which is no less.
 double cellsCost(const std::vector<SampledCell>& cells, const std::vector<std::array<float, 128>>& hires,
-                 const int r[3]) {
+                 const int r[3], double enough = std::numeric_limits<double>::infinity()) {
     double sum = 0;
-    for (std::size_t i = 0; i < cells.size(); ++i) {
+    for (std::size_t i = 0; i < cells.size() && sum < enough; ++i) {
         float best = std::numeric_limits<float>::max();
         for (int v = 0; v < 8; ++v) {
             const int mc[4] = {r[0], r[1], r[2], v};
@@ -220,7 +222,8 @@ Registers RegistersByCells(const std::vector<const std::uint8_t*>& frames, const
                 for (int c = b; c < e; ++c) {
                     int t[3] = {r[0], r[1], r[2]};
                     t[slot] = c;
-                    costs[c] = c == r[slot] ? best : cellsCost(cells, hires, t);
+                    // A set no nearer than the slot's start cannot be taken.
+                    costs[c] = c == r[slot] ? best : cellsCost(cells, hires, t, best);
                 }
             });
             for (int c = 0; c < 16; ++c)
