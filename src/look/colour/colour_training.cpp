@@ -222,7 +222,9 @@ Choice bestChoice(const CharacterTable& table, const Target& t, const Mode& mode
     const CellMetric& m = *t.metric;
     const simd::ColourCell cell{&t.pair[0].x, &t.left[0].x, &t.total.x, t.cls, &m.p[0].x, m.gram.data()};
     const simd::ColourMode kernelMode{mode.r.d021, mode.r.d022, mode.r.d023, mode.hiresColours(), mode.multicolour()};
-    const simd::ColourChoice c = simd::ActiveColourKernels().bestChoice(table.view(), cell, kernelMode);
+    // A lone character fills one lane of a wide kernel: the plain one does less.
+    const simd::ColourKernels& kernels = table.count == 1 ? simd::GenericColourKernels() : simd::ActiveColourKernels();
+    const simd::ColourChoice c = kernels.bestChoice(table.view(), cell, kernelMode);
     return {c.character, std::uint8_t(c.ram), c.error};
 }
 
@@ -708,10 +710,27 @@ ColourClip ConvertInColour(const std::vector<const std::uint8_t*>& rgbFrames, Co
     // dithered among their colours judge the set again, and a picture keeps
     // whichever screen comes nearer.
     Mode byCells = mode;
-    byCells.r = RegistersByCells(rgbFrames, palette, mode.r);
-    Converted best = convertWith(rgbFrames, mode, palette, count, start, picture);
-    if (byCells.r == mode.r) return std::move(best.clip);
-    Converted other = convertWith(rgbFrames, byCells, palette, count, start, picture);
+    Converted best, other;
+    bool differ = false;
+    const auto convertByCells = [&] {
+        byCells.r = RegistersByCells(rgbFrames, palette, mode.r);
+        differ = byCells.r != mode.r;
+        if (differ) other = convertWith(rgbFrames, byCells, palette, count, start, picture);
+    };
+    // On two or three cores the two conversions run side by side, each on its own
+    // (their loops run alone inside this one); with more, one after the other
+    // with all of them. Either way the screens are the same.
+    if (TeamSize(2, 1) == 2 && MaxThreads() <= 3) {
+        ParallelFor(2, 1, 2, [&](int b, int e) {
+            for (int k = b; k < e; ++k)
+                if (k == 0) best = convertWith(rgbFrames, mode, palette, count, start, picture);
+                else convertByCells();
+        });
+    } else {
+        convertByCells();
+        best = convertWith(rgbFrames, mode, palette, count, start, picture);
+    }
+    if (!differ) return std::move(best.clip);
     return std::move(other.error < best.error ? other : best).clip;
 }
 
