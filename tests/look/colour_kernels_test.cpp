@@ -17,6 +17,14 @@ extern const ColourKernels kAvx512ColourKernels;  // colour_search_avx512.cpp bu
 
 namespace {
 
+std::vector<const ColourKernels*> all() {
+    std::vector<const ColourKernels*> k{&GenericColourKernels()};
+    if (Avx2ColourKernels()) k.push_back(Avx2ColourKernels());
+    if (Avx512ColourKernels()) k.push_back(Avx512ColourKernels());
+    k.push_back(&emulated::kAvx512ColourKernels);
+    return k;
+}
+
 std::vector<const ColourKernels*> wide() {
     std::vector<const ColourKernels*> k;
     if (Avx2ColourKernels()) k.push_back(Avx2ColourKernels());
@@ -105,6 +113,44 @@ TEST(ColourKernels, OnATieTakeTheFirstCharacter) {
         const ColourChoice want = GenericColourKernels().bestChoice(t.view(), c.view(4), mode);
         EXPECT_LT(want.character, distinct);
         for (const ColourKernels* kernels : wide()) expectSame(want, kernels->bestChoice(t.view(), c.view(4), mode), kernels->name, distinct);
+    }
+}
+
+// One character against a block of cells, each in its own edge class and
+// error map: each lane's error is that of the plain search over a table of
+// that character alone.
+TEST(ColourKernels, OneCharacterAgainstCellsAsThePlainSearch) {
+    std::mt19937 rng(13);
+    const ColourMode modes[] = {{0, 11, 12, 8, true}, {9, 2, 7, 8, true}, {15, 0, 0, 16, false}};
+    for (int round = 0; round < 20; ++round) {
+        const ColourMode& mode = modes[round % 3];
+        const Table one = randomTable(rng, 1, 1);
+        std::vector<std::int32_t> codes(kColourPairs);
+        for (int i = 0; i < kColourPairs; ++i) codes[i] = one.codes[i * one.stride];
+        std::vector<float> stats(kColourStats * 16, -1.0f);
+        for (int cls = 0; cls < kColourEdgeClasses; ++cls)
+            for (int k = 0; k < kColourStats; ++k) stats[k * 16 + cls] = one.stats[(cls * kColourStats + k) * one.stride];
+        std::vector<float> rows(std::size_t(kCellRows) * kColourLanes);
+        std::vector<std::int32_t> classes(kColourLanes);
+        std::vector<ColourChoice> want(kColourLanes);
+        for (int lane = 0; lane < kColourLanes; ++lane) {
+            const Cell c = randomCell(rng);
+            classes[lane] = int(rng() % kColourEdgeClasses);
+            const auto put = [&](int row, const std::vector<float>& v) {
+                for (std::size_t k = 0; k < v.size(); ++k) rows[(row + k) * kColourLanes + lane] = v[k];
+            };
+            put(kCellPairRow, c.pair), put(kCellLeftRow, c.left), put(kCellTotalRow, c.total);
+            put(kCellPaletteRow, c.palette), put(kCellGramRow, c.gram);
+            want[lane] = GenericColourKernels().bestChoice(one.view(), c.view(classes[lane]), mode);
+        }
+        const ColourCellBlock block{rows.data(), classes.data()};
+        for (const ColourKernels* kernels : all()) {
+            float errors[kColourLanes];
+            kernels->characterErrors({codes.data(), stats.data()}, block, mode, errors);
+            for (int lane = 0; lane < kColourLanes; ++lane)
+                EXPECT_EQ(std::memcmp(&errors[lane], &want[lane].error, sizeof(float)), 0)
+                    << kernels->name << " " << round << " lane " << lane;
+        }
     }
 }
 

@@ -217,15 +217,67 @@ CharacterTable tableOf(const Glyph* glyphs, const GlyphStats* stats, int count) 
 
 static_assert(sizeof(Vec3) == 3 * sizeof(float), "Vec3 arrays are read as float triples");
 
+simd::ColourMode kernelModeOf(const Mode& mode) {
+    return {mode.r.d021, mode.r.d022, mode.r.d023, mode.hiresColours(), mode.multicolour()};
+}
+
 // The best character and colour RAM for a cell among the table's.
 Choice bestChoice(const CharacterTable& table, const Target& t, const Mode& mode) {
     const CellMetric& m = *t.metric;
     const simd::ColourCell cell{&t.pair[0].x, &t.left[0].x, &t.total.x, t.cls, &m.p[0].x, m.gram.data()};
-    const simd::ColourMode kernelMode{mode.r.d021, mode.r.d022, mode.r.d023, mode.hiresColours(), mode.multicolour()};
-    // A lone character fills one lane of a wide kernel: the plain one does less.
-    const simd::ColourKernels& kernels = table.count == 1 ? simd::GenericColourKernels() : simd::ActiveColourKernels();
-    const simd::ColourChoice c = kernels.bestChoice(table.view(), cell, kernelMode);
+    const simd::ColourChoice c = simd::ActiveColourKernels().bestChoice(table.view(), cell, kernelModeOf(mode));
     return {c.character, std::uint8_t(c.ram), c.error};
+}
+
+// Cells laid out for the one-character kernel: a lane each, in blocks.
+struct CellBlocks {
+    int count = 0;
+    std::vector<float> rows;
+    std::vector<std::int32_t> classes;
+    simd::ColourCellBlock block(int k) const {
+        return {rows.data() + std::size_t(k) * simd::kCellRows * simd::kColourLanes,
+                classes.data() + std::size_t(k) * simd::kColourLanes};
+    }
+    int blocks() const { return (count + simd::kColourLanes - 1) / simd::kColourLanes; }
+};
+
+CellBlocks blocksOf(const std::vector<Target>& targets) {
+    constexpr int L = simd::kColourLanes;
+    CellBlocks b;
+    b.count = int(targets.size());
+    b.rows.assign(std::size_t(b.blocks()) * simd::kCellRows * L, 0.0f);
+    b.classes.assign(std::size_t(b.blocks()) * L, 4);
+    for (int i = 0; i < b.count; ++i) {
+        const Target& t = targets[i];
+        float* lane = b.rows.data() + std::size_t(i / L) * simd::kCellRows * L + i % L;
+        const auto put = [&](int row, const Vec3& v) {
+            lane[row * L] = v.x, lane[(row + 1) * L] = v.y, lane[(row + 2) * L] = v.z;
+        };
+        for (int p = 0; p < simd::kColourPairs; ++p)
+            put(simd::kCellPairRow + 3 * p, t.pair[p]), put(simd::kCellLeftRow + 3 * p, t.left[p]);
+        put(simd::kCellTotalRow, t.total);
+        for (int c = 0; c < 16; ++c) put(simd::kCellPaletteRow + 3 * c, t.metric->p[c]);
+        for (int k = 0; k < 256; ++k) lane[(simd::kCellGramRow + k) * L] = t.metric->gram[k];
+        b.classes[i] = t.cls;
+    }
+    return b;
+}
+
+// One character laid out for the one-character kernel.
+struct OneCharacter {
+    std::array<std::int32_t, simd::kColourPairs> codes{};
+    std::array<float, simd::kColourStats * 16> stats{};
+    simd::ColourCharacter view() const { return {codes.data(), stats.data()}; }
+};
+
+OneCharacter oneCharacterOf(const Glyph& g, const GlyphStats& st) {
+    OneCharacter c;
+    for (int i = 0; i < simd::kColourPairs; ++i) c.codes[i] = pairCode(g[i / 4], i % 4);
+    for (int cls = 0; cls < simd::kColourEdgeClasses; ++cls) {
+        c.stats[0 * 16 + cls] = st.hi[cls][0], c.stats[1 * 16 + cls] = st.hi[cls][1], c.stats[2 * 16 + cls] = st.hi[cls][3];
+        for (int k = 0; k < 16; ++k) c.stats[(3 + k) * 16 + cls] = st.mc[cls][k];
+    }
+    return c;
 }
 
 // The colour number of each of the two pixels of pair j under bits `code`.
@@ -529,15 +581,19 @@ Converted convertWith(const std::vector<const std::uint8_t*>& rgbFrames, const M
     // Seeds by k-means++ over the first characters, with a fixed generator.
     std::mt19937_64 rng(0xC0102u);
     std::vector<float> nearest(used, kInf);
+    const CellBlocks seedCells = start ? CellBlocks{} : blocksOf(targets);
     int next = 0;
     while (!start && int(glyphs.size()) < count) {
         glyphs.push_back(initial[next]);
         stats.push_back(statsOf(glyphs.back()));
-        const CharacterTable seed = tableOf(&glyphs.back(), &stats.back(), 1);
-        ParallelFor(used, 64, threads, [&](int b, int e) {
-            for (int i = b; i < e; ++i) {
-                const Choice c = bestChoice(seed, targets[i], mode);
-                nearest[i] = std::min(nearest[i], std::max(0.0f, c.error + targets[i].self));
+        const OneCharacter seed = oneCharacterOf(glyphs.back(), stats.back());
+        ParallelFor(seedCells.blocks(), 4, threads, [&](int b, int e) {
+            for (int k = b; k < e; ++k) {
+                float errors[simd::kColourLanes];
+                simd::ActiveColourKernels().characterErrors(seed.view(), seedCells.block(k), kernelModeOf(mode), errors);
+                for (int lane = 0; lane < simd::kColourLanes; ++lane)
+                    if (const int i = k * simd::kColourLanes + lane; i < used)
+                        nearest[i] = std::min(nearest[i], std::max(0.0f, errors[lane] + targets[i].self));
             }
         });
         double sum = 0;

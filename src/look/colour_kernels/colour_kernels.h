@@ -48,9 +48,31 @@ struct ColourChoice {
     float error = 3.40282347e38f;
 };
 
+// Cells side by side, a lane each: row r of the block holds value r of
+// kColourLanes cells, [r * kColourLanes + lane]. The rows: each pair's and
+// each left pixel's target (xyz, pair by pair), the total, the palette mapped
+// (xyz, colour by colour), then palette[i] . palette[j].
+inline constexpr int kCellPairRow = 0, kCellLeftRow = 3 * kColourPairs, kCellTotalRow = 6 * kColourPairs,
+                     kCellPaletteRow = kCellTotalRow + 3, kCellGramRow = kCellPaletteRow + 48,
+                     kCellRows = kCellGramRow + 256;
+struct ColourCellBlock {
+    const float* rows = nullptr;          // [kCellRows][kColourLanes]
+    const std::int32_t* edgeClass = nullptr;  // [kColourLanes]
+};
+
+// One character: its bit pair at each pixel pair, and its overlaps per edge class.
+struct ColourCharacter {
+    const std::int32_t* codes = nullptr;  // [32]
+    const float* stats = nullptr;         // [stat][16]: classes 0..8, the rest unused
+};
+
 struct ColourKernels {
     const char* name;
     ColourChoice (*bestChoice)(const ColourCharacters& characters, const ColourCell& cell, const ColourMode& mode);
+    // Each cell's least error with this one character: errors[lane] is
+    // bestChoice's error over a table of that character alone.
+    void (*characterErrors)(const ColourCharacter& character, const ColourCellBlock& cells, const ColourMode& mode,
+                            float* errors);
 };
 
 const ColourKernels& GenericColourKernels();

@@ -20,6 +20,7 @@ struct Ops256 {
     static F Add(F a, F b) { return _mm256_add_ps(a, b); }
     static F Sub(F a, F b) { return _mm256_sub_ps(a, b); }
     static F Mul(F a, F b) { return _mm256_mul_ps(a, b); }
+    static F Gather(const float* table16, I index) { return _mm256_i32gather_ps(table16, index, 4); }
     static I AddI(I a, I b) { return _mm256_add_epi32(a, b); }
     static F AddIf(F a, M m, F b) { return _mm256_blendv_ps(a, _mm256_add_ps(a, b), m); }
     static F SubIf(F a, M m, F b) { return _mm256_blendv_ps(a, _mm256_sub_ps(a, b), m); }
@@ -39,9 +40,13 @@ ColourChoice bestChoice(const ColourCharacters& cs, const ColourCell& cell, cons
     return WideBestChoice<Ops256>(cs, cell, mode);
 }
 
+void characterErrors(const ColourCharacter& ch, const ColourCellBlock& cells, const ColourMode& mode, float* errors) {
+    CellsCharacterErrors<Ops256>(ch, cells, mode, errors);
+}
+
 }  // namespace
 
 extern const ColourKernels kAvx2ColourKernels;
-const ColourKernels kAvx2ColourKernels{"avx2", bestChoice};
+const ColourKernels kAvx2ColourKernels{"avx2", bestChoice, characterErrors};
 
 }  // namespace vz::simd

@@ -28,6 +28,7 @@ struct Ops512 {
     static F Add(F a, F b) { return _mm512_add_ps(a, b); }
     static F Sub(F a, F b) { return _mm512_sub_ps(a, b); }
     static F Mul(F a, F b) { return _mm512_mul_ps(a, b); }
+    static F Gather(const float* table16, I index) { return _mm512_permutexvar_ps(index, _mm512_loadu_ps(table16)); }
     static I AddI(I a, I b) { return _mm512_add_epi32(a, b); }
     static F AddIf(F a, M m, F b) { return _mm512_mask_add_ps(a, m, a, b); }
     static F SubIf(F a, M m, F b) { return _mm512_mask_sub_ps(a, m, a, b); }
@@ -45,16 +46,20 @@ ColourChoice bestChoice(const ColourCharacters& cs, const ColourCell& cell, cons
     return WideBestChoice<Ops512>(cs, cell, mode);
 }
 
+void characterErrors(const ColourCharacter& ch, const ColourCellBlock& cells, const ColourMode& mode, float* errors) {
+    CellsCharacterErrors<Ops512>(ch, cells, mode, errors);
+}
+
 }  // namespace
 
 #if defined(VZ_AVX512_EMULATED)
 namespace emulated {
 extern const ColourKernels kAvx512ColourKernels;
-const ColourKernels kAvx512ColourKernels{"avx512-emulated", bestChoice};
+const ColourKernels kAvx512ColourKernels{"avx512-emulated", bestChoice, characterErrors};
 }  // namespace emulated
 #else
 extern const ColourKernels kAvx512ColourKernels;
-const ColourKernels kAvx512ColourKernels{"avx512", bestChoice};
+const ColourKernels kAvx512ColourKernels{"avx512", bestChoice, characterErrors};
 #endif
 
 }  // namespace vz::simd

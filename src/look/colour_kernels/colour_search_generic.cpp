@@ -2,6 +2,7 @@
 // character, its pairs' summed target per bit pair, then each colour RAM
 // value's error from the overlaps of its codes.
 #include "look/colour_kernels/colour_kernels.h"
+#include "look/colour_kernels/colour_search_loop.h"
 
 namespace vz::simd {
 
@@ -57,7 +58,31 @@ ColourChoice bestChoice(const ColourCharacters& cs, const ColourCell& t, const C
     return best;
 }
 
-const ColourKernels kGeneric{"generic", bestChoice};
+// The cells' loop a lane at a time.
+struct OneLane {
+    static constexpr int Lanes = 1;
+    using F = float;
+    using I = std::int32_t;
+    using M = bool;
+    static F Set(float v) { return v; }
+    static I SetI(int v) { return v; }
+    static F Load(const float* p) { return *p; }
+    static I LoadI(const std::int32_t* p) { return *p; }
+    static F Add(F a, F b) { return a + b; }
+    static F Sub(F a, F b) { return a - b; }
+    static F Mul(F a, F b) { return a * b; }
+    static I AddI(I a, I b) { return a + b; }
+    static M Less(F a, F b) { return a < b; }
+    static F Pick(F old, M m, F v) { return m ? v : old; }
+    static F Gather(const float* table, I index) { return table[index]; }
+    static void Store(float* p, F v) { *p = v; }
+};
+
+void characterErrors(const ColourCharacter& ch, const ColourCellBlock& cells, const ColourMode& mode, float* errors) {
+    CellsCharacterErrors<OneLane>(ch, cells, mode, errors);
+}
+
+const ColourKernels kGeneric{"generic", bestChoice, characterErrors};
 
 }  // namespace
 

@@ -93,4 +93,67 @@ ColourChoice WideBestChoice(const ColourCharacters& cs, const ColourCell& t, con
     return best;
 }
 
+// One character against kColourLanes cells, Ops::Lanes at a time, each lane
+// as bestChoice sums it. Ops also: Gather(const float* table16, I index).
+template <class Ops>
+void CellsCharacterErrors(const ColourCharacter& ch, const ColourCellBlock& cells, const ColourMode& mode,
+                          float* errors) {
+    using F = typename Ops::F;
+    using I = typename Ops::I;
+    constexpr int L = Ops::Lanes;
+    for (int base = 0; base < kColourLanes; base += L) {
+        const auto row = [&](int r) { return Ops::Load(cells.rows + r * kColourLanes + base); };
+        const auto gram = [&](int i, int j) { return row(kCellGramRow + i * 16 + j); };
+        const auto pc = [&](int c, int axis) { return row(kCellPaletteRow + 3 * c + axis); };
+        const auto twoDot = [&](int c, const F* v) {
+            return Ops::Mul(Ops::Set(2.0f), Ops::Add(Ops::Add(Ops::Mul(pc(c, 0), v[0]), Ops::Mul(pc(c, 1), v[1])),
+                                                     Ops::Mul(pc(c, 2), v[2])));
+        };
+        const I edgeClass = Ops::LoadI(cells.edgeClass + base);
+        const auto n = [&](int k) { return Ops::Gather(ch.stats + 16 * k, edgeClass); };
+        const int bg = mode.d021, f[3] = {mode.d021, mode.d022, mode.d023};
+        F vm[4][3], lefts[3];
+        for (auto& v : vm)
+            for (F& a : v) a = Ops::Set(0.0f);
+        for (F& a : lefts) a = Ops::Set(0.0f);
+        for (int i = 0; i < kColourPairs; ++i) {
+            const int code = ch.codes[i];
+            for (int a = 0; a < 3; ++a) {
+                vm[code][a] = Ops::Add(vm[code][a], row(kCellPairRow + 3 * i + a));
+                if (code == 2) lefts[a] = Ops::Add(lefts[a], row(kCellLeftRow + 3 * i + a));
+                else if (code == 1) lefts[a] = Ops::Sub(lefts[a], row(kCellLeftRow + 3 * i + a));
+            }
+        }
+        F best = Ops::Set(3.40282347e38f);
+        const auto take = [&](const F& e) { best = Ops::Pick(best, Ops::Less(e, best), e); };
+        F vh1[3];
+        for (int a = 0; a < 3; ++a) vh1[a] = Ops::Add(Ops::Add(vm[3][a], vm[1][a]), lefts[a]);
+        {
+            F vh0[3];
+            for (int a = 0; a < 3; ++a) vh0[a] = Ops::Sub(row(kCellTotalRow + a), vh1[a]);
+            const F fixed = Ops::Sub(Ops::Mul(n(0), gram(bg, bg)), twoDot(bg, vh0));
+            const F twoN1 = Ops::Mul(Ops::Set(2.0f), n(1)), n3 = n(2);
+            for (int v = 0; v < mode.hiresColours; ++v)
+                take(Ops::Sub(Ops::Add(Ops::Add(fixed, Ops::Mul(twoN1, gram(bg, v))), Ops::Mul(n3, gram(v, v))),
+                              twoDot(v, vh1)));
+        }
+        if (mode.multicolour) {
+            F fixed = Ops::Set(0.0f);
+            for (int k = 0; k < 3; ++k) {
+                for (int l = 0; l < 3; ++l) fixed = Ops::Add(fixed, Ops::Mul(n(3 + k * 4 + l), gram(f[k], f[l])));
+                fixed = Ops::Sub(fixed, twoDot(f[k], vm[k]));
+            }
+            const F n15 = n(3 + 15);
+            F twoNk[3];
+            for (int k = 0; k < 3; ++k) twoNk[k] = Ops::Mul(Ops::Set(2.0f), n(3 + k * 4 + 3));
+            for (int v = 0; v < 8; ++v) {
+                F e = Ops::Sub(Ops::Add(fixed, Ops::Mul(n15, gram(v, v))), twoDot(v, vm[3]));
+                for (int k = 0; k < 3; ++k) e = Ops::Add(e, Ops::Mul(twoNk[k], gram(f[k], v)));
+                take(e);
+            }
+        }
+        Ops::Store(errors + base, best);
+    }
+}
+
 }  // namespace vz::simd
