@@ -1,4 +1,4 @@
-// Every colour-search kernel this machine can run chooses exactly what the
+// Every colour-search kernel this machine can run gives exactly what the
 // plain one does (the same character, colour RAM and error, to the bit), on
 // random tables in both character modes and at the ties; so does the AVX-512
 // kernel's emulated build (SIMDe, linked into this test only).
@@ -150,6 +150,31 @@ TEST(ColourKernels, OneCharacterAgainstCellsAsThePlainSearch) {
             for (int lane = 0; lane < kColourLanes; ++lane)
                 EXPECT_EQ(std::memcmp(&errors[lane], &want[lane].error, sizeof(float)), 0)
                     << kernels->name << " " << round << " lane " << lane;
+        }
+    }
+}
+
+// Error diffusion of sampled cells among two, three or four colours (a colour
+// repeated: the first of equal ones), in pixels and pixel pairs: every wide
+// kernel as the plain one, lane by lane.
+TEST(ColourKernels, DitherTheSampledCellsAsThePlainKernel) {
+    std::mt19937 rng(14);
+    std::uniform_real_distribution<float> light(-5.0f, 110.0f);
+    const std::vector<std::vector<int>> sets = {{0, 1}, {6, 14, 11}, {3, 3, 9, 12}, {15, 0, 2, 7}};
+    for (int round = 0; round < 16; ++round) {
+        std::vector<float> rows(std::size_t(kSampledRows) * kColourLanes);
+        for (float& v : rows) v = light(rng);
+        const std::vector<int>& colours = sets[round % sets.size()];
+        const int unit = round % 2 ? 2 : 1;
+        float want[kColourLanes];
+        GenericColourKernels().ditheredErrors(rows.data(), colours.data(), int(colours.size()), unit, want);
+        for (const ColourKernels* kernels : wide()) {
+            float got[kColourLanes];
+            kernels->ditheredErrors(rows.data(), colours.data(), int(colours.size()), unit, got);
+            for (int lane = 0; lane < kColourLanes; ++lane) {
+                EXPECT_GT(want[lane], 0.0f);
+                EXPECT_EQ(std::memcmp(&got[lane], &want[lane], sizeof(float)), 0) << kernels->name << " " << round;
+            }
         }
     }
 }

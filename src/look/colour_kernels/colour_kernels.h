@@ -66,6 +66,11 @@ struct ColourCharacter {
     const float* stats = nullptr;         // [stat][16]: classes 0..8, the rest unused
 };
 
+// Sampled cells side by side, a lane each, [row * kColourLanes + lane]: the
+// 64 pixels' light (xyz, pixel by pixel), then the palette, both mapped by the
+// cell's error map.
+inline constexpr int kSampledPixelRow = 0, kSampledPaletteRow = 3 * 64, kSampledRows = kSampledPaletteRow + 48;
+
 struct ColourKernels {
     const char* name;
     ColourChoice (*bestChoice)(const ColourCharacters& characters, const ColourCell& cell, const ColourMode& mode);
@@ -73,6 +78,10 @@ struct ColourKernels {
     // bestChoice's error over a table of that character alone.
     void (*characterErrors)(const ColourCharacter& character, const ColourCellBlock& cells, const ColourMode& mode,
                             float* errors);
+    // Each sampled cell's blurred error when error diffusion draws it among
+    // `colours` (the first of equally near ones taken) in units `unit` (1 or 2)
+    // pixels wide: rows as kSampled*Row.
+    void (*ditheredErrors)(const float* rows, const int* colours, int count, int unit, float* errors);
 };
 
 const ColourKernels& GenericColourKernels();

@@ -44,9 +44,13 @@ void characterErrors(const ColourCharacter& ch, const ColourCellBlock& cells, co
     CellsCharacterErrors<Ops256>(ch, cells, mode, errors);
 }
 
+void ditheredErrors(const float* rows, const int* colours, int count, int unit, float* errors) {
+    CellsDitheredErrors<Ops256>(rows, colours, count, unit, errors);
+}
+
 }  // namespace
 
 extern const ColourKernels kAvx2ColourKernels;
-const ColourKernels kAvx2ColourKernels{"avx2", bestChoice, characterErrors};
+const ColourKernels kAvx2ColourKernels{"avx2", bestChoice, characterErrors, ditheredErrors};
 
 }  // namespace vz::simd

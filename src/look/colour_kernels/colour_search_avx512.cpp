@@ -50,16 +50,20 @@ void characterErrors(const ColourCharacter& ch, const ColourCellBlock& cells, co
     CellsCharacterErrors<Ops512>(ch, cells, mode, errors);
 }
 
+void ditheredErrors(const float* rows, const int* colours, int count, int unit, float* errors) {
+    CellsDitheredErrors<Ops512>(rows, colours, count, unit, errors);
+}
+
 }  // namespace
 
 #if defined(VZ_AVX512_EMULATED)
 namespace emulated {
 extern const ColourKernels kAvx512ColourKernels;
-const ColourKernels kAvx512ColourKernels{"avx512-emulated", bestChoice, characterErrors};
+const ColourKernels kAvx512ColourKernels{"avx512-emulated", bestChoice, characterErrors, ditheredErrors};
 }  // namespace emulated
 #else
 extern const ColourKernels kAvx512ColourKernels;
-const ColourKernels kAvx512ColourKernels{"avx512", bestChoice, characterErrors};
+const ColourKernels kAvx512ColourKernels{"avx512", bestChoice, characterErrors, ditheredErrors};
 #endif
 
 }  // namespace vz::simd

@@ -82,7 +82,11 @@ void characterErrors(const ColourCharacter& ch, const ColourCellBlock& cells, co
     CellsCharacterErrors<OneLane>(ch, cells, mode, errors);
 }
 
-const ColourKernels kGeneric{"generic", bestChoice, characterErrors};
+void ditheredErrors(const float* rows, const int* colours, int count, int unit, float* errors) {
+    CellsDitheredErrors<OneLane>(rows, colours, count, unit, errors);
+}
+
+const ColourKernels kGeneric{"generic", bestChoice, characterErrors, ditheredErrors};
 
 }  // namespace
 

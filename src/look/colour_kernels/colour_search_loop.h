@@ -156,4 +156,73 @@ void CellsCharacterErrors(const ColourCharacter& ch, const ColourCellBlock& cell
     }
 }
 
+// The error diffusion of kColourLanes sampled cells, Ops::Lanes at a time,
+// each lane in the plain order: Floyd-Steinberg within the cell, then the
+// 3x3 blur of the difference inside the cell.
+template <class Ops>
+void CellsDitheredErrors(const float* rows, const int* colours, int count, int unit, float* errors) {
+    using F = typename Ops::F;
+    const int across = 8 / unit;
+    for (int base = 0; base < kColourLanes; base += Ops::Lanes) {
+        const auto row = [&](int r) { return Ops::Load(rows + r * kColourLanes + base); };
+        F carry[64][3], diff[64][3];
+        for (auto& c : carry)
+            for (F& a : c) a = Ops::Set(0.0f);
+        const auto spread = [&](int at, float k, const F* err) {
+            for (int a = 0; a < 3; ++a) carry[at][a] = Ops::Add(carry[at][a], Ops::Mul(Ops::Set(k), err[a]));
+        };
+        for (int y = 0; y < 8; ++y)
+            for (int ux = 0; ux < across; ++ux) {
+                F t[3];
+                for (int a = 0; a < 3; ++a) {
+                    t[a] = Ops::Set(0.0f);
+                    for (int k = 0; k < unit; ++k) t[a] = Ops::Add(t[a], row(kSampledPixelRow + 3 * (y * 8 + ux * unit + k) + a));
+                    t[a] = Ops::Add(Ops::Mul(Ops::Set(1.0f / unit), t[a]), carry[y * 8 + ux][a]);
+                }
+                F best[3], bd = Ops::Set(3.4e38f);
+                for (int a = 0; a < 3; ++a) best[a] = row(kSampledPaletteRow + 3 * colours[0] + a);
+                for (int j = 0; j < count; ++j) {
+                    F p[3], d[3];
+                    for (int a = 0; a < 3; ++a) p[a] = row(kSampledPaletteRow + 3 * colours[j] + a), d[a] = Ops::Sub(t[a], p[a]);
+                    const F e = Ops::Add(Ops::Add(Ops::Mul(d[0], d[0]), Ops::Mul(d[1], d[1])), Ops::Mul(d[2], d[2]));
+                    const auto nearer = Ops::Less(e, bd);
+                    bd = Ops::Pick(bd, nearer, e);
+                    for (int a = 0; a < 3; ++a) best[a] = Ops::Pick(best[a], nearer, p[a]);
+                }
+                F err[3];
+                for (int a = 0; a < 3; ++a) err[a] = Ops::Sub(t[a], best[a]);
+                if (ux + 1 < across) spread(y * 8 + ux + 1, 7.0f / 16, err);
+                if (y < 7) {
+                    if (ux > 0) spread((y + 1) * 8 + ux - 1, 3.0f / 16, err);
+                    spread((y + 1) * 8 + ux, 5.0f / 16, err);
+                    if (ux + 1 < across) spread((y + 1) * 8 + ux + 1, 1.0f / 16, err);
+                }
+                for (int k = 0; k < unit; ++k)
+                    for (int a = 0; a < 3; ++a)
+                        diff[y * 8 + ux * unit + k][a] = Ops::Sub(best[a], row(kSampledPixelRow + 3 * (y * 8 + ux * unit + k) + a));
+            }
+        F across3[64][3];
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                for (int a = 0; a < 3; ++a) {
+                    F v = diff[y * 8 + x][a];
+                    if (x > 0) v = Ops::Add(v, diff[y * 8 + x - 1][a]);
+                    if (x < 7) v = Ops::Add(v, diff[y * 8 + x + 1][a]);
+                    across3[y * 8 + x][a] = v;
+                }
+        F e = Ops::Set(0.0f);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                F v[3];
+                for (int a = 0; a < 3; ++a) {
+                    v[a] = across3[y * 8 + x][a];
+                    if (y > 0) v[a] = Ops::Add(v[a], across3[(y - 1) * 8 + x][a]);
+                    if (y < 7) v[a] = Ops::Add(v[a], across3[(y + 1) * 8 + x][a]);
+                }
+                e = Ops::Add(e, Ops::Add(Ops::Add(Ops::Mul(v[0], v[0]), Ops::Mul(v[1], v[1])), Ops::Mul(v[2], v[2])));
+            }
+        Ops::Store(errors + base, e);
+    }
+}
+
 }  // namespace vz::simd
