@@ -290,6 +290,9 @@ std::array<int, 2> pairColours(int code, std::uint8_t ram, const Mode& mode) {
     return {code & 2 ? fg : mode.r.d021, code & 1 ? fg : mode.r.d021};
 }
 
+// Four floats a step, on any processor (GCC and Clang vectors).
+using Lanes4 = float __attribute__((vector_size(16)));
+
 // Coordinate descent over the character's pixel pairs: each takes the bits
 // that lower its cells' summed error most.
 void refineGlyph(Glyph& g, const std::vector<const Target*>& members, const std::vector<std::uint8_t>& rams,
@@ -317,31 +320,45 @@ void refineGlyph(Glyph& g, const std::vector<const Target*>& members, const std:
         for (int y = 0; y < 8; ++y)
             for (int j = 0; j < 4; ++j) {
                 const int k0 = pairCode(g[y], j);
+                // The three other codes side by side, a lane each (the fourth
+                // repeats the first), each summed in the same order as alone.
+                int other[4], lanes = 0;
+                for (int k1 = 0; k1 < 4; ++k1)
+                    if (k1 != k0) other[lanes++] = k1;
+                other[3] = other[0];
+                Lanes4 delta = {0, 0, 0, 0};
+                for (std::size_t i = 0; i < n; ++i) {
+                    const Target& t = *members[i];
+                    const CellMetric& m = *t.metric;
+                    const auto a = pairColours(k0, rams[i], mode);
+                    Lanes4 d0[3] = {}, d1[3] = {};
+                    for (int l = 0; l < 4; ++l) {
+                        const auto b = pairColours(other[l], rams[i], mode);
+                        const Vec3 e0 = m.p[b[0]] - m.p[a[0]], e1 = m.p[b[1]] - m.p[a[1]];
+                        d0[0][l] = e0.x, d0[1][l] = e0.y, d0[2][l] = e0.z;
+                        d1[0][l] = e1.x, d1[1][l] = e1.y, d1[2][l] = e1.z;
+                    }
+                    // Each pixel's light reaches its 3x3; both together reach the 4x3 around the pair.
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int qx = 2 * j - 1; qx <= 2 * j + 2; ++qx) {
+                            const int qy = y + dy;
+                            if (!windowInside(t.cls, qx, qy)) continue;
+                            const bool r0 = qx <= 2 * j + 1, r1 = qx >= 2 * j;
+                            Lanes4 d[3] = {};
+                            for (int c = 0; c < 3; ++c) {
+                                if (r0) d[c] = d[c] + d0[c];
+                                if (r1) d[c] = d[c] + d1[c];
+                            }
+                            const Vec3& r = res[i][(qy + 1) * 10 + qx + 1];
+                            const Lanes4 dr = d[0] * r.x + d[1] * r.y + d[2] * r.z;
+                            const Lanes4 dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+                            delta = delta + (2.0f * dr + dd);
+                        }
+                }
                 float bestDelta = 0;
                 int bestCode = k0;
-                for (int k1 = 0; k1 < 4; ++k1) {
-                    if (k1 == k0) continue;
-                    float delta = 0;
-                    for (std::size_t i = 0; i < n; ++i) {
-                        const Target& t = *members[i];
-                        const CellMetric& m = *t.metric;
-                        const auto a = pairColours(k0, rams[i], mode), b = pairColours(k1, rams[i], mode);
-                        const Vec3 d0 = m.p[b[0]] - m.p[a[0]], d1 = m.p[b[1]] - m.p[a[1]];
-                        // Each pixel's light reaches its 3x3; both together reach the 4x3 around the pair.
-                        for (int dy = -1; dy <= 1; ++dy)
-                            for (int qx = 2 * j - 1; qx <= 2 * j + 2; ++qx) {
-                                const int qy = y + dy;
-                                if (!windowInside(t.cls, qx, qy)) continue;
-                                const bool r0 = qx <= 2 * j + 1, r1 = qx >= 2 * j;
-                                Vec3 d;
-                                if (r0) d += d0;
-                                if (r1) d += d1;
-                                const Vec3& r = res[i][(qy + 1) * 10 + qx + 1];
-                                delta += 2 * dot(d, r) + dot(d, d);
-                            }
-                    }
-                    if (delta < bestDelta) bestDelta = delta, bestCode = k1;
-                }
+                for (int l = 0; l < 3; ++l)
+                    if (delta[l] < bestDelta) bestDelta = delta[l], bestCode = other[l];
                 if (bestCode == k0) continue;
                 for (std::size_t i = 0; i < n; ++i) {
                     const Target& t = *members[i];
