@@ -7,6 +7,49 @@
 
 namespace vz::simd {
 
+// Every colour RAM value's error from a character's summed target per bit
+// pair (vm), the hires lefts and the window's total, in the plain kernel's
+// order: take(error, ram) for each, hires values first. `n(k)`: the overlap
+// stats, `gram(i, j)` and `pc(c, axis)`: the mapped palette, all as lanes.
+template <class Ops, class N, class Gram, class Pc, class Take>
+void EachRamError(const typename Ops::F (&vm)[4][3], const typename Ops::F (&lefts)[3],
+                  const typename Ops::F (&total)[3], const N& n, const Gram& gram, const Pc& pc,
+                  const ColourMode& mode, const Take& take) {
+    using F = typename Ops::F;
+    // 2 * dot(p[c], v), as the plain kernel sums it.
+    const auto twoDot = [&](int c, const F* v) {
+        return Ops::Mul(Ops::Set(2.0f),
+                        Ops::Add(Ops::Add(Ops::Mul(pc(c, 0), v[0]), Ops::Mul(pc(c, 1), v[1])), Ops::Mul(pc(c, 2), v[2])));
+    };
+    const int bg = mode.d021, f[3] = {mode.d021, mode.d022, mode.d023};
+    F vh1[3];
+    for (int a = 0; a < 3; ++a) vh1[a] = Ops::Add(Ops::Add(vm[3][a], vm[1][a]), lefts[a]);
+    {
+        F vh0[3];
+        for (int a = 0; a < 3; ++a) vh0[a] = Ops::Sub(total[a], vh1[a]);
+        const F fixed = Ops::Sub(Ops::Mul(n(0), gram(bg, bg)), twoDot(bg, vh0));
+        const F twoN1 = Ops::Mul(Ops::Set(2.0f), n(1)), n3 = n(2);
+        for (int v = 0; v < mode.hiresColours; ++v)
+            take(Ops::Sub(Ops::Add(Ops::Add(fixed, Ops::Mul(twoN1, gram(bg, v))), Ops::Mul(n3, gram(v, v))),
+                          twoDot(v, vh1)),
+                 v);
+    }
+    if (!mode.multicolour) return;
+    F fixed = Ops::Set(0.0f);
+    for (int k = 0; k < 3; ++k) {
+        for (int l = 0; l < 3; ++l) fixed = Ops::Add(fixed, Ops::Mul(n(3 + k * 4 + l), gram(f[k], f[l])));
+        fixed = Ops::Sub(fixed, twoDot(f[k], vm[k]));
+    }
+    const F n15 = n(3 + 15);
+    F twoNk[3];
+    for (int k = 0; k < 3; ++k) twoNk[k] = Ops::Mul(Ops::Set(2.0f), n(3 + k * 4 + 3));
+    for (int v = 0; v < 8; ++v) {
+        F e = Ops::Sub(Ops::Add(fixed, Ops::Mul(n15, gram(v, v))), twoDot(v, vm[3]));
+        for (int k = 0; k < 3; ++k) e = Ops::Add(e, Ops::Mul(twoNk[k], gram(f[k], v)));
+        take(e, 8 + v);
+    }
+}
+
 // Ops: Lanes; types F (floats), I (ints), M (lane mask); Set(float), SetI(int),
 // Load(const float*), LoadI(const int32_t*), Add, Sub, Mul, AddIf(a, m, b)
 // = m ? a + b : a, SubIf, Equal(I, I) -> M, Less(F, F) -> M, And(M, M),
@@ -19,12 +62,6 @@ ColourChoice WideBestChoice(const ColourCharacters& cs, const ColourCell& t, con
     constexpr int L = Ops::Lanes;
     const auto gram = [&t](int i, int j) { return Ops::Set(t.gram[i * 16 + j]); };
     const auto pc = [&t](int c, int axis) { return Ops::Set(t.palette[3 * c + axis]); };
-    // 2 * dot(p[c], v), as the plain kernel sums it.
-    const auto twoDot = [&](int c, const F* v) {
-        return Ops::Mul(Ops::Set(2.0f),
-                        Ops::Add(Ops::Add(Ops::Mul(pc(c, 0), v[0]), Ops::Mul(pc(c, 1), v[1])), Ops::Mul(pc(c, 2), v[2])));
-    };
-    const int bg = mode.d021, f[3] = {mode.d021, mode.d022, mode.d023};
     F bestE = Ops::Set(3.40282347e38f);
     I bestG = Ops::SetI(0), bestR = Ops::SetI(0);
     I lane = Ops::Iota();
@@ -53,33 +90,9 @@ ColourChoice WideBestChoice(const ColourCharacters& cs, const ColourCell& t, con
             bestG = Ops::PickI(bestG, better, lane);
             bestR = Ops::PickI(bestR, better, Ops::SetI(ram));
         };
-        F vh1[3];
-        for (int a = 0; a < 3; ++a) vh1[a] = Ops::Add(Ops::Add(vm[3][a], vm[1][a]), lefts[a]);
-        {
-            F vh0[3];
-            for (int a = 0; a < 3; ++a) vh0[a] = Ops::Sub(Ops::Set(t.total[a]), vh1[a]);
-            const F fixed = Ops::Sub(Ops::Mul(n(0), gram(bg, bg)), twoDot(bg, vh0));
-            const F twoN1 = Ops::Mul(Ops::Set(2.0f), n(1)), n3 = n(2);
-            for (int v = 0; v < mode.hiresColours; ++v) {
-                const F e = Ops::Sub(Ops::Add(Ops::Add(fixed, Ops::Mul(twoN1, gram(bg, v))), Ops::Mul(n3, gram(v, v))),
-                                     twoDot(v, vh1));
-                take(e, v);
-            }
-        }
-        if (!mode.multicolour) continue;
-        F fixed = Ops::Set(0.0f);
-        for (int k = 0; k < 3; ++k) {
-            for (int l = 0; l < 3; ++l) fixed = Ops::Add(fixed, Ops::Mul(n(3 + k * 4 + l), gram(f[k], f[l])));
-            fixed = Ops::Sub(fixed, twoDot(f[k], vm[k]));
-        }
-        const F n15 = n(3 + 15);
-        F twoNk[3];
-        for (int k = 0; k < 3; ++k) twoNk[k] = Ops::Mul(Ops::Set(2.0f), n(3 + k * 4 + 3));
-        for (int v = 0; v < 8; ++v) {
-            F e = Ops::Sub(Ops::Add(fixed, Ops::Mul(n15, gram(v, v))), twoDot(v, vm[3]));
-            for (int k = 0; k < 3; ++k) e = Ops::Add(e, Ops::Mul(twoNk[k], gram(f[k], v)));
-            take(e, 8 + v);
-        }
+        F total[3];
+        for (int a = 0; a < 3; ++a) total[a] = Ops::Set(t.total[a]);
+        EachRamError<Ops>(vm, lefts, total, n, gram, pc, mode, take);
     }
     // The lanes' bests: the least error, on a tie the first character.
     float e[L];
@@ -105,13 +118,8 @@ void CellsCharacterErrors(const ColourCharacter& ch, const ColourCellBlock& cell
         const auto row = [&](int r) { return Ops::Load(cells.rows + r * kColourLanes + base); };
         const auto gram = [&](int i, int j) { return row(kCellGramRow + i * 16 + j); };
         const auto pc = [&](int c, int axis) { return row(kCellPaletteRow + 3 * c + axis); };
-        const auto twoDot = [&](int c, const F* v) {
-            return Ops::Mul(Ops::Set(2.0f), Ops::Add(Ops::Add(Ops::Mul(pc(c, 0), v[0]), Ops::Mul(pc(c, 1), v[1])),
-                                                     Ops::Mul(pc(c, 2), v[2])));
-        };
         const I edgeClass = Ops::LoadI(cells.edgeClass + base);
         const auto n = [&](int k) { return Ops::Gather(ch.stats + 16 * k, edgeClass); };
-        const int bg = mode.d021, f[3] = {mode.d021, mode.d022, mode.d023};
         F vm[4][3], lefts[3];
         for (auto& v : vm)
             for (F& a : v) a = Ops::Set(0.0f);
@@ -124,34 +132,10 @@ void CellsCharacterErrors(const ColourCharacter& ch, const ColourCellBlock& cell
                 else if (code == 1) lefts[a] = Ops::Sub(lefts[a], row(kCellLeftRow + 3 * i + a));
             }
         }
-        F best = Ops::Set(3.40282347e38f);
-        const auto take = [&](const F& e) { best = Ops::Pick(best, Ops::Less(e, best), e); };
-        F vh1[3];
-        for (int a = 0; a < 3; ++a) vh1[a] = Ops::Add(Ops::Add(vm[3][a], vm[1][a]), lefts[a]);
-        {
-            F vh0[3];
-            for (int a = 0; a < 3; ++a) vh0[a] = Ops::Sub(row(kCellTotalRow + a), vh1[a]);
-            const F fixed = Ops::Sub(Ops::Mul(n(0), gram(bg, bg)), twoDot(bg, vh0));
-            const F twoN1 = Ops::Mul(Ops::Set(2.0f), n(1)), n3 = n(2);
-            for (int v = 0; v < mode.hiresColours; ++v)
-                take(Ops::Sub(Ops::Add(Ops::Add(fixed, Ops::Mul(twoN1, gram(bg, v))), Ops::Mul(n3, gram(v, v))),
-                              twoDot(v, vh1)));
-        }
-        if (mode.multicolour) {
-            F fixed = Ops::Set(0.0f);
-            for (int k = 0; k < 3; ++k) {
-                for (int l = 0; l < 3; ++l) fixed = Ops::Add(fixed, Ops::Mul(n(3 + k * 4 + l), gram(f[k], f[l])));
-                fixed = Ops::Sub(fixed, twoDot(f[k], vm[k]));
-            }
-            const F n15 = n(3 + 15);
-            F twoNk[3];
-            for (int k = 0; k < 3; ++k) twoNk[k] = Ops::Mul(Ops::Set(2.0f), n(3 + k * 4 + 3));
-            for (int v = 0; v < 8; ++v) {
-                F e = Ops::Sub(Ops::Add(fixed, Ops::Mul(n15, gram(v, v))), twoDot(v, vm[3]));
-                for (int k = 0; k < 3; ++k) e = Ops::Add(e, Ops::Mul(twoNk[k], gram(f[k], v)));
-                take(e);
-            }
-        }
+        F best = Ops::Set(3.40282347e38f), total[3];
+        for (int a = 0; a < 3; ++a) total[a] = row(kCellTotalRow + a);
+        EachRamError<Ops>(vm, lefts, total, n, gram, pc, mode,
+                          [&](const F& e, int) { best = Ops::Pick(best, Ops::Less(e, best), e); });
         Ops::Store(errors + base, best);
     }
 }
