@@ -20,6 +20,7 @@
 #include "look/colour/colour_training.h"
 #include "look/colour/shared_colours.h"
 #include "look/look_conversion.h"
+#include "training/thread_team.h"
 #include "input/grey_capture.h"
 #include "photo_frames.h"
 #include "workspace/bmp_file.h"
@@ -303,6 +304,38 @@ INSTANTIATE_TEST_SUITE_P(Looks, ColourLookScreen,
                                            ColourCase{"MulticolourColodore", LookPreset::Colour, PaletteKind::Colodore},
                                            ColourCase{"Hires", LookPreset::ColourHires, PaletteKind::Pepto}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vz
+
+namespace vz {
+namespace {
+
+// A picture's two conversions (by the mixes' shared colours and by the
+// cells') run one after the other or side by side, by the cores: the screen
+// is the same on any number of threads.
+TEST(ColourThreads, APictureIsTheSameOnAnyNumberOfThreads) {
+    for (const std::uint32_t seed : {3u, 8u}) {
+        const Picture photo = test::ColourPhotoLike(kFrameWidth, kFrameHeight, seed);
+        std::vector<std::uint8_t> rgb(std::size_t(kFrameSamples) * 3);
+        for (int i = 0; i < kFrameSamples; ++i) {
+            const Colour c = photo.pixel(i % kFrameWidth, i / kFrameWidth);
+            rgb[3 * i] = std::uint8_t(redOf(c)), rgb[3 * i + 1] = std::uint8_t(greenOf(c)), rgb[3 * i + 2] = std::uint8_t(blueOf(c));
+        }
+        std::vector<look::colour::ColourClip> runs;
+        for (const int threads : {1, 2, 4}) {
+            ForceThreads(threads);
+            runs.push_back(look::colour::ConvertInColour({rgb.data()}, ColourLook::Multicolour, PaletteKind::Pepto, 64));
+        }
+        ForceThreads(0);
+        for (std::size_t k = 1; k < runs.size(); ++k) {
+            EXPECT_TRUE(runs[k].registers == runs[0].registers) << seed << " " << k;
+            EXPECT_EQ(runs[k].glyphs, runs[0].glyphs) << seed << " " << k;
+            EXPECT_EQ(runs[k].codes, runs[0].codes) << seed << " " << k;
+            EXPECT_EQ(runs[k].colourRam, runs[0].colourRam) << seed << " " << k;
+        }
+    }
+}
 
 }  // namespace
 }  // namespace vz

@@ -9,6 +9,7 @@
 #include "look/colour/c64_palette.h"
 #include "look/colour/colour_space.h"
 #include "look/colour/shared_colours.h"
+#include "look/colour_kernels/colour_kernels.h"
 #include "training/thread_team.h"
 
 namespace vz::look::colour {
@@ -188,54 +189,95 @@ struct Choice {
     float error = kInf;  // less the target's own |u|^2
 };
 
-// The best colour RAM for a character in a cell, into `best`.
-void consider(Choice& best, int gi, const Glyph& g, const GlyphStats& st, const Target& t, const Mode& mode) {
-    // Per bit pair: its pairs' summed target, and for the hires bits the left
-    // pixels of pairs 10 less those of pairs 01 (pair 11 lights both pixels).
-    Vec3 vm[4], lefts;
-    for (int y = 0; y < 8; ++y) {
-        const std::uint8_t byte = g[y];
-        for (int j = 0; j < 4; ++j) {
-            const int code = pairCode(byte, j), i = y * 4 + j;
-            vm[code] += t.pair[i];
-            if (code == 2) lefts += t.left[i];
-            else if (code == 1) lefts -= t.left[i];
+// The characters laid out for the search kernels: a lane each.
+struct CharacterTable {
+    int count = 0, stride = 0;
+    std::vector<std::int32_t> codes;
+    std::vector<float> stats;
+    simd::ColourCharacters view() const { return {count, stride, codes.data(), stats.data()}; }
+};
+
+CharacterTable tableOf(const Glyph* glyphs, const GlyphStats* stats, int count) {
+    CharacterTable t;
+    t.count = count;
+    t.stride = (count + simd::kColourLanes - 1) / simd::kColourLanes * simd::kColourLanes;
+    t.codes.assign(std::size_t(simd::kColourPairs) * t.stride, 0);
+    t.stats.assign(std::size_t(simd::kColourEdgeClasses) * simd::kColourStats * t.stride, 0.0f);
+    for (int g = 0; g < count; ++g) {
+        for (int i = 0; i < simd::kColourPairs; ++i) t.codes[i * t.stride + g] = pairCode(glyphs[g][i / 4], i % 4);
+        for (int cls = 0; cls < simd::kColourEdgeClasses; ++cls) {
+            float* n = &t.stats[std::size_t(cls) * simd::kColourStats * t.stride + g];
+            const auto& hi = stats[g].hi[cls];
+            n[0] = hi[0], n[t.stride] = hi[1], n[2 * t.stride] = hi[3];
+            for (int k = 0; k < 16; ++k) n[(3 + k) * t.stride] = stats[g].mc[cls][k];
         }
     }
-    const Vec3 vh1 = vm[3] + vm[1] + lefts;
-    const CellMetric& m = *t.metric;
-    const auto gram = [&m](int i, int j) { return m.gram[i * 16 + j]; };
-    const int bg = mode.r.d021;
-    {
-        // Hires: 0 in $D021, 1 in the cell's colour.
-        const auto& n = st.hi[t.cls];
-        const Vec3 vh0 = t.total - vh1;
-        const float fixed = n[0] * gram(bg, bg) - 2 * dot(m.p[bg], vh0);
-        for (int v = 0; v < mode.hiresColours(); ++v) {
-            const float e = fixed + 2 * n[1] * gram(bg, v) + n[3] * gram(v, v) - 2 * dot(m.p[v], vh1);
-            if (e < best.error) best = {gi, std::uint8_t(v), e};
-        }
-    }
-    if (!mode.multicolour()) return;
-    const auto& n = st.mc[t.cls];
-    const int f[3] = {mode.r.d021, mode.r.d022, mode.r.d023};
-    float fixed = 0;
-    for (int k = 0; k < 3; ++k) {
-        for (int l = 0; l < 3; ++l) fixed += n[k * 4 + l] * gram(f[k], f[l]);
-        fixed -= 2 * dot(m.p[f[k]], vm[k]);
-    }
-    for (int v = 0; v < 8; ++v) {
-        float e = fixed + n[15] * gram(v, v) - 2 * dot(m.p[v], vm[3]);
-        for (int k = 0; k < 3; ++k) e += 2 * n[k * 4 + 3] * gram(f[k], v);
-        if (e < best.error) best = {gi, std::uint8_t(8 + v), e};
-    }
+    return t;
 }
 
-Choice bestChoice(const std::vector<Glyph>& glyphs, const std::vector<GlyphStats>& stats, const Target& t,
-                  const Mode& mode) {
-    Choice best;
-    for (int g = 0; g < int(glyphs.size()); ++g) consider(best, g, glyphs[g], stats[g], t, mode);
-    return best;
+static_assert(sizeof(Vec3) == 3 * sizeof(float), "Vec3 arrays are read as float triples");
+
+simd::ColourMode kernelModeOf(const Mode& mode) {
+    return {mode.r.d021, mode.r.d022, mode.r.d023, mode.hiresColours(), mode.multicolour()};
+}
+
+// The best character and colour RAM for a cell among the table's.
+Choice bestChoice(const CharacterTable& table, const Target& t, const Mode& mode) {
+    const CellMetric& m = *t.metric;
+    const simd::ColourCell cell{&t.pair[0].x, &t.left[0].x, &t.total.x, t.cls, &m.p[0].x, m.gram.data()};
+    const simd::ColourChoice c = simd::ActiveColourKernels().bestChoice(table.view(), cell, kernelModeOf(mode));
+    return {c.character, std::uint8_t(c.ram), c.error};
+}
+
+// Cells laid out for the one-character kernel: a lane each, in blocks.
+struct CellBlocks {
+    int count = 0;
+    std::vector<float> rows;
+    std::vector<std::int32_t> classes;
+    simd::ColourCellBlock block(int k) const {
+        return {rows.data() + std::size_t(k) * simd::kCellRows * simd::kColourLanes,
+                classes.data() + std::size_t(k) * simd::kColourLanes};
+    }
+    int blocks() const { return (count + simd::kColourLanes - 1) / simd::kColourLanes; }
+};
+
+CellBlocks blocksOf(const std::vector<Target>& targets) {
+    constexpr int L = simd::kColourLanes;
+    CellBlocks b;
+    b.count = int(targets.size());
+    b.rows.assign(std::size_t(b.blocks()) * simd::kCellRows * L, 0.0f);
+    b.classes.assign(std::size_t(b.blocks()) * L, 4);
+    for (int i = 0; i < b.count; ++i) {
+        const Target& t = targets[i];
+        float* lane = b.rows.data() + std::size_t(i / L) * simd::kCellRows * L + i % L;
+        const auto put = [&](int row, const Vec3& v) {
+            lane[row * L] = v.x, lane[(row + 1) * L] = v.y, lane[(row + 2) * L] = v.z;
+        };
+        for (int p = 0; p < simd::kColourPairs; ++p)
+            put(simd::kCellPairRow + 3 * p, t.pair[p]), put(simd::kCellLeftRow + 3 * p, t.left[p]);
+        put(simd::kCellTotalRow, t.total);
+        for (int c = 0; c < 16; ++c) put(simd::kCellPaletteRow + 3 * c, t.metric->p[c]);
+        for (int k = 0; k < 256; ++k) lane[(simd::kCellGramRow + k) * L] = t.metric->gram[k];
+        b.classes[i] = t.cls;
+    }
+    return b;
+}
+
+// One character laid out for the one-character kernel.
+struct OneCharacter {
+    std::array<std::int32_t, simd::kColourPairs> codes{};
+    std::array<float, simd::kColourStats * 16> stats{};
+    simd::ColourCharacter view() const { return {codes.data(), stats.data()}; }
+};
+
+OneCharacter oneCharacterOf(const Glyph& g, const GlyphStats& st) {
+    OneCharacter c;
+    for (int i = 0; i < simd::kColourPairs; ++i) c.codes[i] = pairCode(g[i / 4], i % 4);
+    for (int cls = 0; cls < simd::kColourEdgeClasses; ++cls) {
+        c.stats[0 * 16 + cls] = st.hi[cls][0], c.stats[1 * 16 + cls] = st.hi[cls][1], c.stats[2 * 16 + cls] = st.hi[cls][3];
+        for (int k = 0; k < 16; ++k) c.stats[(3 + k) * 16 + cls] = st.mc[cls][k];
+    }
+    return c;
 }
 
 // The colour number of each of the two pixels of pair j under bits `code`.
@@ -247,6 +289,9 @@ std::array<int, 2> pairColours(int code, std::uint8_t ram, const Mode& mode) {
     const int fg = mode.multicolour() ? ram & 7 : ram & 15;
     return {code & 2 ? fg : mode.r.d021, code & 1 ? fg : mode.r.d021};
 }
+
+// Four floats a step, on any processor (GCC and Clang vectors).
+using Lanes4 = float __attribute__((vector_size(16)));
 
 // Coordinate descent over the character's pixel pairs: each takes the bits
 // that lower its cells' summed error most.
@@ -275,31 +320,45 @@ void refineGlyph(Glyph& g, const std::vector<const Target*>& members, const std:
         for (int y = 0; y < 8; ++y)
             for (int j = 0; j < 4; ++j) {
                 const int k0 = pairCode(g[y], j);
+                // The three other codes side by side, a lane each (the fourth
+                // repeats the first), each summed in the same order as alone.
+                int other[4], lanes = 0;
+                for (int k1 = 0; k1 < 4; ++k1)
+                    if (k1 != k0) other[lanes++] = k1;
+                other[3] = other[0];
+                Lanes4 delta = {0, 0, 0, 0};
+                for (std::size_t i = 0; i < n; ++i) {
+                    const Target& t = *members[i];
+                    const CellMetric& m = *t.metric;
+                    const auto a = pairColours(k0, rams[i], mode);
+                    Lanes4 d0[3] = {}, d1[3] = {};
+                    for (int l = 0; l < 4; ++l) {
+                        const auto b = pairColours(other[l], rams[i], mode);
+                        const Vec3 e0 = m.p[b[0]] - m.p[a[0]], e1 = m.p[b[1]] - m.p[a[1]];
+                        d0[0][l] = e0.x, d0[1][l] = e0.y, d0[2][l] = e0.z;
+                        d1[0][l] = e1.x, d1[1][l] = e1.y, d1[2][l] = e1.z;
+                    }
+                    // Each pixel's light reaches its 3x3; both together reach the 4x3 around the pair.
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int qx = 2 * j - 1; qx <= 2 * j + 2; ++qx) {
+                            const int qy = y + dy;
+                            if (!windowInside(t.cls, qx, qy)) continue;
+                            const bool r0 = qx <= 2 * j + 1, r1 = qx >= 2 * j;
+                            Lanes4 d[3] = {};
+                            for (int c = 0; c < 3; ++c) {
+                                if (r0) d[c] = d[c] + d0[c];
+                                if (r1) d[c] = d[c] + d1[c];
+                            }
+                            const Vec3& r = res[i][(qy + 1) * 10 + qx + 1];
+                            const Lanes4 dr = d[0] * r.x + d[1] * r.y + d[2] * r.z;
+                            const Lanes4 dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+                            delta = delta + (2.0f * dr + dd);
+                        }
+                }
                 float bestDelta = 0;
                 int bestCode = k0;
-                for (int k1 = 0; k1 < 4; ++k1) {
-                    if (k1 == k0) continue;
-                    float delta = 0;
-                    for (std::size_t i = 0; i < n; ++i) {
-                        const Target& t = *members[i];
-                        const CellMetric& m = *t.metric;
-                        const auto a = pairColours(k0, rams[i], mode), b = pairColours(k1, rams[i], mode);
-                        const Vec3 d0 = m.p[b[0]] - m.p[a[0]], d1 = m.p[b[1]] - m.p[a[1]];
-                        // Each pixel's light reaches its 3x3; both together reach the 4x3 around the pair.
-                        for (int dy = -1; dy <= 1; ++dy)
-                            for (int qx = 2 * j - 1; qx <= 2 * j + 2; ++qx) {
-                                const int qy = y + dy;
-                                if (!windowInside(t.cls, qx, qy)) continue;
-                                const bool r0 = qx <= 2 * j + 1, r1 = qx >= 2 * j;
-                                Vec3 d;
-                                if (r0) d += d0;
-                                if (r1) d += d1;
-                                const Vec3& r = res[i][(qy + 1) * 10 + qx + 1];
-                                delta += 2 * dot(d, r) + dot(d, d);
-                            }
-                    }
-                    if (delta < bestDelta) bestDelta = delta, bestCode = k1;
-                }
+                for (int l = 0; l < 3; ++l)
+                    if (delta[l] < bestDelta) bestDelta = delta[l], bestCode = other[l];
                 if (bestCode == k0) continue;
                 for (std::size_t i = 0; i < n; ++i) {
                     const Target& t = *members[i];
@@ -539,15 +598,19 @@ Converted convertWith(const std::vector<const std::uint8_t*>& rgbFrames, const M
     // Seeds by k-means++ over the first characters, with a fixed generator.
     std::mt19937_64 rng(0xC0102u);
     std::vector<float> nearest(used, kInf);
+    const CellBlocks seedCells = start ? CellBlocks{} : blocksOf(targets);
     int next = 0;
     while (!start && int(glyphs.size()) < count) {
         glyphs.push_back(initial[next]);
         stats.push_back(statsOf(glyphs.back()));
-        ParallelFor(used, 64, threads, [&](int b, int e) {
-            for (int i = b; i < e; ++i) {
-                Choice c;
-                consider(c, 0, glyphs.back(), stats.back(), targets[i], mode);
-                nearest[i] = std::min(nearest[i], std::max(0.0f, c.error + targets[i].self));
+        const OneCharacter seed = oneCharacterOf(glyphs.back(), stats.back());
+        ParallelFor(seedCells.blocks(), 4, threads, [&](int b, int e) {
+            for (int k = b; k < e; ++k) {
+                float errors[simd::kColourLanes];
+                simd::ActiveColourKernels().characterErrors(seed.view(), seedCells.block(k), kernelModeOf(mode), errors);
+                for (int lane = 0; lane < simd::kColourLanes; ++lane)
+                    if (const int i = k * simd::kColourLanes + lane; i < used)
+                        nearest[i] = std::min(nearest[i], std::max(0.0f, errors[lane] + targets[i].self));
             }
         });
         double sum = 0;
@@ -558,6 +621,7 @@ Converted convertWith(const std::vector<const std::uint8_t*>& rgbFrames, const M
         while (next < used - 1 && r >= nearest[next]) r -= nearest[next++];
     }
     while (int(glyphs.size()) < count) glyphs.push_back(glyphs.back()), stats.push_back(stats.back());
+    CharacterTable table = tableOf(glyphs.data(), stats.data(), count);
 
     std::vector<Choice> assigned(used);
     const auto refineAll = [&](const std::vector<const Target*>& all, const std::vector<Choice>& choices) {
@@ -588,12 +652,13 @@ Converted convertWith(const std::vector<const std::uint8_t*>& rgbFrames, const M
                 stats[c] = statsOf(glyphs[c]);
             }
         });
+        table = tableOf(glyphs.data(), stats.data(), count);
     };
     std::vector<const Target*> all(used);
     for (int i = 0; i < used; ++i) all[i] = &targets[i];
     for (int pass = 0; pass < (start ? 0 : kLloydPasses); ++pass) {
         ParallelFor(used, 16, threads, [&](int b, int e) {
-            for (int i = b; i < e; ++i) assigned[i] = bestChoice(glyphs, stats, targets[i], mode);
+            for (int i = b; i < e; ++i) assigned[i] = bestChoice(table, targets[i], mode);
         });
         refineAll(all, assigned);
     }
@@ -611,7 +676,7 @@ Converted convertWith(const std::vector<const std::uint8_t*>& rgbFrames, const M
             ParallelFor(sweepCells, 10, teamSize, [&](int b, int e) {
                 for (int i = b; i < e; ++i) {
                     const int cell = cellOf(i);
-                    cells[cell] = bestChoice(glyphs, stats, targetOf(f.src, screen, cell, f.metrics[cell]), mode);
+                    cells[cell] = bestChoice(table, targetOf(f.src, screen, cell, f.metrics[cell]), mode);
                 }
             });
             for (int i = 0; i < sweepCells; ++i)
@@ -718,10 +783,27 @@ ColourClip ConvertInColour(const std::vector<const std::uint8_t*>& rgbFrames, Co
     // dithered among their colours judge the set again, and a picture keeps
     // whichever screen comes nearer.
     Mode byCells = mode;
-    byCells.r = RegistersByCells(rgbFrames, palette, mode.r);
-    Converted best = convertWith(rgbFrames, mode, palette, count, start, picture);
-    if (byCells.r == mode.r) return std::move(best.clip);
-    Converted other = convertWith(rgbFrames, byCells, palette, count, start, picture);
+    Converted best, other;
+    bool differ = false;
+    const auto convertByCells = [&] {
+        byCells.r = RegistersByCells(rgbFrames, palette, mode.r);
+        differ = byCells.r != mode.r;
+        if (differ) other = convertWith(rgbFrames, byCells, palette, count, start, picture);
+    };
+    // On two or three cores the two conversions run side by side, each on its own
+    // (their loops run alone inside this one); with more, one after the other
+    // with all of them. Either way the screens are the same.
+    if (TeamSize(2, 1) == 2 && MaxThreads() <= 3) {
+        ParallelFor(2, 1, 2, [&](int b, int e) {
+            for (int k = b; k < e; ++k)
+                if (k == 0) best = convertWith(rgbFrames, mode, palette, count, start, picture);
+                else convertByCells();
+        });
+    } else {
+        convertByCells();
+        best = convertWith(rgbFrames, mode, palette, count, start, picture);
+    }
+    if (!differ) return std::move(best.clip);
     return std::move(other.error < best.error ? other : best).clip;
 }
 

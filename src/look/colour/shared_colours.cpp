@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "look/colour/colour_training.h"
+#include "look/colour_kernels/colour_kernels.h"
 #include "training/thread_team.h"
 #include "workspace/picture.h"
 
@@ -112,72 +113,65 @@ std::vector<SampledCell> sampledCells(const std::vector<const std::uint8_t*>& fr
     return out;
 }
 
-// The blurred error of the cell dithered (error diffusion) among `colours`,
-// in pixel units `unit` wide.
-float ditheredError(const SampledCell& c, const int* colours, int count, int unit) {
-    const int across = 8 / unit;
-    std::array<Vec3, 64> carry{}, diff;
-    for (int y = 0; y < 8; ++y)
-        for (int ux = 0; ux < across; ++ux) {
-            Vec3 t;
-            for (int k = 0; k < unit; ++k) t += c.px[y * 8 + ux * unit + k];
-            t = (1.0f / unit) * t + carry[y * 8 + ux];
-            int best = colours[0];
-            float bd = 3.4e38f;
-            for (int j = 0; j < count; ++j) {
-                const Vec3 d = t - c.p[colours[j]];
-                if (const float e = dot(d, d); e < bd) bd = e, best = colours[j];
-            }
-            const Vec3 err = t - c.p[best];
-            if (ux + 1 < across) carry[y * 8 + ux + 1] += (7.0f / 16) * err;
-            if (y < 7) {
-                if (ux > 0) carry[(y + 1) * 8 + ux - 1] += (3.0f / 16) * err;
-                carry[(y + 1) * 8 + ux] += (5.0f / 16) * err;
-                if (ux + 1 < across) carry[(y + 1) * 8 + ux + 1] += (1.0f / 16) * err;
-            }
-            for (int k = 0; k < unit; ++k) diff[y * 8 + ux * unit + k] = c.p[best] - c.px[y * 8 + ux * unit + k];
-        }
-    std::array<Vec3, 64> rows;
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) {
-            Vec3 v = diff[y * 8 + x];
-            if (x > 0) v += diff[y * 8 + x - 1];
-            if (x < 7) v += diff[y * 8 + x + 1];
-            rows[y * 8 + x] = v;
-        }
-    float e = 0;
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) {
-            Vec3 v = rows[y * 8 + x];
-            if (y > 0) v += rows[(y - 1) * 8 + x];
-            if (y < 7) v += rows[(y + 1) * 8 + x];
-            e += dot(v, v);
-        }
-    return e;
+// The sampled cells laid out for the kernels: kColourLanes a block.
+struct SampledBlocks {
+    int count = 0;
+    std::vector<float> rows;
+    int blocks() const { return (count + simd::kColourLanes - 1) / simd::kColourLanes; }
+    const float* block(int k) const { return rows.data() + std::size_t(k) * simd::kSampledRows * simd::kColourLanes; }
+};
+
+SampledBlocks blocksOf(const std::vector<SampledCell>& cells) {
+    constexpr int L = simd::kColourLanes;
+    SampledBlocks b;
+    b.count = int(cells.size());
+    b.rows.assign(std::size_t(b.blocks()) * simd::kSampledRows * L, 0.0f);
+    for (int i = 0; i < b.count; ++i) {
+        float* lane = b.rows.data() + std::size_t(i / L) * simd::kSampledRows * L + i % L;
+        const auto put = [&](int row, const Vec3& v) {
+            lane[row * L] = v.x, lane[(row + 1) * L] = v.y, lane[(row + 2) * L] = v.z;
+        };
+        for (int k = 0; k < 64; ++k) put(simd::kSampledPixelRow + 3 * k, cells[i].px[k]);
+        for (int c = 0; c < 16; ++c) put(simd::kSampledPaletteRow + 3 * c, cells[i].p[c]);
+    }
+    return b;
 }
 
 // Each cell's best as a hires cell, by $D021 and its own colour: [cell][d021 * 8 + v].
-std::vector<std::array<float, 128>> hiresErrors(const std::vector<SampledCell>& cells) {
-    std::vector<std::array<float, 128>> out(cells.size());
-    for (std::size_t i = 0; i < cells.size(); ++i)
+std::vector<std::array<float, 128>> hiresErrors(const SampledBlocks& cells) {
+    const simd::ColourKernels& kernels = simd::ActiveColourKernels();
+    std::vector<std::array<float, 128>> out(cells.count);
+    for (int k = 0; k < cells.blocks(); ++k)
         for (int b = 0; b < 16; ++b)
             for (int v = 0; v < 8; ++v) {
                 const int hi[2] = {b, v};
-                out[i][b * 8 + v] = ditheredError(cells[i], hi, 2, 1);
+                float e[simd::kColourLanes];
+                kernels.ditheredErrors(cells.block(k), hi, 2, 1, e);
+                for (int lane = 0; lane < simd::kColourLanes; ++lane)
+                    if (const int i = k * simd::kColourLanes + lane; i < cells.count) out[i][b * 8 + v] = e[lane];
             }
     return out;
 }
 
-double cellsCost(const std::vector<SampledCell>& cells, const std::vector<std::array<float, 128>>& hires,
-                 const int r[3]) {
+// The cells' summed cost; once the sum reaches `enough` (every term adds
+// something), what it has come to, which is no less.
+double cellsCost(const SampledBlocks& cells, const std::vector<std::array<float, 128>>& hires, const int r[3],
+                 double enough = std::numeric_limits<double>::infinity()) {
+    const simd::ColourKernels& kernels = simd::ActiveColourKernels();
     double sum = 0;
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        float best = std::numeric_limits<float>::max();
+    for (int k = 0; k < cells.blocks() && sum < enough; ++k) {
+        float best[simd::kColourLanes];
+        std::fill(std::begin(best), std::end(best), std::numeric_limits<float>::max());
         for (int v = 0; v < 8; ++v) {
             const int mc[4] = {r[0], r[1], r[2], v};
-            best = std::min({best, ditheredError(cells[i], mc, 4, 2), hires[i][r[0] * 8 + v]});
+            float e[simd::kColourLanes];
+            kernels.ditheredErrors(cells.block(k), mc, 4, 2, e);
+            for (int lane = 0; lane < simd::kColourLanes; ++lane)
+                if (const int i = k * simd::kColourLanes + lane; i < cells.count)
+                    best[lane] = std::min({best[lane], e[lane], hires[i][r[0] * 8 + v]});
         }
-        sum += best;
+        for (int lane = 0; lane < simd::kColourLanes && sum < enough; ++lane)
+            if (k * simd::kColourLanes + lane < cells.count) sum += best[lane];
     }
     return sum;
 }
@@ -208,7 +202,7 @@ namespace vz::look::colour {
 
 Registers RegistersByCells(const std::vector<const std::uint8_t*>& frames, const std::array<Vec3, 16>& palette,
                            const Registers& start) {
-    const auto cells = sampledCells(frames, palette, kSampledCells);
+    const SampledBlocks cells = blocksOf(sampledCells(frames, palette, kSampledCells));
     const auto hires = hiresErrors(cells);
     int r[3] = {start.d021, start.d022, start.d023};
     double best = cellsCost(cells, hires, r);
@@ -220,7 +214,8 @@ Registers RegistersByCells(const std::vector<const std::uint8_t*>& frames, const
                 for (int c = b; c < e; ++c) {
                     int t[3] = {r[0], r[1], r[2]};
                     t[slot] = c;
-                    costs[c] = c == r[slot] ? best : cellsCost(cells, hires, t);
+                    // A set no nearer than the slot's start cannot be taken.
+                    costs[c] = c == r[slot] ? best : cellsCost(cells, hires, t, best);
                 }
             });
             for (int c = 0; c < 16; ++c)
