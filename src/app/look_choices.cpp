@@ -126,8 +126,8 @@ const LookList kLists[] = {
      kLikeness, LookPart::Likeness, currentOf<&LookSettings::likeness>, withValue<&LookSettings::likeness>},
     {"--flat-levels", nullptr,
      "off, on or dotted: smooth areas take rows of one grey across repeating every three pixel rows, which "
-     "the eye sees as one even grey (no dither texture); dotted also lets one of the rows alternate two greys "
-     "in pixel pairs (nearly even levels between those, as between black and 41) and counts dark cells with "
+     "the eye sees as one even grey (no dither texture); dotted also lets the rows alternate two greys in "
+     "pixel pairs (nearly even levels between those, as between black and 41) and counts dark cells with "
      "faint noise as smooth; only with characters trained in C64 greys, one picture (the interlaced look draws "
      "its own; a clip's frames share one character set and take none)",
      kFlatLevels, LookPart::FlatLevels, currentOf<&LookSettings::flatLevels>,

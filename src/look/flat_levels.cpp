@@ -36,6 +36,8 @@ constexpr double kSpreadWeight = 0.03;
 // top or bottom, or where two levels meet): the likeness of every window
 // that reaches it suffers.
 constexpr double kEdgeWeight = 0.5;
+// How much of a seam's texture across, where dotted rows meet, counts.
+constexpr double kDottedSeamWeight = 0.25;
 
 // One row of the repeat: the code of each picture. A dotted row (one
 // picture) shows `first` in the pixel pairs at x = 0, 1 (mod 4) and `dots` in
@@ -57,15 +59,27 @@ struct Level {
     double top = 0, bottom = 0;
     std::array<double, 3> light{};  // of each row, both pictures' mean
     double texture = 0;  // variance of the blurred greys across the dotted rows' four columns
+    // With dotted rows: each row's light over three pixels across, at x mod 4.
+    bool dotted = false;
+    std::array<std::array<double, 4>, 3> box{};
 };
 
 // Where a cell row of level `lower` meets the one above of `upper`, at
 // picture row y0: the two rows whose blur sees both, squared, less each one's level.
 double junction(const Level& upper, const Level& lower, int y0) {
-    const auto at = [](const Level& l, int y) { return l.light[y % 3]; };
-    const double a = dither::GreyOfLight((at(upper, y0 - 2) + at(upper, y0 - 1) + at(lower, y0)) / 3) - upper.grey;
-    const double b = dither::GreyOfLight((at(upper, y0 - 1) + at(lower, y0) + at(lower, y0 + 1)) / 3) - lower.grey;
-    return a * a + b * b;
+    const auto seam = [&](const auto& at) {
+        const double a = dither::GreyOfLight((at(upper, y0 - 2) + at(upper, y0 - 1) + at(lower, y0)) / 3) - upper.grey;
+        const double b = dither::GreyOfLight((at(upper, y0 - 1) + at(lower, y0) + at(lower, y0 + 1)) / 3) - lower.grey;
+        return a * a + b * b;
+    };
+    const double plain = seam([](const Level& l, int y) { return l.light[y % 3]; });
+    if (!upper.dotted && !lower.dotted) return plain;
+    // Dotted rows cancel each other across only within their own repeat: at
+    // the junction the columns differ. Counted in part: judged in full, the
+    // plan keeps one level further down a gradient and its steps cost more.
+    double across = 0;
+    for (int x = 0; x < 4; ++x) across += seam([x](const Level& l, int y) { return l.box[y % 3][x]; }) / 4;
+    return plain + kDottedSeamWeight * (across - plain);
 }
 
 // The order of a repeat's rows: where two are alike, the odd one in the
@@ -108,7 +122,6 @@ std::vector<Level> levelsOf(const CharacterModel& m, int pictures, bool dotted) 
             for (int j = i; j < n; ++j)
                 for (int k = j; k < n; ++k) {
                     const int dots = int(rows[i].dotted()) + int(rows[j].dotted()) + int(rows[k].dotted());
-                    if (dots > 1) continue;  // one dotted row: already twice as fine a ladder
                     Level l{v, arranged(rows[i], rows[j], rows[k])};
                     double light = 0;
                     for (int r = 0; r < 3; ++r) l.light[r] = lightOf(l.rows[r]), light += l.light[r] / 3;
@@ -121,13 +134,15 @@ std::vector<Level> levelsOf(const CharacterModel& m, int pictures, bool dotted) 
                     // bottom (row 199, the repeat's row 1) rows 0, 1 and 1.
                     l.top = dither::GreyOfLight((2 * lightOf(l.rows[0]) + lightOf(l.rows[1])) / 3) - l.grey;
                     l.bottom = dither::GreyOfLight((lightOf(l.rows[0]) + 2 * lightOf(l.rows[1])) / 3) - l.grey;
-                    if (dots > 0)
+                    if (dots > 0) {
+                        l.dotted = true;
                         for (int x = 0; x < 4; ++x) {
-                            double box = 0;
-                            for (const Row& r : l.rows) box += boxLight(r, x) / 3;
-                            const double d = dither::GreyOfLight(box) - l.grey;
+                            for (int r = 0; r < 3; ++r) l.box[r][x] = boxLight(l.rows[r], x);
+                            const auto& b = l.box;
+                            const double d = dither::GreyOfLight((b[0][x] + b[1][x] + b[2][x]) / 3) - l.grey;
                             l.texture += d * d / 4;
                         }
+                    }
                     out.push_back(l);
                 }
     }

@@ -30,8 +30,8 @@ enum class HiresCells : int { Off = 0, Among = 1 };
 enum class Likeness : int { Off = 0, On = 1 };
 // Whether smooth areas of one screen may take flat levels: rows one grey
 // across, repeating every three pixel rows, which the eye's blur sees as one
-// even grey (the interlaced look always draws its own). Dotted: levels may
-// also have one row of two codes in alternate pixel pairs (nearly flat levels
+// even grey (the interlaced look always draws its own). Dotted: a level's
+// rows may also be two codes in alternate pixel pairs (nearly flat levels
 // between the flat ones, most of all between black and 41), and dark cells
 // with a little noise count as smooth.
 enum class FlatLevels : int { Off = 0, On = 1, Dotted = 2 };

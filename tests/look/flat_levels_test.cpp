@@ -217,11 +217,12 @@ Spread spreadOf(const look::FlatPlan& plan, const look::CharacterModel& m, doubl
     return out;
 }
 
-// One screen has no flat level between black and 41: dotted levels (one row
-// of the repeat alternating two codes in pixel pairs) reach between, nearly
-// even (about 30), and a dark area with faint noise still counts as smooth. Each row of
-// a dotted character is one code across or two in alternate pairs, the same
-// in every cell (x mod 4 in picture coordinates), so the rows run on.
+// One screen has no flat level between black and 41: dotted levels (rows of
+// the repeat alternating two codes in pixel pairs) reach between, nearly
+// even (about 30), and a dark area with faint noise still counts as smooth.
+// Each row of a dotted character is one code across or two in alternate
+// pairs, the same in every cell (x mod 4 in picture coordinates), so the rows
+// run on.
 TEST(FlatLevels, DottedLevelsReachBetweenBlackAndTheDarkestFlatLevel) {
     Settings settings;
     settings.look = lookOfPreset(LookPreset::Best);
@@ -237,7 +238,7 @@ TEST(FlatLevels, DottedLevelsReachBetweenBlackAndTheDarkestFlatLevel) {
     const Case cases[] = {
         {"night", [](int, int) { return 16; }, 16, 20, 15, 5},
         {"dusk", [](int, int) { return 20; }, 20, 20, 12, 5},
-        {"noisy dusk", [rng = std::mt19937(7)](int, int) mutable { return 22 + int(rng() % 45) - 22; }, 22, -1, 12, 7},
+        {"noisy dusk", [rng = std::mt19937(7)](int, int) mutable { return 22 + int(rng() % 45) - 22; }, 22, -1, 15, 7},
     };
     for (const Case& c : cases) {
         const std::vector<double> want = look::SeenGreys(frameOf(c.grey));
