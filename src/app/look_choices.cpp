@@ -53,6 +53,7 @@ constexpr LookChoice kLikeness[] = {
 constexpr LookChoice kFlatLevels[] = {
     {int(FlatLevels::Off), "off", "Flat Levels: Off"},
     {int(FlatLevels::On), "on", "Flat Levels: On"},
+    {int(FlatLevels::Dotted), "dotted", "Flat Levels: With Dotted Rows"},
 };
 constexpr LookChoice kLevels[] = {
     {int(LevelsKind::AsIs), "none", "Levels: As Is"},
@@ -124,9 +125,11 @@ const LookList kLists[] = {
      "per cell, the classic greys, one picture",
      kLikeness, LookPart::Likeness, currentOf<&LookSettings::likeness>, withValue<&LookSettings::likeness>},
     {"--flat-levels", nullptr,
-     "off or on: smooth areas take rows of one grey across repeating every three pixel rows, which the eye "
-     "sees as one even grey (no dither texture); only with characters trained in C64 greys, one picture (the "
-     "interlaced look draws its own)",
+     "off, on or dotted: smooth areas take rows of one grey across repeating every three pixel rows, which "
+     "the eye sees as one even grey (no dither texture); dotted also lets the rows alternate two greys in "
+     "pixel pairs (nearly even levels between those, as between black and 41) and counts dark cells with "
+     "faint noise as smooth; only with characters trained in C64 greys, one picture (the interlaced look draws "
+     "its own; a clip's frames share one character set and take none)",
      kFlatLevels, LookPart::FlatLevels, currentOf<&LookSettings::flatLevels>,
      withValue<&LookSettings::flatLevels>},
 };

@@ -12,7 +12,7 @@ bool interlaced(const Settings& s) { return s.look.interlace == Interlace::On; }
 bool inColour(const Settings& s) { return s.look.inColour(); }
 bool hiresCells(const Settings& s) { return s.look.hiresCells == HiresCells::Among; }
 bool likeness(const Settings& s) { return s.look.likeness == Likeness::On; }
-bool flatLevels(const Settings& s) { return s.look.flatLevels == FlatLevels::On; }
+bool flatLevels(const Settings& s) { return s.look.flatLevels != FlatLevels::Off; }
 
 struct Rule {
     LookClash clash;
@@ -126,6 +126,14 @@ std::optional<LookClash> ModeClash(const Settings& now, const Settings& next) {
             return c;
     }
     return std::nullopt;
+}
+
+std::string ClipLookNote(const Settings& s) {
+    if (s.trainingFrameCount() < 2 || !flatLevels(s) || interlaced(s) || inColour(s) ||
+        s.look.trainIn != TrainIn::C64)
+        return {};
+    return "flat levels act on one picture: the " + std::to_string(s.trainingFrameCount()) +
+           " frames of the clip share one character set and are drawn without them (the shown frame keeps them)";
 }
 
 }  // namespace vz

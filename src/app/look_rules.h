@@ -3,6 +3,7 @@
 // command-line tool refuses by, the "Look" menu disables its items by and
 // SetLook keeps to: a combination either acts or is refused, never ignored.
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "workspace/workspace.h"
@@ -32,5 +33,9 @@ inline bool Involves(const LookClash& c, LookPart p) { return c.part == p || c.w
 // which choose the mode themselves; nullopt when there is none or it was
 // there before. The grey looks' own choices give way to the mode as ever.
 std::optional<LookClash> ModeClash(const Settings& now, const Settings& next);
+
+// What of the look in `s` a clip of several frames leaves out (its frames
+// share one character set), for a note beside the run; empty when all of it acts.
+std::string ClipLookNote(const Settings& s);
 
 }  // namespace vz

@@ -350,7 +350,10 @@ RunResult run(const Options& o) {
         if (Status st = step(); !st) return failed(st);
         ++written;
     }
-    return {};
+    // The saves that draw every frame of a clip.
+    const bool clipSaved = !o.animationPrg.empty() || !o.d64.empty() || !o.asmFile.empty() || !o.crt.empty() ||
+                           !o.asmPlayer.empty();
+    return {0, {}, clipSaved ? ClipLookNote(app.ws.settings) : std::string{}};
 }
 
 }  // namespace vz::cli

@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
     try {
         const RunResult result = run(parsed.options);
         if (result.exitCode != 0) std::fprintf(stderr, "vezozu-cli: %s\n", result.message.c_str());
+        else if (!result.note.empty()) std::fprintf(stderr, "vezozu-cli: note: %s\n", result.note.c_str());
         return finishStandardOutput(result.exitCode);
     } catch (const std::bad_alloc&) {
         std::fputs("vezozu-cli: not enough memory for the workspace (about 40 MB are needed)\n", stderr);

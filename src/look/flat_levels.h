@@ -40,8 +40,10 @@ int FlatPhase(int cell);
 // set. `seen` is what the eye sees of the frame (SeenGreys); `likeness` weighs
 // the unlikeness of a level's grey to the source's beside its squared error
 // (PairPolish::likeness).
+// With `dotted` (one picture only) a level's rows may also be two codes in
+// alternate pixel pairs: nearly flat levels between the flat ones.
 FlatPlan PlanFlatLevels(const std::vector<double>& seen, const CharacterModel& model, int budget, double likeness,
-                        int pictures);
+                        int pictures, bool dotted = false);
 
 // The plan's pairs with the characters placed after `firstOffset` and
 // `secondOffset` characters of each set.

@@ -148,9 +148,9 @@ void trainedScreen(const C64ScreenInputs& in, const Settings& s, const DitherMat
     const GreyFrame frame = frameOf(in.source.data());
     const GreyFrame reduced = reduceFrame(in.source.data(), s, dm.m4x4, out.greys);
     if (Interlaces(s)) return interlacedScreen(frame, reduced, s, dm, m, out);
-    const FlatPlan flat = s.look.flatLevels == FlatLevels::On
+    const FlatPlan flat = s.look.flatLevels != FlatLevels::Off
                               ? PlanFlatLevels(SeenGreys(frame), m, std::min(kFlatBudget, characterCount(s) / 4),
-                                               PairPolish{}.likeness, 1)
+                                               PairPolish{}.likeness, 1, s.look.flatLevels == FlatLevels::Dotted)
                               : FlatPlan{};
     const int trained = characterCount(s) - int(flat.characters[0].size());
     std::vector<Character> chars = TrainC64Characters({frame}, {reduced}, m, trained, 6000, kPicturePasses);

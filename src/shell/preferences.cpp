@@ -41,7 +41,7 @@ constexpr auto kLookKeys = std::make_tuple(
     LookPartKey<Interlace>{"look/interlace", &LookSettings::interlace, 2},
     LookPartKey<HiresCells>{"look/hiresCells", &LookSettings::hiresCells, 2},
     LookPartKey<Likeness>{"look/likeness", &LookSettings::likeness, 2},
-    LookPartKey<FlatLevels>{"look/flatLevels", &LookSettings::flatLevels, 2});
+    LookPartKey<FlatLevels>{"look/flatLevels", &LookSettings::flatLevels, 3});
 
 }  // namespace
 

@@ -30,8 +30,11 @@ enum class HiresCells : int { Off = 0, Among = 1 };
 enum class Likeness : int { Off = 0, On = 1 };
 // Whether smooth areas of one screen may take flat levels: rows one grey
 // across, repeating every three pixel rows, which the eye's blur sees as one
-// even grey (the interlaced look always draws its own).
-enum class FlatLevels : int { Off = 0, On = 1 };
+// even grey (the interlaced look always draws its own). Dotted: a level's
+// rows may also be two codes in alternate pixel pairs (nearly flat levels
+// between the flat ones, most of all between black and 41), and dark cells
+// with a little noise count as smooth.
+enum class FlatLevels : int { Off = 0, On = 1, Dotted = 2 };
 
 struct LookSettings {
     DitherKind dither = DitherKind::Classic;
@@ -75,7 +78,7 @@ inline LookSettings lookOfPreset(LookPreset preset) {
     if (preset == LookPreset::BestInterlaced) look.interlace = Interlace::On;
     if (preset == LookPreset::Best) {
         look.hiresCells = HiresCells::Among, look.likeness = Likeness::On;
-        look.flatLevels = FlatLevels::On;
+        look.flatLevels = FlatLevels::Dotted;
     }
     return look;
 }

@@ -218,6 +218,38 @@ TEST(CliLook, TheBinaryWritesTheLooksFilesAndRefusesBadValues) {
     EXPECT_FALSE(std::filesystem::exists(dir / "clash.bin"));
 }
 
+// A clip's frames share one character set and take no flat levels: a run
+// that saves them says so on standard error (and still succeeds); one
+// picture, or a look without flat levels, says nothing.
+TEST(CliLook, AClipSavedWithFlatLevelsIsNotedAsDrawnWithoutThem) {
+    test::TempFolder dir;
+    const auto demo = dir / "demo.bmp";
+    ASSERT_EQ(runCli({"--write-demo-picture", demo.string()}).exitCode, 0);
+    const std::string asmFile = (dir / "clip.asm").string();
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        bool noted;
+    } const cases[] = {
+        {"best clip", {"--look", "best", "--frame-count", "2", demo.string(), demo.string(), "--asm", asmFile}, true},
+        {"flat levels on", {"--look", "best", "--flat-levels", "on", "--frame-count", "2", demo.string(), demo.string(),
+                            "--asm", asmFile}, true},
+        {"one picture", {"--look", "best", demo.string(), "--asm", asmFile}, false},
+        {"clip, no save of it", {"--look", "best", "--frame-count", "2", demo.string(), demo.string(), "--vqframe",
+                                 (dir / "f.bin").string()}, false},
+        {"flat levels off", {"--look", "best", "--flat-levels", "off", "--frame-count", "2", demo.string(),
+                             demo.string(), "--asm", asmFile}, false},
+        {"interlaced clip", {"--look", "best-interlaced", "--frame-count", "2", demo.string(), demo.string(), "--asm",
+                             asmFile}, false},
+    };
+    for (const Case& c : cases) {
+        const CliRun r = runCli(c.args);
+        ASSERT_EQ(r.exitCode, 0) << c.name << ": " << r.output;
+        const bool noted = r.output.find("note: flat levels act on one picture: the 2 frames") != std::string::npos;
+        EXPECT_EQ(noted, c.noted) << c.name << ": " << r.output;
+    }
+}
+
 // Over a project the options given meet the project's look and mode: a
 // combination that could not act is refused as without one, naming the
 // option given and the project's part, before anything is written.

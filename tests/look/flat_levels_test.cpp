@@ -181,6 +181,98 @@ TEST(FlatLevels, OneScreenDrawsRowsOfOneCodeAndNoSecondSet) {
     for (int cell = 0; cell < 1000; ++cell) ASSERT_GE(plan.cellPairs[cell], 0) << cell;
 }
 
+// What the eye sees of one picture's plan drawn in every planned cell (others black).
+std::vector<double> seenOfOnePicturePlan(const look::FlatPlan& plan, const look::CharacterModel& m) {
+    GreyFrame shown(kFrameSamples, 0);
+    for (int cell = 0; cell < 1000; ++cell) {
+        if (plan.cellPairs[cell] < 0) continue;
+        const look::FlatPair& p = plan.pairs[look::FlatPhase(cell)][plan.cellPairs[cell]];
+        const look::Character& ch = plan.characters[0][p.first];
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                shown[((cell / 40) * 8 + y) * kFrameWidth + (cell % 40) * 8 + x] = m.level(ch.code[y * 8 + x], p.variable);
+    }
+    return look::SeenGreys(shown);
+}
+
+struct Spread {
+    double meanError = 0, deviation = 0;
+    int planned = 0;
+};
+
+// Over the cells away from the picture's edges: how far the seen greys lie from `grey` and
+// from their own mean, and how many cells the plan took.
+Spread spreadOf(const look::FlatPlan& plan, const look::CharacterModel& m, double grey) {
+    const std::vector<double> seen = seenOfOnePicturePlan(plan, m);
+    double sum = 0, squares = 0;
+    int n = 0;
+    for (int y = 8; y < kLastCellRow; ++y)
+        for (int x = 8; x < kFrameWidth - 8; ++x) {
+            const double g = seen[y * kFrameWidth + x];
+            sum += g, squares += g * g, ++n;
+        }
+    const double mean = sum / n;
+    Spread out{std::abs(mean - grey), std::sqrt(std::max(0.0, squares / n - mean * mean)), 0};
+    for (int cell = 0; cell < 1000; ++cell) out.planned += plan.cellPairs[cell] >= 0;
+    return out;
+}
+
+// One screen has no flat level between black and 41: dotted levels (rows of
+// the repeat alternating two codes in pixel pairs) reach between, nearly
+// even (about 30), and a dark area with faint noise still counts as smooth.
+// Each row of a dotted character is one code across or two in alternate
+// pairs, the same in every cell (x mod 4 in picture coordinates), so the rows
+// run on.
+TEST(FlatLevels, DottedLevelsReachBetweenBlackAndTheDarkestFlatLevel) {
+    Settings settings;
+    settings.look = lookOfPreset(LookPreset::Best);
+    const look::CharacterModel m = look::ModelFor(settings, kClassicGreys);
+    struct Case {
+        const char* name;
+        std::function<int(int, int)> grey;
+        double mean;          // the source's
+        double plainError;    // at least this far off without dotted rows (or no cells planned)
+        double dottedError;   // at most this far off with them
+        double deviation;     // at most this spread after the blur
+    };
+    const Case cases[] = {
+        {"night", [](int, int) { return 16; }, 16, 20, 15, 5},
+        {"dusk", [](int, int) { return 20; }, 20, 20, 12, 5},
+        {"noisy dusk", [rng = std::mt19937(7)](int, int) mutable { return 22 + int(rng() % 45) - 22; }, 22, -1, 15, 7},
+    };
+    for (const Case& c : cases) {
+        const std::vector<double> want = look::SeenGreys(frameOf(c.grey));
+        const look::FlatPlan plain = look::PlanFlatLevels(want, m, kBudget, kLikeness, 1, false);
+        const look::FlatPlan dotted = look::PlanFlatLevels(want, m, kBudget, kLikeness, 1, true);
+        const Spread p = spreadOf(plain, m, c.mean), d = spreadOf(dotted, m, c.mean);
+        EXPECT_GT(d.planned, 900) << c.name;
+        EXPECT_LE(dotted.characters[0].size(), std::size_t(kBudget)) << c.name;
+        EXPECT_TRUE(dotted.characters[1].empty()) << c.name;
+        EXPECT_LT(d.meanError, c.dottedError) << c.name;
+        EXPECT_LT(d.deviation, c.deviation) << c.name;
+        if (c.plainError < 0) {
+            EXPECT_LT(p.planned, d.planned / 2) << c.name;
+        } else {
+            EXPECT_GT(p.meanError, c.plainError) << c.name;
+        }
+        for (const look::Character& ch : dotted.characters[0])
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x) ASSERT_EQ(ch.code[y * 8 + x], ch.code[y * 8 + (x % 4 < 2 ? 0 : 2)]) << y;
+    }
+}
+
+// A bright even area keeps its flat levels as they were: the dotted rows
+// change nothing where a flat level fits.
+TEST(FlatLevels, DottedRowsLeaveAFlatFitAsItWas) {
+    Settings settings;
+    settings.look = lookOfPreset(LookPreset::Best);
+    const look::CharacterModel m = look::ModelFor(settings, kClassicGreys);
+    const std::vector<double> want = look::SeenGreys(frameOf([](int, int) { return 149; }));
+    const Spread d = spreadOf(look::PlanFlatLevels(want, m, kBudget, kLikeness, 1, true), m, 149);
+    EXPECT_LT(d.meanError, 0.5);
+    EXPECT_LT(d.deviation, 0.5);
+}
+
 // What the eye sees of the best look's view over the rows [y0, y1): its mean and spread.
 struct SeenArea {
     double mean = 0, deviation = 0;

@@ -103,6 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LookCase{"BlueNoiseC64Colours", DitherKind::BlueNoise, TrainIn::C64, CellColours::BlackWhite, 0, 0},
                       LookCase{"BlueNoiseC64HiresCells", DitherKind::BlueNoise, TrainIn::C64, CellColours::BlackWhite, 0, 0,
                                SharedGreys::Classic, HiresCells::Among, Likeness::On, FlatLevels::On},
+                      LookCase{"BlueNoiseC64DottedLevels", DitherKind::BlueNoise, TrainIn::C64, CellColours::BlackWhite, 0, 0,
+                               SharedGreys::Classic, HiresCells::Among, Likeness::On, FlatLevels::Dotted},
                       LookCase{"AtkinsonC64", DitherKind::Atkinson, TrainIn::C64, CellColours::Black, 0, 0},
                       LookCase{"HiresC64Colours", DitherKind::BlueNoise, TrainIn::C64, CellColours::BlackWhite, 1, 1},
                       LookCase{"HiresBayerColours", DitherKind::Bayer, TrainIn::Grey, CellColours::BlackWhite, 1, 1},

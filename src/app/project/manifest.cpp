@@ -152,7 +152,7 @@ LookSettings readLook(const Node& n) {
     l.palette = n.choice<PaletteKind>("palette", 2);
     l.hiresCells = n.choice<HiresCells>("hiresCells", 2);
     l.likeness = n.choice<Likeness>("likeness", 2);
-    l.flatLevels = n.choice<FlatLevels>("flatLevels", 2);
+    l.flatLevels = n.choice<FlatLevels>("flatLevels", 3);
     return l;
 }
 
