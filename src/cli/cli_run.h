@@ -9,8 +9,8 @@ namespace vz::cli {
 
 struct RunResult {
     int exitCode = 0;
-    std::string message;  // the failure, for standard error
-    std::string note;     // for a run that succeeded: what of the settings did not act, for standard error
+    std::string message{};  // the failure, for standard error
+    std::string note{};     // for a run that succeeded: what of the settings did not act, for standard error
 };
 
 // Runs the whole tool on already-parsed options, in the documented order.
