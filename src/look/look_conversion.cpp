@@ -209,12 +209,11 @@ colour::ColourClip greyBestScreen(const C64ScreenInputs& in, const Settings& col
     const LookSettings colourLook = s.look;
     s.look = lookOfPreset(LookPreset::Best);
     s.look.fit = colourLook.fit, s.look.levels = colourLook.levels;
-    // The colour start reads the grey screen's multicolour cells alone.
-    s.look.hiresCells = HiresCells::Off, s.look.likeness = Likeness::Off;
-    s.look.flatLevels = FlatLevels::Off;
     s.HiresMode = 0;
     C64Screen grey;
     trainedScreen(in, s, dm, grey);
+    // Packed as the grey look packs it: a hires character's codebook entry
+    // holds its bits two by two, the same bytes.
     const std::array<std::uint8_t, 2048> charset = PackCharsetBytes(grey.codebook8x8.data(), grey.greys, false);
     colour::ColourClip clip;
     const auto colourOf = [&](int code) { return std::uint8_t(ColourOfGrey(grey.greys[code])); };
