@@ -491,16 +491,7 @@ Registers chooseRegisters(const std::vector<const std::uint8_t*>& frames, Colour
         return {std::uint8_t(r[0]), 0, 0};
     }
     double best = cost(r[0], r[1], r[2]);
-    for (int round = 0; round < 4; ++round) {
-        bool changed = false;
-        for (int slot = 0; slot < 3; ++slot)
-            for (int c = 0; c < 16; ++c) {
-                int t[3] = {r[0], r[1], r[2]};
-                t[slot] = c;
-                if (const double e = cost(t[0], t[1], t[2]); e < best) best = e, r[slot] = c, changed = true;
-            }
-        if (!changed) break;
-    }
+    DescendRegisters(r, best, [&](const int (&t)[3]) { return cost(t[0], t[1], t[2]); });
     return {std::uint8_t(r[0]), std::uint8_t(r[1]), std::uint8_t(r[2])};
 }
 

@@ -183,16 +183,7 @@ Registers RegistersByMixes(const std::vector<const std::uint8_t*>& frames, const
     const auto d = mixDistances(frames, palette);
     int r[3] = {start.d021, start.d022, start.d023};
     double best = costOf(d, r);
-    for (int round = 0; round < 4; ++round) {
-        bool changed = false;
-        for (int slot = 0; slot < 3; ++slot)
-            for (int c = 0; c < 16; ++c) {
-                int t[3] = {r[0], r[1], r[2]};
-                t[slot] = c;
-                if (const double e = costOf(d, t); e < best) best = e, r[slot] = c, changed = true;
-            }
-        if (!changed) break;
-    }
+    DescendRegisters(r, best, [&](const int (&t)[3]) { return costOf(d, t); });
     return {std::uint8_t(r[0]), std::uint8_t(r[1]), std::uint8_t(r[2])};
 }
 

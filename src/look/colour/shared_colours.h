@@ -23,4 +23,21 @@ Registers RegistersByMixes(const std::vector<const std::uint8_t*>& frames, const
 Registers RegistersByCells(const std::vector<const std::uint8_t*>& frames, const std::array<Vec3, 16>& palette,
                            const Registers& start);
 
+// Coordinate descent over the three registers `r`: each slot in turn takes,
+// in colour order, every colour whose set `cost(t)` is below `best` (which
+// follows), for at most four rounds or until a round changes nothing.
+template <typename Cost>
+void DescendRegisters(int (&r)[3], double& best, Cost cost) {
+    for (int round = 0; round < 4; ++round) {
+        bool changed = false;
+        for (int slot = 0; slot < 3; ++slot)
+            for (int c = 0; c < 16; ++c) {
+                int t[3] = {r[0], r[1], r[2]};
+                t[slot] = c;
+                if (const double e = cost(t); e < best) best = e, r[slot] = c, changed = true;
+            }
+        if (!changed) break;
+    }
+}
+
 }  // namespace vz::look::colour
