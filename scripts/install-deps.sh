@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev libjpeg62-turbo-dev libgif-dev libpng-dev zlib1g-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libsimde-dev
-  libzip-dev nlohmann-json3-dev
+  libzip-dev nlohmann-json3-dev libxxhash-dev
   clang libclang-rt-14-dev libomp-dev valgrind
   xvfb xauth xdotool openbox x11-utils
   help2man librsvg2-bin desktop-file-utils appstream man-db dpkg-dev file lintian

@@ -14,18 +14,24 @@ void GreyPass(Picture& picture, Sample* samples) {
 void GreyCapture(Workspace& ws, int extraOffset) {
     const Picture& src = ws.picture(PictureId::Source);
     Sample* dst = ws.FrameStore.data() + ws.settings.SourceFrameOffset + extraOffset;
-    for (int y = 0; y < kFrameHeight; ++y)
-        for (int x = 0; x < kFrameWidth; ++x) dst[y * kFrameWidth + x] = static_cast<Sample>(greyOf(src.pixel(x, y)));
+    for (int y = 0; y < kFrameHeight; ++y) {
+        const Colour* row = src.pixels().data() + std::size_t(y) * src.width();
+        Sample* out = dst + y * kFrameWidth;
+        for (int x = 0; x < kFrameWidth; ++x) out[x] = static_cast<Sample>(greyOf(row[x]));
+    }
 }
 
 void ColourCapture(Workspace& ws, const Picture& colour, int extraOffset) {
     const int f = (ws.settings.SourceFrameOffset + extraOffset) / kFrameSlotSize + 1;
-    std::vector<std::uint8_t> rgb(kColourFrameBytes);
-    for (int i = 0; i < kFrameSamples; ++i) {
-        const Colour c = colour.pixel(i % kFrameWidth, i / kFrameWidth);
-        rgb[3 * i] = static_cast<std::uint8_t>(redOf(c));
-        rgb[3 * i + 1] = static_cast<std::uint8_t>(greenOf(c));
-        rgb[3 * i + 2] = static_cast<std::uint8_t>(blueOf(c));
+    thread_local std::vector<std::uint8_t> rgb(kColourFrameBytes);  // one per frame of a clip otherwise
+    std::uint8_t* out = rgb.data();
+    for (int y = 0; y < kFrameHeight; ++y) {
+        const Colour* row = colour.pixels().data() + std::size_t(y) * colour.width();
+        for (int x = 0; x < kFrameWidth; ++x, out += 3) {
+            out[0] = static_cast<std::uint8_t>(redOf(row[x]));
+            out[1] = static_cast<std::uint8_t>(greenOf(row[x]));
+            out[2] = static_cast<std::uint8_t>(blueOf(row[x]));
+        }
     }
     ws.colourFrames.store(f, rgb.data(), ws.frame(f));
 }

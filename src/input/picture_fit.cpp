@@ -128,13 +128,13 @@ constexpr int kSliceRows = 16;
 class SlicedPlane {
 public:
     SlicedPlane(Plane plane, const FitGeometry& g)
-        : plane_(plane), g_(g), slice_(greyFrame(g.width, std::min(g.height, kSliceRows))),
-          out_(greyFrame(g.outWidth, g.outHeight)) {}
+        : plane_(plane), g_(g), unscaled_(g.width == g.outWidth && g.height == g.outHeight),
+          slice_(greyFrame(g.width, std::min(g.height, kSliceRows))), out_(greyFrame(g.outWidth, g.outHeight)) {}
 
     // Makes the scaler (its filter takes a while for a large picture); the
     // planes' scalers may be made on threads of their own.
     void prepare() {
-        if (slice_ && out_)
+        if (slice_ && out_ && !unscaled_)
             sws_.reset(sws_getContext(g_.width, g_.height, AV_PIX_FMT_GRAY8, g_.outWidth, g_.outHeight,
                                       AV_PIX_FMT_GRAY8, SWS_LANCZOS, nullptr, nullptr, nullptr));
     }
@@ -142,17 +142,18 @@ public:
     // Row y of the oriented picture, RGB; rows outside the part are passed over.
     void take(int y, const std::uint8_t* rgb) {
         const int r = y - g_.y0;
+        if (unscaled_ && out_ && r >= 0 && r < g_.height) {
+            // At its own size the scaler only copies (a video frame already
+            // 320x200): the samples go straight to where it would put them.
+            sampleRow(rgb + std::size_t(g_.x0) * 3, out_->data[0] + std::ptrdiff_t(r) * out_->linesize[0]);
+            scaled_ = r == g_.height - 1;
+            return;
+        }
         if (!sws_ || r < 0 || r >= g_.height) return;
         // Each row's padding filled with its last pixel: what the scaler reads
         // past the edge is defined and of the picture's own.
         std::uint8_t* row = slice_->data[0] + std::ptrdiff_t(r % kSliceRows) * slice_->linesize[0];
-        const std::uint8_t* from = rgb + std::size_t(g_.x0) * 3;
-        switch (plane_) {
-            case Plane::Grey: samples<Plane::Grey>(from, row); break;
-            case Plane::Red: samples<Plane::Red>(from, row); break;
-            case Plane::Green: samples<Plane::Green>(from, row); break;
-            case Plane::Blue: samples<Plane::Blue>(from, row); break;
-        }
+        sampleRow(rgb + std::size_t(g_.x0) * 3, row);
         std::fill(row + g_.width, row + slice_->linesize[0], row[g_.width - 1]);
         if (r % kSliceRows == kSliceRows - 1 || r == g_.height - 1) {
             const int first = r - r % kSliceRows;
@@ -176,6 +177,14 @@ public:
     const FitGeometry& geometry() const { return g_; }
 
 private:
+    void sampleRow(const std::uint8_t* from, std::uint8_t* row) const {
+        switch (plane_) {
+            case Plane::Grey: samples<Plane::Grey>(from, row); break;
+            case Plane::Red: samples<Plane::Red>(from, row); break;
+            case Plane::Green: samples<Plane::Green>(from, row); break;
+            case Plane::Blue: samples<Plane::Blue>(from, row); break;
+        }
+    }
     template <Plane plane>
     void samples(const std::uint8_t* rgb, std::uint8_t* row) const {
         const int width = g_.width;  // held apart: the row's bytes might alias it
@@ -184,6 +193,7 @@ private:
 
     Plane plane_;
     FitGeometry g_;
+    bool unscaled_;
     FramePtr slice_, out_;
     std::unique_ptr<SwsContext, ContextFreer> sws_;
     bool scaled_ = false;

@@ -85,12 +85,8 @@ private:
                 std::copy_n(o.rgb_.data() + std::size_t(f - 1) * kColourFrameBytes, kColourFrameBytes, slot(f));
     }
     std::uint8_t* slot(int f) { return rgb_.data() + std::size_t(f - 1) * kColourFrameBytes; }
-    // FNV-1a of the grey frame, never 0 (0: nothing stored).
-    static std::uint64_t stampOf(const std::uint8_t* grey) {
-        std::uint64_t h = 1469598103934665603ull;
-        for (int i = 0; i < kFrameSamples; ++i) h = (h ^ grey[i]) * 1099511628211ull;
-        return h | 1;
-    }
+    // A hash of the grey frame, never 0 (0: nothing stored).
+    static std::uint64_t stampOf(const std::uint8_t* grey);
 
     std::vector<std::uint8_t, ZeroPageAllocator<std::uint8_t>> rgb_ =
         std::vector<std::uint8_t, ZeroPageAllocator<std::uint8_t>>(std::size_t(kSlots) * kColourFrameBytes);

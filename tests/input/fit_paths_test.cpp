@@ -101,9 +101,12 @@ INSTANTIATE_TEST_SUITE_P(Pictures, FitPaths,
                                     (std::get<1>(info.param) == FitKind::Cover ? "Cover" : "Contain");
                          });
 
-// A video frame in memory takes the same path, without an orientation.
+// A video frame in memory takes the same path, without an orientation; one of
+// the frame's own size, or whose covering part is (cut from the middle across
+// or down), is not scaled at all.
 TEST(FitPaths, AFrameInMemoryFitsAsThePlainWayFitsIt) {
-    for (const auto& [w, h] : {std::pair{1, 1}, std::pair{3, 400}, std::pair{640, 480}, std::pair{1920, 1080}})
+    for (const auto& [w, h] : {std::pair{1, 1}, std::pair{3, 400}, std::pair{640, 480}, std::pair{1920, 1080},
+                               std::pair{320, 200}, std::pair{641, 200}, std::pair{320, 333}})
         for (const FitKind fit : {FitKind::Contain, FitKind::Cover})
             for (int threads : {1, 4}) {
                 SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + (fit == FitKind::Cover ? " cover " : " contain ") +
