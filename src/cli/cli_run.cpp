@@ -1,6 +1,6 @@
-#include <array>
 #include "cli/cli_run.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -311,7 +311,7 @@ RunResult run(const Options& o) {
             return st;
         });
     };
-    if (!o.animationPrg.empty() || !o.d64.empty()) app.exports.framesPerSecond = o.fps;
+    if (!o.animationPrg.empty() || !o.d64.empty() || !o.crt.empty()) app.exports.framesPerSecond = o.fps;
     if (!o.asmFile.empty()) app.exports.asmSyntax = o.asmSyntax;
     if (!o.vqcodebook.empty() || !o.vqframe.empty()) app.exports.binLoadAddress = o.binLoadAddress;
     exportTo(o.destBmp, ExportKind::ConvertedBitmap, SaveConvertedBitmap);
@@ -340,9 +340,11 @@ RunResult run(const Options& o) {
     const c64::AsmSyntax syntax = syntaxes[o.asmSyntax];
     exportTo(o.asmFile, ExportKind::AssemblerSource,
              [syntax](Application& a, const std::string& f) { return SaveC64AssemblerSource(a, f, syntax); });
-    withFile(o.crt, [fps](Application& a, const std::string& f) { return SaveC64Cartridge(a, f, fps); });
+    exportTo(o.crt, ExportKind::C64Cartridge,
+             [fps](Application& a, const std::string& f) { return SaveC64Cartridge(a, f, fps); });
     withFile(o.saveProject, SaveProject);
-    if (!o.asmPlayer.empty()) steps.push_back([&app, &o, syntax] { return SaveC64PlayerSource(app, o.asmPlayer, o.fps, syntax); });
+    withFile(o.asmPlayer,
+             [fps, syntax](Application& a, const std::string& f) { return SaveC64PlayerSource(a, f, fps, syntax); });
 
     int written = 0;
     for (const Step& step : steps) {

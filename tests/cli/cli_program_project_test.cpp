@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "app/commands/export_again.h"
+#include "app/project/open_project.h"
 #include "file_bytes.h"
 #include "psid_bytes.h"
 #include "run_cli.h"
+#include "session.h"
 #include "temp_folder.h"
 
 namespace {
@@ -40,6 +43,27 @@ TEST(CliProgramProject, KeepsTheProgramsSettingsAndTheTune) {
     run(bank0, {at("demo.bmp"), "--prg", at("direct-bank0.prg")});
     EXPECT_EQ(vz::test::ReadFileBytes(at("bank0.prg")), vz::test::ReadFileBytes(at("direct-bank0.prg")));
     EXPECT_NE(vz::test::ReadFileBytes(at("bank0.prg")), made);
+}
+
+// A cartridge written by the command line is the project's last export:
+// Export Again from the project writes the same image to the same file.
+TEST(CliProgramProject, RemembersTheCartridgeAsItsLastExport) {
+    vz::test::TempFolder dir;
+    const auto at = [&](const char* name) { return (dir.path() / name).string(); };
+    ASSERT_EQ(vz::test::runCli({"--write-demo-picture", at("demo.bmp")}).exitCode, 0);
+    const vz::test::CliRun r =
+        vz::test::runCli({at("demo.bmp"), "--crt", at("clip.crt"), "--save-project", at("work.vezozu")});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const auto written = vz::test::ReadFileBytes(at("clip.crt"));
+    ASSERT_FALSE(written.empty());
+    fs::remove(at("clip.crt"));
+
+    vz::test::Session<> s;
+    ASSERT_TRUE(vz::OpenProject(s.app, at("work.vezozu")));
+    ASSERT_TRUE(s.app.exports.newest.has_value());
+    EXPECT_EQ(*s.app.exports.newest, vz::ExportKind::C64Cartridge);
+    ASSERT_TRUE(vz::ExportAgain(s.app));
+    EXPECT_EQ(vz::test::ReadFileBytes(at("clip.crt")), written);
 }
 
 }  // namespace
