@@ -73,17 +73,6 @@ Status ReadPicture(const std::filesystem::path& file, int maxWidth, int maxHeigh
     return DecodePicture(bytes, maxWidth, maxHeight, out);
 }
 
-Status ReadPictureRows(const std::filesystem::path& file, int maxWidth, int maxHeight, PictureRows& rows) {
-    std::vector<std::uint8_t> bytes;
-    if (Status s = ReadWholeFile(file, kMaxPictureFileBytes, bytes); !s) return s;
-    if (maxWidth > 0 && maxHeight > 0 && DetectPictureFormat(bytes) == PictureFormat::Jpeg)
-        return DecodeJpegRows(bytes, maxWidth, maxHeight, rows);
-    Picture picture;
-    if (Status s = DecodePicture(bytes, maxWidth, maxHeight, picture); !s) return s;
-    PassRows(picture, rows);
-    return Status::success();
-}
-
 Status ReadWholePictureRows(const std::filesystem::path& file, int side, PictureRows& rows) {
     std::vector<std::uint8_t> bytes;
     if (Status s = ReadWholeFile(file, kMaxPictureFileBytes, bytes); !s) return s;

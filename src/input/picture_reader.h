@@ -22,14 +22,12 @@ inline constexpr std::uintmax_t kMaxPictureFileBytes = 512u * 1024 * 1024;
 
 Status ReadPicture(const std::filesystem::path& file, int maxWidth, int maxHeight, Picture& out);
 Status DecodePicture(std::span<const std::uint8_t> bytes, int maxWidth, int maxHeight, Picture& out);
-// The same picture handed on row by row: a JPEG as it is decoded, the other
-// formats once decoded whole. On failure the rows passed count for nothing.
-Status ReadPictureRows(const std::filesystem::path& file, int maxWidth, int maxHeight, PictureRows& rows);
-
 // The whole picture, nothing cut away: a JPEG with a side over `side`
 // decoded smaller to fit within it (see DecodeWholeJpegRows); the other
 // formats decoded whole, refused beyond kMaxDecodedPixels.
 Status ReadWholePicture(const std::filesystem::path& file, int side, Picture& out);
+// The same handed on row by row: a JPEG as it is decoded, the other formats
+// once decoded whole. On failure the rows passed count for nothing.
 Status ReadWholePictureRows(const std::filesystem::path& file, int side, PictureRows& rows);
 
 }  // namespace vz
