@@ -24,16 +24,21 @@ done
 [ -n "$placed" ] || fail "no frame extents from the window manager"
 read -r left top right bottom title <<<"$placed"
 
-# A double click on the title bar maximises (openbox's default binding).
-xdotool mousemove $(((left + right) / 2)) $((top + title / 2))
-sleep 0.3
-xdotool click --repeat 2 --delay 80 1
+# A double click on the title bar maximises (openbox's default binding). On a
+# loaded machine the two clicks can arrive too far apart to count as one
+# double click: then it is tried again.
 maximised=""
-for _ in $(seq 50); do
-  sleep 0.2
-  now=$(frame "$wid") || continue
-  read -r left top right bottom title <<<"$now"
-  [ $((right - left)) -ge $((sw - 4)) ] && { maximised=1; break; }
+for _ in 1 2 3; do
+  xdotool mousemove $(((left + right) / 2)) $((top + title / 2))
+  sleep 0.3
+  xdotool click --repeat 2 --delay 80 1
+  for _ in $(seq 25); do
+    sleep 0.2
+    now=$(frame "$wid") || continue
+    read -r left top right bottom title <<<"$now"
+    [ $((right - left)) -ge $((sw - 4)) ] && { maximised=1; break; }
+  done
+  [ -n "$maximised" ] && break
 done
 [ -n "$maximised" ] || fail "the window did not maximise (frame $now)"
 sleep 1
